@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# Set-up script for a Debian 12 machine (run as root):
+#   ./quillmere.sh run    install what is missing, build, start the editor
+#   ./quillmere.sh test   install what is missing, build, run every test
+#                         (plain build, then AddressSanitizer + UBSan build)
+set -euo pipefail
+cd "$(dirname "$0")"
+ROOT=$(pwd)
+JOBS=$(nproc)
+
+PACKAGES="build-essential cmake ninja-build pkg-config libgtest-dev libwxgtk3.2-dev liblua5.1-0-dev lua5.1
+  librapidxml-dev libloki-dev libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
+  xvfb xauth cscope"
+
+install_missing() {
+  local missing=()
+  for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}
+
+build() { # build <dir> [cmake options...]
+  local dir=$1; shift
+  cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$JOBS"
+}
+
+XVFB_PID=
+stop_display() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
+start_display() {
+  # One X server for the whole run: several servers started at once race for a display number.
+  local fifo; fifo=$(mktemp -u); mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  trap stop_display EXIT
+  local num; read -r num <"$fifo"; rm -f "$fifo"
+  export DISPLAY=":$num"
+}
+
+run_tests() { # run_tests <dir>
+  ctest --test-dir "$1" --output-on-failure -j "$JOBS"
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    build build -DQM_BUILD_TESTS=OFF
+    shift
+    exec build/bin/quillmere "$@"
+    ;;
+  test)
+    install_missing
+    build build
+    start_display
+    run_tests build
+    build build-asan -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    run_tests build-asan
+    ;;
+  *)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <wx/string.h>
+
+// Where the program's files live: the program directory (resources, plugins,
+// catalogs, Lua modules) and the per-user data directory (settings, schemes,
+// shortcuts).
+class CAppPaths
+{
+public:
+    // Folder of the running executable, without a trailing separator.
+    static wxString ExeDirectory();
+
+    // $XDG_DATA_HOME/Quillmere, or ~/.local/share/Quillmere when the variable
+    // is unset or not absolute.
+    static wxString UserDataDir();
+
+    // Creates the user data directory (and its parents) when missing.
+    static bool EnsureUserDataDir();
+};
+
+// The program's free functions for its own folder.
+wxString GetExeDirectory();
+std::string GetInstallPath();

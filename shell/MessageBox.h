@@ -1,0 +1,33 @@
+#pragma once
+
+#include <functional>
+#include <wx/string.h>
+#include <wx/defs.h>
+
+class wxWindow;
+
+// Every message box of the program goes through this one door, so that tests
+// (and headless runs) can answer the boxes instead of blocking on them.
+class CMessageBox
+{
+public:
+    // Receives the text, the caption and the style; returns the button the
+    // "user" pressed (wxOK, wxYES, wxNO, wxCANCEL).
+    using Interceptor = std::function<int(const wxString& text, const wxString& caption, long style)>;
+
+    // Shows the box modally, as wxMessageBox does, and returns its answer.
+    static int Show(const wxString& text, const wxString& caption = wxT("Message"),
+                    long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+
+    // Installs an interceptor; returns the previous one. An empty function
+    // restores the real boxes.
+    static Interceptor SetInterceptor(Interceptor interceptor);
+
+    // Environment variable naming a file: when set, boxes are appended to that
+    // file ("caption<TAB>text", newlines escaped) and answered with their
+    // default button instead of being shown. Used by tests that start the program.
+    static const char* LogVariable();
+
+private:
+    static int DefaultAnswer(long style);
+};

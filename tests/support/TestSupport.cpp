@@ -1,0 +1,96 @@
+#include "support/TestSupport.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/filename.h>
+
+namespace qmtest
+{
+wxString TestHome()
+{
+    const char* home = std::getenv("HOME");
+    return home ? wxString(home, wxConvLibc) : wxString();
+}
+
+wxString MakeTempDir(const wxString& prefix)
+{
+    static int counter = 0;
+    wxString dir;
+    do
+    {
+        dir = TestHome() + wxString::Format(wxT("/tmp/%s-%d"), prefix, ++counter);
+    } while (wxFileName::DirExists(dir));
+    wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    return dir;
+}
+
+bool WriteFile(const wxString& path, const std::string& bytes)
+{
+    wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
+    std::ofstream out(std::string(path.mb_str(wxConvLibc)), std::ios::binary | std::ios::trunc);
+    out << bytes;
+    return bool(out);
+}
+
+std::string ReadFile(const wxString& path)
+{
+    std::ifstream in(std::string(path.mb_str(wxConvLibc)), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void PumpPending()
+{
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    if (!loop)
+        return;
+    while (loop->Pending())
+        loop->Dispatch();
+    if (wxTheApp)
+        wxTheApp->ProcessPendingEvents();
+    loop->ProcessIdle();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        if (loop)
+        {
+            // Waits for the next event at most a short while, so timers and
+            // other threads' posts are picked up promptly.
+            loop->DispatchTimeout(10);
+            if (wxTheApp)
+                wxTheApp->ProcessPendingEvents();
+            loop->ProcessIdle();
+        }
+        else if (wxTheApp)
+        {
+            wxTheApp->ProcessPendingEvents();
+        }
+    }
+    return true;
+}
+
+MessageBoxRecorder::MessageBoxRecorder(int answer)
+    : m_answer(answer)
+{
+    m_previous = CMessageBox::SetInterceptor([this](const wxString& text, const wxString& caption, long style) {
+        m_boxes.push_back(Box{text, caption, style});
+        return m_answer;
+    });
+}
+
+MessageBoxRecorder::~MessageBoxRecorder()
+{
+    CMessageBox::SetInterceptor(m_previous);
+}
+}

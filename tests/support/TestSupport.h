@@ -1,0 +1,59 @@
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+#include <wx/string.h>
+
+#include "shell/MessageBox.h"
+
+namespace qmtest
+{
+// Private home of this test process (HOME and the XDG variables point below it).
+wxString TestHome();
+
+// Folder of the calling test group's fixtures.
+wxString FixturesDir();
+
+// A fresh empty folder below the test home.
+wxString MakeTempDir(const wxString& prefix = wxT("dir"));
+
+// Writes a file (creating its folders); returns false on failure.
+bool WriteFile(const wxString& path, const std::string& bytes);
+std::string ReadFile(const wxString& path);
+
+// Runs the event loop until the condition holds or the limit passes; returns
+// whether the condition held. Never sleeps a fixed time: it waits for events.
+bool PumpUntil(const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(30));
+
+// Handles pending events once (timers, posted events, idle).
+void PumpPending();
+
+// Records every message box shown while it lives and answers each with the
+// given button (wxOK by default).
+class MessageBoxRecorder
+{
+public:
+    struct Box
+    {
+        wxString text;
+        wxString caption;
+        long style;
+    };
+
+    explicit MessageBoxRecorder(int answer = wxOK);
+    ~MessageBoxRecorder();
+    MessageBoxRecorder(const MessageBoxRecorder&) = delete;
+    MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
+
+    const std::vector<Box>& Boxes() const { return m_boxes; }
+    void SetAnswer(int answer) { m_answer = answer; }
+
+private:
+    std::vector<Box> m_boxes;
+    int m_answer;
+    CMessageBox::Interceptor m_previous;
+};
+}
