@@ -1,0 +1,83 @@
+#pragma once
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+#include <wx/string.h>
+
+#include "pluginhost/ExtensionInfo.h"
+#include "pluginhost/PluginInfo.h"
+
+class CXmlNodeWrapper;
+
+// The registry of plugins: which extensions lie under which extension point,
+// where each extension's script is, and what its properties are. Filled once
+// at start-up by scanning the plugin folders, read-only afterwards.
+class CPluginsRegistry
+{
+public:
+    CPluginsRegistry() = default;
+    ~CPluginsRegistry();
+    CPluginsRegistry(const CPluginsRegistry&) = delete;
+    CPluginsRegistry& operator=(const CPluginsRegistry&) = delete;
+
+    static CPluginsRegistry* QueryInstance();
+    static void DeleteInstance();
+
+    // Separates a package's path from the path of an entry inside it.
+    static const wxString& PackageSeparator();
+
+    // Registers every plugin in the folder and below it: folders holding a
+    // plugin.xml, and zip packages. Entries are visited in name order,
+    // ignoring case, so the order of extensions is the same on every machine.
+    void ScanPlugins(const wxString& folder);
+
+    // Registers one plugin from its plugin.xml (or from the plugin.xml inside
+    // a package); false when the plugin was skipped.
+    bool ParsePluginDescriptionFile(const wxString& path, bool isPackage);
+
+    // Reads the plugin.xml of a package into memory. When it cannot, the user
+    // is told and false is returned.
+    bool ReadPluginDescriptionFromPackage(const wxString& packagePath, std::string& text);
+
+    // Registers one extension element; the plugin's script is its default script.
+    void ParseExtensionInfo(CXmlNodeWrapper& extension, const wxString& pluginScriptPath);
+
+    // Appends the point's extension ids, in registration order, to the list
+    // (which is not cleared); false when the point has no extensions.
+    bool GetExtensionsUnderExtensionPoint(const wxString& point, std::vector<wxString>& ids) const;
+
+    // Null for an unknown id; the registry keeps ownership.
+    CExtensionInfo* GetExtensionInformation(const wxString& id) const;
+
+    // False, leaving the path untouched, for an unknown id.
+    bool GetPluginScriptFilePath(const wxString& id, wxString& path) const;
+
+    // Lists the plugins: StartPluginsInfo, then GetPluginsInfo while
+    // EndPluginsInfo is false. GetPluginsInfo past the end throws std::out_of_range.
+    void StartPluginsInfo() { m_cursor = 0; }
+    bool EndPluginsInfo() const { return m_cursor >= m_pluginInfos.size(); }
+    CPluginInfo& GetPluginsInfo();
+
+    void Clear();
+    void StripExtensionInformations();
+
+private:
+    using FolderId = std::pair<unsigned long long, unsigned long long>;
+
+    void ScanFolder(const wxString& folder, std::set<FolderId>& descent);
+    wxString UniqueId(const wxString& id);
+
+    size_t m_cursor = 0;
+    std::deque<CPluginInfo> m_pluginInfos;
+    std::map<wxString, std::unique_ptr<CExtensionInfo>> m_extensions;
+    std::map<wxString, std::vector<wxString>> m_points;
+    // Counts the suffixes given to duplicate ids, across every scanned file.
+    int m_duplicateCounter = 0;
+
+    static CPluginsRegistry* m_pInstance;
+};

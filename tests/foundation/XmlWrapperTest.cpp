@@ -1,0 +1,213 @@
+#include <algorithm>
+#include <clocale>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <gtest/gtest.h>
+#include <rapidxml_print.hpp>
+
+#include "shell/RapidXMLWrapper.h"
+#include "shell/XmlDocumentWrapper.h"
+#include "shell/XmlNodelistWrapper.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+std::string Print(CXmlDocumentWrapper& document)
+{
+    std::string text;
+    rapidxml::print(std::back_inserter(text), document.GetDocument(), rapidxml::print_no_indenting);
+    return text;
+}
+
+std::vector<wxString> Names(const CXmlNodeWrapper::NodeList& nodes)
+{
+    std::vector<wxString> names;
+    for (CXmlNodeWrapper::Node* node : nodes)
+        names.push_back(RapidXMLWrapper::widen(node->name()) + wxT("=") + CXmlNodeWrapper(node).GetValue(wxT("n")));
+    return names;
+}
+
+// Restores the ctype locale a test switched away from.
+class CtypeLocale
+{
+public:
+    explicit CtypeLocale(const char* name) : m_saved(std::setlocale(LC_CTYPE, nullptr)) { std::setlocale(LC_CTYPE, name); }
+    ~CtypeLocale() { std::setlocale(LC_CTYPE, m_saved.c_str()); }
+
+private:
+    std::string m_saved;
+};
+}
+
+TEST(RapidXMLWrapper, NarrowAndWidenRoundTripEveryUtf8Length)
+{
+    // One, two, three and four bytes per character in UTF-8.
+    const wxString text = wxString::FromUTF8("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z");
+    const std::string narrow = RapidXMLWrapper::narrow(text);
+    EXPECT_EQ(narrow, "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80z");
+    EXPECT_EQ(RapidXMLWrapper::widen(narrow), text);
+    EXPECT_EQ(RapidXMLWrapper::narrow(wxString()), "");
+    EXPECT_EQ(RapidXMLWrapper::widen(static_cast<const char*>(nullptr)), wxString());
+}
+
+TEST(RapidXMLWrapper, ConversionFailuresKeepTheRestOfTheText)
+{
+    EXPECT_EQ(RapidXMLWrapper::widen("ok\xFFok"), wxString(L"ok\xFFFDok"));
+    EXPECT_EQ(RapidXMLWrapper::widen("cut\xE2\x82"), wxString(L"cut\xFFFD\xFFFD"));
+    CtypeLocale ascii("C");
+    EXPECT_EQ(RapidXMLWrapper::narrow(wxString(L"caf\xE9 bar")), "caf? bar");
+}
+
+TEST(XmlDocumentWrapper, LoadsFilesAndReportsFailures)
+{
+    const wxString dir = qmtest::MakeTempDir(wxT("xml"));
+    CXmlDocumentWrapper document;
+
+    const std::string missing = RapidXMLWrapper::narrow(dir + wxT("/missing.xml"));
+    try
+    {
+        document.Load(missing.c_str());
+        FAIL() << "a missing file must throw";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "cannot open file " + missing);
+    }
+    EXPECT_TRUE(document.AsNode().IsNull());
+    EXPECT_THROW(document.Load(RapidXMLWrapper::narrow(dir).c_str()), std::runtime_error);
+
+    const wxString unquoted = dir + wxT("/unquoted.xml");
+    ASSERT_TRUE(qmtest::WriteFile(unquoted, "<root a=1/>"));
+    EXPECT_FALSE(document.Load(RapidXMLWrapper::narrow(unquoted).c_str()));
+    EXPECT_TRUE(document.AsNode().IsNull());
+
+    const wxString declOnly = dir + wxT("/decl.xml");
+    ASSERT_TRUE(qmtest::WriteFile(declOnly, "<?xml version=\"1.0\"?>\n<!-- nothing else -->\n"));
+    EXPECT_TRUE(document.Load(RapidXMLWrapper::narrow(declOnly).c_str()));
+    EXPECT_TRUE(document.AsNode().IsNull());
+
+    const wxString good = dir + wxT("/good.xml");
+    ASSERT_TRUE(qmtest::WriteFile(good, "\xEF\xBB\xBF<?xml version=\"1.0\"?><!-- c --><root v=\"a &amp; b\">t</root>"));
+    ASSERT_TRUE(document.Load(RapidXMLWrapper::narrow(good).c_str()));
+    EXPECT_EQ(document.AsNode().GetValue(wxT("v")), wxT("a & b"));
+    EXPECT_EQ(document.AsNode().GetText(), wxT("t"));
+}
+
+TEST(XmlDocumentWrapper, LoadFromTextKeepsCompleteTopLevelNodesOnError)
+{
+    CXmlDocumentWrapper document;
+    EXPECT_TRUE(document.LoadFromText("<a><b/></a>"));
+    EXPECT_EQ(document.AsNode().FindNodes(wxT("b")).size(), 1u);
+
+    EXPECT_FALSE(document.LoadFromText("<first/><second><broken"));
+    CXmlNodeWrapper root = document.AsNode();
+    ASSERT_FALSE(root.IsNull());
+    EXPECT_EQ(RapidXMLWrapper::widen(root.GetNode()->name()), wxT("first"));
+    EXPECT_FALSE(document.LoadFromText("<root><unclosed></root>"));
+    EXPECT_TRUE(document.AsNode().IsNull());
+}
+
+TEST(XmlNodeWrapper, GetIntValueReadsLikeTheRuntime)
+{
+    struct Case
+    {
+        const char* attribute;
+        int expected;
+    };
+    const Case cases[] = {
+        {"", -1}, {"abc", 0}, {"12px", 12}, {" -7", -7}, {"+3", 3}, {"42", 42}, {"99999999999", 2147483647},
+    };
+    for (const Case& c : cases)
+    {
+        CXmlDocumentWrapper document;
+        ASSERT_TRUE(document.LoadFromText(std::string("<r v=\"") + c.attribute + "\"/>"));
+        EXPECT_EQ(document.AsNode().GetIntValue(wxT("v")), c.expected) << "value '" << c.attribute << "'";
+        EXPECT_EQ(document.AsNode().GetIntValue(wxT("missing")), -1);
+    }
+}
+
+TEST(XmlNodeWrapper, LookupsAreExactAndCoverDirectChildrenOnly)
+{
+    CXmlDocumentWrapper document;
+    ASSERT_TRUE(document.LoadFromText(
+        "<root item=\"attr\"><item n=\"1\"><item n=\"grandchild\"/></item><x n=\"2\"/>text<item n=\"3\"/></root>"));
+    CXmlNodeWrapper root = document.AsNode();
+
+    EXPECT_EQ(Names(root.FindNodes(wxT("item"))), (std::vector<wxString>{wxT("item=1"), wxT("item=3")}));
+    EXPECT_TRUE(root.FindNodes(wxT("Item")).empty());
+    EXPECT_TRUE(root.FindNode(wxT("x")).FindNodes(wxT("item")).empty());
+    EXPECT_TRUE(root.FindNode(wxT("Item")).IsNull());
+    EXPECT_EQ(root.FindNode(wxT("item")).GetValue(wxT("n")), wxT("1"));
+    EXPECT_EQ(root.GetValue(wxT("item")), wxT("attr"));
+    EXPECT_EQ(root.GetValue(wxT("Item")), wxT(""));
+
+    // Data nodes have empty names, so the empty name finds the text.
+    EXPECT_EQ(root.FindNode(wxT("")).GetText(), wxT("text"));
+    EXPECT_EQ(root.ChildNodes().size(), 4u);
+}
+
+TEST(XmlNodeWrapper, EditingKeepsOrderAndStaysInTheDocument)
+{
+    CXmlDocumentWrapper document;
+    ASSERT_TRUE(document.LoadFromText("<root a=\"1\" b=\"2\"><item/><keep/><item/><item/><other/></root><item/>"));
+    CXmlNodeWrapper root = document.AsNode();
+
+    root.SetValue(wxT("a"), wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+    root.SetValue(wxT("c"), wxT("<3 & \"q\""));
+    root.RemoveNodes(wxT("item"));
+    CXmlNodeWrapper added = root.AppendNode(wxT("added"), rapidxml::node_element);
+    added.SetText(wxT("body"));
+    added.SetValue(wxT("k"), wxT("v"));
+    root.AppendNode(wxT("ignored"), rapidxml::node_cdata).SetText(wxT("raw <text>"));
+
+    EXPECT_EQ(Print(document), "<root a=\"\xC3\xA9t\xC3\xA9\" b=\"2\" c='&lt;3 &amp; \"q\"'><keep/><other/>"
+                               "<added k=\"v\">body</added><![CDATA[raw <text>]]></root><item/>");
+    EXPECT_EQ(root.GetValue(wxT("a")), wxString::FromUTF8("\xC3\xA9t\xC3\xA9"));
+}
+
+TEST(XmlNodeWrapper, NullHandleIsHarmless)
+{
+    CXmlNodeWrapper none;
+    EXPECT_TRUE(none.IsNull());
+    EXPECT_TRUE(none.FindNode(wxT("x")).IsNull());
+    EXPECT_TRUE(none.FindNodes(wxT("x")).empty());
+    EXPECT_TRUE(none.ChildNodes().empty());
+    EXPECT_EQ(none.GetValue(wxT("x")), wxT(""));
+    EXPECT_EQ(none.GetIntValue(wxT("x")), -1);
+    EXPECT_EQ(none.GetText(), wxT(""));
+    none.SetValue(wxT("x"), wxT("y"));
+    none.SetText(wxT("y"));
+    none.RemoveNodes(wxT("x"));
+    EXPECT_TRUE(none.AppendNode(wxT("x"), rapidxml::node_element).IsNull());
+}
+
+TEST(XmlNodelistWrapper, ItemsAndIteration)
+{
+    CXmlNodelistWrapper empty;
+    EXPECT_EQ(empty.size(), 0u);
+    EXPECT_TRUE(empty.item(5).IsNull());
+    EXPECT_TRUE(empty.begin() == empty.end());
+    EXPECT_THROW(*empty.begin(), std::out_of_range);
+
+    CXmlDocumentWrapper document;
+    ASSERT_TRUE(document.LoadFromText("<r><s n=\"a\"/><s n=\"b\"/><s n=\"c\"/></r>"));
+    CXmlNodelistWrapper list(document.AsNode().FindNodes(wxT("s")));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list.item(2).GetValue(wxT("n")), wxT("c"));
+    EXPECT_THROW(list.item(3), std::out_of_range);
+
+    CXmlNodeIterator it = list.begin();
+    ++it;
+    ++it;
+    EXPECT_EQ(it->GetValue(wxT("n")), wxT("c"));
+    ++it;
+    EXPECT_TRUE(it == list.end());
+    ++it;
+    EXPECT_TRUE(it == list.end());
+
+    const auto found = std::find_if(list.begin(), list.end(),
+                                    [](const CXmlNodeWrapper& node) { return node.GetValue(wxT("n")) == wxT("b"); });
+    ASSERT_TRUE(found != list.end());
+    EXPECT_EQ(found->GetValue(wxT("n")), wxT("b"));
+}
