@@ -1,11 +1,17 @@
 #include "panes/PluginsOutput.h"
 
+CPluginsOutput::CPluginsOutput(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")), m_caption(caption)
+{
+}
+
 void CPluginsOutput::AppendLog(const std::string& text, int)
 {
-    m_text += wxString(text.c_str(), wxConvLocal) + wxT("\n");
+    AppendText(wxString(text.c_str(), wxConvLocal) + wxT("\n"));
+    DocumentEnd();
 }
 
 void CPluginsOutput::ClearLog()
 {
-    m_text.clear();
+    ClearAll();
 }

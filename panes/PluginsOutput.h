@@ -1,17 +1,22 @@
 #pragma once
 
 #include <string>
-#include <wx/string.h>
+#include <wx/stc/stc.h>
 
-// The program-wide log for plugin messages and Lua errors.
-class CPluginsOutput
+// The program-wide log for plugin messages and Lua errors: an editing control
+// to which the program only appends.
+class CPluginsOutput : public wxStyledTextCtrl
 {
 public:
-    // Appends the text (local code page) and a line feed.
+    CPluginsOutput(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
+
+    const wxString& GetCaption() const { return m_caption; }
+
+    // Appends the text (local code page) and a line feed, and shows the end.
     void AppendLog(const std::string& text, int);
     void ClearLog();
-    wxString GetLogText() const { return m_text; }
+    wxString GetLogText() const { return GetText(); }
 
 private:
-    wxString m_text;
+    wxString m_caption;
 };

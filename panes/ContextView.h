@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <wx/panel.h>
+
+class wxListBox;
+
+// The context page of the Output pane. For now only its candidate list; the
+// preview editor that plugins set up comes with it later.
+class CContextView : public wxPanel
+{
+public:
+    CContextView(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
+
+    const wxString& GetCaption() const { return m_caption; }
+    void Add(const std::string& item);
+    void Clear();
+    unsigned int GetCount() const;
+
+private:
+    wxString m_caption;
+    wxListBox* m_candidates;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <wx/aui/auibook.h>
+#include <wx/bookctrl.h>
+
+// The tabbed container of the editor area and of the extension toolbar strip.
+// Built over the toolkit's AUI notebook; it speaks its own style bits and
+// events so that the frame and the plugin strip need not know what draws it.
+
+// Style bits (the values the program passes in its style words).
+enum wxFlatNotebookStyle
+{
+    wxFNB_NO_X_BUTTON = 0x8,                 // no close button at all
+    wxFNB_MOUSE_MIDDLE_CLOSES_TABS = 0x20,   // middle click closes a tab
+    wxFNB_VC8 = 0x100,                       // the tab look (the only one drawn here)
+    wxFNB_X_ON_TAB = 0x200,                  // a close button on the tabs
+    wxFNB_DCLICK_CLOSES_TABS = 0x1000,       // accepted; closing is by the close button and middle click
+    wxFNB_DROPDOWN_TABS_LIST = 0x4000,       // a drop-down list of the tabs
+    wxFNB_HIDE_ON_SINGLE_TAB = 0x10000,      // accepted; the tab row always shows
+    wxFNB_NO_TAB_FOCUS = 0x20000             // accepted; the tabs never take focus here anyway
+};
+
+// Event of the notebook: GetSelection() is the page concerned (the new page
+// for the change events), GetOldSelection() the page selected before.
+class wxFlatNotebookEvent : public wxBookCtrlEvent
+{
+public:
+    wxFlatNotebookEvent(wxEventType type = wxEVT_NULL, int id = 0, int selection = -1, int oldSelection = -1)
+        : wxBookCtrlEvent(type, id, selection, oldSelection)
+    {
+    }
+    wxEvent* Clone() const override { return new wxFlatNotebookEvent(*this); }
+};
+
+wxDECLARE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING, wxFlatNotebookEvent); // vetoable
+wxDECLARE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGED, wxFlatNotebookEvent);
+wxDECLARE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, wxFlatNotebookEvent);  // vetoable
+wxDECLARE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSED, wxFlatNotebookEvent);
+wxDECLARE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_CONTEXT_MENU, wxFlatNotebookEvent);
+
+typedef void (wxEvtHandler::*wxFlatNotebookEventFunction)(wxFlatNotebookEvent&);
+#define wxFlatNotebookEventHandler(func) wxEVENT_HANDLER_CAST(wxFlatNotebookEventFunction, func)
+#define EVT_FLATNOTEBOOK_PAGE_CHANGING(id, fn) \
+    wx__DECLARE_EVT1(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING, id, wxFlatNotebookEventHandler(fn))
+#define EVT_FLATNOTEBOOK_PAGE_CHANGED(id, fn) \
+    wx__DECLARE_EVT1(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGED, id, wxFlatNotebookEventHandler(fn))
+#define EVT_FLATNOTEBOOK_PAGE_CLOSING(id, fn) \
+    wx__DECLARE_EVT1(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, id, wxFlatNotebookEventHandler(fn))
+#define EVT_FLATNOTEBOOK_PAGE_CLOSED(id, fn) \
+    wx__DECLARE_EVT1(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSED, id, wxFlatNotebookEventHandler(fn))
+#define EVT_FLATNOTEBOOK_CONTEXT_MENU(id, fn) \
+    wx__DECLARE_EVT1(wxEVT_COMMAND_FLATNOTEBOOK_CONTEXT_MENU, id, wxFlatNotebookEventHandler(fn))
+
+class wxFlatNotebook : public wxAuiNotebook
+{
+public:
+    wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
+                   const wxSize& size = wxDefaultSize, long style = 0,
+                   const wxString& name = wxT("Flat Notebook"));
+
+    // Takes the notebook's own style bits (wxFNB_*), plus window bits such as
+    // wxCLIP_CHILDREN, and sets up the tab row accordingly.
+    void SetWindowStyleFlag(long style) override;
+    long GetFlatNotebookStyle() const { return m_fnbStyle; }
+
+    // With notify, the page-closing event may veto and the closed event
+    // follows; without, the page goes silently.
+    bool DeletePage(size_t page, bool notify);
+    using wxAuiNotebook::DeletePage;
+
+    // The two ends of the inactive-tab gradient.
+    void SetGradientColorFrom(const wxColour& colour);
+    void SetGradientColorTo(const wxColour& colour);
+    wxColour GetGradientColorFrom() const { return m_gradientFrom; }
+    wxColour GetGradientColorTo() const { return m_gradientTo; }
+
+private:
+    static long ToAuiStyle(long fnbStyle);
+    bool Fire(wxEventType type, int selection, int oldSelection);
+    void ApplyColours();
+    void OnAuiChanging(wxAuiNotebookEvent& event);
+    void OnAuiChanged(wxAuiNotebookEvent& event);
+    void OnAuiClose(wxAuiNotebookEvent& event);
+    void OnAuiClosed(wxAuiNotebookEvent& event);
+    void OnAuiRightUp(wxAuiNotebookEvent& event);
+
+    long m_fnbStyle = 0;
+    wxColour m_gradientFrom;
+    wxColour m_gradientTo;
+};

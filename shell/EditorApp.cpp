@@ -1,0 +1,318 @@
+#include "shell/EditorApp.h"
+
+#include <exception>
+#include <wx/cmdline.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/fs_mem.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/snglinst.h>
+#include <wx/socket.h>
+#include <wx/splash.h>
+#include <wx/sysopt.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "platform/Platform.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "settings/ConfigDialog.h"
+#include "shell/AppPaths.h"
+#include "shell/IPCManager.h"
+#include "shell/MainFrm.h"
+#include "shell/MessageBox.h"
+#include "shell/StartPageData.h"
+#include "workspace/SymbolInfoDlg.h"
+
+int CEditorApp::s_startupExitCode = -1;
+
+namespace
+{
+// Looked up by the translation macro when the table is built, before any
+// catalog is loaded, so the descriptions stay untranslated.
+const wxCmdLineEntryDesc kCommandLine[] = {
+    {wxCMD_LINE_OPTION, "p", "part", "Use this part of Vantrel Quillmere", wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "f", "file", "Open this file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
+
+const int kSplashMilliseconds = 2500;
+
+// How an extension error met while collecting the suite names is reported.
+enum class SuiteErrorReport
+{
+    DebugOutput, // while the catalogs load: there is no Plugins Output view yet
+    MessageBox   // while the splash is drawn
+};
+
+// The names of the plugin suites, in registration order, from the extensions
+// under "quillmere.ui.splash". The first failing extension is reported and
+// ends the list.
+std::vector<wxString> SuiteNames(SuiteErrorReport report)
+{
+    std::vector<wxString> names;
+    // Seam: the plugin host's firing helper calls get_suite_name on each
+    // extension here.
+    (void)report;
+    return names;
+}
+
+void ReportStartupError(const wxString& text)
+{
+    Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + std::string(text.mb_str(wxConvLibc)));
+    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE);
+}
+}
+
+wxIMPLEMENT_APP_NO_MAIN(CEditorApp);
+
+CEditorApp::CEditorApp() = default;
+
+CEditorApp::~CEditorApp()
+{
+    delete m_locale;
+}
+
+bool CEditorApp::OnInit()
+{
+    wxSocketBase::Initialize();
+    wxSetWorkingDirectory(GetExeDirectory());
+    SelectLanguage(wxLANGUAGE_DEFAULT);
+    // The crash-report library is optional: when it is not there, start-up
+    // goes on without a word.
+    m_crashReportLibrary = Platform::LoadLibraryByName("exchndl.dll");
+    // Keeps toolbar images in their own colours where the toolkit remaps them.
+    wxSystemOptions::SetOption(wxT("msw.remap"), 0);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    wxInitAllImageHandlers();
+    wxXmlResource::Get()->InitAllHandlers();
+
+    wxCmdLineParser parser(kCommandLine, argc, argv);
+    if (parser.Parse(true) != 0)
+        return false;
+
+    wxString file;
+    const bool hasFile = parser.Found(wxT("f"), &file);
+    const wxString checkerName = wxString::Format(wxT("Quillmere-%s"), wxGetUserId());
+    m_checker = new wxSingleInstanceChecker(checkerName, wxEmptyString);
+    if (m_checker->IsAnotherRunning())
+        return HandOverToRunningInstance(hasFile, file);
+
+    const bool hasPart = parser.Found(wxT("p"), &m_partName);
+    wxString folder = ChoosePluginFolder(hasPart);
+    CPluginsRegistry::QueryInstance()->ScanPlugins(folder);
+    SelectLanguage(wxLANGUAGE_DEFAULT);
+
+    {
+        wxLogNull quiet;
+        if (!wxXmlResource::Get()->Load(wxT("rc/menu.xrc")))
+            return false;
+    }
+    ShowSplash();
+    if (!CreateMainFrame())
+        return false;
+
+    if (hasFile)
+    {
+        wxCommandEvent open(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
+        open.SetEventObject(m_mainFrame);
+        open.SetClientObject(new StartPageData(wxEmptyString, file, wxT("open-file")));
+        m_mainFrame->GetEventHandler()->AddPendingEvent(open);
+    }
+    return true;
+}
+
+bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
+{
+    s_startupExitCode = 0;
+    if (!hasFile)
+        return false;
+    try
+    {
+        IPCManagerHolder::Instance().Notify(std::string(file.mb_str(wxConvLibc)));
+    }
+    catch (const std::exception& error)
+    {
+        Platform::DebugOutput(std::string("Quillmere: could not hand the file to the running instance: ") +
+                              error.what());
+        s_startupExitCode = 1;
+    }
+    return false;
+}
+
+bool CEditorApp::IsPlainPartName(const wxString& name)
+{
+    return !name.empty() && name != wxT(".") && name.find(wxT("..")) == wxString::npos &&
+           name.find_first_of(wxT("/\\")) == wxString::npos;
+}
+
+wxString CEditorApp::ChoosePluginFolder(bool hasPart)
+{
+    const wxString plugins = GetExeDirectory() + wxT("/plugins");
+    if (!hasPart)
+        return plugins;
+    const wxString partFolder = plugins + wxT("/") + m_partName;
+    // A part is one folder below plugins/; anything else could point the scan
+    // elsewhere and counts as missing.
+    if (IsPlainPartName(m_partName) && wxFileName::DirExists(partFolder))
+    {
+        wxString common = plugins + wxT("/common");
+        CPluginsRegistry::QueryInstance()->ScanPlugins(common);
+        return partFolder;
+    }
+    CMessageBox::Show(partFolder + _(" does not exist, start as common mode."), wxT("Message"), wxOK | wxCENTRE);
+    return plugins;
+}
+
+void CEditorApp::ShowSplash()
+{
+    wxImage image;
+    {
+        wxLogNull quiet;
+        if (!image.LoadFile(GetExeDirectory() + wxT("/rc/image/splashscreen.png"), wxBITMAP_TYPE_PNG))
+            return;
+    }
+    const wxBitmap splash = DrawSplashBitmap(wxBitmap(image));
+    {
+        wxLogNull quiet;
+        splash.SaveFile(GetExeDirectory() + wxT("/rc/image/aboutlogo.bmp"), wxBITMAP_TYPE_BMP);
+    }
+    m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds, nullptr,
+                                  wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+    wxYield();
+}
+
+bool CEditorApp::CreateMainFrame()
+{
+    const wxString title = m_partName.empty() ? wxString(wxT("Vantrel Quillmere")) : wxT("Vantrel ") + m_partName;
+    // An error raised while the frame is built or the listener starts ends
+    // start-up with its text shown, rather than leaving a half-built program.
+    try
+    {
+        m_mainFrame = new CMainFrm(title.wc_str());
+        m_mainFrame->Show(true);
+        SetTopWindow(m_mainFrame);
+        // Seam: CLuaInterpreter::PrepareSuiteNames publishes the suite names here.
+        IPCManagerHolder::Instance().StartListen();
+    }
+    catch (const std::exception& error)
+    {
+        ReportStartupError(wxString(error.what(), wxConvLocal));
+        if (m_mainFrame)
+            m_mainFrame->Destroy();
+        m_mainFrame = nullptr;
+        return false;
+    }
+    return true;
+}
+
+int CEditorApp::OnExit()
+{
+    try
+    {
+        IPCManagerHolder::Instance().StopListen();
+    }
+    catch (const std::exception& error)
+    {
+        Platform::DebugOutput(std::string("Quillmere: stopping the single-instance listener failed: ") + error.what());
+    }
+    Platform::FreeLibrary(m_crashReportLibrary);
+    m_crashReportLibrary = nullptr;
+    delete m_checker;
+    m_checker = nullptr;
+    // Seam: the Loki-held objects that own windows or the Lua state are torn
+    // down here, while the toolkit is still alive.
+    return wxApp::OnExit();
+}
+
+void CEditorApp::SelectLanguage(int language)
+{
+    delete m_locale;
+    m_locale = new wxLocale;
+    wxLocale::AddCatalogLookupPathPrefix(GetExeDirectory() + wxFILE_SEP_PATH + wxT("locale"));
+    {
+        // A language the system cannot set is not worth a message box.
+        wxLogNull quiet;
+        m_locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+        m_locale->AddCatalog(wxT("Quillmere"));
+        m_locale->AddCatalog(wxT("common"));
+        m_locale->AddCatalog(wxT("wxmsw"));
+        for (const wxString& suite : SuiteNames(SuiteErrorReport::DebugOutput))
+            m_locale->AddCatalog(suite);
+    }
+}
+
+wxPoint CEditorApp::SuiteNamePosition(size_t index)
+{
+    return wxPoint(20 + 150 * static_cast<int>(index / 6), 120 + 20 * static_cast<int>(index % 6));
+}
+
+void CEditorApp::DrawSuiteNames(wxBitmap& bitmap, const std::vector<wxString>& names)
+{
+    wxMemoryDC dc(bitmap);
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(12);
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const wxPoint at = SuiteNamePosition(i);
+        const wxString text = wxT(" * ") + names[i];
+        dc.SetTextForeground(wxColour(wxT("LIGHT GRAY")));
+        dc.DrawText(text, at.x, at.y);
+        dc.SetTextForeground(wxColour(wxT("BLACK")));
+        dc.DrawText(text, at.x + 1, at.y - 1);
+    }
+    dc.SelectObject(wxNullBitmap);
+}
+
+wxBitmap CEditorApp::DrawSplashBitmap(const wxBitmap& image)
+{
+    wxBitmap bitmap(image.GetWidth(), image.GetHeight(), wxDisplayDepth());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.DrawBitmap(image, 0, 0, true);
+    }
+    DrawSuiteNames(bitmap, SuiteNames(SuiteErrorReport::MessageBox));
+    return bitmap;
+}
+
+void CEditorApp::OnIdle(wxIdleEvent& event)
+{
+    if (m_mainFrame)
+        m_mainFrame->GetEventHandler()->ProcessEvent(event);
+    event.Skip();
+}
+
+void CEditorApp::OnHideSplash(wxCommandEvent& event)
+{
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+    event.Skip();
+}
+
+std::string GetTranslation(const std::string& text)
+{
+    const wxString translated = wxGetTranslation(wxString(text.c_str(), wxConvLocal));
+    return std::string(translated.mb_str(wxConvLibc));
+}
+
+void ShowConfigDialog()
+{
+    CConfigDialog dialog(GetMainFrame(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    dialog.ShowModal();
+}
+
+void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third)
+{
+    CSymbolInfoDlg dialog(GetMainFrame(), first, second, third, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
+                          wxSize(599, 369));
+    dialog.ShowModal();
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <string>
+#include <vector>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/gdicmn.h>
+
+class wxLocale;
+class wxSingleInstanceChecker;
+class wxSplashScreen;
+class CMainFrm;
+
+// The application object: brings the program up in a fixed order (toolkit
+// services, catalogs, command line, single-instance check, plugin scan, menu
+// resource, splash, main frame, single-instance listener) and takes down what
+// it owns when the main loop ends.
+class CEditorApp : public wxApp
+{
+public:
+    CEditorApp();
+    ~CEditorApp() override;
+
+    bool OnInit() override;
+    int OnExit() override;
+    void OnFatalException() override {}
+
+    // Loads the fixed catalogs and one catalog per plugin suite.
+    void SelectLanguage(int language);
+    // The splash image with the plugin suites' names drawn on it.
+    wxBitmap DrawSplashBitmap(const wxBitmap& image);
+
+    // The option p as given, even when its folder does not exist.
+    const wxString& GetPartName() const { return m_partName; }
+    CMainFrm* GetMainFrame() const { return m_mainFrame; }
+
+    // Where the splash draws the name of the suite at this position: columns
+    // of six names, 150 pixels apart, from (20, 120), 20 pixels per row.
+    static wxPoint SuiteNamePosition(size_t index);
+    // Draws " * name" for each name, light grey with a black copy one pixel
+    // up and to the right.
+    static void DrawSuiteNames(wxBitmap& bitmap, const std::vector<wxString>& names);
+    // A part name names one folder below plugins/: no separator, no "..".
+    static bool IsPlainPartName(const wxString& name);
+
+    // The process exit status decided during start-up (a hand-off to the
+    // running instance), or -1 when start-up did not decide one.
+    static int StartupExitCode() { return s_startupExitCode; }
+
+private:
+    void OnIdle(wxIdleEvent& event);
+    void OnHideSplash(wxCommandEvent& event);
+
+    bool HandOverToRunningInstance(bool hasFile, const wxString& file);
+    wxString ChoosePluginFolder(bool hasPart);
+    void ShowSplash();
+    bool CreateMainFrame();
+
+    CMainFrm* m_mainFrame = nullptr;
+    wxSplashScreen* m_splash = nullptr;
+    wxLocale* m_locale = nullptr;
+    wxSingleInstanceChecker* m_checker = nullptr;
+    void* m_crashReportLibrary = nullptr;
+    wxString m_partName;
+
+    static int s_startupExitCode;
+};
+
+wxDECLARE_APP(CEditorApp);
+
+// The program's free functions that plugins also reach through Lua.
+std::string GetTranslation(const std::string& text);
+void ShowConfigDialog();
+void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third);

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <vector>
+#include <wx/aui/framemanager.h>
+#include <wx/frame.h>
+
+class wxFlatNotebook;
+class wxFlatNotebookEvent;
+class wxHtmlLinkEvent;
+class wxPanel;
+class COutputPane;
+class CWorkspacePane;
+class CDebugPane;
+
+// The program's one main window: the docking layout with the Output,
+// Workspace and Debug panes around the editor notebook (with the extension
+// toolbar strip above it), the menus, the status line and the welcome page.
+class CMainFrm : public wxFrame
+{
+public:
+    explicit CMainFrm(const wchar_t* title);
+    ~CMainFrm() override;
+
+    COutputPane* GetOutputPane() const { return m_outputPane; }
+    CWorkspacePane* GetWorkspacePane() const { return m_workspacePane; }
+    CDebugPane* GetDebugPane() const { return m_debugPane; }
+    wxPanel* GetMainPanel() const { return m_mainPanel; }
+    wxFlatNotebook* GetNotebook() const { return m_notebook; }
+    wxAuiManager& GetAuiManager() { return m_auiManager; }
+    int GetMainFrameId() const { return GetId(); }
+    void* GetMainFrameHandle() const { return GetHandle(); }
+
+    // Panes go by their translated caption; an unknown name does nothing.
+    void ShowPane(const wxString& name, bool show);
+    bool IsPaneVisible(const wxString& name);
+    bool IsExtToolbarPaneVisible() const;
+    void ShowExtToolbarPane(bool show);
+
+    void UpdateFrameTitle();
+    // Line and column from 0; shown from 1 in status field 1.
+    void UpdateCaretPosition(int line, int column);
+    // Asks the frame to close; a tab that refuses vetoes it.
+    void Exit();
+
+    // Calls the method, without arguments and without a result, of every
+    // extension under the point; the first Lua error goes to Plugins Output.
+    void SimpleExtensionPointCall(const wxString& point, const wxString& method);
+    void OpenSolution(const wxString& path);
+    // Opens a file dropped on the frame or the notebook in an editor tab.
+    void OpenDroppedFile(const wxString& path);
+    void CreateSolution();
+
+    // The notebook's window id, taken once when the program starts.
+    static long NotebookId();
+
+private:
+    void Initialize();
+    void InitializePanes();
+    void InitializeFlatNotebook();
+    void InitializeStatusBar();
+    void InitializeExttoolbarPane();
+    void InitializeMainMenu();
+    void CreateWelcomePage();
+    // Closes every tab through the notebook's closing events; false when a
+    // tab stayed open.
+    bool CloseAllTabs();
+    void OpenFile(const wxString& path);
+
+    void OnPageChanging(wxFlatNotebookEvent& event);
+    void OnPageChanged(wxFlatNotebookEvent& event);
+    void OnPageClosing(wxFlatNotebookEvent& event);
+    void OnPageClosed(wxFlatNotebookEvent& event);
+    void OnPageContextMenu(wxFlatNotebookEvent& event);
+    void OnClose(wxCloseEvent& event);
+    void OnFrameActivate(wxActivateEvent& event);
+    void OnLinkClicked(wxHtmlLinkEvent& event);
+    void OnStartPageEvent(wxCommandEvent& event);
+
+    bool m_constructed = false;
+    wxFlatNotebook* m_notebook = nullptr;
+    CDebugPane* m_debugPane = nullptr;
+    CWorkspacePane* m_workspacePane = nullptr;
+    COutputPane* m_outputPane = nullptr;
+    wxPanel* m_editorsPanel = nullptr;
+    wxPanel* m_extToolbarPane = nullptr;
+    wxPanel* m_mainPanel = nullptr;
+    wxAuiManager m_auiManager;
+    wxString m_baseTitle;
+    std::vector<wxString> m_debugResponseIds;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The single main frame, set as soon as its construction begins; null before
+// and after its life.
+CMainFrm* GetMainFrame();
+
+// Queues the event on the main frame from any thread, with the frame as its
+// event object; false when there is no frame. Holds off the frame's destruction while it posts, so a thread never
+// posts to a frame that is going away.
+bool PostToMainFrame(wxEvent& event);

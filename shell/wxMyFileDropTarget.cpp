@@ -1,0 +1,14 @@
+#include "shell/wxMyFileDropTarget.h"
+
+#include "shell/MainFrm.h"
+
+wxMyFileDropTarget::~wxMyFileDropTarget() = default;
+
+bool wxMyFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& files)
+{
+    if (!m_frame)
+        return false;
+    for (const wxString& file : files)
+        m_frame->OpenDroppedFile(file);
+    return true;
+}

@@ -1,0 +1,6 @@
+#include "workspace/ProjectView.h"
+
+CProjectView::CProjectView(wxWindow* parent)
+    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT)
+{
+}
