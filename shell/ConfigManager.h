@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+#include <boost/property_tree/ptree.hpp>
+#include <wx/string.h>
+
+// The user's settings: one tree of text values under "/"-separated keys
+// ("config/tab/width"), kept in memory and stored as "ScintillaConfig.xml" in
+// the user data directory. The store knows no keys or defaults; the shipped
+// default file holds every key the settings pages read.
+//
+// Failures reach the caller as the property tree's exceptions: a missing key
+// (ptree_bad_path), a value of the wrong type (ptree_bad_data), an unreadable
+// or malformed file (xml_parser_error).
+class CConfigManager
+{
+public:
+    // Created and loaded on first use; when loading fails the error
+    // propagates and no instance is kept.
+    static CConfigManager* QueryInstance();
+
+    // Saves a modified store, then ends it. Never throws: a failed save is
+    // reported to the user, since the program is closing.
+    static void DeleteInstance();
+
+    // Start-up step before the first QueryInstance: makes sure a readable
+    // settings file exists. Creates the user data directory; installs the
+    // program's default file when the user has none; moves a malformed file
+    // (or one without a config element, such as an empty file left by a
+    // crash) aside to a backup, installs the defaults and tells the user.
+    // False when no usable file could be put in place (the user has been told
+    // why). The defaults come from the program's rc folder.
+    static bool PrepareSettingsFile(const wxString& defaults = DefaultSettingsFilePath());
+
+    static wxString SettingsFilePath();
+    static wxString DefaultSettingsFilePath();
+
+    // Replaces the in-memory tree with the file's; the modified flag is kept.
+    void Load();
+
+    // Writes the whole tree. The text goes to a temporary file beside the
+    // settings file, which then replaces it, so a failed save leaves the old
+    // file whole; the modified flag stays set on failure.
+    void Save();
+
+    bool IsModified() const { return m_bModified; }
+
+    bool GetBoolean(const std::string& key) const;
+    int GetInt(const std::string& key) const;
+    std::string GetString(const std::string& key) const;
+
+    void SetBoolean(const std::string& key, bool value);
+    void SetInt(const std::string& key, int value);
+    void SetString(const std::string& key, const std::string& value);
+
+    ~CConfigManager();
+    CConfigManager(const CConfigManager&) = delete;
+    CConfigManager& operator=(const CConfigManager&) = delete;
+
+private:
+    CConfigManager() = default;
+
+    void SaveOrReport();
+
+    bool m_bModified = false;
+    boost::property_tree::ptree m_tree;
+
+    static CConfigManager* m_pInstance;
+};

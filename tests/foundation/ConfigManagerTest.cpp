@@ -1,0 +1,281 @@
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <gtest/gtest.h>
+#include <wx/filename.h>
+
+#include "shell/AppPaths.h"
+#include "shell/ConfigManager.h"
+#include "support/TestSupport.h"
+
+namespace pt = boost::property_tree;
+
+namespace
+{
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+
+std::string N(const wxString& text)
+{
+    return std::string(text.mb_str(wxConvLibc));
+}
+
+wxString StagedDefaults()
+{
+    return wxString(QM_STAGE_DIR) + wxT("/rc/ScintillaConfig.xml");
+}
+
+// Each test starts with its own settings file (or none) and no store.
+class SettingsStore : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CConfigManager::DeleteInstance();
+        wxFileName::Rmdir(CAppPaths::UserDataDir(), wxPATH_RMDIR_RECURSIVE);
+    }
+    void TearDown() override
+    {
+        qmtest::MessageBoxRecorder quiet;
+        CConfigManager::DeleteInstance();
+    }
+
+    static void WriteSettings(const std::string& text)
+    {
+        ASSERT_TRUE(qmtest::WriteFile(CConfigManager::SettingsFilePath(), text));
+    }
+    static std::string Settings() { return qmtest::ReadFile(CConfigManager::SettingsFilePath()); }
+};
+}
+
+TEST_F(SettingsStore, SaveWritesTheExactTextAndKeepsComments)
+{
+    WriteSettings("<?xml version=\"1.0\"?>\n<!-- kept -->\n");
+    CConfigManager* store = CConfigManager::QueryInstance();
+    EXPECT_FALSE(store->IsModified());
+    store->SetInt("config/a/b", 5);
+    EXPECT_EQ(store->GetInt("config/a/b"), 5);
+    store->Save();
+    EXPECT_FALSE(store->IsModified());
+    EXPECT_EQ(Settings(), kDeclaration + "<!-- kept --><config><a><b>5</b></a></config>");
+
+    store->SetBoolean("config/a/on", true);
+    store->SetString("config/name", "caf\xC3\xA9 & <tea>");
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(Settings(), kDeclaration + "<!-- kept --><config><a><b>5</b><on>true</on></a>"
+                                         "<name>caf\xC3\xA9 &amp; &lt;tea&gt;</name></config>");
+    EXPECT_EQ(CConfigManager::QueryInstance()->GetString("config/name"), "caf\xC3\xA9 & <tea>");
+}
+
+TEST_F(SettingsStore, TypedReadsFollowTheStoredText)
+{
+    WriteSettings("<config><b1>1</b1><b2>true</b2><b3>0</b3><b4>false</b4><b5>yes</b5>"
+                  "<i1> 12 </i1><i2>12px</i2><i3>-3</i3><twin>first</twin><twin>second</twin></config>");
+    CConfigManager* store = CConfigManager::QueryInstance();
+
+    const std::pair<const char*, bool> bools[] = {{"config/b1", true}, {"config/b2", true}, {"config/b3", false},
+                                                  {"config/b4", false}};
+    for (const auto& c : bools)
+        EXPECT_EQ(store->GetBoolean(c.first), c.second) << c.first;
+    EXPECT_EQ(store->GetInt("config/i1"), 12);
+    EXPECT_EQ(store->GetInt("config/i3"), -3);
+
+    for (const char* key : {"config/b5", "config/i2"})
+    {
+        try
+        {
+            key == std::string("config/b5") ? (void)store->GetBoolean(key) : (void)store->GetInt(key);
+            ADD_FAILURE() << key << " must not convert";
+        }
+        catch (const pt::ptree_bad_data& error)
+        {
+            EXPECT_EQ(std::string(error.what()).rfind("conversion of data to type ", 0), 0u) << error.what();
+        }
+    }
+    try
+    {
+        store->GetString("config/none/here");
+        ADD_FAILURE() << "a missing key must throw";
+    }
+    catch (const pt::ptree_bad_path& error)
+    {
+        EXPECT_EQ(std::string(error.what()), "No such node (config/none/here)");
+    }
+
+    // Two siblings of one name: the first is read and written.
+    EXPECT_EQ(store->GetString("config/twin"), "first");
+    store->SetString("config/twin", "changed");
+    store->SetBoolean("config/b1", false);
+    EXPECT_EQ(store->GetString("config/b1"), "false");
+    store->Save();
+    EXPECT_NE(Settings().find("<twin>changed</twin><twin>second</twin>"), std::string::npos) << Settings();
+    EXPECT_FALSE(store->IsModified());
+}
+
+TEST_F(SettingsStore, ModifiedFlagDecidesWhetherShutdownWrites)
+{
+    WriteSettings("<config><x>1</x></config>");
+    CConfigManager::QueryInstance();
+    WriteSettings("untouched");
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(Settings(), "untouched");
+
+    WriteSettings("<config><x>1</x></config>");
+    CConfigManager* store = CConfigManager::QueryInstance();
+    store->SetInt("config/x", 1);
+    EXPECT_TRUE(store->IsModified());
+    WriteSettings("<config><x>7</x></config>");
+    store->SetInt("config/y", 2);
+    store->Load();
+    EXPECT_EQ(store->GetInt("config/x"), 7);
+    EXPECT_THROW(store->GetInt("config/y"), pt::ptree_bad_path);
+    EXPECT_TRUE(store->IsModified());
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(Settings(), kDeclaration + "<config><x>7</x></config>");
+}
+
+TEST_F(SettingsStore, UnreadableFilesLeaveNoInstance)
+{
+    const std::string path = N(CConfigManager::SettingsFilePath());
+    try
+    {
+        CConfigManager::QueryInstance();
+        FAIL() << "a missing file must throw";
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        EXPECT_EQ(std::string(error.what()), path + ": cannot open file");
+    }
+
+    WriteSettings("<config><a></config>");
+    try
+    {
+        CConfigManager::QueryInstance();
+        FAIL() << "a malformed file must throw";
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        EXPECT_EQ(std::string(error.what()).rfind(path + "(1): ", 0), 0u) << error.what();
+    }
+
+    WriteSettings("<config><a>1</a></config>");
+    CConfigManager* store = CConfigManager::QueryInstance();
+    WriteSettings("<config><a>");
+    EXPECT_THROW(store->Load(), pt::xml_parser_error);
+    EXPECT_EQ(store->GetInt("config/a"), 1);
+}
+
+TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
+{
+    WriteSettings("<config><x>1</x></config>");
+    CConfigManager* store = CConfigManager::QueryInstance();
+    store->SetInt("config/x", 2);
+
+    // The store writes "<file>.tmp" first; a folder in that place makes the
+    // write fail (tests run as root, so permissions would not stop it).
+    const wxString blocker = CConfigManager::SettingsFilePath() + wxT(".tmp");
+    ASSERT_TRUE(wxFileName::Mkdir(blocker));
+    try
+    {
+        store->Save();
+        FAIL() << "the save must fail";
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        EXPECT_EQ(error.message(), "cannot open file");
+    }
+    EXPECT_TRUE(store->IsModified());
+    EXPECT_EQ(Settings(), "<config><x>1</x></config>");
+
+    {
+        qmtest::MessageBoxRecorder boxes;
+        CConfigManager::DeleteInstance();
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, wxT("Message"));
+        EXPECT_NE(boxes.Boxes()[0].text.find(CConfigManager::SettingsFilePath()), wxString::npos);
+    }
+    EXPECT_EQ(Settings(), "<config><x>1</x></config>");
+
+    ASSERT_TRUE(wxFileName::Rmdir(blocker));
+    CConfigManager::QueryInstance()->SetInt("config/x", 3);
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(Settings(), kDeclaration + "<config><x>3</x></config>");
+    EXPECT_FALSE(wxFileName::Exists(blocker));
+}
+
+TEST_F(SettingsStore, SaveThroughALinkKeepsTheLink)
+{
+    const wxString real = qmtest::MakeTempDir(wxT("dotfiles")) + wxT("/settings.xml");
+    ASSERT_TRUE(qmtest::WriteFile(real, "<config><x>1</x></config>"));
+    ASSERT_TRUE(CAppPaths::EnsureUserDataDir());
+    ASSERT_EQ(symlink(N(real).c_str(), N(CConfigManager::SettingsFilePath()).c_str()), 0);
+    CConfigManager::QueryInstance()->SetInt("config/x", 2);
+    CConfigManager::DeleteInstance();
+    struct stat info;
+    ASSERT_EQ(lstat(N(CConfigManager::SettingsFilePath()).c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(qmtest::ReadFile(real), kDeclaration + "<config><x>2</x></config>");
+}
+
+TEST_F(SettingsStore, FirstRunInstallsDefaultsWithEveryKeyThePagesRead)
+{
+    qmtest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+
+    CConfigManager* store = CConfigManager::QueryInstance();
+    const char* integers[] = {
+        "config/selection/fore/use", "config/selection/back/use", "config/selection/alpha",
+        "config/selection/eolfilled", "config/scrollbar/visible/h", "config/scrollbar/width",
+        "config/scrollbar/widthtracking", "config/scrollbar/visible/v", "config/scrollbar/endatlastline",
+        "config/tab/use", "config/tab/indent", "config/backspace/unindent", "config/tab/width", "config/indent",
+        "config/indent/guides", "config/highlight/guides", "config/wrap/mode", "config/wrap/visualflags/location",
+        "config/wrap/indentmode", "config/wrap/startindent", "config/folding/proprecessors",
+        "config/folding/compact", "config/folding/atelse", "config/folding/style", "config/caret/period",
+        "config/caret/width",
+    };
+    for (const char* key : integers)
+        EXPECT_NO_THROW(store->GetInt(key)) << key;
+    for (const char* key : {"config/folding/enable", "config/folding/underline", "config/margin/linenumber/show"})
+        EXPECT_NO_THROW(store->GetBoolean(key)) << key;
+    for (const char* key : {"config/selection/fore/color", "config/selection/back/color", "config/caret/fore"})
+        EXPECT_EQ(store->GetString(key).find_first_not_of("0123456789ABCDEF"), std::string::npos) << key;
+    EXPECT_FALSE(store->GetString("config/scheme").empty());
+
+    // Saving the untouched defaults gives back the shipped file byte for byte.
+    store->Save();
+    EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+}
+
+TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
+{
+    const wxString path = CConfigManager::SettingsFilePath();
+    const std::string damaged[] = {"<config><tab>", ""};
+    const wxString backups[] = {path + wxT(".bak"), path + wxT(".bak2")};
+    for (int i = 0; i < 2; ++i)
+    {
+        WriteSettings(damaged[i]);
+        qmtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].caption, wxT("Message"));
+        EXPECT_NE(boxes.Boxes()[0].text.find(backups[i]), wxString::npos) << N(boxes.Boxes()[0].text);
+        EXPECT_EQ(qmtest::ReadFile(backups[i]), damaged[i]);
+        EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+    }
+
+    // A sound file is left alone, quietly.
+    WriteSettings("<config><x>1</x></config>");
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(Settings(), "<config><x>1</x></config>");
+
+    // Without the program's defaults nothing usable can be put in place.
+    ASSERT_TRUE(wxRemoveFile(path));
+    EXPECT_FALSE(CConfigManager::PrepareSettingsFile(qmtest::TestHome() + wxT("/no/defaults.xml")));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(wxFileName::Exists(path));
+}
