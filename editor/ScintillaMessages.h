@@ -1,0 +1,87 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class wxStyledTextCtrl;
+
+// Message numbers of the editing component that the program itself handles
+// or refers to by number.
+enum
+{
+    SCI_GETSELECTIONSTART = 2143,
+    SCI_CALLTIPSHOW = 2200,
+    SCI_SETLENGTHFORENCODE = 2448,
+    SCI_ENCODEDFROMUTF8 = 2449,
+    SCI_MARGINGETTEXT = 2531,
+    SCI_ANNOTATIONGETTEXT = 2541,
+    SCI_SETLEXER = 4001,
+    SCI_GETLEXER = 4002,
+    SCI_COLOURISE = 4003,
+    SCI_SETPROPERTY = 4004,
+    SCI_SETKEYWORDS = 4005,
+    SCI_SETLEXERLANGUAGE = 4006,
+    SCI_GETSTYLEBITSNEEDED = 4011,
+    SCI_GETLEXERLANGUAGE = 4012,
+    SCI_DESCRIBEKEYWORDSETS = 4017,
+    SCI_CALLTIPSHOWEXT = 22250
+};
+
+// One parameter of a raw message as it arrives from a script: a number, or a
+// string of bytes (which the script owns and which is never written to).
+struct RawArg
+{
+    bool isText = false;
+    long number = 0;
+    const char* text = nullptr; // null for a text argument given as nil
+    std::size_t length = 0;
+
+    static RawArg Number(long value);
+    // A nul-terminated string (null allowed).
+    static RawArg Text(const char* text);
+    static RawArg Bytes(const char* bytes, std::size_t length);
+};
+
+// The table of what each message of the editing component does with its two
+// parameters, and the one door through which raw messages from scripts reach
+// the component. A message that reads a string gets a private copy of it; a
+// message that writes a string gets a private buffer of the size it needs; a
+// message whose parameter is an address of something else (a structure, a
+// document, an image of a size the component keeps) is refused. Messages not
+// in the table take numbers.
+class CScintillaMessages
+{
+public:
+    enum class Param
+    {
+        Number,         // a plain number
+        Text,           // a nul-terminated string the component reads
+        TextCount,      // a string of which the component reads wParam bytes
+        TextCountOrNul, // as TextCount; wParam -1 reads up to the nul
+        MarginStyles,   // style bytes, one per byte of line wParam's margin text
+        AnnotationStyles, // style bytes, one per byte of line wParam's annotation
+        EncodeSource,   // a string read for the length set by SCI_SETLENGTHFORENCODE
+        Result,         // a buffer the component fills; 0 asks for the size
+        ResultCount,    // a buffer of wParam bytes the component fills
+        Address         // never from a script
+    };
+
+    struct Entry
+    {
+        int message;
+        Param wParam;
+        Param lParam;
+    };
+
+    // The table entry of a message; null for messages that take numbers.
+    static const Entry* Find(int message);
+
+    // Sends a script's message to the component, checked against the table.
+    // lengthForEncode is the length last set with SCI_SETLENGTHFORENCODE (-1: none).
+    // A refused message is not sent; its result is 0.
+    static long Send(wxStyledTextCtrl& control, int message, const RawArg& wParam, const RawArg& lParam,
+                     int lengthForEncode);
+
+    // Reports a refused message on the debug output; returns 0.
+    static long Refuse(int message, const std::string& why);
+};

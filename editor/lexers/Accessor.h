@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "editor/lexers/LexDocument.h"
+
+// What a lexer sees of its document: characters, styles, lines, fold levels
+// and properties, plus the running "colour up to here" writer. Styles written
+// by ColourTo are kept for the rest of the run, so a folding pass after the
+// colouring pass reads them without going back to the document.
+class Accessor
+{
+public:
+    explicit Accessor(LexDocument& document);
+    ~Accessor();
+    Accessor(const Accessor&) = delete;
+    Accessor& operator=(const Accessor&) = delete;
+
+    // The byte at pos; 0 outside the document.
+    char operator[](Sci_Position pos) const
+    {
+        return (pos >= 0 && pos < m_length) ? m_text[pos] : 0;
+    }
+    char SafeGetCharAt(Sci_Position pos, char chDefault = ' ') const
+    {
+        return (pos >= 0 && pos < m_length) ? m_text[pos] : chDefault;
+    }
+    bool Match(Sci_Position pos, const char* s) const;
+    Sci_Position Length() const { return m_length; }
+
+    // The style at pos, under the style mask of the current run.
+    int StyleAt(Sci_Position pos) const;
+
+    Sci_Position GetLine(Sci_Position pos) const { return m_document.LineFromPosition(pos); }
+    Sci_Position LineStart(Sci_Position line) const { return m_document.LineStart(line); }
+    int LevelAt(Sci_Position line) const { return m_document.GetLevel(line); }
+    void SetLevel(Sci_Position line, int level) { m_document.SetLevel(line, level); }
+    int GetPropertyInt(const char* key, int defaultValue = 0) const
+    {
+        return m_document.GetPropertyInt(key, defaultValue);
+    }
+
+    // Begins styling at start; styles are read back under mask.
+    void StartAt(Sci_PositionU start, int mask = 0xFF);
+    void StartSegment(Sci_PositionU pos) { m_startSeg = pos; }
+    Sci_PositionU GetStartSegment() const { return m_startSeg; }
+    // Styles the characters from the segment start up to and including pos.
+    void ColourTo(Sci_PositionU pos, int style);
+    // Hands the styles written so far to the document.
+    void Flush();
+
+private:
+    LexDocument& m_document;
+    const char* m_text;
+    Sci_Position m_length;
+    int m_mask = 0xFF;
+    Sci_PositionU m_styleStart = 0;
+    Sci_PositionU m_startSeg = 0;
+    std::vector<char> m_styles;
+    std::size_t m_flushed = 0;
+};

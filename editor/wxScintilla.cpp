@@ -1,0 +1,324 @@
+#include "editor/wxScintilla.h"
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <wx/display.h>
+#include <wx/popupwin.h>
+
+#include "editor/lexers/ControlLexDocument.h"
+#include "editor/lexers/LexerCatalogue.h"
+#include "editor/lexers/LexerInstance.h"
+#include "editor/lexers/LexerModule.h"
+
+// The two deprecated toolkit event types still have ids, and plugins may name them.
+wxGCC_WARNING_SUPPRESS(deprecated-declarations)
+#define QM_DEFINE_SCI_EVENT(name) const wxEventTypeTag<wxScintillaEvent> wxEVT_SCI_##name(wxEVT_STC_##name);
+QM_SCINTILLA_EVENTS(QM_DEFINE_SCI_EVENT)
+#undef QM_DEFINE_SCI_EVENT
+
+namespace
+{
+bool CarriesTypedCharacter(wxEventType type)
+{
+    return type == wxEVT_STC_CHARADDED || type == wxEVT_STC_KEY;
+}
+}
+wxGCC_WARNING_RESTORE(deprecated-declarations)
+
+wxIMPLEMENT_DYNAMIC_CLASS(wxScintillaEvent, wxStyledTextEvent);
+wxIMPLEMENT_DYNAMIC_CLASS(wxScintilla, wxStyledTextCtrl);
+
+wxScintillaEvent::wxScintillaEvent(wxEventType commandType, int id) : wxStyledTextEvent(commandType, id), m_char(0)
+{
+}
+
+wxScintillaEvent::wxScintillaEvent(const wxScintillaEvent& event) : wxStyledTextEvent(event), m_char(event.m_char)
+{
+}
+
+wxScintillaEvent::wxScintillaEvent(const wxStyledTextEvent& componentEvent)
+    : wxStyledTextEvent(componentEvent), m_char(0)
+{
+    // The toolkit carries the notification's character in the key field.
+    if (CarriesTypedCharacter(componentEvent.GetEventType()))
+        m_char = componentEvent.GetKey();
+}
+
+wxScintilla::wxScintilla() = default;
+
+wxScintilla::wxScintilla(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                         const wxString& name)
+    : wxStyledTextCtrl(parent, id, pos, size, style, name)
+{
+}
+
+wxScintilla::~wxScintilla() = default;
+
+int wxScintilla::GetSelectionStart() const
+{
+    return wxStyledTextCtrl::GetSelectionStart();
+}
+
+// ---- notifications ----
+
+bool wxScintilla::TryBefore(wxEvent& event)
+{
+    if (event.GetEventObject() == this)
+    {
+        auto* componentEvent = dynamic_cast<wxStyledTextEvent*>(&event);
+        if (componentEvent && !dynamic_cast<wxScintillaEvent*>(componentEvent))
+        {
+            NotifyParent(*componentEvent);
+            return true;
+        }
+    }
+    return wxStyledTextCtrl::TryBefore(event);
+}
+
+void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
+{
+    if (m_lexer && componentEvent.GetEventType() == wxEVT_STC_STYLENEEDED)
+    {
+        StyleNeeded(componentEvent.GetPosition());
+        return;
+    }
+    wxScintillaEvent event(componentEvent);
+    GetEventHandler()->ProcessEvent(event);
+    // The component reads back what handlers changed (drag and clipboard texts, drop results).
+    componentEvent.SetString(event.GetString());
+    componentEvent.SetDragResult(event.GetDragResult());
+    componentEvent.SetDragFlags(event.GetDragFlags());
+    componentEvent.Skip(event.GetSkipped());
+}
+
+// ---- lexers ----
+
+void wxScintilla::SelectOwnLexer(const LexerModule* module)
+{
+    if (m_lexer && &m_lexer->Module() == module)
+        return;
+    m_lexer = std::make_unique<LexerInstance>(*module);
+    wxStyledTextCtrl::SetLexer(wxSTC_LEX_CONTAINER);
+    Restyle();
+}
+
+void wxScintilla::Restyle()
+{
+    // Styling starts over from the top the next time the control needs styles.
+    wxStyledTextCtrl::StartStyling(0);
+    Refresh(false);
+}
+
+void wxScintilla::StyleNeeded(int endPos)
+{
+    const int start = PositionFromLine(LineFromPosition(GetEndStyled()));
+    if (endPos <= start)
+        return;
+    const int initStyle = start > 0 ? GetStyleAt(start - 1) : 0;
+    ControlLexDocument document(*this);
+    m_lexer->Run(document, static_cast<Sci_PositionU>(start), endPos - start, initStyle,
+                 GetPropertyInt(wxT("fold")) != 0);
+}
+
+void wxScintilla::SetLexer(int lexer)
+{
+    if (const LexerModule* module = LexerCatalogue::Find(lexer))
+        return SelectOwnLexer(module);
+    m_lexer.reset();
+    wxStyledTextCtrl::SetLexer(lexer);
+}
+
+int wxScintilla::GetLexer() const
+{
+    return m_lexer ? m_lexer->Module().GetLanguage() : wxStyledTextCtrl::GetLexer();
+}
+
+void wxScintilla::SetLexerLanguage(const wxString& language)
+{
+    if (const LexerModule* module = LexerCatalogue::Find(language.utf8_str()))
+        return SelectOwnLexer(module);
+    m_lexer.reset();
+    wxStyledTextCtrl::SetLexerLanguage(language);
+}
+
+wxString wxScintilla::GetLexerLanguage() const
+{
+    return m_lexer ? wxString::FromUTF8(m_lexer->Module().GetName()) : wxStyledTextCtrl::GetLexerLanguage();
+}
+
+void wxScintilla::SetKeyWords(int keyWordSet, const wxString& keyWords)
+{
+    // The component drops keyword lists while the container styles, so the
+    // program's lexers keep their own.
+    if (!m_lexer)
+        return wxStyledTextCtrl::SetKeyWords(keyWordSet, keyWords);
+    if (m_lexer->SetWordList(keyWordSet, keyWords.utf8_str()))
+        Restyle();
+}
+
+void wxScintilla::SetProperty(const wxString& key, const wxString& value)
+{
+    wxStyledTextCtrl::SetProperty(key, value);
+    if (m_lexer)
+        Restyle();
+}
+
+wxString wxScintilla::DescribeKeyWordSets() const
+{
+    return m_lexer ? wxString::FromUTF8(m_lexer->Module().DescribeWordListSets())
+                   : wxStyledTextCtrl::DescribeKeyWordSets();
+}
+
+// ---- raw messages ----
+
+long wxScintilla::SendMsg(int msg, long wParam, long lParam)
+{
+    return SendRaw(msg, RawArg::Number(wParam), RawArg::Number(lParam));
+}
+
+long wxScintilla::SendString(int msg, long wParam, char* lParam)
+{
+    return SendRaw(msg, RawArg::Number(wParam), RawArg::Text(lParam));
+}
+
+long wxScintilla::SendConstString(int msg, long wParam, const char* lParam)
+{
+    return SendRaw(msg, RawArg::Number(wParam), RawArg::Text(lParam));
+}
+
+long wxScintilla::SendConstConstString(int msg, const char* wParam, const char* lParam)
+{
+    return SendRaw(msg, RawArg::Text(wParam), RawArg::Text(lParam));
+}
+
+long wxScintilla::SendProperty(const char* key, const char* value)
+{
+    if (!key || !value)
+        return CScintillaMessages::Refuse(SCI_SETPROPERTY, "key and value are both required");
+    return SendRaw(SCI_SETPROPERTY, RawArg::Text(key), RawArg::Text(value));
+}
+
+namespace
+{
+// A string answer of the program's own lexer to a raw message: the component
+// would write it into lParam, which a script never reads back, so only its
+// length is answered.
+long OwnStringAnswer(int msg, const RawArg& lParam, const std::string& answer)
+{
+    if (!lParam.isText && lParam.number != 0)
+        return CScintillaMessages::Refuse(msg, "lParam must be a string buffer or 0");
+    return static_cast<long>(answer.size());
+}
+
+std::string TextOf(const RawArg& arg)
+{
+    return std::string(arg.text, arg.length);
+}
+}
+
+long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
+{
+    const bool lText = lParam.isText && lParam.text;
+    switch (msg)
+    {
+    case SCI_SETLEXER:
+        if (wParam.isText)
+            return CScintillaMessages::Refuse(msg, "wParam must be a lexer number");
+        if (LexerCatalogue::Find(static_cast<int>(wParam.number)))
+        {
+            SetLexer(static_cast<int>(wParam.number));
+            return 0;
+        }
+        m_lexer.reset();
+        break;
+    case SCI_GETLEXER:
+        return GetLexer();
+    case SCI_SETLEXERLANGUAGE:
+        if (!lText)
+            return CScintillaMessages::Refuse(msg, "lParam must be a string");
+        if (const LexerModule* module = LexerCatalogue::Find(TextOf(lParam).c_str()))
+        {
+            SelectOwnLexer(module);
+            return 0;
+        }
+        m_lexer.reset();
+        break;
+    case SCI_GETLEXERLANGUAGE:
+        if (m_lexer)
+            return OwnStringAnswer(msg, lParam, m_lexer->Module().GetName());
+        break;
+    case SCI_DESCRIBEKEYWORDSETS:
+        if (m_lexer)
+            return OwnStringAnswer(msg, lParam, m_lexer->Module().DescribeWordListSets());
+        break;
+    case SCI_GETSTYLEBITSNEEDED:
+        if (m_lexer)
+            return m_lexer->Module().GetStyleBitsNeeded();
+        break;
+    case SCI_SETKEYWORDS:
+        if (m_lexer)
+        {
+            if (!lText || wParam.isText)
+                return CScintillaMessages::Refuse(msg, "wParam must be a list number and lParam a string");
+            if (m_lexer->SetWordList(static_cast<int>(wParam.number), TextOf(lParam).c_str()))
+                Restyle();
+            return 0;
+        }
+        break;
+    case SCI_SETPROPERTY:
+    {
+        const long result = CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+        if (m_lexer)
+            Restyle();
+        return result;
+    }
+    case SCI_SETLENGTHFORENCODE:
+        if (!wParam.isText)
+            m_lengthForEncode = static_cast<int>(wParam.number);
+        break;
+    case SCI_CALLTIPSHOWEXT:
+        if (!lText || wParam.isText)
+            return CScintillaMessages::Refuse(msg, "wParam must be a position and lParam a string");
+        CallTipShowExt(static_cast<int>(wParam.number), wxString::FromUTF8(lParam.text, lParam.length));
+        return 0;
+    default:
+        break;
+    }
+    return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+}
+
+// ---- call tips ----
+
+void wxScintilla::CallTipShowExt(int pos, const wxString& text)
+{
+    CallTipShow(pos, text);
+    if (wxWindow* tip = FindCallTipWindow())
+        PlaceCallTip(tip);
+}
+
+wxWindow* wxScintilla::FindCallTipWindow() const
+{
+    // The component keeps its call tip as a popup child of the control; the
+    // autocompletion list, the only other popup, is closed by CallTipShow.
+    wxWindow* found = nullptr;
+    for (wxWindow* child : GetChildren())
+    {
+        if (wxDynamicCast(child, wxPopupWindow) && child->IsShown())
+            found = child;
+    }
+    return found;
+}
+
+void wxScintilla::PlaceCallTip(wxWindow* tip)
+{
+    static const wxSize display = wxGetDisplaySize(); // measured once for the life of the process
+    const wxPoint client = ClientToScreen(wxPoint(0, 0));
+    const wxSize size = tip->GetSize();
+    wxPoint place(client.x + 250, client.y);
+    if (place.y + size.y - 1 > display.y)
+        place.y = std::max(0, display.y - size.y + 1);
+    if (place.x + size.x - 1 > display.x && client.x - size.x >= 0)
+        place.x = client.x - size.x;
+    tip->Move(place);
+}

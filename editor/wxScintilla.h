@@ -1,0 +1,149 @@
+#pragma once
+
+#include <memory>
+#include <wx/stc/stc.h>
+
+#include "editor/ScintillaMessages.h"
+
+class LexerInstance;
+class LexerModule;
+
+// The notification event of the editing control: the toolkit's event plus the
+// typed character, which is set for the character-added and key notifications
+// and 0 for every other.
+class wxScintillaEvent : public wxStyledTextEvent
+{
+public:
+    wxScintillaEvent(wxEventType commandType = 0, int id = 0);
+    wxScintillaEvent(const wxScintillaEvent& event);
+    // The program's event for a notification the component sent as the toolkit's event.
+    explicit wxScintillaEvent(const wxStyledTextEvent& componentEvent);
+
+    int GetChar() const { return m_char; }
+    void SetChar(int c) { m_char = c; }
+
+    wxEvent* Clone() const override { return new wxScintillaEvent(*this); }
+
+private:
+    int m_char;
+
+    wxDECLARE_DYNAMIC_CLASS(wxScintillaEvent);
+};
+
+typedef void (wxEvtHandler::*wxScintillaEventFunction)(wxScintillaEvent&);
+#define wxScintillaEventHandler(func) wxEVENT_HANDLER_CAST(wxScintillaEventFunction, func)
+
+// The notification event types. They share their ids with the toolkit's
+// editing-control events, and every such event that leaves a wxScintilla is a
+// wxScintillaEvent, so handlers may take either class.
+#define QM_SCINTILLA_EVENTS(X)                                                                                     \
+    X(CHANGE) X(STYLENEEDED) X(CHARADDED) X(SAVEPOINTREACHED) X(SAVEPOINTLEFT) X(ROMODIFYATTEMPT) X(KEY)          \
+    X(DOUBLECLICK) X(UPDATEUI) X(MODIFIED) X(MACRORECORD) X(MARGINCLICK) X(NEEDSHOWN) X(PAINTED)                  \
+    X(USERLISTSELECTION) X(URIDROPPED) X(DWELLSTART) X(DWELLEND) X(START_DRAG) X(DRAG_OVER) X(DO_DROP) X(ZOOM)    \
+    X(HOTSPOT_CLICK) X(HOTSPOT_DCLICK) X(CALLTIP_CLICK) X(AUTOCOMP_SELECTION) X(INDICATOR_CLICK)                  \
+    X(INDICATOR_RELEASE) X(AUTOCOMP_CANCELLED) X(AUTOCOMP_CHAR_DELETED)
+
+#define QM_DECLARE_SCI_EVENT(name) extern const wxEventTypeTag<wxScintillaEvent> wxEVT_SCI_##name;
+QM_SCINTILLA_EVENTS(QM_DECLARE_SCI_EVENT)
+#undef QM_DECLARE_SCI_EVENT
+
+#define EVT_SCI_EVENT(type, id, fn) wx__DECLARE_EVT1(type, id, wxScintillaEventHandler(fn))
+#define EVT_SCI_CHANGE(id, fn) EVT_SCI_EVENT(wxEVT_SCI_CHANGE, id, fn)
+#define EVT_SCI_STYLENEEDED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_STYLENEEDED, id, fn)
+#define EVT_SCI_CHARADDED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_CHARADDED, id, fn)
+#define EVT_SCI_SAVEPOINTREACHED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_SAVEPOINTREACHED, id, fn)
+#define EVT_SCI_SAVEPOINTLEFT(id, fn) EVT_SCI_EVENT(wxEVT_SCI_SAVEPOINTLEFT, id, fn)
+#define EVT_SCI_ROMODIFYATTEMPT(id, fn) EVT_SCI_EVENT(wxEVT_SCI_ROMODIFYATTEMPT, id, fn)
+#define EVT_SCI_KEY(id, fn) EVT_SCI_EVENT(wxEVT_SCI_KEY, id, fn)
+#define EVT_SCI_DOUBLECLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_DOUBLECLICK, id, fn)
+#define EVT_SCI_UPDATEUI(id, fn) EVT_SCI_EVENT(wxEVT_SCI_UPDATEUI, id, fn)
+#define EVT_SCI_MODIFIED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_MODIFIED, id, fn)
+#define EVT_SCI_MACRORECORD(id, fn) EVT_SCI_EVENT(wxEVT_SCI_MACRORECORD, id, fn)
+#define EVT_SCI_MARGINCLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_MARGINCLICK, id, fn)
+#define EVT_SCI_NEEDSHOWN(id, fn) EVT_SCI_EVENT(wxEVT_SCI_NEEDSHOWN, id, fn)
+#define EVT_SCI_PAINTED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_PAINTED, id, fn)
+#define EVT_SCI_USERLISTSELECTION(id, fn) EVT_SCI_EVENT(wxEVT_SCI_USERLISTSELECTION, id, fn)
+#define EVT_SCI_URIDROPPED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_URIDROPPED, id, fn)
+#define EVT_SCI_DWELLSTART(id, fn) EVT_SCI_EVENT(wxEVT_SCI_DWELLSTART, id, fn)
+#define EVT_SCI_DWELLEND(id, fn) EVT_SCI_EVENT(wxEVT_SCI_DWELLEND, id, fn)
+#define EVT_SCI_START_DRAG(id, fn) EVT_SCI_EVENT(wxEVT_SCI_START_DRAG, id, fn)
+#define EVT_SCI_DRAG_OVER(id, fn) EVT_SCI_EVENT(wxEVT_SCI_DRAG_OVER, id, fn)
+#define EVT_SCI_DO_DROP(id, fn) EVT_SCI_EVENT(wxEVT_SCI_DO_DROP, id, fn)
+#define EVT_SCI_ZOOM(id, fn) EVT_SCI_EVENT(wxEVT_SCI_ZOOM, id, fn)
+#define EVT_SCI_HOTSPOT_CLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_HOTSPOT_CLICK, id, fn)
+#define EVT_SCI_HOTSPOT_DCLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_HOTSPOT_DCLICK, id, fn)
+#define EVT_SCI_CALLTIP_CLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_CALLTIP_CLICK, id, fn)
+#define EVT_SCI_AUTOCOMP_SELECTION(id, fn) EVT_SCI_EVENT(wxEVT_SCI_AUTOCOMP_SELECTION, id, fn)
+#define EVT_SCI_INDICATOR_CLICK(id, fn) EVT_SCI_EVENT(wxEVT_SCI_INDICATOR_CLICK, id, fn)
+#define EVT_SCI_INDICATOR_RELEASE(id, fn) EVT_SCI_EVENT(wxEVT_SCI_INDICATOR_RELEASE, id, fn)
+#define EVT_SCI_AUTOCOMP_CANCELLED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_AUTOCOMP_CANCELLED, id, fn)
+#define EVT_SCI_AUTOCOMP_CHAR_DELETED(id, fn) EVT_SCI_EVENT(wxEVT_SCI_AUTOCOMP_CHAR_DELETED, id, fn)
+
+// The editing control of every editor, output and preview view.
+//
+// Beyond the toolkit's control it runs the program's own lexers (selected by
+// number or name like the stock ones, see SetLexer), shows call tips at a
+// fixed place (CallTipShowExt), and gives scripts raw access to the
+// component's messages through checked senders: SendMsg here takes numbers
+// only, and the string senders never let the component read or write outside
+// the strings given. C++ code that must pass real addresses calls the
+// toolkit's wxStyledTextCtrl::SendMsg.
+class wxScintilla : public wxStyledTextCtrl
+{
+public:
+    wxScintilla();
+    wxScintilla(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxSTCNameStr);
+    ~wxScintilla() override;
+
+    // Start of the selection (message 2143). Virtual, so that views built on
+    // the control can be reached through it.
+    virtual int GetSelectionStart() const;
+
+    // Lexer selection. The program's lexers (49 "bib", 141 "abap", 150 "gcc",
+    // 151 "fif", 152 "svn", 153 "cppcheck") run through container styling;
+    // every other number or name goes to the stock lexers. 49 is the
+    // program's BibTeX lexer, not the stock TeX lexer.
+    void SetLexer(int lexer);
+    int GetLexer() const;
+    void SetLexerLanguage(const wxString& language);
+    wxString GetLexerLanguage() const;
+    void SetKeyWords(int keyWordSet, const wxString& keyWords);
+    void SetProperty(const wxString& key, const wxString& value);
+    wxString DescribeKeyWordSets() const;
+    // Whether one of the program's own lexers is selected.
+    bool HasOwnLexer() const { return m_lexer != nullptr; }
+
+    // Raw messages for scripts (see the class comment).
+    long SendMsg(int msg, long wParam = 0, long lParam = 0);
+    long SendString(int msg, long wParam, char* lParam);
+    long SendConstString(int msg, long wParam, const char* lParam);
+    long SendConstConstString(int msg, const char* wParam, const char* lParam);
+    // Sets a lexer property (message 4004); both strings are required.
+    long SendProperty(const char* key, const char* value);
+    // The one door all five senders go through; the scripting module passes
+    // strings with their exact lengths here.
+    long SendRaw(int msg, const RawArg& wParam, const RawArg& lParam);
+
+    // Shows a call tip as CallTipShow does, placed 250 pixels right of the
+    // client area's left edge on its top edge, kept on the display.
+    void CallTipShowExt(int pos, const wxString& text);
+
+protected:
+    bool TryBefore(wxEvent& event) override;
+    // Turns each notification of the component into a wxScintillaEvent and
+    // sends it on in place of the toolkit's event.
+    void NotifyParent(wxStyledTextEvent& componentEvent);
+
+private:
+    void SelectOwnLexer(const LexerModule* module);
+    void StyleNeeded(int endPos);
+    void Restyle();
+    wxWindow* FindCallTipWindow() const;
+    void PlaceCallTip(wxWindow* tip);
+
+    std::unique_ptr<LexerInstance> m_lexer;
+    int m_lengthForEncode = -1;
+
+    wxDECLARE_DYNAMIC_CLASS(wxScintilla);
+};
