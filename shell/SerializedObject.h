@@ -1,0 +1,12 @@
+#pragma once
+
+class Archive;
+
+// An object that stores its own values in an Archive and reads them back.
+class SerializedObject
+{
+public:
+    virtual ~SerializedObject() = default;
+    virtual void Serialize(Archive& arch) = 0;
+    virtual void DeSerialize(Archive& arch) = 0;
+};
