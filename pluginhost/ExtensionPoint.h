@@ -1,0 +1,180 @@
+#pragma once
+
+#include <string>
+#include <tuple>
+#include <type_traits>
+#include <vector>
+#include <wx/string.h>
+
+#include "platform/luabind/luabind.hpp"
+
+// How a firing walks the extensions under its point.
+enum class EFireMode
+{
+    CallAll,                   // every extension, until one fails
+    StopAtFirstTrue,           // until one answers true
+    FirstOnly,                 // only the first extension is asked
+    StopAtFirstNonEmptyString  // until one answers a non-empty string
+};
+
+// Fires an extension point: for each extension under it, in registration
+// order, calls a method of the extension's Lua table with the site's
+// arguments. Every call from the core into plugins goes through here.
+//
+// Arguments reach Lua as follows: wxString narrowed with the locale's
+// multibyte conversion, std::string and char strings as their bytes, numbers,
+// booleans, and pointers to objects of registered classes as non-owning
+// references (null as nil).
+//
+// Answers are read by kind: a boolean must be a Lua boolean, a string a Lua
+// string (a number is refused), a number any value Lua converts to one (a
+// numeric string too), truncated where the site wants an integer.
+//
+// The first failing extension (its script missing or failing, its table or
+// method missing, a Lua error in the method, an answer of the wrong kind)
+// has its error logged and ends the firing; the Lua stack is always left as
+// it was found. Sites nest freely: a method may cause further firings.
+class CExtensionPoint
+{
+public:
+    using ErrorSink = void (*)(const std::string& text);
+
+    // What a site reads from each extension it calls.
+    enum class ResultKind
+    {
+        None,
+        Boolean,
+        String,
+        Number
+    };
+
+
+    // The extensions under `point`, as the registry lists them now.
+    explicit CExtensionPoint(const wxString& point);
+    // A list taken before (sites that keep theirs), or a single extension.
+    explicit CExtensionPoint(const std::vector<wxString>& ids);
+
+    bool HasExtensions() const { return !m_ids.empty(); }
+    const std::vector<wxString>& GetIds() const { return m_ids; }
+
+    // Errors go to the Plugins Output log unless a site names another sink.
+    CExtensionPoint& ReportErrorsTo(ErrorSink sink)
+    {
+        m_errorSink = sink;
+        return *this;
+    }
+
+    // Calls `method` of the extensions (all of them, or the first only) with
+    // no result read.
+    template <class... A>
+    void Call(EFireMode mode, const char* method, const A&... args) const
+    {
+        const auto packed = Pack(args...);
+        SAnswer unused;
+        Fire(mode, method, ResultKind::None, PusherOf<A...>(), &packed, nullptr, unused);
+    }
+
+    // Reads an answer of kind R (bool, std::string or a number type) and
+    // gives the one that ended the firing under the mode: the first true,
+    // the first extension's answer, the first non-empty string. Without such
+    // an answer (no extension, all declined, an error) gives `byDefault`.
+    template <class R, class... A>
+    R Ask(EFireMode mode, const char* method, const R& byDefault, const A&... args) const
+    {
+        const auto packed = Pack(args...);
+        SAnswer answer;
+        if (!Fire(mode, method, KindOf<R>(), PusherOf<A...>(), &packed, nullptr, answer))
+            return byDefault;
+        return Value<R>(answer);
+    }
+
+    // Every extension's answer of kind R, in order, up to the first error.
+    template <class R, class... A>
+    std::vector<R> Collect(const char* method, const A&... args) const
+    {
+        const auto packed = Pack(args...);
+        std::vector<SAnswer> answers;
+        SAnswer unused;
+        Fire(EFireMode::CallAll, method, KindOf<R>(), PusherOf<A...>(), &packed, &answers, unused);
+        std::vector<R> values;
+        for (const SAnswer& answer : answers)
+            values.push_back(Value<R>(answer));
+        return values;
+    }
+
+    // One extension's answer; only the field of the site's kind is read.
+    struct SAnswer
+    {
+        bool boolean = false;
+        std::string text;
+        lua_Number number = 0;
+    };
+
+private:
+    using Pusher = int (*)(lua_State* L, const void* args);
+
+    // Returns true when an answer ended the firing; it is left in `answer`.
+    bool Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
+              std::vector<SAnswer>* answers, SAnswer& answer) const;
+    bool CallExtension(size_t index, const char* method, ResultKind kind, Pusher push, const void* args,
+                       SAnswer& answer) const;
+
+    static void PushArgument(lua_State* L, const wxString& text)
+    {
+        const wxScopedCharBuffer narrow = text.mb_str(wxConvLibc);
+        lua_pushlstring(L, narrow.data(), narrow.length());
+    }
+    template <class T>
+    static void PushArgument(lua_State* L, const T& value)
+    {
+        luabind::detail::push(L, value);
+    }
+
+    template <class... A>
+    static std::tuple<const A&...> Pack(const A&... args)
+    {
+        return std::tuple<const A&...>(args...);
+    }
+
+    // Pushes the arguments kept in a tuple of references; returns their count.
+    template <class... A>
+    static Pusher PusherOf()
+    {
+        return [](lua_State* L, const void* args) -> int {
+            std::apply([L](const auto&... each) { (PushArgument(L, each), ...); },
+                       *static_cast<const std::tuple<const A&...>*>(args));
+            return static_cast<int>(sizeof...(A));
+        };
+    }
+
+    template <class R>
+    static constexpr ResultKind KindOf()
+    {
+        if constexpr (std::is_same_v<R, bool>)
+            return ResultKind::Boolean;
+        else if constexpr (std::is_same_v<R, std::string>)
+            return ResultKind::String;
+        else
+        {
+            static_assert(std::is_arithmetic_v<R>, "an extension answers a boolean, a string or a number");
+            return ResultKind::Number;
+        }
+    }
+
+    template <class R>
+    static R Value(const SAnswer& answer)
+    {
+        if constexpr (std::is_same_v<R, bool>)
+            return answer.boolean;
+        else if constexpr (std::is_same_v<R, std::string>)
+            return answer.text;
+        else if constexpr (std::is_integral_v<R>)
+            return luabind::detail::to_integer<R>(answer.number);
+        else
+            return static_cast<R>(answer.number);
+    }
+
+    std::vector<wxString> m_ids;
+    std::vector<std::string> m_narrowIds;
+    ErrorSink m_errorSink;
+};

@@ -1,0 +1,328 @@
+#include "pluginhost/LuaInterpreter.h"
+
+#include <memory>
+#include <new>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/wfstream.h>
+#include <wx/zipstrm.h>
+
+#include "platform/luabind/luabind.hpp"
+#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaErrorLog.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "scripting/QuillmereModule.h"
+#include "shell/AppPaths.h"
+#include "shell/MessageBox.h"
+
+namespace
+{
+const char* const kStartupModule = "Quillmere";
+const char* const kSuiteNames = "Quillmere_suite_name_collection";
+
+std::string Narrow(const wxString& text)
+{
+    return std::string(text.mb_str(wxConvLibc));
+}
+
+// main.lua -> main.luc: a script's compiled twin.
+wxString WithLastCharacter(const wxString& path, wxChar last)
+{
+    if (path.empty())
+        return path;
+    wxString result = path;
+    result.Last() = last;
+    return result;
+}
+
+// Entry names inside a package are compared in the archive's own form.
+wxString ArchiveName(wxString name)
+{
+    name.Replace(wxT("\\"), wxT("/"));
+    while (name.StartsWith(wxT("/")))
+        name.Remove(0, 1);
+    return name;
+}
+
+bool ReadEntry(wxZipInputStream& zip, std::string& data)
+{
+    data.clear();
+    char buffer[8192];
+    for (;;)
+    {
+        zip.Read(buffer, sizeof buffer);
+        data.append(buffer, zip.LastRead());
+        if (zip.LastRead() == 0 || !zip.IsOk())
+            break;
+    }
+    // A damaged entry (a checksum that does not match) is a read error: a
+    // partly read script must not run.
+    return zip.GetLastError() == wxSTREAM_EOF || zip.GetLastError() == wxSTREAM_NO_ERROR;
+}
+
+// Reads the script `entry` of a package into memory, or its compiled twin,
+// which wins whenever the package holds it. Returns false when the package
+// cannot be read or holds neither; `loaded` names the entry read.
+bool ReadPackagedScript(const wxString& package, const wxString& entry, std::string& data, wxString& loaded)
+{
+    if (!wxFileName::FileExists(package))
+        return false;
+    const wxString source = ArchiveName(entry);
+    const wxString twin = WithLastCharacter(source, wxT('c'));
+    wxFFileInputStream file(package);
+    if (!file.IsOk())
+        return false;
+    wxZipInputStream zip(file);
+    bool found = false;
+    while (std::unique_ptr<wxZipEntry> current{zip.GetNextEntry()})
+    {
+        const wxString name = current->GetInternalName();
+        if (name != twin && (name != source || found))
+            continue;
+        if (!ReadEntry(zip, data))
+            return false;
+        loaded = name;
+        found = true;
+        if (name == twin)
+            break;
+    }
+    return found;
+}
+
+int OpenModule(lua_State* L)
+{
+    luaopen_Quillmere(L);
+    return 0;
+}
+}
+
+CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate())
+{
+    if (!m_L)
+        throw std::bad_alloc();
+    // Nothing is collected while the libraries and classes are set up.
+    lua_gc(m_L, LUA_GCSTOP, 0);
+    luaL_openlibs(m_L);
+    FixPackageCPath();
+    AddStartupModulePath();
+    OpenScriptingModule();
+    luabind::open(m_L);
+    RegisterExtraClasses();
+    lua_gc(m_L, LUA_GCRESTART, 0);
+    RequireStartupModule();
+}
+
+CLuaInterpreter::~CLuaInterpreter()
+{
+    lua_close(m_L);
+}
+
+// Plugin scripts load the program's native Lua modules with require from the
+// program folder or its clibs and clibs-win subfolders. The templates are
+// anchored at the program folder, whatever the working directory is.
+void CLuaInterpreter::FixPackageCPath()
+{
+    const std::string folder = Narrow(GetExeDirectory());
+    std::string templates;
+    for (const char* sub : {"/", "/clibs/", "/clibs-win/"})
+        for (const char* name : {"?.so", "?51.so"})
+            templates += ";" + folder + sub + name;
+
+    lua_getglobal(m_L, "package");
+    lua_getfield(m_L, -1, "cpath");
+    const std::string cpath = lua_tostring(m_L, -1) ? lua_tostring(m_L, -1) : "";
+    lua_pop(m_L, 1);
+    const std::string value = cpath + templates;
+    lua_pushlstring(m_L, value.data(), value.size());
+    lua_setfield(m_L, -2, "cpath");
+    lua_pop(m_L, 1);
+}
+
+// The product's start-up module ships with the bundled plugins, in the
+// plugins/startup folder; it is searched first so that no file of the same
+// name elsewhere on the Lua path can stand in for it.
+void CLuaInterpreter::AddStartupModulePath()
+{
+    const std::string folder = Narrow(GetExeDirectory()) + "/plugins/startup/?.lua;";
+    lua_getglobal(m_L, "package");
+    lua_getfield(m_L, -1, "path");
+    const std::string value = folder + (lua_tostring(m_L, -1) ? lua_tostring(m_L, -1) : "");
+    lua_pop(m_L, 1);
+    lua_pushlstring(m_L, value.data(), value.size());
+    lua_setfield(m_L, -2, "path");
+    lua_pop(m_L, 1);
+}
+
+void CLuaInterpreter::OpenScriptingModule()
+{
+    lua_pushcfunction(m_L, OpenModule);
+    if (lua_pcall(m_L, 0, 0, 0) != 0)
+    {
+        CLuaErrorLog::Write(CLuaErrorLog::TextOf(m_L, -1));
+        lua_pop(m_L, 1);
+    }
+}
+
+// The classes and functions the program registers at run time join the
+// scripting module's table here.
+void CLuaInterpreter::RegisterExtraClasses()
+{
+    luabind::module(m_L, kStartupModule)[luabind::scope()];
+}
+
+void CLuaInterpreter::RequireStartupModule()
+{
+    lua_getglobal(m_L, "require");
+    lua_pushstring(m_L, kStartupModule);
+    if (lua_pcall(m_L, 1, 0, 0) == 0)
+        return;
+    const std::string text = CLuaErrorLog::TextOf(m_L, -1);
+    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxCENTRE);
+    lua_pop(m_L, 1);
+    lua_gc(m_L, LUA_GCCOLLECT, 0);
+}
+
+void CLuaInterpreter::Raise(const char* format, const std::string& first, const std::string& second)
+{
+    lua_pushfstring(m_L, format, first.c_str(), second.c_str());
+    throw luabind::error(m_L);
+}
+
+bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
+{
+    const int separator = path.Find(CPluginsRegistry::PackageSeparator());
+    if (separator == wxNOT_FOUND)
+        LoadPlainScript(path);
+    else
+        LoadPackagedScript(path, separator);
+    luabind::detail::pcall(m_L, 0, LUA_MULTRET);
+    return true;
+}
+
+// Loads the script, or its compiled twin when that is newer than its source
+// (or has no source beside it).
+void CLuaInterpreter::LoadPlainScript(const wxString& path)
+{
+    if (!wxFileName::FileExists(path))
+        Raise("file '%s' does not exist.", Narrow(path));
+    wxString file = path;
+    const wxString twin = WithLastCharacter(path, wxT('c'));
+    const wxString source = WithLastCharacter(twin, wxT('a'));
+    if (wxFileName::FileExists(twin) &&
+        (!wxFileName::FileExists(source) ||
+         wxFileName(twin).GetModificationTime() > wxFileName(source).GetModificationTime()))
+        file = twin;
+    if (luaL_loadfile(m_L, Narrow(file).c_str()) != 0)
+        throw luabind::error(m_L);
+}
+
+// A script inside a package is read from the archive into memory and loaded
+// from there, under the chunk name "@<package>#zip:<entry>"; it never passes
+// through a file another user could reach.
+void CLuaInterpreter::LoadPackagedScript(const wxString& path, int separator)
+{
+    const wxString package = path.Left(separator);
+    const wxString entry = path.Mid(separator + CPluginsRegistry::PackageSeparator().length());
+    std::string data;
+    wxString loaded;
+    {
+        // The archive classes report a broken package through wxLog; the
+        // error of the extension says it instead.
+        wxLogNull quiet;
+        if (!ReadPackagedScript(package, entry, data, loaded))
+            Raise("Cannot open file '%s' for reading.", Narrow(path));
+    }
+    const std::string chunk = "@" + Narrow(package + CPluginsRegistry::PackageSeparator() + loaded);
+    if (luaL_loadbuffer(m_L, data.data(), data.size(), chunk.c_str()) != 0)
+        throw luabind::error(m_L);
+}
+
+bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method)
+{
+    return GetModuleMethod(Narrow(id), Narrow(method).c_str());
+}
+
+bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
+{
+    // Globals and tables may carry metamethods that raise errors (a strict
+    // mode for globals, say), so every read is a protected one.
+    lua_pushlstring(m_L, id.data(), id.size());
+    luabind::detail::gettable(m_L, LUA_GLOBALSINDEX);
+    if (!lua_istable(m_L, -1))
+    {
+        lua_pop(m_L, 1);
+        RunExtensionScript(id);
+        lua_pushlstring(m_L, id.data(), id.size());
+        luabind::detail::gettable(m_L, LUA_GLOBALSINDEX);
+        if (!lua_istable(m_L, -1))
+        {
+            lua_pop(m_L, 1);
+            Raise("%s is not a lua table.", id);
+        }
+    }
+    lua_pushstring(m_L, method);
+    try
+    {
+        luabind::detail::gettable(m_L, -2);
+    }
+    catch (const luabind::error&)
+    {
+        lua_remove(m_L, -2);
+        throw;
+    }
+    if (!lua_isfunction(m_L, -1))
+    {
+        lua_pop(m_L, 2);
+        Raise("function %s is not in table %s.", method, id);
+    }
+    return true;
+}
+
+// Runs the script of the extension (an unknown id has the empty path, which
+// fails as a missing file) and drops whatever the chunk returned.
+void CLuaInterpreter::RunExtensionScript(const std::string& id)
+{
+    wxString path;
+    CPluginsRegistry::QueryInstance()->GetPluginScriptFilePath(wxString(id.c_str(), wxConvLibc), path);
+    const int top = lua_gettop(m_L);
+    ExecuteScriptFile(path);
+    lua_settop(m_L, top);
+}
+
+void CLuaInterpreter::AdjustLuaStack(int n)
+{
+    lua_pop(m_L, n);
+}
+
+// Extensions whose get_suite_name fails are logged like any failing
+// extension; the names gathered before the failure are still published.
+void CLuaInterpreter::PrepareSuiteNames()
+{
+    const std::vector<std::string> names =
+        CExtensionPoint(wxT("quillmere.ui.splash")).Collect<std::string>("get_suite_name");
+    if (names.empty())
+        return;
+    lua_pushstring(m_L, kSuiteNames);
+    try
+    {
+        luabind::detail::gettable(m_L, LUA_GLOBALSINDEX);
+    }
+    catch (const luabind::error&)
+    {
+        CLuaErrorLog::Write(CLuaErrorLog::TextOf(m_L, -1));
+        lua_pop(m_L, 1);
+        return;
+    }
+    if (!lua_istable(m_L, -1))
+    {
+        lua_pop(m_L, 1);
+        CLuaErrorLog::Write(std::string(kSuiteNames) + " is not a lua table.");
+        return;
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        lua_pushlstring(m_L, names[i].data(), names[i].size());
+        lua_rawseti(m_L, -2, static_cast<int>(i + 1));
+    }
+    lua_pop(m_L, 1);
+}

@@ -1,0 +1,199 @@
+// Firing extension points: modes, answers and their kinds, errors and the
+// Lua stack.
+#include <gtest/gtest.h>
+
+#include "LuaHostTestSupport.h"
+#include "pluginhost/ExtensionExecuter.h"
+#include "pluginhost/ExtensionPoint.h"
+
+using namespace luahost;
+
+namespace
+{
+class DispatchTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Host();
+        ResetCalls();
+    }
+};
+
+std::vector<wxString> One(const char* id)
+{
+    return {wxString(id)};
+}
+}
+
+TEST_F(DispatchTest, APointWithoutExtensionsCallsAndLogsNothing)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint point(wxT("test.nobody"));
+    EXPECT_FALSE(point.HasExtensions());
+    point.Call(EFireMode::CallAll, "notify");
+    EXPECT_FALSE(point.Ask<bool>(EFireMode::StopAtFirstTrue, "load", false));
+    EXPECT_TRUE(point.Ask<bool>(EFireMode::FirstOnly, "query", true));
+    EXPECT_EQ("default", point.Ask<std::string>(EFireMode::StopAtFirstNonEmptyString, "name", std::string("default")));
+    EXPECT_TRUE(point.Collect<std::string>("name").empty());
+    EXPECT_EQ("", errors.Text());
+}
+
+TEST_F(DispatchTest, ExtensionsAreCalledInRegistrationOrderWithTheSiteArguments)
+{
+    CStackCheck stack;
+    CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("order_a,order_b,derived", Calls());
+
+    ResetCalls();
+    CExtensionExecuter* none = nullptr;
+    CExtensionPoint(wxT("test.arguments"))
+        .Call(EFireMode::CallAll, "take", wxString(wxT("wide \u00e9")), std::string("narrow"), "literal", 7, 2.5,
+              true, false, none);
+    EXPECT_EQ("string:wide \u00e9 string:narrow string:literal number:7 number:2.5 boolean:true boolean:false nil:nil",
+              Calls());
+
+    // A core object reaches Lua as a reference of its registered class.
+    ResetCalls();
+    CExtensionExecuter object;
+    CExtensionPoint(wxT("test.arguments")).Call(EFireMode::CallAll, "take", &object);
+    EXPECT_EQ(0u, Calls().find("userdata:CExtensionExecuter: ")) << Calls();
+}
+
+TEST_F(DispatchTest, TheFirstErrorIsLoggedAndStopsTheFiring)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.error_stops")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("err_first", Calls());
+    EXPECT_EQ("first failed\n", errors.Text());
+}
+
+TEST_F(DispatchTest, ErrorValuesThatAreNotTextLogAnEmptyLine)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.error_values")).Call(EFireMode::CallAll, "notify");
+    CExtensionPoint(wxT("test.error_number")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("\n42\n", errors.Text());
+}
+
+TEST_F(DispatchTest, ScriptsThatCannotBeLoadedOrRunAreErrorsOfTheirExtension)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.broken")).Call(EFireMode::CallAll, "notify");
+    CExtensionPoint(wxT("test.failing")).Call(EFireMode::CallAll, "notify");
+    CExtensionPoint(One("not_registered")).Call(EFireMode::CallAll, "notify");
+    const std::string text = errors.Text();
+    EXPECT_NE(std::string::npos, text.find("broken.lua:2:")) << text;
+    EXPECT_NE(std::string::npos, text.find("\nscript failed\nfile '' does not exist.\n")) << text;
+}
+
+// The answer kinds: a boolean must be a boolean, a string a string (never a
+// number), a number anything Lua converts to one.
+TEST_F(DispatchTest, AnswersOfTheWrongKindAreErrorsOfTheExtension)
+{
+    CExtensionPoint kinds(One("kinds"));
+    const struct
+    {
+        const char* sample;
+        const char* asBoolean;
+        const char* asString;
+        const char* asNumber;
+    } cases[] = {
+        // sample      boolean  string      number  ("-" marks a refusal)
+        {"yes", "true", "-", "-"},        {"no", "false", "-", "-"},       {"one", "-", "-", "1"},
+        {"numeric", "-", "42", "42"},    {"text", "-", "text", "-"},      {"number", "-", "-", "7"},
+        {"negative", "-", "-", "-2"},    {"empty", "-", "", "-"},         {"nothing", "-", "-", "-"},
+        {"table", "-", "-", "-"},
+    };
+    for (const auto& one : cases)
+    {
+        CStackCheck stack;
+        CErrorCapture errors;
+        const bool boolean = kinds.Ask<bool>(EFireMode::FirstOnly, "answer", false, one.sample);
+        const bool refusedBoolean = !errors.Text().empty();
+        EXPECT_EQ(std::string(one.asBoolean), refusedBoolean ? "-" : (boolean ? "true" : "false")) << one.sample;
+
+        CErrorCapture stringErrors;
+        const std::string text = kinds.Ask<std::string>(EFireMode::FirstOnly, "answer", std::string("-"), one.sample);
+        EXPECT_EQ(one.asString, text) << one.sample;
+        EXPECT_EQ(text == "-", !stringErrors.Text().empty()) << one.sample;
+
+        CErrorCapture numberErrors;
+        const long number = kinds.Ask<long>(EFireMode::FirstOnly, "answer", -99, one.sample);
+        EXPECT_EQ(one.asNumber, number == -99 ? std::string("-") : std::to_string(number)) << one.sample;
+        EXPECT_EQ(number == -99, !numberErrors.Text().empty()) << one.sample;
+    }
+
+    CErrorCapture errors;
+    kinds.Ask<bool>(EFireMode::FirstOnly, "answer", false, "one");
+    EXPECT_EQ("answer of kinds returned number where a boolean was expected\n", errors.Text());
+    EXPECT_DOUBLE_EQ(7.9, kinds.Ask<double>(EFireMode::FirstOnly, "answer", 0.0, "number"));
+}
+
+TEST_F(DispatchTest, StopAtFirstTrueEndsAtTheFirstExtensionAnsweringTrue)
+{
+    CStackCheck stack;
+    CExtensionPoint point(wxT("test.load"));
+    EXPECT_TRUE(point.Ask<bool>(EFireMode::StopAtFirstTrue, "load", false, "a.txt"));
+    EXPECT_EQ("load_false:a.txt,load_true", Calls());
+}
+
+TEST_F(DispatchTest, FirstOnlyAsksTheFirstExtensionAndFallsBackToTheDefault)
+{
+    CStackCheck stack;
+    CExtensionPoint point(wxT("test.query"));
+    EXPECT_FALSE(point.Ask<bool>(EFireMode::FirstOnly, "query", true, "no"));
+    EXPECT_TRUE(point.Ask<bool>(EFireMode::FirstOnly, "query", false, "yes"));
+    CErrorCapture errors;
+    EXPECT_TRUE(point.Ask<bool>(EFireMode::FirstOnly, "query", true, "error"));
+    EXPECT_EQ("no answer\n", errors.Text());
+    EXPECT_EQ("query_first,query_first,query_first", Calls());
+
+    // A list taken once is kept by its site and fired again.
+    ResetCalls();
+    CExtensionPoint kept(point.GetIds());
+    kept.Call(EFireMode::FirstOnly, "query", "no");
+    EXPECT_EQ("query_first", Calls());
+}
+
+TEST_F(DispatchTest, CollectGathersEveryAnswerUpToTheFirstError)
+{
+    EXPECT_EQ((std::vector<std::string>{"alpha", "beta"}),
+              CExtensionPoint(wxT("quillmere.ui.splash")).Collect<std::string>("get_suite_name"));
+    CErrorCapture errors;
+    EXPECT_EQ((std::vector<std::string>{"", "name", "third"}),
+              CExtensionPoint(wxT("test.return")).Collect<std::string>("name"));
+    EXPECT_EQ((std::vector<std::string>{}), CExtensionPoint(wxT("test.return_error")).Collect<std::string>("name"));
+    EXPECT_EQ("return failed\n", errors.Text());
+}
+
+TEST_F(DispatchTest, ErrorsCanGoToASinkOfTheSite)
+{
+    static std::string received;
+    received.clear();
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.error_stops"))
+        .ReportErrorsTo([](const std::string& text) { received += text + ";"; })
+        .Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("first failed;", received);
+    EXPECT_EQ("", errors.Text());
+}
+
+TEST_F(DispatchTest, TheStackKeepsItsHeightOverManyFailingAndNestedFirings)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    for (int i = 0; i < 500; ++i)
+    {
+        CExtensionPoint(wxT("test.error_stops")).Call(EFireMode::CallAll, "notify");
+        CExtensionPoint(One("kinds")).Ask<bool>(EFireMode::FirstOnly, "answer", false, "table");
+        CExtensionPoint(One("no_method")).Call(EFireMode::CallAll, "notify");
+        CExtensionPoint(wxT("test.caller")).Call(EFireMode::CallAll, "go");
+    }
+    // More than Lua's stack would hold if each firing left a value behind.
+    EXPECT_EQ("true", LuaValue("#calls == 1500"));
+}
