@@ -215,7 +215,11 @@ TEST(ToolBarAddOnXmlHandler, BuildsAFreeStandingToolbar)
     ASSERT_NE(newTool, nullptr);
     EXPECT_EQ(newTool->GetShortHelp(), wxT("New file"));
     // The menu-sized image sits in the middle of the toolbar's larger square.
-    EXPECT_EQ(newTool->GetNormalBitmap().GetSize(), wxSize(32, 32));
+    const wxBitmap centred = newTool->GetNormalBitmap();
+    ASSERT_EQ(centred.GetSize(), wxSize(32, 32));
+    const wxImage image = centred.ConvertToImage();
+    EXPECT_TRUE(image.IsTransparent(0, 0));
+    EXPECT_TRUE(image.IsTransparent(31, 31));
     const wxToolBarToolBase* checkTool = toolbar->FindById(checkId);
     ASSERT_NE(checkTool, nullptr);
     EXPECT_EQ(checkTool->GetKind(), wxITEM_CHECK);
