@@ -13,9 +13,6 @@ namespace qmtest
 // Private home of this test process (HOME and the XDG variables point below it).
 wxString TestHome();
 
-// Folder of the calling test group's fixtures.
-wxString FixturesDir();
-
 // A fresh empty folder below the test home.
 wxString MakeTempDir(const wxString& prefix = wxT("dir"));
 
