@@ -1,5 +1,6 @@
 #include "shell/EditorApp.h"
 
+#include <csignal>
 #include <exception>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
@@ -22,6 +23,7 @@
 #include "pluginhost/PluginsRegistry.h"
 #include "settings/ConfigDialog.h"
 #include "shell/AppPaths.h"
+#include "shell/ConfigManager.h"
 #include "shell/IPCManager.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
@@ -61,6 +63,14 @@ std::vector<wxString> SuiteNames(SuiteErrorReport report)
     return names;
 }
 
+// A request to terminate (logout, service stop) closes the frame as the user
+// would, so every tab is asked first and plugins hear that the program exits.
+void OnTerminateSignal(int)
+{
+    if (CMainFrm* frame = GetMainFrame())
+        frame->Close(false);
+}
+
 void ReportStartupError(const wxString& text)
 {
     Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + std::string(text.mb_str(wxConvLibc)));
@@ -92,6 +102,8 @@ bool CEditorApp::OnInit()
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
 
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+
     wxCmdLineParser parser(kCommandLine, argc, argv);
     if (parser.Parse(true) != 0)
         return false;
@@ -114,6 +126,9 @@ bool CEditorApp::OnInit()
             return false;
     }
     ShowSplash();
+    // The user has been told when no usable settings file could be put in place.
+    if (!CConfigManager::PrepareSettingsFile())
+        return false;
     if (!CreateMainFrame())
         return false;
 

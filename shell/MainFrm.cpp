@@ -28,6 +28,7 @@
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/RunningManager.h"
 #include "shell/AppPaths.h"
+#include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
 #include "shell/StartPageData.h"
 #include "shell/wxMyFileDropTarget.h"
@@ -134,8 +135,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
     SendSizeEvent();
     SetMinSize(wxSize(700, 465));
 
-    // Seam: the settings store (CConfigManager::QueryInstance) is created here
-    // once it is part of the tree.
+    CConfigManager::QueryInstance();
     CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(wxT("quillmere.debug.response.process"),
                                                                         m_debugResponseIds);
     CCompilationManager::QueryInstance();
@@ -155,8 +155,7 @@ CMainFrm::~CMainFrm()
     CRunningManager::DeleteInstance();
     CDebuggingManager::DeleteInstance();
     CPluginsRegistry::DeleteInstance();
-    // Seam: CConfigManager::DeleteInstance (which writes a changed settings
-    // file) goes here once the settings store is part of the tree.
+    CConfigManager::DeleteInstance();
 }
 
 void CMainFrm::Initialize()

@@ -1,0 +1,216 @@
+// The main frame's panes and layout, the pane accessor, link actions, closing.
+#include <gtest/gtest.h>
+#include <vector>
+#include <wx/html/htmlwin.h>
+#include <wx/statusbr.h>
+#include <wx/xrc/xmlres.h>
+
+#include "AppTestSupport.h"
+#include "support/TestSupport.h"
+#include "panes/ChoiceBook.h"
+#include "panes/OutputPane.h"
+#include "panes/PluginsOutput.h"
+#include "platform/wxFlatNotebook.h"
+#include "rundebug/DebugPane.h"
+#include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
+#include "shell/StartPageData.h"
+#include "workspace/WorkspacePane.h"
+
+namespace
+{
+struct Action
+{
+    wxString action;
+    wxString path;
+};
+
+// Records every "link_action" request the frame handles, then lets the frame
+// carry it out.
+class ActionRecorder
+{
+public:
+    explicit ActionRecorder(CMainFrm* frame)
+    {
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            if (auto* data = dynamic_cast<StartPageData*>(event.GetClientObject()))
+                actions.push_back({data->action, data->file_path});
+            event.Skip();
+        }, XRCID("link_action"));
+    }
+    std::vector<Action> actions;
+};
+
+void ClickLink(CMainFrm* frame, const wxString& href)
+{
+    wxHtmlLinkEvent event(wxID_ANY, wxHtmlLinkInfo(href));
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+// A page that refuses to close while it is marked so.
+class StubbornPage : public wxWindow
+{
+public:
+    StubbornPage(wxFlatNotebook* book) : wxWindow(book, wxID_ANY)
+    {
+        book->Bind(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, [this, book](wxFlatNotebookEvent& event) {
+            if (stubborn && book->GetPage(event.GetSelection()) == this)
+                event.Veto();
+            else
+                event.Skip();
+        });
+    }
+    bool stubborn = true;
+};
+}
+
+TEST(MainFrame, GetPluginsOutputIsNullWithoutFrame)
+{
+    ASSERT_EQ(nullptr, GetMainFrame());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetPluginsOutput());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetDebugPane());
+    EXPECT_FALSE(CGlobalWindows::IsOutputPaneVisible());
+    CGlobalWindows::SelectThreadView();
+    CGlobalWindows::ShowOutputPane(true);
+}
+
+TEST(MainFrame, PanesStatusLineAndAccessor)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    ASSERT_EQ(frame, GetMainFrame());
+    EXPECT_EQ(wxT("Vantrel Quillmere"), frame->GetTitle());
+    EXPECT_EQ(wxT("Ready!"), frame->GetStatusBar()->GetStatusText(0));
+    frame->UpdateCaretPosition(2, 4);
+    EXPECT_EQ(wxT("Ln 3  Col 5"), frame->GetStatusBar()->GetStatusText(1));
+
+    wxAuiManager& aui = frame->GetAuiManager();
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, aui.GetPane(wxT("Output")).dock_direction);
+    EXPECT_EQ(wxAUI_DOCK_LEFT, aui.GetPane(wxT("Workspace")).dock_direction);
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, aui.GetPane(wxT("Debug")).dock_direction);
+    EXPECT_TRUE(aui.GetPane(wxT("Editors")).IsOk());
+
+    // The accessor's show, hide and visible answers, pane by pane.
+    EXPECT_TRUE(CGlobalWindows::IsOutputPaneVisible());
+    EXPECT_TRUE(CGlobalWindows::IsWorkspacePaneVisible());
+    EXPECT_FALSE(CGlobalWindows::IsDebugPaneVisible()) << "the Debug pane starts hidden";
+    CGlobalWindows::ShowDebugPane(true);
+    EXPECT_TRUE(CGlobalWindows::IsDebugPaneVisible());
+    CGlobalWindows::ShowOutputPane(false);
+    EXPECT_FALSE(CGlobalWindows::IsOutputPaneVisible());
+    CGlobalWindows::ShowOutputPane(true);
+    EXPECT_TRUE(CGlobalWindows::IsOutputPaneVisible());
+    CGlobalWindows::ShowWorkspacePane(false);
+    EXPECT_FALSE(CGlobalWindows::IsWorkspacePaneVisible());
+    frame->ShowPane(wxT("No such pane"), true);
+    EXPECT_FALSE(frame->IsPaneVisible(wxT("No such pane")));
+
+    EXPECT_FALSE(CGlobalWindows::IsExtToolBarsVisible());
+    CGlobalWindows::ShowExtToolBars(true);
+    EXPECT_TRUE(CGlobalWindows::IsExtToolBarsVisible());
+    CGlobalWindows::ShowExtToolBars(false);
+    EXPECT_FALSE(CGlobalWindows::IsExtToolBarsVisible());
+
+    // The views are reached through the frame; selectors switch pages.
+    ASSERT_NE(nullptr, CGlobalWindows::GetPluginsOutput());
+    EXPECT_NE(nullptr, CGlobalWindows::GetBuildLogView());
+    EXPECT_NE(nullptr, CGlobalWindows::GetSymbolView());
+    EXPECT_NE(nullptr, CGlobalWindows::GetProjectView());
+    EXPECT_NE(nullptr, CGlobalWindows::GetBreakpointView());
+    EXPECT_NE(nullptr, CGlobalWindows::GetDebugRunLogView());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetRelationView());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetExplorerView());
+    CChoiceBook* book = frame->GetOutputPane()->GetNotebook();
+    EXPECT_EQ(3, book->GetSelection()) << "the Output pane starts on the context view";
+    CGlobalWindows::SelectPluginsOutput();
+    EXPECT_EQ(0, book->GetSelection());
+    CGlobalWindows::SelectBuildLogView();
+    EXPECT_EQ(1, book->GetSelection());
+    CGlobalWindows::SelectThreadView();
+    EXPECT_EQ(3, frame->GetDebugPane()->GetNotebook()->GetSelection());
+    const int workspacePage = frame->GetWorkspacePane()->GetNotebook()->GetSelection();
+    CGlobalWindows::SelectRelationView();
+    CGlobalWindows::SelectExplorerView();
+    EXPECT_EQ(workspacePage, frame->GetWorkspacePane()->GetNotebook()->GetSelection());
+    CGlobalWindows::SelectSnippetView();
+    EXPECT_EQ(2, frame->GetWorkspacePane()->GetNotebook()->GetSelection());
+
+    // The Plugins Output log appends a line per entry and shows the end.
+    CPluginsOutput* log = CGlobalWindows::GetPluginsOutput();
+    log->AppendLog("first", 0);
+    log->AppendLog("second", 0);
+    EXPECT_EQ(wxT("first\nsecond\n"), log->GetLogText());
+    EXPECT_EQ(log->GetLength(), log->GetCurrentPos());
+    log->ClearLog();
+    EXPECT_TRUE(log->GetLogText().empty());
+
+    apptest::DestroyFrame(frame);
+    EXPECT_EQ(nullptr, CGlobalWindows::GetPluginsOutput());
+}
+
+TEST(MainFrame, DebugHideExtensionLeavesNoDebugPane)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/debughide"));
+    EXPECT_EQ(nullptr, CGlobalWindows::GetDebugPane());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetBreakpointView());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetDebugRunLogView());
+    CGlobalWindows::SelectThreadView();
+    CGlobalWindows::ShowDebugPane(true);
+    EXPECT_FALSE(CGlobalWindows::IsDebugPaneVisible());
+    EXPECT_FALSE(frame->GetAuiManager().GetPane(wxT("Debug")).IsOk());
+    EXPECT_EQ(wxAUI_DOCK_BOTTOM, frame->GetAuiManager().GetPane(wxT("Output")).dock_direction);
+    apptest::DestroyFrame(frame);
+}
+
+TEST(MainFrame, WelcomeLinksBecomeQueuedActions)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    ActionRecorder recorder(frame);
+    ClickLink(frame, wxT("action:open-file:C:\\work\\demo.qmsln"));
+    ClickLink(frame, wxT("action:create-solution"));
+    ClickLink(frame, wxT("action:open-solution:whatever"));
+    ClickLink(frame, wxT("action:delete-everything:/tmp"));
+    EXPECT_TRUE(recorder.actions.empty()) << "actions are queued, not run at once";
+    qmtest::PumpUntil([&] { return recorder.actions.size() >= 3; });
+    qmtest::PumpPending();
+    ASSERT_EQ(3u, recorder.actions.size());
+    EXPECT_EQ(wxT("open-file"), recorder.actions[0].action);
+    EXPECT_EQ(wxT("C:\\work\\demo.qmsln"), recorder.actions[0].path) << "colons after the action stay in the argument";
+    EXPECT_EQ(wxT("create-solution"), recorder.actions[1].action);
+    EXPECT_TRUE(recorder.actions[1].path.empty());
+    EXPECT_EQ(wxT("open-solution"), recorder.actions[2].action);
+    apptest::DestroyFrame(frame);
+}
+
+TEST(MainFrame, ClosingWaitsForEveryTab)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    wxFlatNotebook* book = frame->GetNotebook();
+    book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees.txt"), false);
+    auto* stubborn = new StubbornPage(book);
+    book->AddPage(stubborn, wxT("modified.txt"), false);
+    book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees too.txt"), false);
+
+    EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
+    ASSERT_EQ(frame, GetMainFrame());
+    ASSERT_EQ(1u, book->GetPageCount()) << "the tabs that agreed are closed";
+    EXPECT_EQ(stubborn, book->GetPage(0));
+
+    stubborn->stubborn = false;
+    frame->Exit();
+    EXPECT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
+}
+
+TEST(MainFrame, ClosingTheLastTabRetitlesTheFrame)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    frame->SetTitle(wxT("[ a.lua ] - Vantrel demo"));
+    wxFlatNotebook* book = frame->GetNotebook();
+    book->AddPage(new wxWindow(book, wxID_ANY), wxT("a.lua"), true);
+    while (book->GetPageCount() > 1)
+        book->DeletePage(0, true);
+    EXPECT_EQ(wxT("[ a.lua ] - Vantrel demo"), frame->GetTitle());
+    book->DeletePage(0, true);
+    EXPECT_EQ(wxT("Vantrel Quillmere"), frame->GetTitle());
+    apptest::DestroyFrame(frame);
+}
