@@ -50,12 +50,28 @@ const SKindRule kKindRules[] = {
      [](lua_State* L, int i, SAnswer& a) { a.number = lua_tonumber(L, i); }},
 };
 
+// Ids are narrowed with the locale's multibyte conversion. Every locale the
+// program runs in extends ASCII, so ASCII ids (nearly all of them) are
+// copied directly: the general conversion costs more than a Lua call.
+std::string Narrow(const wxString& id)
+{
+    std::string narrow;
+    narrow.reserve(id.length());
+    for (const wxUniChar c : id)
+    {
+        if (!c.IsAscii())
+            return std::string(id.mb_str(wxConvLibc));
+        narrow += static_cast<char>(c.GetValue());
+    }
+    return narrow;
+}
+
 std::vector<std::string> Narrowed(const std::vector<wxString>& ids)
 {
     std::vector<std::string> narrow;
     narrow.reserve(ids.size());
     for (const wxString& id : ids)
-        narrow.emplace_back(id.mb_str(wxConvLibc));
+        narrow.push_back(Narrow(id));
     return narrow;
 }
 
@@ -71,8 +87,8 @@ CExtensionPoint::CExtensionPoint(const wxString& point) : CExtensionPoint(IdsUnd
 {
 }
 
-CExtensionPoint::CExtensionPoint(const std::vector<wxString>& ids)
-    : m_ids(ids), m_narrowIds(Narrowed(ids)), m_errorSink(&CLuaErrorLog::Write)
+CExtensionPoint::CExtensionPoint(std::vector<wxString> ids)
+    : m_ids(std::move(ids)), m_narrowIds(Narrowed(m_ids)), m_errorSink(&CLuaErrorLog::Write)
 {
 }
 
@@ -106,9 +122,7 @@ bool CExtensionPoint::CallExtension(size_t index, const char* method, ResultKind
     const SKindRule& rule = kKindRules[static_cast<int>(kind)];
     try
     {
-        interpreter.GetModuleMethod(m_narrowIds[index], method);
-        lua_pushvalue(L, -1);
-        luabind::detail::pcall(L, push(L, args), rule.results);
+        interpreter.CallModuleMethod(m_narrowIds[index], method, rule.results, push, args);
         if (rule.results)
         {
             if (!rule.accepts(L, -1))

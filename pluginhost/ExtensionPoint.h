@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "platform/luabind/luabind.hpp"
+#include "pluginhost/LuaInterpreter.h"
 
 // How a firing walks the extensions under its point.
 enum class EFireMode
@@ -52,7 +53,7 @@ public:
     // The extensions under `point`, as the registry lists them now.
     explicit CExtensionPoint(const wxString& point);
     // A list taken before (sites that keep theirs), or a single extension.
-    explicit CExtensionPoint(const std::vector<wxString>& ids);
+    explicit CExtensionPoint(std::vector<wxString> ids);
 
     bool HasExtensions() const { return !m_ids.empty(); }
     const std::vector<wxString>& GetIds() const { return m_ids; }
@@ -111,7 +112,7 @@ public:
     };
 
 private:
-    using Pusher = int (*)(lua_State* L, const void* args);
+    using Pusher = CLuaInterpreter::ArgumentPusher;
 
     // Returns true when an answer ended the firing; it is left in `answer`.
     bool Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,

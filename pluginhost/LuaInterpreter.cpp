@@ -94,15 +94,86 @@ int OpenModule(lua_State* L)
     luaopen_Quillmere(L);
     return 0;
 }
+
+// The answer of a lookup whose extension table is missing: its script must
+// run first, and that happens in C++, outside the protected call.
+char g_scriptNeeded;
+
+bool IsScriptNeeded(lua_State* L, int index)
+{
+    return lua_touserdata(L, index) == &g_scriptNeeded;
 }
 
-CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate())
+// Runs inside a protected call, so that metamethods of the globals (a strict
+// mode, say) or of the extension's table may run and raise. Pushes the
+// extension's table and its method; false when the global is not a table
+// and its script has not run yet.
+bool LookUpMethod(lua_State* L, int id, int method, bool scriptRan)
+{
+    lua_pushvalue(L, id);
+    lua_gettable(L, LUA_GLOBALSINDEX);
+    if (!lua_istable(L, -1))
+    {
+        if (scriptRan)
+        {
+            lua_pushfstring(L, "%s is not a lua table.", lua_tostring(L, id));
+            lua_error(L);
+        }
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushvalue(L, method);
+    lua_gettable(L, -2);
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pushfstring(L, "function %s is not in table %s.", lua_tostring(L, method), lua_tostring(L, id));
+        lua_error(L);
+    }
+    return true;
+}
+
+// (id, method, script ran, 2) -> the table and the method.
+int FindMethod(lua_State* L)
+{
+    if (LookUpMethod(L, 1, 2, lua_toboolean(L, 3)))
+        return 2;
+    lua_pushlightuserdata(L, &g_scriptNeeded);
+    return 1;
+}
+
+// (id, method, script ran, result count, arguments...) -> the method's results.
+// Finding and calling in one protected call keeps a firing cheap.
+int CallMethod(lua_State* L)
+{
+    const int results = static_cast<int>(lua_tointeger(L, 4));
+    const int arguments = lua_gettop(L) - 4;
+    if (!LookUpMethod(L, 1, 2, lua_toboolean(L, 3)))
+    {
+        lua_pushlightuserdata(L, &g_scriptNeeded);
+        return 1;
+    }
+    lua_insert(L, 5);
+    lua_pop(L, 1);
+    lua_call(L, arguments, results);
+    return results;
+}
+
+int Reference(lua_State* L, lua_CFunction function)
+{
+    lua_pushcfunction(L, function);
+    return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+}
+
+CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_callMethod(LUA_NOREF)
 {
     if (!m_L)
         throw std::bad_alloc();
     // Nothing is collected while the libraries and classes are set up.
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
+    m_findMethod = Reference(m_L, FindMethod);
+    m_callMethod = Reference(m_L, CallMethod);
     FixPackageCPath();
     AddStartupModulePath();
     OpenScriptingModule();
@@ -182,9 +253,9 @@ void CLuaInterpreter::RequireStartupModule()
     lua_gc(m_L, LUA_GCCOLLECT, 0);
 }
 
-void CLuaInterpreter::Raise(const char* format, const std::string& first, const std::string& second)
+void CLuaInterpreter::Raise(const char* format, const std::string& path)
 {
-    lua_pushfstring(m_L, format, first.c_str(), second.c_str());
+    lua_pushfstring(m_L, format, path.c_str());
     throw luabind::error(m_L);
 }
 
@@ -244,38 +315,48 @@ bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method
 
 bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 {
-    // Globals and tables may carry metamethods that raise errors (a strict
-    // mode for globals, say), so every read is a protected one.
-    lua_pushlstring(m_L, id.data(), id.size());
-    luabind::detail::gettable(m_L, LUA_GLOBALSINDEX);
-    if (!lua_istable(m_L, -1))
-    {
-        lua_pop(m_L, 1);
-        RunExtensionScript(id);
-        lua_pushlstring(m_L, id.data(), id.size());
-        luabind::detail::gettable(m_L, LUA_GLOBALSINDEX);
-        if (!lua_istable(m_L, -1))
-        {
-            lua_pop(m_L, 1);
-            Raise("%s is not a lua table.", id);
-        }
-    }
-    lua_pushstring(m_L, method);
-    try
-    {
-        luabind::detail::gettable(m_L, -2);
-    }
-    catch (const luabind::error&)
-    {
-        lua_remove(m_L, -2);
-        throw;
-    }
-    if (!lua_isfunction(m_L, -1))
-    {
-        lua_pop(m_L, 2);
-        Raise("function %s is not in table %s.", method, id);
-    }
+    CallLookup(m_findMethod, id, method, 2, nullptr, nullptr);
     return true;
+}
+
+void CLuaInterpreter::CallModuleMethod(const std::string& id, const char* method, int results, ArgumentPusher push,
+                                       const void* args)
+{
+    CallLookup(m_callMethod, id, method, results, push, args);
+}
+
+// Runs one of the lookup functions in protected mode. When the extension's
+// table is missing, its script runs (here, outside any Lua frame) and the
+// lookup is made once more.
+void CLuaInterpreter::CallLookup(int function, const std::string& id, const char* method, int results,
+                                 ArgumentPusher push, const void* args)
+{
+    const int base = lua_gettop(m_L);
+    for (bool scriptRan = false;; scriptRan = true)
+    {
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, function);
+        lua_pushlstring(m_L, id.data(), id.size());
+        lua_pushstring(m_L, method);
+        lua_pushboolean(m_L, scriptRan);
+        lua_pushinteger(m_L, results);
+        int count = 4;
+        try
+        {
+            count += push ? push(m_L, args) : 0;
+        }
+        catch (const luabind::error&)
+        {
+            // Leave only the message, as every failure here does.
+            lua_replace(m_L, base + 1);
+            lua_settop(m_L, base + 1);
+            throw;
+        }
+        luabind::detail::pcall(m_L, count, LUA_MULTRET);
+        if (lua_gettop(m_L) != base + 1 || !IsScriptNeeded(m_L, -1))
+            return;
+        lua_settop(m_L, base);
+        RunExtensionScript(id);
+    }
 }
 
 // Runs the script of the extension (an unknown id has the empty path, which

@@ -31,6 +31,15 @@ public:
     // The same with the id already narrowed (the locale's multibyte form).
     bool GetModuleMethod(const std::string& id, const char* method);
 
+    // Pushes the arguments of a call; returns how many it pushed.
+    using ArgumentPusher = int (*)(lua_State* L, const void* args);
+
+    // Finds the method as GetModuleMethod does and calls it in protected
+    // mode with the pushed arguments, leaving `results` results (0 or 1)
+    // and nothing else. Throws luabind::error with only the message pushed.
+    void CallModuleMethod(const std::string& id, const char* method, int results, ArgumentPusher push,
+                          const void* args);
+
     // Pops n values.
     void AdjustLuaStack(int n);
 
@@ -54,10 +63,16 @@ private:
 
     void LoadPlainScript(const wxString& path);
     void LoadPackagedScript(const wxString& path, int separator);
+    void CallLookup(int function, const std::string& id, const char* method, int results, ArgumentPusher push,
+                    const void* args);
     void RunExtensionScript(const std::string& id);
-    [[noreturn]] void Raise(const char* format, const std::string& first, const std::string& second = std::string());
+    // Throws luabind::error with the message made of the format and the path.
+    [[noreturn]] void Raise(const char* format, const std::string& path);
 
     lua_State* m_L;
+    // The Lua-side lookup functions, kept in the registry.
+    int m_findMethod;
+    int m_callMethod;
 };
 
 using CLuaInterpreterHolder =
