@@ -6,6 +6,7 @@
 #include <wx/display.h>
 #include <wx/popupwin.h>
 
+#include "editor/NativeWindow.h"
 #include "editor/lexers/ControlLexDocument.h"
 #include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerInstance.h"
@@ -320,5 +321,5 @@ void wxScintilla::PlaceCallTip(wxWindow* tip)
         place.y = std::max(0, display.y - size.y + 1);
     if (place.x + size.x - 1 > display.x && client.x - size.x >= 0)
         place.x = client.x - size.x;
-    tip->Move(place);
+    CNativeWindow::MoveTo(tip, place);
 }

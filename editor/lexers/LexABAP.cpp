@@ -262,10 +262,11 @@ private:
     {
         if (m_backup >= 0)
         {
-            m_styler.ColourTo(static_cast<Sci_PositionU>(m_backup) - 1, m_state);
+            const Sci_PositionU backup = static_cast<Sci_PositionU>(m_backup);
+            m_styler.ColourTo(backup - 1, m_state);
             m_state = SCE_ABAP_DEFAULT;
             EndWord();
-            m_pos = static_cast<Sci_PositionU>(m_backup) - 1; // the loop steps onto the back-up position
+            m_pos = backup - 1; // the loop steps onto the back-up position
             return true;
         }
         SwitchTo(SCE_ABAP_DEFAULT);

@@ -1,0 +1,353 @@
+// The program's lexers on in-memory documents: style runs and fold levels for
+// small texts, with LF and CR LF line ends.
+#include <gtest/gtest.h>
+
+#include "LexerTestSupport.h"
+#include "editor/lexers/LexerCatalogue.h"
+#include "editor/lexers/LexerIds.h"
+#include "editor/lexers/LexerInstance.h"
+#include "editor/lexers/LexerModule.h"
+#include "editor/lexers/LexerModules.h"
+#include "editor/lexers/WordList.h"
+
+using lextest::Colour;
+using lextest::FoldLevels;
+using lextest::Job;
+
+namespace
+{
+struct Case
+{
+    const char* text;
+    const char* styles;
+};
+
+// Checks each case as written and, for line-based lexers, with CR LF line ends.
+void ExpectStyles(int lexer, const std::vector<Case>& cases, const std::map<int, std::string>& lists = {},
+                  bool alsoCrLf = true)
+{
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(Colour({lexer, c.text, lists, {}}), c.styles) << "text: " << c.text;
+        if (alsoCrLf)
+        {
+            const std::string crlf = lextest::WithCrLf(c.text);
+            EXPECT_EQ(Colour({lexer, crlf, lists, {}}), lextest::StylesWithCrLf(c.text, c.styles))
+                << "CR LF text: " << c.text;
+        }
+    }
+}
+
+int BuildingHook(int, const char* line, unsigned int&, unsigned int&)
+{
+    return line[0] == '#' ? SCLEX_GCC_BUILDING : SCLEX_GCC_OUTPUT;
+}
+
+int LinkHook(int, const char*, unsigned int& spanStart, unsigned int& spanLength)
+{
+    spanStart = 3;
+    spanLength = 5;
+    return SCLEX_GCC_ERROR;
+}
+
+// Installs a colour hook for one test and removes it afterwards.
+class HookScope
+{
+public:
+    HookScope(void (*setter)(OutputColourFunction), OutputColourFunction hook) : m_setter(setter)
+    {
+        m_setter(hook);
+    }
+    ~HookScope() { m_setter(nullptr); }
+
+private:
+    void (*m_setter)(OutputColourFunction);
+};
+
+const int H = QM_FOLDLEVELHEADERFLAG;
+const int W = QM_FOLDLEVELWHITEFLAG;
+const int B = QM_FOLDLEVELBASE;
+}
+
+TEST(LexerCatalogue, FindsEachLexerByNumberAndName)
+{
+    const std::vector<std::pair<int, const char*>> lexers = {
+        {49, "bib"}, {141, "abap"}, {150, "gcc"}, {151, "fif"}, {152, "svn"}, {153, "cppcheck"}};
+    for (const auto& lexer : lexers)
+    {
+        const LexerModule* byNumber = LexerCatalogue::Find(lexer.first);
+        ASSERT_NE(byNumber, nullptr) << lexer.second;
+        EXPECT_EQ(byNumber, LexerCatalogue::Find(lexer.second));
+        EXPECT_STREQ(byNumber->GetName(), lexer.second);
+        EXPECT_EQ(byNumber->GetStyleBitsNeeded(), 5);
+    }
+    EXPECT_EQ(LexerCatalogue::Find(3), nullptr);
+    EXPECT_EQ(LexerCatalogue::Find("cpp"), nullptr);
+    EXPECT_EQ(lmGcc.DescribeWordListSets(), "Internal Commands\nExternal Commands");
+    EXPECT_EQ(lmABAP.GetNumWordLists(), 8);
+    EXPECT_EQ(lmBiB.DescribeWordListSets(), "Fields");
+}
+
+// ---- gcc and cppcheck ----
+
+TEST(GccLexer, CompleteLinesAreOutputAndAnUnfinishedLastLineKeepsItsStyle)
+{
+    for (int lexer : {SCLEX_GCC, SCLEX_CPPCHECK})
+    {
+        for (const std::string& eol : {std::string("\n"), std::string("\r\n")})
+        {
+            const std::string text = "make[1]: Entering directory '/src'" + eol + "cc -c a.c" + eol + "partial";
+            StringLexDocument document(text);
+            document.FillStyles(9);
+            lextest::RunWhole(document, {lexer, text, {}, {}});
+            const std::size_t unfinished = text.size() - 7;
+            EXPECT_EQ(lextest::StyleString(document), std::string(unfinished, '5') + "9999999") << lexer;
+            for (Sci_Position line = 0; line < document.LineCount(); ++line)
+                EXPECT_EQ(document.GetLevel(line), B) << lexer;
+        }
+    }
+}
+
+TEST(GccLexer, HookMarksAFileLinkSpanWithinTheLine)
+{
+    {
+        HookScope hook(SetGccColourFunction, LinkHook);
+        EXPECT_EQ(Colour({SCLEX_GCC, "0123456789\n", {}, {}}), "11144444111");
+        EXPECT_EQ(Colour({SCLEX_CPPCHECK, "0123456789\n", {}, {}}), "55555555555");
+    }
+    HookScope hook(SetCppCheckColourFunction, LinkHook);
+    EXPECT_EQ(Colour({SCLEX_CPPCHECK, "0123456789\r\n", {}, {}}), "111444441111");
+    EXPECT_EQ(Colour({SCLEX_GCC, "0123456789\n", {}, {}}), "55555555555");
+}
+
+TEST(GccLexer, BuildingLinesOpenFoldsAndAHeaderBeforeAHeaderHoldsNothing)
+{
+    HookScope hook(SetGccColourFunction, BuildingHook);
+    for (const std::string& text : {std::string("#a\nb\nc\n#d\n#e\nf\n"), lextest::WithCrLf("#a\nb\nc\n#d\n#e\nf\n")})
+        EXPECT_EQ(FoldLevels({SCLEX_GCC, text, {}, {}}),
+                  (std::vector<int>{B | H, B + 1, B + 1, B, B | H, B + 1, B}));
+}
+
+// ---- find in files ----
+
+TEST(FifLexer, ColoursLinesByTheirFirstCharacter)
+{
+    ExpectStyles(SCLEX_FIF, {
+                                {"  12: [scope] text\n", "3333335555555522222"},
+                                {"  12: text\n", "33333322222"},
+                                {"src/file.c:\n", "111111111111"},
+                                {"-project\n", "444444444"},
+                                {"=end\n", "00000"},
+                                {"[x] y\n", "555522"},
+                                {":ab\n", "2222"},
+                                {"]ab\n", "2222"},
+                                {" no colon\n", "2222222222"},
+                                {"\n", "1"},
+                            });
+}
+
+TEST(FifLexer, ProjectsHoldFilesAndFilesHoldMatches)
+{
+    const std::string text = "-proj\nfile.c\n  1: a\n  2: b\n=\n";
+    const std::vector<int> expected = {B | H | 1, B | H | 2, B + 3, B + 3, B, B};
+    EXPECT_EQ(FoldLevels({SCLEX_FIF, text, {}, {}}), expected);
+    EXPECT_EQ(FoldLevels({SCLEX_FIF, lextest::WithCrLf(text), {}, {}}), expected);
+    EXPECT_EQ(FoldLevels({SCLEX_FIF, "a.c\nb.c\n  1: x\n", {}, {}}), (std::vector<int>{B + 2, B | H | 2, B + 3, B}));
+}
+
+// ---- version control ----
+
+TEST(SvnLexer, ClassifiesEachLineByItsStatus)
+{
+    const std::vector<std::pair<std::string, char>> lines = {
+        {"  U  file.c", '1'}, {"U", '0'},          {"Ux file.c", '0'}, {"_U file.c", '1'},
+        {"UU file.c", '1'},   {"M file.c", '3'},   {"G file.c", '3'},  {"C file.c", '2'},
+        {"D file.c", '4'},    {"A file.c", '5'},   {"--- text", '6'},  {"=== text", '6'},
+        {"? file.c", '0'},    {"\tA  file.c", '5'}, {"-", '0'},
+    };
+    for (const auto& line : lines)
+    {
+        const std::string text = line.first + "\n";
+        EXPECT_EQ(Colour({SCLEX_SVN, text, {}, {}}), std::string(text.size(), line.second)) << line.first;
+    }
+    // "U" with CR LF is three characters, but the second is no blank.
+    EXPECT_EQ(Colour({SCLEX_SVN, "U\r\n", {}, {}}), "000");
+}
+
+TEST(SvnLexer, ALongLineIsClassifiedInPieces)
+{
+    const std::string text = "A " + std::string(3000, 'x') + "\n";
+    const std::string styles = Colour({SCLEX_SVN, text, {}, {}});
+    EXPECT_EQ(styles, std::string(2047, '5') + std::string(text.size() - 2047, '0'));
+}
+
+// ---- ABAP ----
+
+namespace
+{
+const std::map<int, std::string> kAbapLists = {
+    {0, "call~function data type endif if"}, {1, "i string"}, {2, "if"}, {3, "endif"}, {5, "data"}};
+}
+
+TEST(AbapLexer, ColoursWordsPhrasesAndLiterals)
+{
+    ExpectStyles(SCLEX_ABAP,
+                 {
+                     {"call  function 'X'.", "7777777777777704445"},
+                     {"call\nfunction x.", "7777777777777065"},
+                     {"call foo", "66660666"},
+                     {"DATA x", "aaaa06"},
+                     {"Data", "aaaa"},
+                     {"type i. x i.", "777708506065"},
+                     {"* c\n x * y\n", "22220605060"},
+                     {"x \"c\ny", "60111" "6"},
+                     {"'it''s' x", "444444406"},
+                     {"'open\nmore", "4444444444"},
+                     {"1.5e+3", "353333"},
+                     {"endif", "77777"},
+                     {"a-b_c ~", "6666605"},
+                 },
+                 kAbapLists);
+}
+
+TEST(AbapLexer, LongWordsAreLookedUpByTheirFirst999Characters)
+{
+    const std::string word(1200, 'a');
+    EXPECT_EQ(Colour({SCLEX_ABAP, word, {{0, std::string(999, 'a')}}, {}}), std::string(1200, '7'));
+    EXPECT_EQ(Colour({SCLEX_ABAP, word, {{0, std::string(1000, 'a')}}, {}}), std::string(1200, '6'));
+}
+
+TEST(AbapLexer, RestylingInsideAPhraseStartsAgainAtItsFirstWord)
+{
+    const std::string text = "call\nfunction x.\nmore text.";
+    StringLexDocument document(text);
+    lextest::RunWhole(document, {SCLEX_ABAP, text, kAbapLists, {}});
+    const std::string whole = lextest::StyleString(document);
+
+    // Forget the styles of the second line, then restyle from there.
+    const Sci_Position second = document.LineStart(1);
+    document.SetStyles(second, document.Length() - second, std::string(document.Length() - second, '\0').data());
+    LexerInstance lexer(lmABAP);
+    for (const auto& list : kAbapLists)
+        lexer.SetWordList(list.first, list.second.c_str());
+    lexer.Run(document, second, document.Length() - second, document.StyleAt(second - 1), false);
+    // The range moved back to "call" (and kept its length).
+    const std::string restyled = lextest::StyleString(document);
+    EXPECT_EQ(restyled.substr(0, 13), std::string(13, '7'));
+    EXPECT_EQ(restyled.substr(0, text.size() - second), whole.substr(0, text.size() - second));
+}
+
+TEST(AbapLexer, ARangeEndingInsideAWordLeavesItAnIdentifier)
+{
+    StringLexDocument document("endif.");
+    LexerInstance lexer(lmABAP);
+    lexer.SetWordList(0, "endif");
+    lexer.Run(document, 0, 3, 0, false);
+    EXPECT_EQ(lextest::StyleString(document).substr(0, 3), "666");
+}
+
+TEST(AbapLexer, FoldsStatementsCallsAndCommentBlocks)
+{
+    const std::vector<std::pair<std::string, std::vector<int>>> cases = {
+        {"if a = 1.\n  x = 2.\nendif.\n", {B | H, B + 1, B + 1, B}},
+        {"if a. endif.\n", {B, B}},
+        {"if a. if b.\nx.\n", {B | H, B + 1, B}},
+        {"call function 'F'\n  exporting a = 1 \"note\n  importing b = 2.\nx.\n", {B | H, B + 1, B + 1, B, B}},
+        {"perform x.\n", {B, B}},
+        {"* a\n* b\n* c\nx.\n", {B | H, B + 1, B + 1, B, B}},
+        {"* a\nx.\n", {B, B, B}},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(FoldLevels({SCLEX_ABAP, c.first, kAbapLists, {}}), c.second) << c.first;
+        EXPECT_EQ(FoldLevels({SCLEX_ABAP, lextest::WithCrLf(c.first), kAbapLists, {}}), c.second) << c.first;
+    }
+}
+
+TEST(AbapLexer, FoldingResumedInsideACallStillClosesItAtTheFullStop)
+{
+    const std::string text = "call function 'F'\n  exporting a = 1\n  importing b = 2.\nx.\n";
+    StringLexDocument document(text);
+    lextest::RunWhole(document, {SCLEX_ABAP, text, kAbapLists, {}});
+    std::vector<int> before;
+    for (Sci_Position line = 0; line < document.LineCount(); ++line)
+        before.push_back(document.GetLevel(line));
+    ASSERT_EQ(before, (std::vector<int>{B | H, B + 1, B + 1, B, B}));
+
+    document.SetLevel(3, B + 7); // a stale level the resumed pass must correct
+    LexerInstance lexer(lmABAP);
+    for (const auto& list : kAbapLists)
+        lexer.SetWordList(list.first, list.second.c_str());
+    const Sci_Position from = document.LineStart(1);
+    lexer.Run(document, from, document.Length() - from, document.StyleAt(from - 1), true);
+    std::vector<int> after;
+    for (Sci_Position line = 0; line < document.LineCount(); ++line)
+        after.push_back(document.GetLevel(line));
+    EXPECT_EQ(after, before);
+}
+
+TEST(WordList, MultiWordLookupMatchesPhrasesBlankForSeparator)
+{
+    WordList list;
+    list.Set("a a~b ~c");
+    bool whole = false;
+    bool prefix = false;
+    const char* rest = nullptr;
+    EXPECT_TRUE(list.InMultiWordsList("a", '~', whole, prefix, rest));
+    EXPECT_TRUE(whole);
+    EXPECT_TRUE(prefix);
+    ASSERT_NE(rest, nullptr);
+    EXPECT_STREQ(rest, "b");
+
+    EXPECT_TRUE(list.InMultiWordsList("a b", '~', whole, prefix));
+    EXPECT_TRUE(whole);
+    EXPECT_FALSE(prefix);
+    EXPECT_FALSE(list.InMultiWordsList("a  b", '~', whole, prefix));
+    EXPECT_FALSE(list.InMultiWordsList(" c", '~', whole, prefix));
+    EXPECT_FALSE(list.InMultiWordsList("", '~', whole, prefix));
+    WordList empty;
+    EXPECT_FALSE(empty.InMultiWordsList("a", '~', whole, prefix));
+    EXPECT_TRUE(list.InList("a~b"));
+    EXPECT_FALSE(list.InList("a b"));
+}
+
+// ---- BibTeX ----
+
+namespace
+{
+const std::map<int, std::string> kBibFields = {{0, "author title year"}};
+}
+
+TEST(BibLexer, ColoursEntriesFieldsValuesAndComments)
+{
+    ExpectStyles(SCLEX_BIBTEX,
+                 {
+                     {"@article{ref84,\r\n", "555555553888889" "00"},
+                     {"  title = {The Art},\r\n", "99666669193999999939" "00"},
+                     {"  month = 7,\r\n", "999999991929" "00"},
+                     {"  a = 1\r\n", "9909192" "00"},
+                     {"% note\r\n@x{k,\r\n", "4444444" "9" "55389" "00"},
+                     {"\"a\"\"b\"\"c\"", "777777777"},
+                     {" \\\"", "991"},
+                     {"@book{k, title = \"x\ny\"}\n", "555553899666669197777730"},
+                 },
+                 kBibFields, false);
+}
+
+TEST(BibLexer, AnEntryAtTheStartOfALineIsARecordWithLfAndCrLf)
+{
+    EXPECT_EQ(Colour({SCLEX_BIBTEX, "x\n@book{k,\n", kBibFields, {}}), "00" "55555389" "0");
+    EXPECT_EQ(Colour({SCLEX_BIBTEX, "x\r\n@book{k,\r\n", kBibFields, {}}), "000" "55555389" "00");
+    EXPECT_EQ(Colour({SCLEX_BIBTEX, "% c\n@book{k,\n", kBibFields, {}}), "4449" "55555389" "0");
+}
+
+TEST(BibLexer, EntriesFoldAndEmptyLinesAreWhiteWhenCompact)
+{
+    const std::string text = "@book{x,\n  title = {A},\n}\n\n@book{y,\n}\n";
+    EXPECT_EQ(FoldLevels({SCLEX_BIBTEX, text, kBibFields, {}}),
+              (std::vector<int>{B | H, B + 1, B + 1, B | W, B | H, B + 1, B}));
+    EXPECT_EQ(FoldLevels({SCLEX_BIBTEX, text, kBibFields, {{"fold.compact", "1"}}}),
+              (std::vector<int>{B | H, B + 1, B + 1, B | W, B | H, B + 1, B}));
+    EXPECT_EQ(FoldLevels({SCLEX_BIBTEX, lextest::WithCrLf(text), kBibFields, {{"fold.compact", "0"}}}),
+              (std::vector<int>{B | H, B + 1, B + 1, B, B | H, B + 1, B}));
+}

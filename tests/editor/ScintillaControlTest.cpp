@@ -1,0 +1,260 @@
+// The editing control in a real window: the program's lexers selected by
+// number, name and raw message, the typed character in notification events,
+// the fixed call-tip place and the checked raw message senders.
+#include <cstring>
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/popupwin.h>
+
+#include "editor/NativeWindow.h"
+#include "editor/ScintillaMessages.h"
+#include "editor/lexers/LexerIds.h"
+#include "editor/wxScintilla.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+class ScintillaControl : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("editor"), wxPoint(40, 40), wxSize(900, 500));
+        m_ctrl = new wxScintilla(m_frame, wxID_ANY);
+        m_frame->Show();
+        qmtest::PumpPending();
+    }
+
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        qmtest::PumpPending();
+    }
+
+    // Styles of the whole text, one character per byte ('0'-'9').
+    std::string Styles()
+    {
+        std::string styles;
+        for (int pos = 0; pos < m_ctrl->GetLength(); ++pos)
+            styles += static_cast<char>('0' + m_ctrl->GetStyleAt(pos));
+        return styles;
+    }
+
+    wxWindow* CallTipWindow()
+    {
+        for (wxWindow* child : m_ctrl->GetChildren())
+        {
+            if (wxDynamicCast(child, wxPopupWindow) && child->IsShown())
+                return child;
+        }
+        return nullptr;
+    }
+
+    wxFrame* m_frame = nullptr;
+    wxScintilla* m_ctrl = nullptr;
+};
+
+const char* kBibText = "@book{k,\n  title = {A},\n}\n";
+const char* kBibStyles = "55555389099666669193939030";
+}
+
+TEST_F(ScintillaControl, OwnLexerByNumberStylesOnColourise)
+{
+    m_ctrl->SetText(wxT("cc -c a.c\nld a.o\n"));
+    m_ctrl->SetLexer(SCLEX_GCC);
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetStyleAt(0), SCLEX_GCC_OUTPUT);
+    EXPECT_EQ(Styles(), std::string(17, '5'));
+    EXPECT_EQ(m_ctrl->GetLexer(), SCLEX_GCC);
+    EXPECT_EQ(m_ctrl->GetLexerLanguage(), wxT("gcc"));
+    EXPECT_EQ(m_ctrl->DescribeKeyWordSets(), wxT("Internal Commands\nExternal Commands"));
+
+    // Other numbers and names are the stock lexers'.
+    m_ctrl->SetLexer(wxSTC_LEX_CPP);
+    EXPECT_EQ(m_ctrl->GetLexer(), wxSTC_LEX_CPP);
+    EXPECT_FALSE(m_ctrl->HasOwnLexer());
+    m_ctrl->SetLexerLanguage(wxT("svn"));
+    EXPECT_EQ(m_ctrl->GetLexer(), SCLEX_SVN);
+    m_ctrl->SetLexerLanguage(wxT("lua"));
+    EXPECT_EQ(m_ctrl->GetLexer(), wxSTC_LEX_LUA);
+    EXPECT_EQ(m_ctrl->GetLexerLanguage(), wxT("lua"));
+}
+
+TEST_F(ScintillaControl, NumberFortyNineIsTheBibTeXLexer)
+{
+    m_ctrl->SetText(wxString::FromUTF8(kBibText));
+    m_ctrl->SetLexer(SCLEX_BIBTEX);
+    m_ctrl->SetKeyWords(0, wxT("author title year"));
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetLexer(), SCLEX_BIBTEX);
+    EXPECT_EQ(m_ctrl->GetLexerLanguage(), wxT("bib"));
+    EXPECT_EQ(Styles(), kBibStyles);
+
+    // Changing the keywords restyles.
+    m_ctrl->SetKeyWords(0, wxT("author"));
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetStyleAt(11), SCE_BIB_TEXT);
+}
+
+TEST_F(ScintillaControl, RawMessagesSelectTheSameLexers)
+{
+    m_ctrl->SetText(wxString::FromUTF8(kBibText));
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_SETLEXER, SCLEX_BIBTEX), 0);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_GETLEXER), SCLEX_BIBTEX);
+    m_ctrl->SendConstString(SCI_SETKEYWORDS, 0, "author title year");
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(Styles(), kBibStyles);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_GETLEXERLANGUAGE, 0, 0), 3);
+
+    m_ctrl->SendConstString(SCI_SETLEXERLANGUAGE, 0, "fif");
+    EXPECT_EQ(m_ctrl->GetLexer(), SCLEX_FIF);
+    m_ctrl->SendMsg(SCI_SETLEXER, wxSTC_LEX_PYTHON);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_GETLEXER), wxSTC_LEX_PYTHON);
+    EXPECT_EQ(m_ctrl->GetLexerLanguage(), wxT("python"));
+}
+
+TEST_F(ScintillaControl, PropertiesReachTheLexer)
+{
+    m_ctrl->SetText(wxT("@book{x,\n}\n\n@book{y,\n}\n"));
+    m_ctrl->SetLexer(SCLEX_BIBTEX);
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetFoldLevel(0), QM_FOLDLEVELBASE); // no folding without "fold"
+
+    EXPECT_EQ(m_ctrl->SendProperty("fold", "1"), 0);
+    EXPECT_EQ(m_ctrl->GetPropertyInt(wxT("fold")), 1);
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetFoldLevel(0), QM_FOLDLEVELBASE | QM_FOLDLEVELHEADERFLAG);
+    EXPECT_EQ(m_ctrl->GetFoldLevel(2), QM_FOLDLEVELBASE | QM_FOLDLEVELWHITEFLAG);
+
+    m_ctrl->SetProperty(wxT("fold.compact"), wxT("0"));
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(m_ctrl->GetFoldLevel(2), QM_FOLDLEVELBASE);
+
+    EXPECT_EQ(m_ctrl->SendProperty(nullptr, "1"), 0);
+    EXPECT_EQ(m_ctrl->SendProperty("fold", nullptr), 0);
+    EXPECT_EQ(m_ctrl->GetPropertyInt(wxT("fold")), 1);
+}
+
+TEST_F(ScintillaControl, TypedCharacterTravelsInTheEvent)
+{
+    int typed = -1;
+    int margin = -1;
+    bool modifiedIsProgramEvent = false;
+    m_ctrl->Bind(wxEVT_SCI_CHARADDED, [&](wxScintillaEvent& event) { typed = event.GetChar(); });
+    m_ctrl->Bind(wxEVT_SCI_MARGINCLICK, [&](wxScintillaEvent& event) { margin = event.GetChar(); });
+    m_ctrl->Bind(wxEVT_STC_MODIFIED, [&](wxStyledTextEvent& event) {
+        modifiedIsProgramEvent = dynamic_cast<wxScintillaEvent*>(&event) != nullptr;
+        event.Skip();
+    });
+
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'a';
+    key.m_uniChar = 'a';
+    key.SetEventObject(m_ctrl);
+    m_ctrl->GetEventHandler()->ProcessEvent(key);
+    EXPECT_EQ(typed, 97);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("a"));
+    EXPECT_TRUE(modifiedIsProgramEvent);
+
+    wxStyledTextEvent click(wxEVT_STC_MARGINCLICK, m_ctrl->GetId());
+    click.SetEventObject(m_ctrl);
+    click.SetKey(97);
+    click.SetMargin(1);
+    m_ctrl->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(margin, 0);
+
+    wxScintillaEvent fresh(wxEVT_SCI_KEY, 7);
+    EXPECT_EQ(fresh.GetChar(), 0);
+    EXPECT_EQ(fresh.GetId(), 7);
+    EXPECT_EQ(fresh.GetDragResult(), wxDragNone);
+    fresh.SetChar(65);
+    std::unique_ptr<wxEvent> copy(fresh.Clone());
+    EXPECT_EQ(static_cast<wxScintillaEvent*>(copy.get())->GetChar(), 65);
+}
+
+TEST_F(ScintillaControl, CallTipShowExtPlacesTheTipAtTheFixedPlace)
+{
+    m_ctrl->SetText(wxT("call(a, b)\n"));
+    m_ctrl->GotoPos(5);
+    m_ctrl->CallTipShowExt(5, wxT("call(int a, int b)"));
+    EXPECT_TRUE(m_ctrl->CallTipActive());
+    EXPECT_EQ(m_ctrl->CallTipPosAtStart(), 5);
+    wxWindow* tip = CallTipWindow();
+    ASSERT_NE(tip, nullptr);
+    const wxPoint expected = m_ctrl->ClientToScreen(wxPoint(250, 0));
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CNativeWindow::ScreenPosition(tip) == expected; }))
+        << CNativeWindow::ScreenPosition(tip).x << "," << CNativeWindow::ScreenPosition(tip).y << " expected "
+        << expected.x << "," << expected.y;
+    m_ctrl->CallTipCancel();
+    EXPECT_FALSE(m_ctrl->CallTipActive());
+
+    // Near the right edge of the display the tip goes left of the control.
+    m_frame->Move(1150, 40);
+    qmtest::PumpPending();
+    m_ctrl->CallTipShowExt(5, wxT("call(int a, int b)"));
+    tip = CallTipWindow();
+    ASSERT_NE(tip, nullptr);
+    const wxPoint client = m_ctrl->ClientToScreen(wxPoint(0, 0));
+    const wxPoint left(client.x - tip->GetSize().x, client.y);
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CNativeWindow::ScreenPosition(tip) == left; }))
+        << CNativeWindow::ScreenPosition(tip).x << " expected " << left.x;
+    m_ctrl->CallTipCancel();
+
+    // The raw message does the same.
+    EXPECT_EQ(m_ctrl->SendConstString(SCI_CALLTIPSHOWEXT, 0, "tip"), 0);
+    EXPECT_TRUE(m_ctrl->CallTipActive());
+    m_ctrl->CallTipCancel();
+    EXPECT_FALSE(m_ctrl->CallTipActive());
+}
+
+TEST_F(ScintillaControl, SelectionStartIsVirtualAndAsksTheComponent)
+{
+    m_ctrl->SetText(wxT("hello world"));
+    m_ctrl->SetSelection(3, 8);
+    wxScintilla* base = m_ctrl;
+    EXPECT_EQ(base->GetSelectionStart(), 3);
+    EXPECT_EQ(base->GetSelectionStart(), m_ctrl->wxStyledTextCtrl::SendMsg(SCI_GETSELECTIONSTART, 0, 0));
+}
+
+TEST_F(ScintillaControl, RawSendersKeepTheComponentInsideTheStringsGiven)
+{
+    m_ctrl->SetText(wxT("0123456789"));
+    const int SCI_ADDTEXT = 2001, SCI_SETTEXT = 2181, SCI_GETTEXT = 2182, SCI_GETTEXTRANGE = 2162,
+              SCI_GETLINE = 2153, SCI_SETDOCPOINTER = 2358, SCI_REPLACETARGET = 2194, SCI_GETCURLINE = 2027;
+
+    // A size query with lParam 0 passes; a number in place of a buffer does not.
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_GETTEXT, 0, 0), 11);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_GETTEXTRANGE, 0, 12345), 0);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_SETTEXT, 0, 12345), 0);
+    EXPECT_EQ(m_ctrl->SendMsg(SCI_SETDOCPOINTER, 0, 12345), 0);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("0123456789"));
+
+    // Messages that write get a buffer of their own: the caller's is untouched.
+    char small[4] = {'x', 'y', 'z', '\0'};
+    EXPECT_EQ(m_ctrl->SendString(SCI_GETTEXT, 1000000, small), 10);
+    EXPECT_EQ(m_ctrl->SendString(SCI_GETLINE, 0, small), 10);
+    EXPECT_EQ(m_ctrl->SendString(SCI_GETCURLINE, 1000, small), 0);
+    EXPECT_STREQ(small, "xyz");
+
+    // Messages that read a count never read past the string.
+    EXPECT_EQ(m_ctrl->SendConstString(SCI_ADDTEXT, 100, "abc"), 0);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("0123456789"));
+    m_ctrl->GotoPos(10);
+    m_ctrl->SendConstString(SCI_ADDTEXT, 3, "abc");
+    EXPECT_EQ(m_ctrl->GetText(), wxT("0123456789abc"));
+    m_ctrl->SetTargetStart(0);
+    m_ctrl->SetTargetEnd(3);
+    EXPECT_EQ(m_ctrl->SendConstString(SCI_REPLACETARGET, -1, "XY"), 2);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("XY3456789abc"));
+    EXPECT_EQ(m_ctrl->SendConstString(SCI_SETTEXT, 0, nullptr), 0);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("XY3456789abc"));
+    char target[] = "target";
+    m_ctrl->SendString(SCI_SETTEXT, 0, target);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("target"));
+
+    // Strings for both parameters, as for properties.
+    EXPECT_EQ(m_ctrl->SendConstConstString(SCI_SETPROPERTY, "my.key", "42"), 0);
+    EXPECT_EQ(m_ctrl->GetPropertyInt(wxT("my.key")), 42);
+    // A getter given nil writes into a buffer of its own and answers the length.
+    EXPECT_EQ(m_ctrl->SendConstConstString(4008, "my.key", nullptr), 2);
+}
