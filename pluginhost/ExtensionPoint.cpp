@@ -8,19 +8,29 @@ namespace
 {
 using SAnswer = CExtensionPoint::SAnswer;
 
+bool Never(lua_State*, int)
+{
+    return false;
+}
+
+bool Always(lua_State*, int)
+{
+    return true;
+}
+
 // How each mode walks the extensions: whether only the first is asked, and
 // which answer ends the firing.
 struct SModeRule
 {
     bool firstOnly;
-    bool (*endsAt)(const SAnswer& answer);
+    bool (*endsAt)(lua_State* L, int index);
 };
 
 const SModeRule kModeRules[] = {
-    /* CallAll                   */ {false, [](const SAnswer&) { return false; }},
-    /* StopAtFirstTrue           */ {false, [](const SAnswer& a) { return a.boolean; }},
-    /* FirstOnly                 */ {true, [](const SAnswer&) { return true; }},
-    /* StopAtFirstNonEmptyString */ {false, [](const SAnswer& a) { return !a.text.empty(); }},
+    /* CallAll                   */ {false, Never},
+    /* StopAtFirstTrue           */ {false, [](lua_State* L, int i) { return lua_toboolean(L, i) != 0; }},
+    /* FirstOnly                 */ {true, Always},
+    /* StopAtFirstNonEmptyString */ {false, [](lua_State* L, int i) { return lua_objlen(L, i) > 0; }},
 };
 
 // How each kind of answer is checked and read, and how it is named when an
@@ -34,7 +44,7 @@ struct SKindRule
 };
 
 const SKindRule kKindRules[] = {
-    /* None    */ {0, "nothing", nullptr, nullptr},
+    /* None    */ {0, "nothing", Never, nullptr},
     /* Boolean */
     {1, "a boolean", [](lua_State* L, int i) { return lua_type(L, i) == LUA_TBOOLEAN; },
      [](lua_State* L, int i, SAnswer& a) { a.boolean = lua_toboolean(L, i) != 0; }},
@@ -49,6 +59,20 @@ const SKindRule kKindRules[] = {
     {1, "a number", [](lua_State* L, int i) { return lua_isnumber(L, i) != 0; },
      [](lua_State* L, int i, SAnswer& a) { a.number = lua_tonumber(L, i); }},
 };
+
+struct SKeeper
+{
+    const SKindRule* kind;
+    std::vector<SAnswer>* answers;
+};
+
+void KeepAnswer(lua_State* L, int index, void* context)
+{
+    auto* keeper = static_cast<SKeeper*>(context);
+    SAnswer answer;
+    keeper->kind->read(L, index, answer);
+    keeper->answers->push_back(answer);
+}
 
 // Ids are narrowed with the locale's multibyte conversion. Every locale the
 // program runs in extends ASCII, so ASCII ids (nearly all of them) are
@@ -92,49 +116,31 @@ CExtensionPoint::CExtensionPoint(std::vector<wxString> ids)
 {
 }
 
+// The answers are read by the rules of the site's kind; a Lua error, a
+// missing script, table or method, and an answer of the wrong kind all end
+// the firing with the error logged and the stack as it was.
 bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
                            std::vector<SAnswer>* answers, SAnswer& answer) const
 {
-    const SModeRule& rule = kModeRules[static_cast<int>(mode)];
-    for (size_t i = 0; i < m_ids.size(); ++i)
-    {
-        answer = SAnswer();
-        if (!CallExtension(i, method, kind, push, args, answer))
-            return false;
-        if (answers)
-            answers->push_back(answer);
-        if (kind != ResultKind::None && rule.endsAt(answer))
-            return true;
-        if (rule.firstOnly)
-            return false;
-    }
-    return false;
-}
+    if (m_ids.empty())
+        return false;
+    const SModeRule& modeRule = kModeRules[static_cast<int>(mode)];
+    const SKindRule& kindRule = kKindRules[static_cast<int>(kind)];
+    const CLuaInterpreter::SCallRules rules = {kindRule.results, kindRule.name, kindRule.accepts, modeRule.endsAt,
+                                               modeRule.firstOnly};
+    SKeeper keeper = {&kindRule, answers};
 
-// One extension's call. On failure its error is logged, the stack restored,
-// and false returned.
-bool CExtensionPoint::CallExtension(size_t index, const char* method, ResultKind kind, Pusher push,
-                                    const void* args, SAnswer& answer) const
-{
     CLuaInterpreter& interpreter = CLuaInterpreterHolder::Instance();
     lua_State* L = interpreter.GetLuaState();
     const int base = lua_gettop(L);
-    const SKindRule& rule = kKindRules[static_cast<int>(kind)];
     try
     {
-        interpreter.CallModuleMethod(m_narrowIds[index], method, rule.results, push, args);
-        if (rule.results)
-        {
-            if (!rule.accepts(L, -1))
-            {
-                lua_pushfstring(L, "%s of %s returned %s where %s was expected", method, m_narrowIds[index].c_str(),
-                                luaL_typename(L, -1), rule.name);
-                throw luabind::error(L);
-            }
-            rule.read(L, -1, answer);
-        }
+        const bool ended = interpreter.CallModuleMethods(m_narrowIds, method, rules, push, args,
+                                                         answers ? KeepAnswer : nullptr, &keeper);
+        if (ended)
+            kindRule.read(L, -1, answer);
         lua_settop(L, base);
-        return true;
+        return ended;
     }
     catch (const luabind::error&)
     {

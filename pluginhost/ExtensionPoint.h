@@ -117,8 +117,6 @@ private:
     // Returns true when an answer ended the firing; it is left in `answer`.
     bool Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
               std::vector<SAnswer>* answers, SAnswer& answer) const;
-    bool CallExtension(size_t index, const char* method, ResultKind kind, Pusher push, const void* args,
-                       SAnswer& answer) const;
 
     static void PushArgument(lua_State* L, const wxString& text)
     {

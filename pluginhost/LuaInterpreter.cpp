@@ -98,11 +98,8 @@ int OpenModule(lua_State* L)
 // The answer of a lookup whose extension table is missing: its script must
 // run first, and that happens in C++, outside the protected call.
 char g_scriptNeeded;
-
-bool IsScriptNeeded(lua_State* L, int index)
-{
-    return lua_touserdata(L, index) == &g_scriptNeeded;
-}
+// The first answer of a call loop whose second is the answer that ended it.
+char g_answerEnded;
 
 // Runs inside a protected call, so that metamethods of the globals (a strict
 // mode, say) or of the extension's table may run and raise. Pushes the
@@ -141,21 +138,69 @@ int FindMethod(lua_State* L)
     return 1;
 }
 
-// (id, method, script ran, result count, arguments...) -> the method's results.
-// Finding and calling in one protected call keeps a firing cheap.
-int CallMethod(lua_State* L)
+// Slots of the call loop's arguments; the ids and then the site's arguments
+// follow them.
+enum ECallSlot
 {
-    const int results = static_cast<int>(lua_tointeger(L, 4));
-    const int arguments = lua_gettop(L) - 4;
-    if (!LookUpMethod(L, 1, 2, lua_toboolean(L, 3)))
+    kRulesSlot = 1,
+    kMethodSlot,
+    kFirstSlot,
+    kScriptRanSlot,
+    kIdCountSlot,
+    kAnswersSlot,
+    kFirstIdSlot
+};
+
+// Calls the method of each extension from the first index on, all within the
+// one protected call that runs this function. Returns nothing when every
+// extension was called; (marker, index) when the table of the extension at
+// index is missing and its script must run first; (marker, answer) when an
+// answer ended the calls.
+int CallLoop(lua_State* L)
+{
+    const auto& rules = *static_cast<const CLuaInterpreter::SCallRules*>(lua_touserdata(L, kRulesSlot));
+    const int first = static_cast<int>(lua_tointeger(L, kFirstSlot));
+    const int ids = static_cast<int>(lua_tointeger(L, kIdCountSlot));
+    const int firstArgument = kFirstIdSlot + ids;
+    const int arguments = lua_gettop(L) - firstArgument + 1;
+    for (int i = first; i < ids; ++i)
     {
-        lua_pushlightuserdata(L, &g_scriptNeeded);
-        return 1;
+        const int id = kFirstIdSlot + i;
+        if (!LookUpMethod(L, id, kMethodSlot, i == first && lua_toboolean(L, kScriptRanSlot)))
+        {
+            lua_pushlightuserdata(L, &g_scriptNeeded);
+            lua_pushinteger(L, i);
+            return 2;
+        }
+        lua_remove(L, -2);
+        for (int a = 0; a < arguments; ++a)
+            lua_pushvalue(L, firstArgument + a);
+        lua_call(L, arguments, rules.results);
+        if (rules.results)
+        {
+            if (!rules.accepts(L, -1))
+            {
+                lua_pushfstring(L, "%s of %s returned %s where %s was expected", lua_tostring(L, kMethodSlot),
+                                lua_tostring(L, id), luaL_typename(L, -1), rules.kindName);
+                lua_error(L);
+            }
+            if (lua_istable(L, kAnswersSlot))
+            {
+                lua_pushvalue(L, -1);
+                lua_rawseti(L, kAnswersSlot, static_cast<int>(lua_objlen(L, kAnswersSlot)) + 1);
+            }
+            if (rules.endsAt(L, -1))
+            {
+                lua_pushlightuserdata(L, &g_answerEnded);
+                lua_insert(L, -2);
+                return 2;
+            }
+            lua_pop(L, 1);
+        }
+        if (rules.firstOnly)
+            break;
     }
-    lua_insert(L, 5);
-    lua_pop(L, 1);
-    lua_call(L, arguments, results);
-    return results;
+    return 0;
 }
 
 int Reference(lua_State* L, lua_CFunction function)
@@ -165,7 +210,7 @@ int Reference(lua_State* L, lua_CFunction function)
 }
 }
 
-CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_callMethod(LUA_NOREF)
+CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_callLoop(LUA_NOREF)
 {
     if (!m_L)
         throw std::bad_alloc();
@@ -173,7 +218,7 @@ CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NORE
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
     m_findMethod = Reference(m_L, FindMethod);
-    m_callMethod = Reference(m_L, CallMethod);
+    m_callLoop = Reference(m_L, CallLoop);
     FixPackageCPath();
     AddStartupModulePath();
     OpenScriptingModule();
@@ -313,49 +358,101 @@ bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method
     return GetModuleMethod(Narrow(id), Narrow(method).c_str());
 }
 
+// When the extension's table is missing, its script runs here, in C++ and
+// outside any Lua frame, and the lookup is made once more.
 bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
-{
-    CallLookup(m_findMethod, id, method, 2, nullptr, nullptr);
-    return true;
-}
-
-void CLuaInterpreter::CallModuleMethod(const std::string& id, const char* method, int results, ArgumentPusher push,
-                                       const void* args)
-{
-    CallLookup(m_callMethod, id, method, results, push, args);
-}
-
-// Runs one of the lookup functions in protected mode. When the extension's
-// table is missing, its script runs (here, outside any Lua frame) and the
-// lookup is made once more.
-void CLuaInterpreter::CallLookup(int function, const std::string& id, const char* method, int results,
-                                 ArgumentPusher push, const void* args)
 {
     const int base = lua_gettop(m_L);
     for (bool scriptRan = false;; scriptRan = true)
     {
-        lua_rawgeti(m_L, LUA_REGISTRYINDEX, function);
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_findMethod);
         lua_pushlstring(m_L, id.data(), id.size());
         lua_pushstring(m_L, method);
         lua_pushboolean(m_L, scriptRan);
-        lua_pushinteger(m_L, results);
-        int count = 4;
+        luabind::detail::pcall(m_L, 3, LUA_MULTRET);
+        if (lua_gettop(m_L) == base + 2)
+            return true;
+        lua_settop(m_L, base);
+        RunExtensionScript(id);
+    }
+}
+
+bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, const char* method,
+                                        const SCallRules& rules, ArgumentPusher push, const void* args,
+                                        AnswerReader keep, void* keeper)
+{
+    const int base = lua_gettop(m_L);
+    if (keep)
+        lua_newtable(m_L);
+    // The answers table (when kept) lies below the protected call, so that
+    // it outlives a failure inside it.
+    const int answers = lua_gettop(m_L);
+    int first = 0;
+    for (bool scriptRan = false;; scriptRan = true)
+    {
         try
         {
-            count += push ? push(m_L, args) : 0;
+            PushCallLoop(ids, method, rules, first, scriptRan, keep ? answers : 0, push, args);
+            luabind::detail::pcall(m_L, lua_gettop(m_L) - answers - 1, LUA_MULTRET);
+            if (lua_gettop(m_L) == answers || lua_touserdata(m_L, answers + 1) == &g_answerEnded)
+            {
+                ReadAnswers(keep ? answers : 0, keep, keeper);
+                const bool ended = lua_gettop(m_L) > answers;
+                LeaveOnlyTop(base, ended);
+                return ended;
+            }
+            first = static_cast<int>(lua_tointeger(m_L, -1));
+            lua_settop(m_L, answers);
+            RunExtensionScript(ids[first]);
         }
         catch (const luabind::error&)
         {
-            // Leave only the message, as every failure here does.
-            lua_replace(m_L, base + 1);
-            lua_settop(m_L, base + 1);
+            ReadAnswers(keep ? answers : 0, keep, keeper);
+            LeaveOnlyTop(base, true);
             throw;
         }
-        luabind::detail::pcall(m_L, count, LUA_MULTRET);
-        if (lua_gettop(m_L) != base + 1 || !IsScriptNeeded(m_L, -1))
-            return;
-        lua_settop(m_L, base);
-        RunExtensionScript(id);
+    }
+}
+
+// Drops everything above `base` but the top value (when kept).
+void CLuaInterpreter::LeaveOnlyTop(int base, bool keepTop)
+{
+    if (keepTop && lua_gettop(m_L) > base + 1)
+        lua_replace(m_L, base + 1);
+    lua_settop(m_L, keepTop ? base + 1 : base);
+}
+
+void CLuaInterpreter::PushCallLoop(const std::vector<std::string>& ids, const char* method, const SCallRules& rules,
+                                   int first, bool scriptRan, int answers, ArgumentPusher push, const void* args)
+
+{
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_callLoop);
+    lua_pushlightuserdata(m_L, const_cast<SCallRules*>(&rules));
+    lua_pushstring(m_L, method);
+    lua_pushinteger(m_L, first);
+    lua_pushboolean(m_L, scriptRan);
+    lua_pushinteger(m_L, static_cast<lua_Integer>(ids.size()));
+    if (answers)
+        lua_pushvalue(m_L, answers);
+    else
+        lua_pushnil(m_L);
+    for (const std::string& id : ids)
+        lua_pushlstring(m_L, id.data(), id.size());
+    if (push)
+        push(m_L, args);
+}
+
+// Hands the answers kept so far (in the table at `answers`) to the reader.
+void CLuaInterpreter::ReadAnswers(int answers, AnswerReader keep, void* keeper)
+{
+    if (!keep || !answers)
+        return;
+    const int count = static_cast<int>(lua_objlen(m_L, answers));
+    for (int i = 1; i <= count; ++i)
+    {
+        lua_rawgeti(m_L, answers, i);
+        keep(m_L, lua_gettop(m_L), keeper);
+        lua_pop(m_L, 1);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <loki/Singleton.h>
 #include <string>
+#include <vector>
 #include <wx/string.h>
 
 #include "platform/luabind/lua_include.hpp"
@@ -33,12 +34,31 @@ public:
 
     // Pushes the arguments of a call; returns how many it pushed.
     using ArgumentPusher = int (*)(lua_State* L, const void* args);
+    // Receives one kept answer (at `index`).
+    using AnswerReader = void (*)(lua_State* L, int index, void* keeper);
 
-    // Finds the method as GetModuleMethod does and calls it in protected
-    // mode with the pushed arguments, leaving `results` results (0 or 1)
-    // and nothing else. Throws luabind::error with only the message pushed.
-    void CallModuleMethod(const std::string& id, const char* method, int results, ArgumentPusher push,
-                          const void* args);
+    // How CallModuleMethods treats the extensions' answers. The functions run
+    // inside the protected call: they use the Lua API only.
+    struct SCallRules
+    {
+        int results;                                // answers read per call: 0 or 1
+        const char* kindName;                       // "a boolean", for an answer refused
+        bool (*accepts)(lua_State* L, int index);   // the answer is of the right kind
+        bool (*endsAt)(lua_State* L, int index);    // the answer ends the calls
+        bool firstOnly;                             // only the first extension is called
+    };
+
+    // Calls `method` of each extension (ids narrowed), in order, with the
+    // pushed arguments, finding each method as GetModuleMethod does; all the
+    // calls run in one protected call. Returns true, leaving that answer on
+    // the stack, when an answer ended the calls; otherwise leaves nothing.
+    // The first failure (script, table, method, a Lua error, an answer of
+    // the wrong kind) throws luabind::error with only its message pushed.
+    // With a reader, every accepted answer is handed to it in order, those
+    // before a failure included.
+    bool CallModuleMethods(const std::vector<std::string>& ids, const char* method, const SCallRules& rules,
+                           ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
+                           void* keeper = nullptr);
 
     // Pops n values.
     void AdjustLuaStack(int n);
@@ -63,8 +83,10 @@ private:
 
     void LoadPlainScript(const wxString& path);
     void LoadPackagedScript(const wxString& path, int separator);
-    void CallLookup(int function, const std::string& id, const char* method, int results, ArgumentPusher push,
-                    const void* args);
+    void PushCallLoop(const std::vector<std::string>& ids, const char* method, const SCallRules& rules, int first,
+                      bool scriptRan, int answers, ArgumentPusher push, const void* args);
+    void ReadAnswers(int answers, AnswerReader keep, void* keeper);
+    void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);
     // Throws luabind::error with the message made of the format and the path.
     [[noreturn]] void Raise(const char* format, const std::string& path);
@@ -72,7 +94,7 @@ private:
     lua_State* m_L;
     // The Lua-side lookup functions, kept in the registry.
     int m_findMethod;
-    int m_callMethod;
+    int m_callLoop;
 };
 
 using CLuaInterpreterHolder =
