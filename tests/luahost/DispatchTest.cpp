@@ -171,6 +171,36 @@ TEST_F(DispatchTest, CollectGathersEveryAnswerUpToTheFirstError)
     EXPECT_EQ("return failed\n", errors.Text());
 }
 
+// A script that runs in the middle of a firing (its extension's table was
+// missing) neither repeats nor loses the calls before it.
+TEST_F(DispatchTest, ScriptsLoadedDuringAFiringContinueIt)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    EXPECT_EQ((std::vector<std::string>{"first", "lazy"}),
+              CExtensionPoint(wxT("test.lazy_collect")).Collect<std::string>("name"));
+    CExtensionPoint(wxT("test.lazy")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("first_name,first_notify,lazy_ext", Calls());
+    EXPECT_EQ("1", LuaValue("lazy_runs"));
+
+    // The answers before a failure are kept too.
+    EXPECT_EQ((std::vector<std::string>{"ok"}),
+              CExtensionPoint(wxT("test.collect_error")).Collect<std::string>("name"));
+    EXPECT_EQ("collect failed\n", errors.Text());
+}
+
+TEST_F(DispatchTest, AnObjectOfAnUnregisteredClassIsAnErrorOfTheFiring)
+{
+    struct SUnregistered
+    {
+    } object;
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify", &object);
+    EXPECT_EQ("", Calls());
+    EXPECT_NE(std::string::npos, errors.Text().find("unregistered class")) << errors.Text();
+}
+
 TEST_F(DispatchTest, ErrorsCanGoToASinkOfTheSite)
 {
     static std::string received;
