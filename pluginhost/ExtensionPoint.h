@@ -13,9 +13,9 @@
 enum class EFireMode
 {
     CallAll,                   // every extension, until one fails
-    StopAtFirstTrue,           // until one answers true
+    StopAtFirstTrue,           // until one answers true (boolean answers)
     FirstOnly,                 // only the first extension is asked
-    StopAtFirstNonEmptyString  // until one answers a non-empty string
+    StopAtFirstNonEmptyString  // until one answers a non-empty string (string answers)
 };
 
 // Fires an extension point: for each extension under it, in registration

@@ -129,7 +129,7 @@ bool LookUpMethod(lua_State* L, int id, int method, bool scriptRan)
     return true;
 }
 
-// (id, method, script ran, 2) -> the table and the method.
+// (id, method, script ran) -> the table and the method.
 int FindMethod(lua_State* L)
 {
     if (LookUpMethod(L, 1, 2, lua_toboolean(L, 3)))
