@@ -1,16 +1,12 @@
 #include "pluginhost/LuaInterpreter.h"
 
-#include <memory>
 #include <new>
-#include <wx/filename.h>
-#include <wx/log.h>
-#include <wx/wfstream.h>
-#include <wx/zipstrm.h>
 
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/PluginsRegistry.h"
+#include "pluginhost/ScriptSource.h"
 #include "scripting/QuillmereModule.h"
 #include "shell/AppPaths.h"
 #include "shell/MessageBox.h"
@@ -23,70 +19,6 @@ const char* const kSuiteNames = "Quillmere_suite_name_collection";
 std::string Narrow(const wxString& text)
 {
     return std::string(text.mb_str(wxConvLibc));
-}
-
-// main.lua -> main.luc: a script's compiled twin.
-wxString WithLastCharacter(const wxString& path, wxChar last)
-{
-    if (path.empty())
-        return path;
-    wxString result = path;
-    result.Last() = last;
-    return result;
-}
-
-// Entry names inside a package are compared in the archive's own form.
-wxString ArchiveName(wxString name)
-{
-    name.Replace(wxT("\\"), wxT("/"));
-    while (name.StartsWith(wxT("/")))
-        name.Remove(0, 1);
-    return name;
-}
-
-bool ReadEntry(wxZipInputStream& zip, std::string& data)
-{
-    data.clear();
-    char buffer[8192];
-    for (;;)
-    {
-        zip.Read(buffer, sizeof buffer);
-        data.append(buffer, zip.LastRead());
-        if (zip.LastRead() == 0 || !zip.IsOk())
-            break;
-    }
-    // A damaged entry (a checksum that does not match) is a read error: a
-    // partly read script must not run.
-    return zip.GetLastError() == wxSTREAM_EOF || zip.GetLastError() == wxSTREAM_NO_ERROR;
-}
-
-// Reads the script `entry` of a package into memory, or its compiled twin,
-// which wins whenever the package holds it. Returns false when the package
-// cannot be read or holds neither; `loaded` names the entry read.
-bool ReadPackagedScript(const wxString& package, const wxString& entry, std::string& data, wxString& loaded)
-{
-    if (!wxFileName::FileExists(package))
-        return false;
-    const wxString source = ArchiveName(entry);
-    const wxString twin = WithLastCharacter(source, wxT('c'));
-    wxFFileInputStream file(package);
-    if (!file.IsOk())
-        return false;
-    wxZipInputStream zip(file);
-    bool found = false;
-    while (std::unique_ptr<wxZipEntry> current{zip.GetNextEntry()})
-    {
-        const wxString name = current->GetInternalName();
-        if (name != twin && (name != source || found))
-            continue;
-        if (!ReadEntry(zip, data))
-            return false;
-        loaded = name;
-        found = true;
-        if (name == twin)
-            break;
-    }
-    return found;
 }
 
 int OpenModule(lua_State* L)
@@ -306,51 +238,18 @@ void CLuaInterpreter::Raise(const char* format, const std::string& path)
 
 bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
 {
-    const int separator = path.Find(CPluginsRegistry::PackageSeparator());
-    if (separator == wxNOT_FOUND)
-        LoadPlainScript(path);
-    else
-        LoadPackagedScript(path, separator);
+    const CScriptSource source(path);
+    if (source.GetStatus() == CScriptSource::EStatus::Missing)
+        Raise("file '%s' does not exist.", Narrow(path));
+    if (source.GetStatus() == CScriptSource::EStatus::Unreadable)
+        Raise("Cannot open file '%s' for reading.", Narrow(path));
+    const int loaded = source.IsPackaged() ? luaL_loadbuffer(m_L, source.GetCode().data(), source.GetCode().size(),
+                                                             source.GetChunkName().c_str())
+                                           : luaL_loadfile(m_L, Narrow(source.GetFile()).c_str());
+    if (loaded != 0)
+        throw luabind::error(m_L);
     luabind::detail::pcall(m_L, 0, LUA_MULTRET);
     return true;
-}
-
-// Loads the script, or its compiled twin when that is newer than its source
-// (or has no source beside it).
-void CLuaInterpreter::LoadPlainScript(const wxString& path)
-{
-    if (!wxFileName::FileExists(path))
-        Raise("file '%s' does not exist.", Narrow(path));
-    wxString file = path;
-    const wxString twin = WithLastCharacter(path, wxT('c'));
-    const wxString source = WithLastCharacter(twin, wxT('a'));
-    if (wxFileName::FileExists(twin) &&
-        (!wxFileName::FileExists(source) ||
-         wxFileName(twin).GetModificationTime() > wxFileName(source).GetModificationTime()))
-        file = twin;
-    if (luaL_loadfile(m_L, Narrow(file).c_str()) != 0)
-        throw luabind::error(m_L);
-}
-
-// A script inside a package is read from the archive into memory and loaded
-// from there, under the chunk name "@<package>#zip:<entry>"; it never passes
-// through a file another user could reach.
-void CLuaInterpreter::LoadPackagedScript(const wxString& path, int separator)
-{
-    const wxString package = path.Left(separator);
-    const wxString entry = path.Mid(separator + CPluginsRegistry::PackageSeparator().length());
-    std::string data;
-    wxString loaded;
-    {
-        // The archive classes report a broken package through wxLog; the
-        // error of the extension says it instead.
-        wxLogNull quiet;
-        if (!ReadPackagedScript(package, entry, data, loaded))
-            Raise("Cannot open file '%s' for reading.", Narrow(path));
-    }
-    const std::string chunk = "@" + Narrow(package + CPluginsRegistry::PackageSeparator() + loaded);
-    if (luaL_loadbuffer(m_L, data.data(), data.size(), chunk.c_str()) != 0)
-        throw luabind::error(m_L);
 }
 
 bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method)
