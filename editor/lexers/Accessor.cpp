@@ -58,9 +58,14 @@ void Accessor::ColourTo(Sci_PositionU pos, int style)
         // Characters skipped over by StartSegment keep the style they had.
         for (std::size_t i = m_styles.size(); i < from; ++i)
             m_styles.push_back(static_cast<char>(m_document.StyleAt(static_cast<Sci_Position>(m_styleStart + i))));
-        if (m_styles.size() < to)
-            m_styles.resize(to);
-        std::memset(m_styles.data() + from, style, to - from);
+        if (from == m_styles.size())
+            m_styles.insert(m_styles.end(), to - from, static_cast<char>(style));
+        else
+        {
+            if (m_styles.size() < to)
+                m_styles.resize(to);
+            std::memset(m_styles.data() + from, style, to - from);
+        }
     }
     m_startSeg = pos + 1;
 }

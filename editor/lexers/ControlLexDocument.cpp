@@ -1,5 +1,6 @@
 #include "editor/lexers/ControlLexDocument.h"
 
+#include <algorithm>
 #include <wx/stc/stc.h>
 
 ControlLexDocument::ControlLexDocument(wxStyledTextCtrl& control)
@@ -18,15 +19,62 @@ void ControlLexDocument::SetStyles(Sci_Position start, Sci_Position length, cons
     m_control.SetStyleBytes(length, const_cast<char*>(styles));
 }
 
+bool ControlLexDocument::InCache(Sci_Position line) const
+{
+    return m_firstCachedLine >= 0 && line >= m_firstCachedLine &&
+           line - m_firstCachedLine < static_cast<Sci_Position>(m_lineStarts.size());
+}
+
+void ControlLexDocument::ExtendCache(Sci_Position line) const
+{
+    if (m_firstCachedLine < 0)
+    {
+        m_firstCachedLine = line;
+        m_lineStarts.push_back(m_control.PositionFromLine(line));
+    }
+    while (!m_cacheComplete && !InCache(line))
+    {
+        // The next line starts after the next line feed, or after a carriage
+        // return not followed by one.
+        Sci_Position pos = m_lineStarts.back();
+        while (pos < m_length && m_text[pos] != '\n' && m_text[pos] != '\r')
+            ++pos;
+        if (pos >= m_length)
+        {
+            m_cacheComplete = true;
+            break;
+        }
+        if (m_text[pos] == '\r' && pos + 1 < m_length && m_text[pos + 1] == '\n')
+            ++pos;
+        m_lineStarts.push_back(pos + 1);
+    }
+}
+
 Sci_Position ControlLexDocument::LineFromPosition(Sci_Position pos) const
 {
-    return m_control.LineFromPosition(pos);
+    if (m_firstCachedLine >= 0 && pos >= m_lineStarts.front() && pos < m_lineStarts.back())
+    {
+        const auto it = std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), pos);
+        return m_firstCachedLine + static_cast<Sci_Position>(it - m_lineStarts.begin()) - 1;
+    }
+    const Sci_Position line = m_control.LineFromPosition(pos);
+    if (m_firstCachedLine < 0)
+        ExtendCache(line);
+    return line;
 }
 
 Sci_Position ControlLexDocument::LineStart(Sci_Position line) const
 {
     if (line >= m_control.GetLineCount())
         return m_length;
+    if (line < 0)
+        return 0;
+    if (m_firstCachedLine >= 0 && line >= m_firstCachedLine)
+    {
+        ExtendCache(line);
+        if (InCache(line))
+            return m_lineStarts[line - m_firstCachedLine];
+    }
     return m_control.PositionFromLine(line);
 }
 

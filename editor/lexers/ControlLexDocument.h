@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "editor/lexers/LexDocument.h"
 
 class wxStyledTextCtrl;
@@ -27,7 +29,16 @@ public:
     int GetPropertyInt(const char* key, int defaultValue) const override;
 
 private:
+    // Line starts from the first line a lexer asks about onwards, found by
+    // scanning the text: lexers walk forward line by line, and asking the
+    // control for each line would cost a message per line.
+    bool InCache(Sci_Position line) const;
+    void ExtendCache(Sci_Position line) const;
+
     wxStyledTextCtrl& m_control;
+    mutable Sci_Position m_firstCachedLine = -1;
+    mutable std::vector<Sci_Position> m_lineStarts;
+    mutable bool m_cacheComplete = false;
     const char* m_text;
     Sci_Position m_length;
 };

@@ -1,6 +1,5 @@
 // Lexer for BibTeX bibliographies: entries ("@type{key, field = value, ...}"),
 // strings, comments and the field names a plugin lists.
-#include <cstring>
 #include <string>
 
 #include "editor/lexers/LexerIds.h"
@@ -11,14 +10,29 @@ namespace
 {
 const std::size_t kFieldCapacity = 510;
 
+// Character classes by table: the colouring asks several of them per byte.
+struct CharClasses
+{
+    bool bracket[256] = {};
+    bool symbol[256] = {};
+    CharClasses()
+    {
+        for (const char* c = "()[]{}"; *c; ++c)
+            bracket[static_cast<unsigned char>(*c)] = true;
+        for (const char* c = "~`'#^&+-=><\""; *c; ++c)
+            symbol[static_cast<unsigned char>(*c)] = true;
+    }
+};
+const CharClasses kClasses;
+
 bool IsBracket(int c)
 {
-    return c != 0 && std::strchr("()[]{}", c) != nullptr;
+    return kClasses.bracket[c & 0xFF];
 }
 
 bool IsSymbol(int c)
 {
-    return c != 0 && std::strchr("~`'#^&+-=><\"", c) != nullptr;
+    return kClasses.symbol[c & 0xFF];
 }
 
 bool IsDigit(int c)
