@@ -24,6 +24,13 @@ bool CarriesTypedCharacter(wxEventType type)
 {
     return type == wxEVT_STC_CHARADDED || type == wxEVT_STC_KEY;
 }
+
+// Events whose text or drop result the component reads back after the handlers ran.
+bool HandlersAnswer(wxEventType type)
+{
+    return type == wxEVT_STC_START_DRAG || type == wxEVT_STC_DRAG_OVER || type == wxEVT_STC_DO_DROP ||
+           type == wxEVT_STC_CLIPBOARD_COPY || type == wxEVT_STC_CLIPBOARD_PASTE;
+}
 }
 wxGCC_WARNING_RESTORE(deprecated-declarations)
 
@@ -86,11 +93,13 @@ void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
     }
     wxScintillaEvent event(componentEvent);
     GetEventHandler()->ProcessEvent(event);
-    // The component reads back what handlers changed (drag and clipboard texts, drop results).
-    componentEvent.SetString(event.GetString());
-    componentEvent.SetDragResult(event.GetDragResult());
-    componentEvent.SetDragFlags(event.GetDragFlags());
     componentEvent.Skip(event.GetSkipped());
+    if (HandlersAnswer(componentEvent.GetEventType()))
+    {
+        componentEvent.SetString(event.GetString());
+        componentEvent.SetDragResult(event.GetDragResult());
+        componentEvent.SetDragFlags(event.GetDragFlags());
+    }
 }
 
 // ---- lexers ----

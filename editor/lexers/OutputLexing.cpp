@@ -18,7 +18,9 @@ void ColouriseHookedLines(OutputColourFunction hook, Sci_PositionU startPos, Sci
     const Sci_PositionU end = startPos + static_cast<Sci_PositionU>(length);
     for (Sci_PositionU i = startPos; i < end; ++i)
     {
-        line += styler[static_cast<Sci_Position>(i)];
+        // Only a hook reads the line's text.
+        if (hook)
+            line += styler[static_cast<Sci_Position>(i)];
         if (!IsLineEnd(styler, static_cast<Sci_Position>(i)))
             continue;
         if (!hook)
