@@ -108,7 +108,7 @@ void wxScintilla::SelectOwnLexer(const LexerModule* module)
 {
     if (m_lexer && &m_lexer->Module() == module)
         return;
-    m_lexer = std::make_unique<LexerInstance>(*module);
+    m_lexer = std::make_shared<LexerInstance>(*module);
     wxStyledTextCtrl::SetLexer(wxSTC_LEX_CONTAINER);
     Restyle();
 }
@@ -122,13 +122,20 @@ void wxScintilla::Restyle()
 
 void wxScintilla::StyleNeeded(int endPos)
 {
+    // Handlers of the style and fold notifications that the run sends may ask
+    // for styles again; the run in progress answers for them.
+    if (m_styling)
+        return;
     const int start = PositionFromLine(LineFromPosition(GetEndStyled()));
     if (endPos <= start)
         return;
+    m_styling = true;
+    const std::shared_ptr<LexerInstance> lexer = m_lexer; // handlers may select another lexer meanwhile
     const int initStyle = start > 0 ? GetStyleAt(start - 1) : 0;
     ControlLexDocument document(*this);
-    m_lexer->Run(document, static_cast<Sci_PositionU>(start), endPos - start, initStyle,
+    lexer->Run(document, static_cast<Sci_PositionU>(start), endPos - start, initStyle,
                  GetPropertyInt(wxT("fold")) != 0);
+    m_styling = false;
 }
 
 void wxScintilla::SetLexer(int lexer)

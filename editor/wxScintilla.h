@@ -142,8 +142,10 @@ private:
     wxWindow* FindCallTipWindow() const;
     void PlaceCallTip(wxWindow* tip);
 
-    std::unique_ptr<LexerInstance> m_lexer;
+    // Shared with a styling run in progress, which outlives a change of lexer made by a handler.
+    std::shared_ptr<LexerInstance> m_lexer;
     int m_lengthForEncode = -1;
+    bool m_styling = false;
 
     wxDECLARE_DYNAMIC_CLASS(wxScintilla);
 };

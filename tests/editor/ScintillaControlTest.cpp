@@ -113,6 +113,26 @@ TEST_F(ScintillaControl, RawMessagesSelectTheSameLexers)
     EXPECT_EQ(m_ctrl->GetLexerLanguage(), wxT("python"));
 }
 
+TEST_F(ScintillaControl, HandlersMayRestyleOrSwitchLexersWhileALexerRuns)
+{
+    m_ctrl->SetText(wxT("-proj\nfile.c\n  1: a\n  2: b\n=\n"));
+    m_ctrl->SetProperty(wxT("fold"), wxT("1"));
+    m_ctrl->SetLexer(SCLEX_FIF);
+    int notifications = 0;
+    m_ctrl->Bind(wxEVT_SCI_MODIFIED, [&](wxScintillaEvent& event) {
+        if (!(event.GetModificationType() & (wxSTC_MOD_CHANGESTYLE | wxSTC_MOD_CHANGEFOLD)))
+            return;
+        if (++notifications == 1)
+            m_ctrl->Colourise(0, -1); // asks again while the run is in progress
+        else if (notifications == 2)
+            m_ctrl->SetLexer(wxSTC_LEX_CPP); // drops the running lexer
+    });
+    m_ctrl->Colourise(0, -1);
+    EXPECT_GE(notifications, 2);
+    EXPECT_EQ(m_ctrl->GetLexer(), wxSTC_LEX_CPP);
+    EXPECT_EQ(m_ctrl->GetStyleAt(0), SCLEX_FIF_PROJECT);
+}
+
 TEST_F(ScintillaControl, PropertiesReachTheLexer)
 {
     m_ctrl->SetText(wxT("@book{x,\n}\n\n@book{y,\n}\n"));
