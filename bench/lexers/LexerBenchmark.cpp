@@ -182,8 +182,10 @@ int main(int argc, char** argv)
             const std::string text = subject.make(megabytes * 1024 * 1024);
             control->SetLexer(wxSTC_LEX_NULL);
             control->SetTextRaw(text.c_str());
-            // One untimed pass, so that no subject pays for first use of the text's memory.
+            // Untimed passes, so that no subject pays for first use of the text's memory.
             control->SetLexer(wxSTC_LEX_ERRORLIST);
+            control->Colourise(0, -1);
+            control->SetLexer(subject.lexer);
             control->Colourise(0, -1);
             const double folded = TimeColourise(*control, [&] {
                 control->SetLexer(subject.lexer);

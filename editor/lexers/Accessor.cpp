@@ -1,9 +1,13 @@
 #include "editor/lexers/Accessor.h"
 
+#include <algorithm>
 #include <cstring>
 
-Accessor::Accessor(LexDocument& document)
-    : m_document(document), m_text(document.Text()), m_length(document.Length())
+Accessor::Accessor(LexDocument& document, std::vector<char>* styleBuffer)
+    : m_document(document),
+      m_text(document.Text()),
+      m_length(document.Length()),
+      m_styles(styleBuffer ? *styleBuffer : m_ownStyles)
 {
 }
 
@@ -24,8 +28,7 @@ bool Accessor::Match(Sci_Position pos, const char* s) const
 
 int Accessor::StyleAt(Sci_Position pos) const
 {
-    if (pos >= static_cast<Sci_Position>(m_styleStart) &&
-        pos < static_cast<Sci_Position>(m_styleStart + m_styles.size()))
+    if (pos >= static_cast<Sci_Position>(m_styleStart) && pos < static_cast<Sci_Position>(m_styleStart + m_used))
         return static_cast<unsigned char>(m_styles[pos - m_styleStart]) & m_mask;
     return m_document.StyleAt(pos) & m_mask;
 }
@@ -36,8 +39,15 @@ void Accessor::StartAt(Sci_PositionU start, int mask)
     m_mask = mask;
     m_styleStart = start;
     m_startSeg = start;
-    m_styles.clear();
+    m_used = 0;
     m_flushed = 0;
+}
+
+void Accessor::Grow(std::size_t size)
+{
+    // The buffer only grows, geometrically; m_used says how much of it holds styles.
+    if (m_styles.size() < size)
+        m_styles.resize(std::max(size, m_styles.size() * 2));
 }
 
 void Accessor::ColourTo(Sci_PositionU pos, int style)
@@ -55,27 +65,25 @@ void Accessor::ColourTo(Sci_PositionU pos, int style)
     const std::size_t to = pos + 1 - m_styleStart;
     if (to > from)
     {
+        Grow(to);
         // Characters skipped over by StartSegment keep the style they had.
-        for (std::size_t i = m_styles.size(); i < from; ++i)
-            m_styles.push_back(static_cast<char>(m_document.StyleAt(static_cast<Sci_Position>(m_styleStart + i))));
-        if (from == m_styles.size())
-            m_styles.insert(m_styles.end(), to - from, static_cast<char>(style));
+        for (std::size_t i = m_used; i < from; ++i)
+            m_styles[i] = static_cast<char>(m_document.StyleAt(static_cast<Sci_Position>(m_styleStart + i)));
+        if (to - from == 1)
+            m_styles[from] = static_cast<char>(style);
         else
-        {
-            if (m_styles.size() < to)
-                m_styles.resize(to);
             std::memset(m_styles.data() + from, style, to - from);
-        }
+        m_used = std::max(m_used, to);
     }
     m_startSeg = pos + 1;
 }
 
 void Accessor::Flush()
 {
-    if (m_flushed < m_styles.size())
+    if (m_flushed < m_used)
     {
         m_document.SetStyles(static_cast<Sci_Position>(m_styleStart + m_flushed),
-                             static_cast<Sci_Position>(m_styles.size() - m_flushed), m_styles.data() + m_flushed);
-        m_flushed = m_styles.size();
+                             static_cast<Sci_Position>(m_used - m_flushed), m_styles.data() + m_flushed);
+        m_flushed = m_used;
     }
 }

@@ -12,7 +12,9 @@
 class Accessor
 {
 public:
-    explicit Accessor(LexDocument& document);
+    // styleBuffer, when given, holds the styles written and keeps its memory
+    // from run to run (fresh memory for a large document costs more than the lexing).
+    explicit Accessor(LexDocument& document, std::vector<char>* styleBuffer = nullptr);
     ~Accessor();
     Accessor(const Accessor&) = delete;
     Accessor& operator=(const Accessor&) = delete;
@@ -27,6 +29,8 @@ public:
         return (pos >= 0 && pos < m_length) ? m_text[pos] : chDefault;
     }
     bool Match(Sci_Position pos, const char* s) const;
+    // The document's bytes from pos on, for lexers that scan for a byte.
+    const char* Bytes(Sci_Position pos) const { return m_text + pos; }
     Sci_Position Length() const { return m_length; }
 
     // The style at pos, under the style mask of the current run.
@@ -51,12 +55,16 @@ public:
     void Flush();
 
 private:
+    void Grow(std::size_t size);
+
     LexDocument& m_document;
     const char* m_text;
     Sci_Position m_length;
     int m_mask = 0xFF;
     Sci_PositionU m_styleStart = 0;
     Sci_PositionU m_startSeg = 0;
-    std::vector<char> m_styles;
+    std::vector<char> m_ownStyles;
+    std::vector<char>& m_styles;
+    std::size_t m_used = 0;
     std::size_t m_flushed = 0;
 };

@@ -78,7 +78,10 @@ public:
 private:
     void Open(int state)
     {
-        m_sc.SetState(state);
+        // A run of the same style as the open one only extends it: colouring
+        // waits for the next change of style (most text is one-character runs).
+        if (state != m_sc.state)
+            m_sc.SetState(state);
         m_runStart = m_sc.currentPos;
     }
 

@@ -20,7 +20,7 @@ void LexerInstance::Run(LexDocument& document, Sci_PositionU start, Sci_Position
 {
     if (length <= 0)
         return;
-    Accessor styler(document);
+    Accessor styler(document, &m_styleBuffer);
     m_module.Lex(start, length, initStyle, m_listPointers, styler);
     styler.Flush();
     if (fold)

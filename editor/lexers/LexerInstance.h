@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "editor/lexers/LexDocument.h"
 #include "editor/lexers/WordList.h"
 
@@ -29,4 +31,5 @@ private:
     const LexerModule& m_module;
     WordList m_lists[WordListCount];
     WordList* m_listPointers[WordListCount];
+    std::vector<char> m_styleBuffer;
 };

@@ -1,5 +1,6 @@
 #include "editor/lexers/OutputLexing.h"
 
+#include <cstring>
 #include <string>
 
 #include "editor/lexers/LexerIds.h"
@@ -8,25 +9,48 @@ namespace OutputLexing
 {
 const char* const wordListNames[] = {"Internal Commands", "External Commands", nullptr};
 
+namespace
+{
+// The position of the next line end at or after from (end when none): a line
+// feed, or a carriage return not followed by one.
+Sci_PositionU NextLineEnd(const Accessor& styler, Sci_PositionU from, Sci_PositionU end)
+{
+    const char* base = styler.Bytes(0);
+    const char* p = base + from;
+    const char* last = base + end;
+    const char* lf = static_cast<const char*>(std::memchr(p, '\n', last - p));
+    const char* limit = lf ? lf : last;
+    for (const char* cr = static_cast<const char*>(std::memchr(p, '\r', limit - p)); cr;
+         cr = static_cast<const char*>(std::memchr(cr + 1, '\r', limit - cr - 1)))
+    {
+        if (IsLineEnd(styler, static_cast<Sci_Position>(cr - base)))
+            return static_cast<Sci_PositionU>(cr - base);
+        if (cr + 1 >= limit)
+            break;
+    }
+    return lf ? static_cast<Sci_PositionU>(lf - base) : end;
+}
+}
+
 void ColouriseHookedLines(OutputColourFunction hook, Sci_PositionU startPos, Sci_Position length, Accessor& styler)
 {
     styler.StartAt(startPos, 31);
     styler.StartSegment(startPos);
     std::string line;
     line.reserve(2048);
-    Sci_PositionU lineStart = startPos;
-    const Sci_PositionU end = startPos + static_cast<Sci_PositionU>(length);
-    for (Sci_PositionU i = startPos; i < end; ++i)
+    Sci_PositionU end = startPos + static_cast<Sci_PositionU>(length);
+    if (end > static_cast<Sci_PositionU>(styler.Length()))
+        end = static_cast<Sci_PositionU>(styler.Length());
+    for (Sci_PositionU lineStart = startPos; lineStart < end;)
     {
-        // Only a hook reads the line's text.
-        if (hook)
-            line += styler[static_cast<Sci_Position>(i)];
-        if (!IsLineEnd(styler, static_cast<Sci_Position>(i)))
-            continue;
+        const Sci_PositionU i = NextLineEnd(styler, lineStart, end);
+        if (i >= end)
+            break; // a last line without a line end keeps its styles
         if (!hook)
             styler.ColourTo(i, SCLEX_GCC_OUTPUT);
         else
         {
+            line.assign(styler.Bytes(static_cast<Sci_Position>(lineStart)), i + 1 - lineStart);
             unsigned int spanStart = 0;
             unsigned int spanLength = 0;
             const int style = hook(static_cast<int>(lineStart), line.c_str(), spanStart, spanLength);
@@ -37,7 +61,6 @@ void ColouriseHookedLines(OutputColourFunction hook, Sci_PositionU startPos, Sci
             }
             styler.ColourTo(i, style);
         }
-        line.clear();
         lineStart = i + 1;
     }
 }
