@@ -80,12 +80,12 @@ const Entry kMessages[] = {
     {2486, Param::Number, Param::Result},              // SCI_STYLEGETFONT
     {2530, Param::Number, Param::Text},                // SCI_MARGINSETTEXT
     {2531, Param::Number, Param::Result},              // SCI_MARGINGETTEXT
-    {2532, Param::Number, Param::MarginStyles},        // SCI_MARGINSETSTYLES
-    {2533, Param::Number, Param::Result},              // SCI_MARGINGETSTYLES
+    {2534, Param::Number, Param::MarginStyles},        // SCI_MARGINSETSTYLES
+    {2535, Param::Number, Param::Result},              // SCI_MARGINGETSTYLES
     {2540, Param::Number, Param::Text},                // SCI_ANNOTATIONSETTEXT
     {2541, Param::Number, Param::Result},              // SCI_ANNOTATIONGETTEXT
-    {2542, Param::Number, Param::AnnotationStyles},    // SCI_ANNOTATIONSETSTYLES
-    {2543, Param::Number, Param::Result},              // SCI_ANNOTATIONGETSTYLES
+    {2544, Param::Number, Param::AnnotationStyles},    // SCI_ANNOTATIONSETSTYLES
+    {2545, Param::Number, Param::Result},              // SCI_ANNOTATIONGETSTYLES
     {2610, Param::Number, Param::Result},              // SCI_AUTOCGETCURRENTTEXT
     {2616, Param::Number, Param::Result},              // SCI_GETTAG
     {2626, Param::Number, Param::Address},             // SCI_MARKERDEFINERGBAIMAGE
@@ -142,6 +142,12 @@ long AsNumber(const RawArg& arg, std::string& copy)
     copy.assign(arg.text, arg.length);
     return reinterpret_cast<long>(copy.c_str());
 }
+}
+
+bool CScintillaMessages::TableIsOrdered()
+{
+    return std::is_sorted(std::begin(kMessages), std::end(kMessages),
+                          [](const Entry& a, const Entry& b) { return a.message <= b.message; });
 }
 
 const CScintillaMessages::Entry* CScintillaMessages::Find(int message)

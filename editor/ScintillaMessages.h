@@ -75,6 +75,8 @@ public:
 
     // The table entry of a message; null for messages that take numbers.
     static const Entry* Find(int message);
+    // Whether the table is in strictly ascending order, as Find's search needs.
+    static bool TableIsOrdered();
 
     // Sends a script's message to the component, checked against the table.
     // lengthForEncode is the length last set with SCI_SETLENGTHFORENCODE (-1: none).

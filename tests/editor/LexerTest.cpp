@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "LexerTestSupport.h"
+#include "editor/ScintillaMessages.h"
 #include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/lexers/LexerInstance.h"
@@ -350,4 +351,17 @@ TEST(BibLexer, EntriesFoldAndEmptyLinesAreWhiteWhenCompact)
               (std::vector<int>{B | H, B + 1, B + 1, B | W, B | H, B + 1, B}));
     EXPECT_EQ(FoldLevels({SCLEX_BIBTEX, lextest::WithCrLf(text), kBibFields, {{"fold.compact", "0"}}}),
               (std::vector<int>{B | H, B + 1, B + 1, B, B | H, B + 1, B}));
+}
+
+TEST(ScintillaMessages, TableIsOrderedAndKnowsWhatMessagesTake)
+{
+    EXPECT_TRUE(CScintillaMessages::TableIsOrdered());
+    using Param = CScintillaMessages::Param;
+    const CScintillaMessages::Entry* getText = CScintillaMessages::Find(2182);
+    ASSERT_NE(getText, nullptr);
+    EXPECT_EQ(getText->lParam, Param::ResultCount);
+    EXPECT_EQ(CScintillaMessages::Find(2162)->lParam, Param::Address); // a text range structure
+    EXPECT_EQ(CScintillaMessages::Find(2534)->lParam, Param::MarginStyles);
+    EXPECT_EQ(CScintillaMessages::Find(4004)->wParam, Param::Text);
+    EXPECT_EQ(CScintillaMessages::Find(2024), nullptr); // go to line: numbers only
 }

@@ -273,10 +273,12 @@ TEST_F(ScintillaControl, RawSendersKeepTheComponentInsideTheStringsGiven)
     EXPECT_EQ(m_ctrl->GetText(), wxT("target"));
 
     // Style bytes must cover the margin text they style.
-    const int SCI_MARGINSETTEXT = 2530, SCI_MARGINSETSTYLES = 2532;
+    const int SCI_MARGINSETTEXT = 2530, SCI_MARGINSETSTYLES = 2534, SCI_MARGINGETSTYLES = 2535;
     m_ctrl->SendConstString(SCI_MARGINSETTEXT, 0, "abcdef");
     EXPECT_EQ(m_ctrl->SendConstString(SCI_MARGINSETSTYLES, 0, "\x01\x01"), 0);
     m_ctrl->SendConstString(SCI_MARGINSETSTYLES, 0, "\x01\x01\x01\x01\x01\x01");
+    EXPECT_EQ(m_ctrl->SendString(SCI_MARGINGETSTYLES, 0, small), 6);
+    EXPECT_STREQ(small, "xyz");
 
     // Strings for both parameters, as for properties.
     EXPECT_EQ(m_ctrl->SendConstConstString(SCI_SETPROPERTY, "my.key", "42"), 0);
