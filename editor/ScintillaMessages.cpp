@@ -99,6 +99,7 @@ const Entry kMessages[] = {
     {2667, Param::Text, Param::Number},                // SCI_CLEARREPRESENTATION
     {2672, Param::Number, Param::TextCount},           // SCI_CHANGEINSERTION
     {2687, Param::Number, Param::Result},              // SCI_GETTARGETTEXT
+    {2700, Param::Number, Param::Text},                // SCI_TOGGLEFOLDSHOWTEXT (newer components)
     {4004, Param::Text, Param::Text},                  // SCI_SETPROPERTY
     {4005, Param::Number, Param::Text},                // SCI_SETKEYWORDS
     {4006, Param::Number, Param::Text},                // SCI_SETLEXERLANGUAGE
@@ -114,6 +115,10 @@ const Entry kMessages[] = {
     {4017, Param::Number, Param::Result},              // SCI_DESCRIBEKEYWORDSETS
     {4024, Param::Number, Param::Text},                // SCI_SETIDENTIFIERS
     {4026, Param::Number, Param::Result},              // SCI_GETSUBSTYLEBASES
+    {4030, Param::Number, Param::Result},              // SCI_NAMEOFSTYLE (newer components)
+    {4031, Param::Number, Param::Result},              // SCI_TAGSOFSTYLE (newer components)
+    {4032, Param::Number, Param::Result},              // SCI_DESCRIPTIONOFSTYLE (newer components)
+    {4033, Param::Number, Param::Address},             // SCI_SETILEXER (newer components)
     {22250, Param::Number, Param::Text},               // SCI_CALLTIPSHOWEXT
 };
 
