@@ -103,7 +103,8 @@ public:
     // Lexer selection. The program's lexers (49 "bib", 141 "abap", 150 "gcc",
     // 151 "fif", 152 "svn", 153 "cppcheck") run through container styling;
     // every other number or name goes to the stock lexers. 49 is the
-    // program's BibTeX lexer, not the stock TeX lexer.
+    // program's BibTeX lexer, not the stock TeX lexer. These hide the
+    // toolkit's members of the same names, so callers hold a wxScintilla.
     void SetLexer(int lexer);
     int GetLexer() const;
     void SetLexerLanguage(const wxString& language);
