@@ -96,6 +96,21 @@ TEST_F(ScintillaControl, NumberFortyNineIsTheBibTeXLexer)
     EXPECT_EQ(m_ctrl->GetStyleAt(11), SCE_BIB_TEXT);
 }
 
+TEST_F(ScintillaControl, AbapPhraseOverALineEndIsRestyledFromItsFirstWord)
+{
+    m_ctrl->SetText(wxT("call\nfunction x.\ny."));
+    m_ctrl->SetLexerLanguage(wxT("abap"));
+    m_ctrl->SetKeyWords(0, wxT("call~function"));
+    m_ctrl->Colourise(0, -1);
+    EXPECT_EQ(Styles().substr(0, 13), std::string(13, '7'));
+
+    // An edit on the second line restyles from there; the phrase still holds.
+    m_ctrl->InsertText(m_ctrl->GetLength(), wxT("z"));
+    m_ctrl->Colourise(m_ctrl->PositionFromLine(1), -1);
+    EXPECT_EQ(Styles().substr(0, 13), std::string(13, '7'));
+    EXPECT_EQ(m_ctrl->GetLexer(), SCLEX_ABAP);
+}
+
 TEST_F(ScintillaControl, RawMessagesSelectTheSameLexers)
 {
     m_ctrl->SetText(wxString::FromUTF8(kBibText));
