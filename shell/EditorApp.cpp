@@ -20,6 +20,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Platform.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "settings/ConfigDialog.h"
 #include "shell/AppPaths.h"
@@ -44,22 +46,30 @@ const wxCmdLineEntryDesc kCommandLine[] = {
 
 const int kSplashMilliseconds = 2500;
 
-// How an extension error met while collecting the suite names is reported.
-enum class SuiteErrorReport
+// While the catalogs load there is no Plugins Output view yet: a failing
+// suite extension is reported on the debug output.
+void ReportToDebugOutput(const std::string& text)
 {
-    DebugOutput, // while the catalogs load: there is no Plugins Output view yet
-    MessageBox   // while the splash is drawn
-};
+    Platform::DebugOutput(text);
+}
+
+// While the splash is drawn the user sees the failure in a message box.
+void ReportInMessageBox(const std::string& text)
+{
+    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxCENTRE);
+}
 
 // The names of the plugin suites, in registration order, from the extensions
 // under "quillmere.ui.splash". The first failing extension is reported and
 // ends the list.
-std::vector<wxString> SuiteNames(SuiteErrorReport report)
+std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 {
     std::vector<wxString> names;
-    // Seam: the plugin host's firing helper calls get_suite_name on each
-    // extension here.
-    (void)report;
+    CExtensionPoint point(wxT("quillmere.ui.splash"));
+    if (!point.HasExtensions())
+        return names;
+    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>("get_suite_name"))
+        names.push_back(wxString(name.c_str(), wxConvLocal));
     return names;
 }
 
@@ -213,7 +223,7 @@ bool CEditorApp::CreateMainFrame()
         m_mainFrame = new CMainFrm(title.wc_str());
         m_mainFrame->Show(true);
         SetTopWindow(m_mainFrame);
-        // Seam: CLuaInterpreter::PrepareSuiteNames publishes the suite names here.
+        CLuaInterpreterHolder::Instance().PrepareSuiteNames();
         IPCManagerHolder::Instance().StartListen();
     }
     catch (const std::exception& error)
@@ -258,7 +268,7 @@ void CEditorApp::SelectLanguage(int language)
         m_locale->AddCatalog(wxT("Quillmere"));
         m_locale->AddCatalog(wxT("common"));
         m_locale->AddCatalog(wxT("wxmsw"));
-        for (const wxString& suite : SuiteNames(SuiteErrorReport::DebugOutput))
+        for (const wxString& suite : SuiteNames(ReportToDebugOutput))
             m_locale->AddCatalog(suite);
     }
 }
@@ -294,7 +304,7 @@ wxBitmap CEditorApp::DrawSplashBitmap(const wxBitmap& image)
         wxMemoryDC dc(bitmap);
         dc.DrawBitmap(image, 0, 0, true);
     }
-    DrawSuiteNames(bitmap, SuiteNames(SuiteErrorReport::MessageBox));
+    DrawSuiteNames(bitmap, SuiteNames(ReportInMessageBox));
     return bitmap;
 }
 

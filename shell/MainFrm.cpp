@@ -22,6 +22,7 @@
 #include "panes/OutputViewControlBar.h"
 #include "platform/Platform.h"
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/DebugPane.h"
@@ -330,15 +331,12 @@ void CMainFrm::Exit()
 
 void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& method)
 {
-    // Seam: replaced by the plugin host's firing helper.
-    (void)point;
-    (void)method;
+    CExtensionPoint(point).Call(EFireMode::CallAll, method.mb_str(wxConvLibc).data());
 }
 
 void CMainFrm::OpenSolution(const wxString& path)
 {
-    // Seam: replaced by the plugin host's firing helper.
-    (void)path;
+    CExtensionPoint(wxT("quillmere.ui.project.view.open")).Call(EFireMode::CallAll, "solution", path);
 }
 
 void CMainFrm::CreateSolution()

@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <wx/xrc/xmlres.h>
 
@@ -12,6 +13,9 @@ namespace apptest
 {
 CMainFrm* MakeFrame(const wxString& pluginFolder)
 {
+    // The test program is not in the program folder: its Lua state finds the
+    // bundled start-up module there through the search path.
+    setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
     static const bool menuLoaded = (wxXmlResource::Get()->InitAllHandlers(), true) && wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc"));
     EXPECT_TRUE(menuLoaded);
     EXPECT_TRUE(CConfigManager::PrepareSettingsFile(wxString(QM_STAGE_DIR "/rc/ScintillaConfig.xml")));

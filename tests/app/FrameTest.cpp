@@ -1,6 +1,8 @@
 // The main frame's panes and layout, the pane accessor, link actions, closing.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <vector>
+#include <wx/utils.h>
 #include <wx/html/htmlwin.h>
 #include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
@@ -12,6 +14,7 @@
 #include "panes/PluginsOutput.h"
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/DebugPane.h"
+#include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 #include "shell/StartPageData.h"
@@ -182,23 +185,62 @@ TEST(MainFrame, WelcomeLinksBecomeQueuedActions)
     apptest::DestroyFrame(frame);
 }
 
-TEST(MainFrame, ClosingWaitsForEveryTab)
+namespace
 {
-    CMainFrm* frame = apptest::MakeFrame();
+// How often the fixture plugin heard "quillmere.app.exiting"; -1 before its
+// script ran.
+int ExitNotices()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    lua_getglobal(L, "exiting_counter");
+    int count = -1;
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "count");
+        count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return count;
+}
+}
+
+TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/exiting"));
     wxFlatNotebook* book = frame->GetNotebook();
     book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees.txt"), false);
     auto* stubborn = new StubbornPage(book);
     book->AddPage(stubborn, wxT("modified.txt"), false);
     book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees too.txt"), false);
 
+    const int before = ExitNotices();
     EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
     ASSERT_EQ(frame, GetMainFrame());
+    EXPECT_EQ(before, ExitNotices()) << "no exit notice while a tab refuses";
     ASSERT_EQ(1u, book->GetPageCount()) << "the tabs that agreed are closed";
     EXPECT_EQ(stubborn, book->GetPage(0));
 
     stubborn->stubborn = false;
     frame->Exit();
     EXPECT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
+    EXPECT_EQ(std::max(before, 0) + 1, ExitNotices());
+}
+
+TEST(MainFrame, SolutionFilesOpenThroughPlugins)
+{
+    const wxString log = qmtest::MakeTempDir() + wxT("/plugin.log");
+    wxSetEnv(wxT("QM_TEST_LOG"), log);
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/order/common"));
+    ActionRecorder recorder(frame);
+    ClickLink(frame, wxT("action:open-file:C:\\work\\demo.qmsln"));
+    ClickLink(frame, wxT("action:open-file:/work/Demo.QMSLN"));
+    ClickLink(frame, wxT("action:open-solution:ignored"));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return recorder.actions.size() == 3; }));
+    qmtest::PumpPending();
+    // The upper-case extension is a plain file for the editor, not a solution.
+    EXPECT_EQ("tools common\nsolution C:\\work\\demo.qmsln\nsolution \n", qmtest::ReadFile(log));
+    apptest::DestroyFrame(frame);
 }
 
 TEST(MainFrame, ClosingTheLastTabRetitlesTheFrame)

@@ -2,6 +2,8 @@
 // own (it finds rc/, plugins/ and index.html beside itself).
 #include <gtest/gtest.h>
 #include <csignal>
+#include <vector>
+#include <wx/image.h>
 #include <wx/dcscreen.h>
 #include <wx/dcmemory.h>
 #include <wx/dir.h>
@@ -14,6 +16,7 @@
 #include <wx/utils.h>
 
 #include "support/TestSupport.h"
+#include "shell/EditorApp.h"
 #include "shell/IPCManager.h"
 
 namespace
@@ -246,4 +249,78 @@ TEST(Startup, FailedHandOffIsReportedAndEndsNonZero)
     Program second(folder, wxT("-f \"") + file + wxT("\""));
     EXPECT_EQ(1, second.Wait());
     EXPECT_TRUE(second.Errors().Contains(wxT("could not hand the file to the running instance"))) << second.Errors();
+}
+
+namespace
+{
+// Whether the rectangle of the image holds a dark (text) pixel.
+bool HasDarkPixel(const wxImage& image, const wxRect& area)
+{
+    for (int y = area.GetTop(); y <= area.GetBottom(); ++y)
+        for (int x = area.GetLeft(); x <= area.GetRight(); ++x)
+            if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 200)
+                return true;
+    return false;
+}
+}
+
+TEST(Splash, SuiteNamesStandInColumnsOfSix)
+{
+    const wxPoint expected[] = {{20, 120}, {20, 140}, {20, 160}, {20, 180}, {20, 200}, {20, 220}, {170, 120},
+                                {170, 140}};
+    for (size_t i = 0; i < sizeof expected / sizeof expected[0]; ++i)
+        EXPECT_EQ(expected[i], CEditorApp::SuiteNamePosition(i)) << i;
+
+    wxBitmap bitmap(480, 300, 24);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxWHITE_BRUSH);
+        dc.Clear();
+    }
+    std::vector<wxString> names;
+    for (int i = 1; i <= 7; ++i)
+        names.push_back(wxString::Format(wxT("Suite %d"), i));
+    CEditorApp::DrawSuiteNames(bitmap, names);
+    const wxImage image = bitmap.ConvertToImage();
+    EXPECT_TRUE(HasDarkPixel(image, wxRect(20, 220, 120, 18))) << "sixth name, first column";
+    EXPECT_TRUE(HasDarkPixel(image, wxRect(170, 120, 120, 18))) << "seventh name heads the second column";
+    EXPECT_FALSE(HasDarkPixel(image, wxRect(170, 140, 120, 18))) << "nothing below the seventh";
+    EXPECT_FALSE(HasDarkPixel(image, wxRect(20, 240, 120, 18))) << "the first column holds six";
+}
+
+TEST(Splash, PartNamesThatStayInsideThePluginsFolder)
+{
+    EXPECT_TRUE(CEditorApp::IsPlainPartName(wxT("demo")));
+    EXPECT_TRUE(CEditorApp::IsPlainPartName(wxT("my part")));
+    for (const wxChar* name : {wxT(""), wxT("."), wxT(".."), wxT("../x"), wxT("a/b"), wxT("a\\b"), wxT("x..y")})
+        EXPECT_FALSE(CEditorApp::IsPlainPartName(name)) << name;
+}
+
+TEST(Startup, PartRegistersCommonFirstAndPublishesTheSuites)
+{
+    const wxString folder = MakeProgramFolder(wxT("order"));
+    Program program(folder, wxT("-p demo"));
+    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel demo"))) << program.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp));
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    EXPECT_TRUE(program.Boxes().empty()) << program.Boxes();
+    // Catalogs, splash, the frame's Tools menu, the published names, the exit.
+    EXPECT_EQ("suite common\nsuite demo\n"
+              "suite common\nsuite demo\n"
+              "tools common\ntools demo\n"
+              "suite common\nsuite demo\n"
+              "exiting common,demo\n",
+              qmtest::ReadFile(folder + wxT("/plugin.log")));
+}
+
+TEST(Startup, SevenSuitesOnTheSavedSplash)
+{
+    const wxString folder = MakeProgramFolder(wxT("seven"));
+    Program program(folder, wxEmptyString);
+    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    wxImage splash;
+    ASSERT_TRUE(splash.LoadFile(folder + wxT("/rc/image/aboutlogo.bmp"), wxBITMAP_TYPE_BMP));
+    EXPECT_TRUE(HasDarkPixel(splash, wxRect(170, 110, 120, 18))) << "the seventh suite heads the second column";
+    EXPECT_FALSE(HasDarkPixel(splash, wxRect(170, 140, 120, 18)));
 }
