@@ -1,7 +1,7 @@
 #include "panes/BuildLogView.h"
 
 CBuildLogView::CBuildLogView(wxWindow* parent, const wxString& caption, wxWindowID id)
-    : wxStyledTextCtrl(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")), m_caption(caption)
+    : wxScintilla(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")), m_caption(caption)
 {
 }
 

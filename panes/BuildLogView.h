@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <wx/stc/stc.h>
+#include "editor/wxScintilla.h"
 
 // The build log page of the Output pane. For now a plain log; the build
 // queue's output events and their plugin notifications come with it later.
-class CBuildLogView : public wxStyledTextCtrl
+class CBuildLogView : public wxScintilla
 {
 public:
     CBuildLogView(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);

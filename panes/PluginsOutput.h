@@ -1,11 +1,11 @@
 #pragma once
 
 #include <string>
-#include <wx/stc/stc.h>
+#include "editor/wxScintilla.h"
 
 // The program-wide log for plugin messages and Lua errors: an editing control
 // to which the program only appends.
-class CPluginsOutput : public wxStyledTextCtrl
+class CPluginsOutput : public wxScintilla
 {
 public:
     CPluginsOutput(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
