@@ -74,45 +74,21 @@ void KeepAnswer(lua_State* L, int index, void* context)
     keeper->answers->push_back(answer);
 }
 
-// Ids are narrowed with the locale's multibyte conversion. Every locale the
-// program runs in extends ASCII, so ASCII ids (nearly all of them) are
-// copied directly: the general conversion costs more than a Lua call.
-std::string Narrow(const wxString& id)
+std::shared_ptr<const CPluginsRegistry::SIdList> ListOf(const std::vector<wxString>& ids)
 {
-    std::string narrow;
-    narrow.reserve(id.length());
-    for (const wxUniChar c : id)
-    {
-        if (!c.IsAscii())
-            return std::string(id.mb_str(wxConvLibc));
-        narrow += static_cast<char>(c.GetValue());
-    }
-    return narrow;
-}
-
-std::vector<std::string> Narrowed(const std::vector<wxString>& ids)
-{
-    std::vector<std::string> narrow;
-    narrow.reserve(ids.size());
+    auto list = std::make_shared<CPluginsRegistry::SIdList>();
     for (const wxString& id : ids)
-        narrow.push_back(Narrow(id));
-    return narrow;
-}
-
-std::vector<wxString> IdsUnder(const wxString& point)
-{
-    std::vector<wxString> ids;
-    CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(point, ids);
-    return ids;
+        list->Add(id);
+    return list;
 }
 }
 
-CExtensionPoint::CExtensionPoint(const wxString& point) : CExtensionPoint(IdsUnder(point))
+CExtensionPoint::CExtensionPoint(const wxString& point)
+    : m_ids(CPluginsRegistry::QueryInstance()->GetIdListUnder(point)), m_errorSink(&CLuaErrorLog::Write)
 {
 }
 
-CExtensionPoint::CExtensionPoint(std::vector<wxString> ids)
-    : m_ids(std::move(ids)), m_narrowIds(Narrowed(m_ids)), m_errorSink(&CLuaErrorLog::Write)
+CExtensionPoint::CExtensionPoint(std::vector<wxString> ids) : m_ids(ListOf(ids)), m_errorSink(&CLuaErrorLog::Write)
 {
 }
 
@@ -122,7 +98,7 @@ CExtensionPoint::CExtensionPoint(std::vector<wxString> ids)
 bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
                            std::vector<SAnswer>* answers, SAnswer& answer) const
 {
-    if (m_ids.empty())
+    if (m_ids->ids.empty())
         return false;
     const SModeRule& modeRule = kModeRules[static_cast<int>(mode)];
     const SKindRule& kindRule = kKindRules[static_cast<int>(kind)];
@@ -135,7 +111,7 @@ bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, 
     const int base = lua_gettop(L);
     try
     {
-        const bool ended = interpreter.CallModuleMethods(m_narrowIds, method, rules, push, args,
+        const bool ended = interpreter.CallModuleMethods(m_ids->narrowIds, method, rules, push, args,
                                                          answers ? KeepAnswer : nullptr, &keeper);
         if (ended)
             kindRule.read(L, -1, answer);

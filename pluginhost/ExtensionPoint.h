@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -8,6 +9,7 @@
 
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
+#include "pluginhost/PluginsRegistry.h"
 
 // How a firing walks the extensions under its point.
 enum class EFireMode
@@ -50,13 +52,14 @@ public:
     };
 
 
-    // The extensions under `point`, as the registry lists them now.
+    // The extensions under `point`, as the registry lists them now; the
+    // registry's list is shared, not copied.
     explicit CExtensionPoint(const wxString& point);
     // A list taken before (sites that keep theirs), or a single extension.
     explicit CExtensionPoint(std::vector<wxString> ids);
 
-    bool HasExtensions() const { return !m_ids.empty(); }
-    const std::vector<wxString>& GetIds() const { return m_ids; }
+    bool HasExtensions() const { return !m_ids->ids.empty(); }
+    const std::vector<wxString>& GetIds() const { return m_ids->ids; }
 
     // Errors go to the Plugins Output log unless a site names another sink.
     CExtensionPoint& ReportErrorsTo(ErrorSink sink)
@@ -173,7 +176,6 @@ private:
             return static_cast<R>(answer.number);
     }
 
-    std::vector<wxString> m_ids;
-    std::vector<std::string> m_narrowIds;
+    std::shared_ptr<const CPluginsRegistry::SIdList> m_ids;
     ErrorSink m_errorSink;
 };

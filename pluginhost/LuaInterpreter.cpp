@@ -30,22 +30,20 @@ int OpenModule(lua_State* L)
 // The answer of a lookup whose extension table is missing: its script must
 // run first, and that happens in C++, outside the protected call.
 char g_scriptNeeded;
-// The first answer of a call loop whose second is the answer that ended it.
-char g_answerEnded;
 
 // Runs inside a protected call, so that metamethods of the globals (a strict
 // mode, say) or of the extension's table may run and raise. Pushes the
 // extension's table and its method; false when the global is not a table
 // and its script has not run yet.
-bool LookUpMethod(lua_State* L, int id, int method, bool scriptRan)
+bool LookUpMethod(lua_State* L, const char* id, size_t idLength, int method, bool scriptRan)
 {
-    lua_pushvalue(L, id);
+    lua_pushlstring(L, id, idLength);
     lua_gettable(L, LUA_GLOBALSINDEX);
     if (!lua_istable(L, -1))
     {
         if (scriptRan)
         {
-            lua_pushfstring(L, "%s is not a lua table.", lua_tostring(L, id));
+            lua_pushfstring(L, "%s is not a lua table.", id);
             lua_error(L);
         }
         lua_pop(L, 1);
@@ -55,7 +53,7 @@ bool LookUpMethod(lua_State* L, int id, int method, bool scriptRan)
     lua_gettable(L, -2);
     if (!lua_isfunction(L, -1))
     {
-        lua_pushfstring(L, "function %s is not in table %s.", lua_tostring(L, method), lua_tostring(L, id));
+        lua_pushfstring(L, "function %s is not in table %s.", lua_tostring(L, method), id);
         lua_error(L);
     }
     return true;
@@ -64,74 +62,93 @@ bool LookUpMethod(lua_State* L, int id, int method, bool scriptRan)
 // (id, method, script ran) -> the table and the method.
 int FindMethod(lua_State* L)
 {
-    if (LookUpMethod(L, 1, 2, lua_toboolean(L, 3)))
+    size_t length = 0;
+    const char* id = lua_tolstring(L, 1, &length);
+    if (LookUpMethod(L, id, length, 2, lua_toboolean(L, 3)))
         return 2;
     lua_pushlightuserdata(L, &g_scriptNeeded);
     return 1;
 }
 
-// Slots of the call loop's arguments; the ids and then the site's arguments
-// follow them.
-enum ECallSlot
+// What one protected call of the call loop works on. It lives in the C++
+// frame that makes the call and holds nothing that needs destroying, since a
+// Lua error leaves the loop by a long jump.
+struct SCallLoop
 {
-    kRulesSlot = 1,
-    kMethodSlot,
-    kFirstSlot,
-    kScriptRanSlot,
-    kIdCountSlot,
-    kAnswersSlot,
-    kFirstIdSlot
+    enum EOutcome
+    {
+        AllCalled,
+        ScriptNeeded,  // the table of extension `next` is missing
+        AnswerEnded    // the answer of extension `next` ended the calls
+    };
+
+    const std::vector<std::string>* ids;
+    const char* method;
+    const CLuaInterpreter::SCallRules* rules;
+    size_t next;     // the extension to start with, then the one that stopped the loop
+    bool scriptRan;  // the script of the first extension has just run
+    EOutcome outcome;
 };
 
-// Calls the method of each extension from the first index on, all within the
-// one protected call that runs this function. Returns nothing when every
-// extension was called; (marker, index) when the table of the extension at
-// index is missing and its script must run first; (marker, answer) when an
-// answer ended the calls.
+// Slots of the call loop's arguments; the site's arguments follow them.
+enum ECallSlot
+{
+    kLoopSlot = 1,
+    kAnswersSlot,  // the table the answers are kept in, or nil
+    kFirstArgumentSlot
+};
+
+// Calls the method of each extension from `next` on, all within the one
+// protected call that runs this function, and returns the answer that ended
+// the calls (nothing otherwise). It stops early when the table of an
+// extension is missing: its script must run first, outside Lua.
 int CallLoop(lua_State* L)
 {
-    const auto& rules = *static_cast<const CLuaInterpreter::SCallRules*>(lua_touserdata(L, kRulesSlot));
-    const int first = static_cast<int>(lua_tointeger(L, kFirstSlot));
-    const int ids = static_cast<int>(lua_tointeger(L, kIdCountSlot));
-    const int firstArgument = kFirstIdSlot + ids;
-    const int arguments = lua_gettop(L) - firstArgument + 1;
-    for (int i = first; i < ids; ++i)
+    auto& loop = *static_cast<SCallLoop*>(lua_touserdata(L, kLoopSlot));
+    const CLuaInterpreter::SCallRules& rules = *loop.rules;
+    const std::vector<std::string>& ids = *loop.ids;
+    const int arguments = lua_gettop(L) - kFirstArgumentSlot + 1;
+    const bool keepAnswers = lua_istable(L, kAnswersSlot);
+    lua_pushstring(L, loop.method);
+    const int method = lua_gettop(L);
+    for (size_t i = loop.next; i < ids.size(); ++i)
     {
-        const int id = kFirstIdSlot + i;
-        if (!LookUpMethod(L, id, kMethodSlot, i == first && lua_toboolean(L, kScriptRanSlot)))
+        const char* id = ids[i].c_str();
+        if (!LookUpMethod(L, id, ids[i].size(), method, i == loop.next && loop.scriptRan))
         {
-            lua_pushlightuserdata(L, &g_scriptNeeded);
-            lua_pushinteger(L, i);
-            return 2;
+            loop.next = i;
+            loop.outcome = SCallLoop::ScriptNeeded;
+            return 0;
         }
         lua_remove(L, -2);
         for (int a = 0; a < arguments; ++a)
-            lua_pushvalue(L, firstArgument + a);
+            lua_pushvalue(L, kFirstArgumentSlot + a);
         lua_call(L, arguments, rules.results);
         if (rules.results)
         {
             if (!rules.accepts(L, -1))
             {
-                lua_pushfstring(L, "%s of %s returned %s where %s was expected", lua_tostring(L, kMethodSlot),
-                                lua_tostring(L, id), luaL_typename(L, -1), rules.kindName);
+                lua_pushfstring(L, "%s of %s returned %s where %s was expected", loop.method, id,
+                                luaL_typename(L, -1), rules.kindName);
                 lua_error(L);
             }
-            if (lua_istable(L, kAnswersSlot))
+            if (keepAnswers)
             {
                 lua_pushvalue(L, -1);
                 lua_rawseti(L, kAnswersSlot, static_cast<int>(lua_objlen(L, kAnswersSlot)) + 1);
             }
             if (rules.endsAt(L, -1))
             {
-                lua_pushlightuserdata(L, &g_answerEnded);
-                lua_insert(L, -2);
-                return 2;
+                loop.next = i;
+                loop.outcome = SCallLoop::AnswerEnded;
+                return 1;
             }
             lua_pop(L, 1);
         }
         if (rules.firstOnly)
             break;
     }
+    loop.outcome = SCallLoop::AllCalled;
     return 0;
 }
 
@@ -285,32 +302,37 @@ bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, con
         lua_newtable(m_L);
     // The answers table (when kept) lies below the protected call, so that
     // it outlives a failure inside it.
-    const int answers = lua_gettop(m_L);
-    int first = 0;
-    for (bool scriptRan = false;; scriptRan = true)
+    const int answers = keep ? lua_gettop(m_L) : 0;
+    SCallLoop loop = {&ids, method, &rules, 0, false, SCallLoop::AllCalled};
+    try
     {
-        try
+        for (;;)
         {
-            PushCallLoop(ids, method, rules, first, scriptRan, keep ? answers : 0, push, args);
-            luabind::detail::pcall(m_L, lua_gettop(m_L) - answers - 1, LUA_MULTRET);
-            if (lua_gettop(m_L) == answers || lua_touserdata(m_L, answers + 1) == &g_answerEnded)
-            {
-                ReadAnswers(keep ? answers : 0, keep, keeper);
-                const bool ended = lua_gettop(m_L) > answers;
-                LeaveOnlyTop(base, ended);
-                return ended;
-            }
-            first = static_cast<int>(lua_tointeger(m_L, -1));
-            lua_settop(m_L, answers);
-            RunExtensionScript(ids[first]);
-        }
-        catch (const luabind::error&)
-        {
-            ReadAnswers(keep ? answers : 0, keep, keeper);
-            LeaveOnlyTop(base, true);
-            throw;
+            lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_callLoop);
+            lua_pushlightuserdata(m_L, &loop);
+            if (answers)
+                lua_pushvalue(m_L, answers);
+            else
+                lua_pushnil(m_L);
+            const int arguments = push ? push(m_L, args) : 0;
+            luabind::detail::pcall(m_L, kFirstArgumentSlot - 1 + arguments, 1);
+            if (loop.outcome != SCallLoop::ScriptNeeded)
+                break;
+            lua_pop(m_L, 1);
+            RunExtensionScript(ids[loop.next]);
+            loop.scriptRan = true;
         }
     }
+    catch (const luabind::error&)
+    {
+        ReadAnswers(answers, keep, keeper);
+        LeaveOnlyTop(base, true);
+        throw;
+    }
+    ReadAnswers(answers, keep, keeper);
+    const bool ended = loop.outcome == SCallLoop::AnswerEnded;
+    LeaveOnlyTop(base, ended);
+    return ended;
 }
 
 // Drops everything above `base` but the top value (when kept).
@@ -319,26 +341,6 @@ void CLuaInterpreter::LeaveOnlyTop(int base, bool keepTop)
     if (keepTop && lua_gettop(m_L) > base + 1)
         lua_replace(m_L, base + 1);
     lua_settop(m_L, keepTop ? base + 1 : base);
-}
-
-void CLuaInterpreter::PushCallLoop(const std::vector<std::string>& ids, const char* method, const SCallRules& rules,
-                                   int first, bool scriptRan, int answers, ArgumentPusher push, const void* args)
-
-{
-    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_callLoop);
-    lua_pushlightuserdata(m_L, const_cast<SCallRules*>(&rules));
-    lua_pushstring(m_L, method);
-    lua_pushinteger(m_L, first);
-    lua_pushboolean(m_L, scriptRan);
-    lua_pushinteger(m_L, static_cast<lua_Integer>(ids.size()));
-    if (answers)
-        lua_pushvalue(m_L, answers);
-    else
-        lua_pushnil(m_L);
-    for (const std::string& id : ids)
-        lua_pushlstring(m_L, id.data(), id.size());
-    if (push)
-        push(m_L, args);
 }
 
 // Hands the answers kept so far (in the table at `answers`) to the reader.

@@ -81,8 +81,6 @@ private:
     void RegisterExtraClasses();
     void RequireStartupModule();
 
-    void PushCallLoop(const std::vector<std::string>& ids, const char* method, const SCallRules& rules, int first,
-                      bool scriptRan, int answers, ArgumentPusher push, const void* args);
     void ReadAnswers(int answers, AnswerReader keep, void* keeper);
     void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);

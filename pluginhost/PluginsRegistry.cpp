@@ -69,6 +69,28 @@ std::string Narrow(const wxString& text)
 {
     return RapidXMLWrapper::narrow(text);
 }
+
+// Ids reach Lua through the locale's multibyte conversion. Every locale the
+// program runs in extends ASCII, so ASCII ids (nearly all of them) are
+// copied directly.
+std::string NarrowId(const wxString& id)
+{
+    std::string narrow;
+    narrow.reserve(id.length());
+    for (const wxUniChar c : id)
+    {
+        if (!c.IsAscii())
+            return std::string(id.mb_str(wxConvLibc));
+        narrow += static_cast<char>(c.GetValue());
+    }
+    return narrow;
+}
+}
+
+void CPluginsRegistry::SIdList::Add(const wxString& id)
+{
+    ids.push_back(id);
+    narrowIds.push_back(NarrowId(id));
 }
 
 CPluginsRegistry::~CPluginsRegistry()
@@ -269,6 +291,23 @@ void CPluginsRegistry::ParseExtensionInfo(CXmlNodeWrapper& extension, const wxSt
     const wxString id = UniqueId(givenId);
     m_extensions[id] = std::move(record);
     m_points[point].push_back(id);
+    AddToIdList(point, id);
+}
+
+void CPluginsRegistry::AddToIdList(const wxString& point, const wxString& id)
+{
+    std::shared_ptr<SIdList>& list = m_idLists[point];
+    // A list someone holds is left as it was taken; the point gets a new one.
+    if (!list || list.use_count() > 1)
+        list = std::make_shared<SIdList>(list ? *list : SIdList());
+    list->Add(id);
+}
+
+std::shared_ptr<const CPluginsRegistry::SIdList> CPluginsRegistry::GetIdListUnder(const wxString& point) const
+{
+    static const std::shared_ptr<const SIdList> empty = std::make_shared<SIdList>();
+    const auto found = m_idLists.find(point);
+    return found == m_idLists.end() ? empty : found->second;
 }
 
 bool CPluginsRegistry::GetExtensionsUnderExtensionPoint(const wxString& point, std::vector<wxString>& ids) const
@@ -306,6 +345,7 @@ void CPluginsRegistry::Clear()
 {
     m_extensions.clear();
     m_points.clear();
+    m_idLists.clear();
     m_pluginInfos.clear();
     m_cursor = 0;
 }

@@ -51,6 +51,22 @@ public:
     // (which is not cleared); false when the point has no extensions.
     bool GetExtensionsUnderExtensionPoint(const wxString& point, std::vector<wxString>& ids) const;
 
+    // The extension ids under a point, in registration order, with the form
+    // Lua sees them in: narrowed with the locale's multibyte conversion.
+    struct SIdList
+    {
+        std::vector<wxString> ids;
+        std::vector<std::string> narrowIds;
+
+        void Add(const wxString& id);
+    };
+
+    // The point's list, made when its extensions were registered and shared
+    // rather than copied, so that firing a point costs no copies. A list
+    // taken keeps its content when later registrations add to the point.
+    // Never null: a point without extensions gives an empty list.
+    std::shared_ptr<const SIdList> GetIdListUnder(const wxString& point) const;
+
     // Null for an unknown id; the registry keeps ownership.
     CExtensionInfo* GetExtensionInformation(const wxString& id) const;
 
@@ -71,11 +87,13 @@ private:
 
     void ScanFolder(const wxString& folder, std::set<FolderId>& descent);
     wxString UniqueId(const wxString& id);
+    void AddToIdList(const wxString& point, const wxString& id);
 
     size_t m_cursor = 0;
     std::deque<CPluginInfo> m_pluginInfos;
     std::map<wxString, std::unique_ptr<CExtensionInfo>> m_extensions;
     std::map<wxString, std::vector<wxString>> m_points;
+    std::map<wxString, std::shared_ptr<SIdList>> m_idLists;
     // Counts the suffixes given to duplicate ids, across every scanned file.
     int m_duplicateCounter = 0;
 

@@ -76,7 +76,10 @@ int main(int argc, char** argv)
     luaL_dostring(L, "return function() end");
     const int empty = lua_gettop(L);
 
-    const int calls = 400000;
+    // Under a profiler: a smaller count of calls (first argument), and only
+    // the row of the given number (second argument, from 0).
+    const int calls = argc > 1 ? std::max(20, std::atoi(argv[1])) : 400000;
+    const int onlyRow = argc > 2 ? std::atoi(argv[2]) : -1;
     const auto bareCalls = [&] {
         for (int i = 0; i < calls; ++i)
         {
@@ -101,6 +104,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %12s %12s %8s\n", "firing", "ns/extension", "ns/pcall", "ratio");
     for (const Row& row : rows)
     {
+        if (onlyRow >= 0 && onlyRow != &row - rows)
+            continue;
         const wxString point(row.point);
         const CExtensionPoint kept(point);
         kept.Call(EFireMode::CallAll, "run");  // runs the script once
