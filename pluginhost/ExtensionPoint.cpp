@@ -60,6 +60,24 @@ const SKindRule kKindRules[] = {
      [](lua_State* L, int i, SAnswer& a) { a.number = lua_tonumber(L, i); }},
 };
 
+// Every mode with every kind, as the interpreter takes them, made once.
+struct SCallRulesTable
+{
+    static constexpr int kModes = sizeof kModeRules / sizeof kModeRules[0];
+    static constexpr int kKinds = sizeof kKindRules / sizeof kKindRules[0];
+    CLuaInterpreter::SCallRules rules[kModes][kKinds];
+
+    SCallRulesTable()
+    {
+        for (int m = 0; m < kModes; ++m)
+            for (int k = 0; k < kKinds; ++k)
+                rules[m][k] = {kKindRules[k].results, kKindRules[k].name, kKindRules[k].accepts,
+                               kModeRules[m].endsAt, kModeRules[m].firstOnly};
+    }
+};
+
+const SCallRulesTable kCallRules;
+
 struct SKeeper
 {
     const SKindRule* kind;
@@ -74,9 +92,9 @@ void KeepAnswer(lua_State* L, int index, void* context)
     keeper->answers->push_back(answer);
 }
 
-std::shared_ptr<const CPluginsRegistry::SIdList> ListOf(const std::vector<wxString>& ids)
+CPluginsRegistry::IdListPtr ListOf(const std::vector<wxString>& ids)
 {
-    auto list = std::make_shared<CPluginsRegistry::SIdList>();
+    boost::intrusive_ptr<CPluginsRegistry::SIdList> list(new CPluginsRegistry::SIdList);
     for (const wxString& id : ids)
         list->Add(id);
     return list;
@@ -100,28 +118,25 @@ bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, 
 {
     if (m_ids->ids.empty())
         return false;
-    const SModeRule& modeRule = kModeRules[static_cast<int>(mode)];
     const SKindRule& kindRule = kKindRules[static_cast<int>(kind)];
-    const CLuaInterpreter::SCallRules rules = {kindRule.results, kindRule.name, kindRule.accepts, modeRule.endsAt,
-                                               modeRule.firstOnly};
+    const CLuaInterpreter::SCallRules& rules = kCallRules.rules[static_cast<int>(mode)][static_cast<int>(kind)];
     SKeeper keeper = {&kindRule, answers};
 
     CLuaInterpreter& interpreter = CLuaInterpreterHolder::Instance();
     lua_State* L = interpreter.GetLuaState();
-    const int base = lua_gettop(L);
     try
     {
-        const bool ended = interpreter.CallModuleMethods(m_ids->narrowIds, method, rules, push, args,
-                                                         answers ? KeepAnswer : nullptr, &keeper);
-        if (ended)
-            kindRule.read(L, -1, answer);
-        lua_settop(L, base);
-        return ended;
+        if (!interpreter.CallModuleMethods(*m_ids, method, rules, push, args, answers ? KeepAnswer : nullptr,
+                                           &keeper))
+            return false;
+        kindRule.read(L, -1, answer);
+        lua_pop(L, 1);
+        return true;
     }
     catch (const luabind::error&)
     {
         const std::string text = CLuaErrorLog::TextOf(L, -1);
-        lua_settop(L, base);
+        lua_pop(L, 1);
         m_errorSink(text);
         return false;
     }

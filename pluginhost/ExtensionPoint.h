@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -176,6 +175,6 @@ private:
             return static_cast<R>(answer.number);
     }
 
-    std::shared_ptr<const CPluginsRegistry::SIdList> m_ids;
+    CPluginsRegistry::IdListPtr m_ids;
     ErrorSink m_errorSink;
 };

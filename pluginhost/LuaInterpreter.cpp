@@ -32,12 +32,12 @@ int OpenModule(lua_State* L)
 char g_scriptNeeded;
 
 // Runs inside a protected call, so that metamethods of the globals (a strict
-// mode, say) or of the extension's table may run and raise. Pushes the
-// extension's table and its method; false when the global is not a table
-// and its script has not run yet.
-bool LookUpMethod(lua_State* L, const char* id, size_t idLength, int method, bool scriptRan)
+// mode, say) or of the extension's table may run and raise. Replaces the id
+// on top of the stack by the extension's table and pushes its method; false,
+// leaving nothing, when the global is not a table and its script has not
+// run yet.
+bool LookUpMethod(lua_State* L, const char* id, int method, bool scriptRan)
 {
-    lua_pushlstring(L, id, idLength);
     lua_gettable(L, LUA_GLOBALSINDEX);
     if (!lua_istable(L, -1))
     {
@@ -62,9 +62,8 @@ bool LookUpMethod(lua_State* L, const char* id, size_t idLength, int method, boo
 // (id, method, script ran) -> the table and the method.
 int FindMethod(lua_State* L)
 {
-    size_t length = 0;
-    const char* id = lua_tolstring(L, 1, &length);
-    if (LookUpMethod(L, id, length, 2, lua_toboolean(L, 3)))
+    lua_pushvalue(L, 1);
+    if (LookUpMethod(L, lua_tostring(L, 1), 2, lua_toboolean(L, 3)))
         return 2;
     lua_pushlightuserdata(L, &g_scriptNeeded);
     return 1;
@@ -82,11 +81,12 @@ struct SCallLoop
         AnswerEnded    // the answer of extension `next` ended the calls
     };
 
-    const std::vector<std::string>* ids;
+    const CPluginsRegistry::SIdList* ids;
     const char* method;
     const CLuaInterpreter::SCallRules* rules;
-    size_t next;     // the extension to start with, then the one that stopped the loop
-    bool scriptRan;  // the script of the first extension has just run
+    bool keepAnswers;  // the answers are kept in the table of the second slot
+    size_t next;       // the extension to start with, then the one that stopped the loop
+    bool scriptRan;    // the script of the first extension has just run
     EOutcome outcome;
 };
 
@@ -98,6 +98,29 @@ enum ECallSlot
     kFirstArgumentSlot
 };
 
+// The call loop's upvalue: the Lua strings of the registered ids, under
+// their serial numbers. Making a Lua string from its text costs more than
+// the rest of an extension's lookup.
+const int kIdStrings = lua_upvalueindex(1);
+
+void PushId(lua_State* L, const CPluginsRegistry::SIdList& ids, size_t i)
+{
+    const int serial = ids.serials[i];
+    if (serial)
+    {
+        lua_rawgeti(L, kIdStrings, serial);
+        if (!lua_isnil(L, -1))
+            return;
+        lua_pop(L, 1);
+    }
+    lua_pushlstring(L, ids.narrowIds[i].data(), ids.narrowIds[i].size());
+    if (serial)
+    {
+        lua_pushvalue(L, -1);
+        lua_rawseti(L, kIdStrings, serial);
+    }
+}
+
 // Calls the method of each extension from `next` on, all within the one
 // protected call that runs this function, and returns the answer that ended
 // the calls (nothing otherwise). It stops early when the table of an
@@ -106,21 +129,20 @@ int CallLoop(lua_State* L)
 {
     auto& loop = *static_cast<SCallLoop*>(lua_touserdata(L, kLoopSlot));
     const CLuaInterpreter::SCallRules& rules = *loop.rules;
-    const std::vector<std::string>& ids = *loop.ids;
-    const int arguments = lua_gettop(L) - kFirstArgumentSlot + 1;
-    const bool keepAnswers = lua_istable(L, kAnswersSlot);
+    const CPluginsRegistry::SIdList& ids = *loop.ids;
+    const int method = lua_gettop(L) + 1;
+    const int arguments = method - kFirstArgumentSlot;
     lua_pushstring(L, loop.method);
-    const int method = lua_gettop(L);
-    for (size_t i = loop.next; i < ids.size(); ++i)
+    for (size_t i = loop.next; i < ids.narrowIds.size(); ++i)
     {
-        const char* id = ids[i].c_str();
-        if (!LookUpMethod(L, id, ids[i].size(), method, i == loop.next && loop.scriptRan))
+        const char* id = ids.narrowIds[i].c_str();
+        PushId(L, ids, i);
+        if (!LookUpMethod(L, id, method, i == loop.next && loop.scriptRan))
         {
             loop.next = i;
             loop.outcome = SCallLoop::ScriptNeeded;
             return 0;
         }
-        lua_remove(L, -2);
         for (int a = 0; a < arguments; ++a)
             lua_pushvalue(L, kFirstArgumentSlot + a);
         lua_call(L, arguments, rules.results);
@@ -132,7 +154,7 @@ int CallLoop(lua_State* L)
                                 luaL_typename(L, -1), rules.kindName);
                 lua_error(L);
             }
-            if (keepAnswers)
+            if (loop.keepAnswers)
             {
                 lua_pushvalue(L, -1);
                 lua_rawseti(L, kAnswersSlot, static_cast<int>(lua_objlen(L, kAnswersSlot)) + 1);
@@ -143,8 +165,9 @@ int CallLoop(lua_State* L)
                 loop.outcome = SCallLoop::AnswerEnded;
                 return 1;
             }
-            lua_pop(L, 1);
         }
+        // Drops the extension's table and its answer.
+        lua_settop(L, method);
         if (rules.firstOnly)
             break;
     }
@@ -152,9 +175,9 @@ int CallLoop(lua_State* L)
     return 0;
 }
 
-int Reference(lua_State* L, lua_CFunction function)
+int Reference(lua_State* L, lua_CFunction function, int upvalues = 0)
 {
-    lua_pushcfunction(L, function);
+    lua_pushcclosure(L, function, upvalues);
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
 }
@@ -167,7 +190,8 @@ CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NORE
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
     m_findMethod = Reference(m_L, FindMethod);
-    m_callLoop = Reference(m_L, CallLoop);
+    lua_newtable(m_L);
+    m_callLoop = Reference(m_L, CallLoop, 1);
     FixPackageCPath();
     AddStartupModulePath();
     OpenScriptingModule();
@@ -293,7 +317,7 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
     }
 }
 
-bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, const char* method,
+bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
                                         AnswerReader keep, void* keeper)
 {
@@ -303,7 +327,7 @@ bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, con
     // The answers table (when kept) lies below the protected call, so that
     // it outlives a failure inside it.
     const int answers = keep ? lua_gettop(m_L) : 0;
-    SCallLoop loop = {&ids, method, &rules, 0, false, SCallLoop::AllCalled};
+    SCallLoop loop = {&ids, method, &rules, keep != nullptr, 0, false, SCallLoop::AllCalled};
     try
     {
         for (;;)
@@ -319,7 +343,7 @@ bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, con
             if (loop.outcome != SCallLoop::ScriptNeeded)
                 break;
             lua_pop(m_L, 1);
-            RunExtensionScript(ids[loop.next]);
+            RunExtensionScript(ids.narrowIds[loop.next]);
             loop.scriptRan = true;
         }
     }
@@ -330,9 +354,12 @@ bool CLuaInterpreter::CallModuleMethods(const std::vector<std::string>& ids, con
         throw;
     }
     ReadAnswers(answers, keep, keeper);
-    const bool ended = loop.outcome == SCallLoop::AnswerEnded;
-    LeaveOnlyTop(base, ended);
-    return ended;
+    // The call loop's one result (nil unless an answer ended it) is on top.
+    if (loop.outcome != SCallLoop::AnswerEnded)
+        lua_settop(m_L, base);
+    else if (answers)
+        lua_replace(m_L, answers);
+    return loop.outcome == SCallLoop::AnswerEnded;
 }
 
 // Drops everything above `base` but the top value (when kept).

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "platform/luabind/lua_include.hpp"
+#include "pluginhost/PluginsRegistry.h"
 
 // The program's one Lua state. Every call from the core into a plugin goes
 // through it: it prepares the state, runs an extension's script the first
@@ -48,7 +49,7 @@ public:
         bool firstOnly;                             // only the first extension is called
     };
 
-    // Calls `method` of each extension (ids narrowed), in order, with the
+    // Calls `method` of each extension of the list, in order, with the
     // pushed arguments, finding each method as GetModuleMethod does; all the
     // calls run in one protected call. Returns true, leaving that answer on
     // the stack, when an answer ended the calls; otherwise leaves nothing.
@@ -56,7 +57,7 @@ public:
     // the wrong kind) throws luabind::error with only its message pushed.
     // With a reader, every accepted answer is handed to it in order, those
     // before a failure included.
-    bool CallModuleMethods(const std::vector<std::string>& ids, const char* method, const SCallRules& rules,
+    bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
                            void* keeper = nullptr);
 

@@ -87,10 +87,11 @@ std::string NarrowId(const wxString& id)
 }
 }
 
-void CPluginsRegistry::SIdList::Add(const wxString& id)
+void CPluginsRegistry::SIdList::Add(const wxString& id, int serial)
 {
     ids.push_back(id);
     narrowIds.push_back(NarrowId(id));
+    serials.push_back(serial);
 }
 
 CPluginsRegistry::~CPluginsRegistry()
@@ -296,18 +297,21 @@ void CPluginsRegistry::ParseExtensionInfo(CXmlNodeWrapper& extension, const wxSt
 
 void CPluginsRegistry::AddToIdList(const wxString& point, const wxString& id)
 {
-    std::shared_ptr<SIdList>& list = m_idLists[point];
+    // Counted across registries: a registry made again after one was
+    // deleted must not give a number out twice.
+    static int lastSerial = 0;
+    boost::intrusive_ptr<SIdList>& list = m_idLists[point];
     // A list someone holds is left as it was taken; the point gets a new one.
-    if (!list || list.use_count() > 1)
-        list = std::make_shared<SIdList>(list ? *list : SIdList());
-    list->Add(id);
+    if (!list || list->use_count() > 1)
+        list = new SIdList(list ? *list : SIdList());
+    list->Add(id, ++lastSerial);
 }
 
-std::shared_ptr<const CPluginsRegistry::SIdList> CPluginsRegistry::GetIdListUnder(const wxString& point) const
+CPluginsRegistry::IdListPtr CPluginsRegistry::GetIdListUnder(const wxString& point) const
 {
-    static const std::shared_ptr<const SIdList> empty = std::make_shared<SIdList>();
+    static const IdListPtr empty(new SIdList);
     const auto found = m_idLists.find(point);
-    return found == m_idLists.end() ? empty : found->second;
+    return found == m_idLists.end() ? empty : IdListPtr(found->second);
 }
 
 bool CPluginsRegistry::GetExtensionsUnderExtensionPoint(const wxString& point, std::vector<wxString>& ids) const

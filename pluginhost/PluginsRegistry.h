@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include <boost/intrusive_ptr.hpp>
+#include <boost/smart_ptr/intrusive_ref_counter.hpp>
 #include <wx/string.h>
 
 #include "pluginhost/ExtensionInfo.h"
@@ -53,19 +55,26 @@ public:
 
     // The extension ids under a point, in registration order, with the form
     // Lua sees them in: narrowed with the locale's multibyte conversion.
-    struct SIdList
+    // Shared without locking: like the rest of the plugin host, lists are
+    // only used on the UI thread.
+    struct SIdList : boost::intrusive_ref_counter<SIdList, boost::thread_unsafe_counter>
     {
         std::vector<wxString> ids;
         std::vector<std::string> narrowIds;
+        // A number standing for each registered id for the whole life of the
+        // process, never given to another id, under which a user of the list
+        // may keep what it derived from the id; 0 for ids not registered.
+        std::vector<int> serials;
 
-        void Add(const wxString& id);
+        void Add(const wxString& id, int serial = 0);
     };
+    using IdListPtr = boost::intrusive_ptr<const SIdList>;
 
     // The point's list, made when its extensions were registered and shared
     // rather than copied, so that firing a point costs no copies. A list
     // taken keeps its content when later registrations add to the point.
     // Never null: a point without extensions gives an empty list.
-    std::shared_ptr<const SIdList> GetIdListUnder(const wxString& point) const;
+    IdListPtr GetIdListUnder(const wxString& point) const;
 
     // Null for an unknown id; the registry keeps ownership.
     CExtensionInfo* GetExtensionInformation(const wxString& id) const;
@@ -93,7 +102,7 @@ private:
     std::deque<CPluginInfo> m_pluginInfos;
     std::map<wxString, std::unique_ptr<CExtensionInfo>> m_extensions;
     std::map<wxString, std::vector<wxString>> m_points;
-    std::map<wxString, std::shared_ptr<SIdList>> m_idLists;
+    std::map<wxString, boost::intrusive_ptr<SIdList>> m_idLists;
     // Counts the suffixes given to duplicate ids, across every scanned file.
     int m_duplicateCounter = 0;
 
