@@ -8,6 +8,9 @@
 #include <boost/interprocess/sync/interprocess_mutex.hpp>
 #include <boost/interprocess/sync/scoped_lock.hpp>
 #include <boost/thread/thread.hpp>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <wx/filename.h>
 #include <wx/xrc/xmlres.h>
@@ -34,6 +37,20 @@ std::string PerUser(const char* base)
     return std::string(base) + "-" + std::to_string(Platform::UserNumber());
 }
 
+// The single-instance check is kept per home folder (its lock file lives
+// there), so the channel is too: a program started with another home, as
+// tests do, never touches the channel of the user's running instance.
+std::string HomeTag()
+{
+    const char* home = std::getenv("HOME");
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (const char* c = home ? home : ""; *c; ++c)
+        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", hash);
+    return text;
+}
+
 bip::permissions OwnerOnly()
 {
     bip::permissions permissions;
@@ -57,7 +74,7 @@ CIPCManager::~CIPCManager() = default;
 
 std::string CIPCManager::SegmentName()
 {
-    return PerUser("qmsharedmemory");
+    return PerUser("qmsharedmemory") + "-" + HomeTag();
 }
 
 std::string CIPCManager::MutexName()

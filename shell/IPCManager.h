@@ -34,7 +34,8 @@ public:
     // listener. Throws when no instance listens or the path does not fit.
     void Notify(const std::string& path);
 
-    // The per-user names of the segment and its mutex and condition.
+    // The per-user names of the segment and its mutex and condition; the
+    // segment's also carries a tag of the home folder, as the instance lock does.
     static std::string SegmentName();
     static std::string MutexName();
     static std::string ConditionName();

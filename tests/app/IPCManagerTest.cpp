@@ -1,6 +1,7 @@
 // The single-instance channel, sender and listener in one process: the
 // listener posts "open-file" actions to the main frame.
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -69,8 +70,16 @@ protected:
 TEST(IPCManagerNames, CarryTheUserAndKeepTheirBase)
 {
     const std::string uid = std::to_string(getuid());
-    EXPECT_EQ("qmsharedmemory-" + uid, CIPCManager::SegmentName());
+    EXPECT_EQ(0u, CIPCManager::SegmentName().rfind("qmsharedmemory-" + uid + "-", 0)) << CIPCManager::SegmentName();
     EXPECT_EQ("qmmtx-" + uid, CIPCManager::MutexName());
+    // Another home folder, another channel: like the instance lock.
+    const std::string home = std::getenv("HOME");
+    const std::string mine = CIPCManager::SegmentName();
+    setenv("HOME", "/somewhere/else", 1);
+    const std::string other = CIPCManager::SegmentName();
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_NE(mine, other);
+    EXPECT_EQ(mine, CIPCManager::SegmentName());
     EXPECT_EQ("qmcnd-" + uid, CIPCManager::ConditionName());
 }
 
