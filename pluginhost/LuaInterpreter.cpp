@@ -69,120 +69,18 @@ int FindMethod(lua_State* L)
     return 1;
 }
 
-// What one protected call of the call loop works on. It lives in the C++
-// frame that makes the call and holds nothing that needs destroying, since a
-// Lua error leaves the loop by a long jump.
-struct SCallLoop
+int Reference(lua_State* L, lua_CFunction function)
 {
-    enum EOutcome
-    {
-        AllCalled,
-        ScriptNeeded,  // the table of extension `next` is missing
-        AnswerEnded    // the answer of extension `next` ended the calls
-    };
-
-    const CPluginsRegistry::SIdList* ids;
-    const char* method;
-    const CLuaInterpreter::SCallRules* rules;
-    bool keepAnswers;  // the answers are kept in the table of the second slot
-    size_t next;       // the extension to start with, then the one that stopped the loop
-    bool scriptRan;    // the script of the first extension has just run
-    EOutcome outcome;
-};
-
-// Slots of the call loop's arguments; the site's arguments follow them.
-enum ECallSlot
-{
-    kLoopSlot = 1,
-    kAnswersSlot,  // the table the answers are kept in, or nil
-    kFirstArgumentSlot
-};
-
-// The call loop's upvalue: the Lua strings of the registered ids, under
-// their serial numbers. Making a Lua string from its text costs more than
-// the rest of an extension's lookup.
-const int kIdStrings = lua_upvalueindex(1);
-
-void PushId(lua_State* L, const CPluginsRegistry::SIdList& ids, size_t i)
-{
-    const int serial = ids.serials[i];
-    if (serial)
-    {
-        lua_rawgeti(L, kIdStrings, serial);
-        if (!lua_isnil(L, -1))
-            return;
-        lua_pop(L, 1);
-    }
-    lua_pushlstring(L, ids.narrowIds[i].data(), ids.narrowIds[i].size());
-    if (serial)
-    {
-        lua_pushvalue(L, -1);
-        lua_rawseti(L, kIdStrings, serial);
-    }
-}
-
-// Calls the method of each extension from `next` on, all within the one
-// protected call that runs this function, and returns the answer that ended
-// the calls (nothing otherwise). It stops early when the table of an
-// extension is missing: its script must run first, outside Lua.
-int CallLoop(lua_State* L)
-{
-    auto& loop = *static_cast<SCallLoop*>(lua_touserdata(L, kLoopSlot));
-    const CLuaInterpreter::SCallRules& rules = *loop.rules;
-    const CPluginsRegistry::SIdList& ids = *loop.ids;
-    const int method = lua_gettop(L) + 1;
-    const int arguments = method - kFirstArgumentSlot;
-    lua_pushstring(L, loop.method);
-    for (size_t i = loop.next; i < ids.narrowIds.size(); ++i)
-    {
-        const char* id = ids.narrowIds[i].c_str();
-        PushId(L, ids, i);
-        if (!LookUpMethod(L, id, method, i == loop.next && loop.scriptRan))
-        {
-            loop.next = i;
-            loop.outcome = SCallLoop::ScriptNeeded;
-            return 0;
-        }
-        for (int a = 0; a < arguments; ++a)
-            lua_pushvalue(L, kFirstArgumentSlot + a);
-        lua_call(L, arguments, rules.results);
-        if (rules.results)
-        {
-            if (!rules.accepts(L, -1))
-            {
-                lua_pushfstring(L, "%s of %s returned %s where %s was expected", loop.method, id,
-                                luaL_typename(L, -1), rules.kindName);
-                lua_error(L);
-            }
-            if (loop.keepAnswers)
-            {
-                lua_pushvalue(L, -1);
-                lua_rawseti(L, kAnswersSlot, static_cast<int>(lua_objlen(L, kAnswersSlot)) + 1);
-            }
-            if (rules.endsAt(L, -1))
-            {
-                loop.next = i;
-                loop.outcome = SCallLoop::AnswerEnded;
-                return 1;
-            }
-        }
-        // Drops the extension's table and its answer.
-        lua_settop(L, method);
-        if (rules.firstOnly)
-            break;
-    }
-    loop.outcome = SCallLoop::AllCalled;
-    return 0;
-}
-
-int Reference(lua_State* L, lua_CFunction function, int upvalues = 0)
-{
-    lua_pushcclosure(L, function, upvalues);
+    lua_pushcfunction(L, function);
     return luaL_ref(L, LUA_REGISTRYINDEX);
 }
+
+// Stack slots a firing uses besides the site's arguments: the id strings,
+// the method name, and the extension's table, method and answer.
+const int kFiringSlots = 5;
 }
 
-CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_callLoop(LUA_NOREF)
+CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_idStrings(LUA_NOREF)
 {
     if (!m_L)
         throw std::bad_alloc();
@@ -191,7 +89,7 @@ CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NORE
     luaL_openlibs(m_L);
     m_findMethod = Reference(m_L, FindMethod);
     lua_newtable(m_L);
-    m_callLoop = Reference(m_L, CallLoop, 1);
+    m_idStrings = luaL_ref(m_L, LUA_REGISTRYINDEX);
     FixPackageCPath();
     AddStartupModulePath();
     OpenScriptingModule();
@@ -317,49 +215,114 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
     }
 }
 
+// Errors of the site's pusher, of a script, a lookup or a method, and
+// answers refused, all end the calls with only the message left.
 bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
                                         AnswerReader keep, void* keeper)
 {
     const int base = lua_gettop(m_L);
-    if (keep)
-        lua_newtable(m_L);
-    // The answers table (when kept) lies below the protected call, so that
-    // it outlives a failure inside it.
-    const int answers = keep ? lua_gettop(m_L) : 0;
-    SCallLoop loop = {&ids, method, &rules, keep != nullptr, 0, false, SCallLoop::AllCalled};
+    const int idStrings = base + 1;
+    const int methodName = base + 2;
+    const int firstArgument = base + 3;
     try
     {
-        for (;;)
+        if (!lua_checkstack(m_L, kFiringSlots + LUA_MINSTACK))
         {
-            lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_callLoop);
-            lua_pushlightuserdata(m_L, &loop);
-            if (answers)
-                lua_pushvalue(m_L, answers);
-            else
-                lua_pushnil(m_L);
-            const int arguments = push ? push(m_L, args) : 0;
-            luabind::detail::pcall(m_L, kFirstArgumentSlot - 1 + arguments, 1);
-            if (loop.outcome != SCallLoop::ScriptNeeded)
+            lua_pushliteral(m_L, "stack overflow");
+            throw luabind::error(m_L);
+        }
+        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_idStrings);
+        lua_pushstring(m_L, method);
+        const int arguments = push ? push(m_L, args) : 0;
+        for (size_t i = 0; i < ids.narrowIds.size(); ++i)
+        {
+            PushModuleMethod(ids, i, idStrings, methodName);
+            for (int a = 0; a < arguments; ++a)
+                lua_pushvalue(m_L, firstArgument + a);
+            luabind::detail::pcall(m_L, arguments, rules.results);
+            if (rules.results && TakeAnswer(ids.narrowIds[i], method, rules, keep, keeper))
+            {
+                lua_replace(m_L, base + 1);
+                lua_settop(m_L, base + 1);
+                return true;
+            }
+            if (rules.firstOnly)
                 break;
-            lua_pop(m_L, 1);
-            RunExtensionScript(ids.narrowIds[loop.next]);
-            loop.scriptRan = true;
+            // Drops the extension's table and its answer.
+            lua_settop(m_L, firstArgument + arguments - 1);
         }
     }
     catch (const luabind::error&)
     {
-        ReadAnswers(answers, keep, keeper);
         LeaveOnlyTop(base, true);
         throw;
     }
-    ReadAnswers(answers, keep, keeper);
-    // The call loop's one result (nil unless an answer ended it) is on top.
-    if (loop.outcome != SCallLoop::AnswerEnded)
+    catch (...)
+    {
         lua_settop(m_L, base);
-    else if (answers)
-        lua_replace(m_L, answers);
-    return loop.outcome == SCallLoop::AnswerEnded;
+        throw;
+    }
+    lua_settop(m_L, base);
+    return false;
+}
+
+// Pushes the extension's table and method. Where they are plainly there, a
+// table holding a function, raw gets find them without a protected call;
+// anything else (a table missing until its script runs, a metamethod of the
+// globals or of the table, a value of the wrong kind) is left to
+// GetModuleMethod, which finds the same when there is no metamethod.
+void CLuaInterpreter::PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings,
+                                       int methodName)
+{
+    PushId(ids, i, idStrings);
+    lua_rawget(m_L, LUA_GLOBALSINDEX);
+    if (lua_type(m_L, -1) == LUA_TTABLE)
+    {
+        lua_pushvalue(m_L, methodName);
+        lua_rawget(m_L, -2);
+        if (lua_type(m_L, -1) == LUA_TFUNCTION)
+            return;
+        lua_pop(m_L, 1);
+    }
+    lua_pop(m_L, 1);
+    GetModuleMethod(ids.narrowIds[i], lua_tostring(m_L, methodName));
+}
+
+// The Lua strings of registered ids are kept under their serial numbers:
+// making a Lua string from its text costs more than the rest of a lookup.
+void CLuaInterpreter::PushId(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings)
+{
+    const int serial = ids.serials[i];
+    if (serial)
+    {
+        lua_rawgeti(m_L, idStrings, serial);
+        if (!lua_isnil(m_L, -1))
+            return;
+        lua_pop(m_L, 1);
+    }
+    lua_pushlstring(m_L, ids.narrowIds[i].data(), ids.narrowIds[i].size());
+    if (serial)
+    {
+        lua_pushvalue(m_L, -1);
+        lua_rawseti(m_L, idStrings, serial);
+    }
+}
+
+// Checks the answer on top of the stack, hands it to the keeper, and tells
+// whether it ends the calls.
+bool CLuaInterpreter::TakeAnswer(const std::string& id, const char* method, const SCallRules& rules,
+                                 AnswerReader keep, void* keeper)
+{
+    if (!rules.accepts(m_L, -1))
+    {
+        lua_pushfstring(m_L, "%s of %s returned %s where %s was expected", method, id.c_str(),
+                        luaL_typename(m_L, -1), rules.kindName);
+        throw luabind::error(m_L);
+    }
+    if (keep)
+        keep(m_L, lua_gettop(m_L), keeper);
+    return rules.endsAt(m_L, -1);
 }
 
 // Drops everything above `base` but the top value (when kept).
@@ -368,20 +331,6 @@ void CLuaInterpreter::LeaveOnlyTop(int base, bool keepTop)
     if (keepTop && lua_gettop(m_L) > base + 1)
         lua_replace(m_L, base + 1);
     lua_settop(m_L, keepTop ? base + 1 : base);
-}
-
-// Hands the answers kept so far (in the table at `answers`) to the reader.
-void CLuaInterpreter::ReadAnswers(int answers, AnswerReader keep, void* keeper)
-{
-    if (!keep || !answers)
-        return;
-    const int count = static_cast<int>(lua_objlen(m_L, answers));
-    for (int i = 1; i <= count; ++i)
-    {
-        lua_rawgeti(m_L, answers, i);
-        keep(m_L, lua_gettop(m_L), keeper);
-        lua_pop(m_L, 1);
-    }
 }
 
 // Runs the script of the extension (an unknown id has the empty path, which

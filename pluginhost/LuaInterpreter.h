@@ -39,7 +39,8 @@ public:
     using AnswerReader = void (*)(lua_State* L, int index, void* keeper);
 
     // How CallModuleMethods treats the extensions' answers. The functions run
-    // inside the protected call: they use the Lua API only.
+    // outside any protected call: they use only Lua API calls that cannot
+    // raise.
     struct SCallRules
     {
         int results;                                // answers read per call: 0 or 1
@@ -50,9 +51,10 @@ public:
     };
 
     // Calls `method` of each extension of the list, in order, with the
-    // pushed arguments, finding each method as GetModuleMethod does; all the
-    // calls run in one protected call. Returns true, leaving that answer on
-    // the stack, when an answer ended the calls; otherwise leaves nothing.
+    // pushed arguments, finding each method as GetModuleMethod does; each
+    // method runs in a protected call of its own. Returns true, leaving that
+    // answer on the stack, when an answer ended the calls; otherwise leaves
+    // nothing.
     // The first failure (script, table, method, a Lua error, an answer of
     // the wrong kind) throws luabind::error with only its message pushed.
     // With a reader, every accepted answer is handed to it in order, those
@@ -82,16 +84,20 @@ private:
     void RegisterExtraClasses();
     void RequireStartupModule();
 
-    void ReadAnswers(int answers, AnswerReader keep, void* keeper);
+    void PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings, int methodName);
+    void PushId(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings);
+    bool TakeAnswer(const std::string& id, const char* method, const SCallRules& rules, AnswerReader keep,
+                    void* keeper);
     void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);
     // Throws luabind::error with the message made of the format and the path.
     [[noreturn]] void Raise(const char* format, const std::string& path);
 
     lua_State* m_L;
-    // The Lua-side lookup functions, kept in the registry.
+    // In the Lua registry: the protected lookup, and the Lua strings of the
+    // registered ids under their serial numbers.
     int m_findMethod;
-    int m_callLoop;
+    int m_idStrings;
 };
 
 using CLuaInterpreterHolder =
