@@ -234,3 +234,33 @@ TEST(PluginsRegistry, ExtensionElementsAreReadFromTheirDocument)
     // The counter belongs to the registry's run: a fresh registry starts at 0.
     EXPECT_EQ(Ids(registry, wxT("p")), (std::vector<wxString>{wxT("x"), wxT("x") + kSuffix + wxT("0")}));
 }
+
+// Firings share a point's list instead of copying it. A list taken keeps
+// what it held when later registrations add to the point, and the serial
+// number of an id is never given to another, not even by a new registry.
+TEST(PluginsRegistry, IdListsAreSharedAndKeepWhatTheyHeldWhenTaken)
+{
+    CXmlDocumentWrapper document;
+    ASSERT_TRUE(document.LoadFromText("<extension point=\"p\" id=\"caf\xc3\xa9\"/>"));
+    CXmlNodeWrapper extension = document.AsNode();
+    CPluginsRegistry registry;
+    EXPECT_TRUE(registry.GetIdListUnder(wxT("p"))->ids.empty());
+
+    registry.ParseExtensionInfo(extension, wxT("/a/main.lua"));
+    const CPluginsRegistry::IdListPtr taken = registry.GetIdListUnder(wxT("p"));
+    EXPECT_EQ(taken.get(), registry.GetIdListUnder(wxT("p")).get());
+    registry.ParseExtensionInfo(extension, wxT("/a/main.lua"));
+    const CPluginsRegistry::IdListPtr now = registry.GetIdListUnder(wxT("p"));
+
+    EXPECT_EQ(taken->ids, std::vector<wxString>{wxString::FromUTF8("caf\xc3\xa9")});
+    EXPECT_EQ(now->ids, Ids(registry, wxT("p")));
+    EXPECT_EQ(now->narrowIds, (std::vector<std::string>{"caf\xc3\xa9", "caf\xc3\xa9" + N(kSuffix) + "0"}));
+    ASSERT_EQ(now->serials.size(), 2u);
+    EXPECT_EQ(now->serials[0], taken->serials[0]);
+    EXPECT_GT(now->serials[0], 0);
+    EXPECT_NE(now->serials[0], now->serials[1]);
+
+    CPluginsRegistry other;
+    other.ParseExtensionInfo(extension, wxT("/a/main.lua"));
+    EXPECT_GT(other.GetIdListUnder(wxT("p"))->serials[0], now->serials[1]);
+}

@@ -227,3 +227,21 @@ TEST_F(DispatchTest, TheStackKeepsItsHeightOverManyFailingAndNestedFirings)
     // More than Lua's stack would hold if each firing left a value behind.
     EXPECT_EQ("true", LuaValue("#calls == 1500"));
 }
+
+// Tables and methods are looked up at every firing, through metamethods too:
+// a method replaced between firings is the one called, and an extension
+// table that only the globals' __index supplies is found as if it were there.
+TEST_F(DispatchTest, MethodsAreLookedUpAtEveryFiringThroughMetamethodsToo)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    RunLua("setmetatable(_G, { __index = function(_, name) if name == 'lazy_global' then "
+           "return { notify = function() calls[#calls + 1] = 'lazy' end } end end })");
+    const CExtensionPoint point(wxT("test.lookups"));
+    point.Call(EFireMode::CallAll, "notify");
+    RunLua("plain_lookup.notify = function() calls[#calls + 1] = 'replaced' end");
+    point.Call(EFireMode::CallAll, "notify");
+    RunLua("setmetatable(_G, nil)");
+    EXPECT_EQ("plain,lazy,replaced,lazy", Calls());
+    EXPECT_EQ("", errors.Text());
+}
