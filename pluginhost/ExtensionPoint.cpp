@@ -2,7 +2,6 @@
 
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "pluginhost/PluginsRegistry.h"
 
 namespace
 {
@@ -99,10 +98,17 @@ CPluginsRegistry::IdListPtr ListOf(const std::vector<wxString>& ids)
         list->Add(id);
     return list;
 }
+
+// Ids other than ASCII are narrowed again under the locale in force now,
+// which may not be the one they were registered under.
+CPluginsRegistry::IdListPtr ListUnder(const wxString& point)
+{
+    CPluginsRegistry::IdListPtr list = CPluginsRegistry::QueryInstance()->GetIdListUnder(point);
+    return list->ascii ? list : ListOf(list->ids);
+}
 }
 
-CExtensionPoint::CExtensionPoint(const wxString& point)
-    : m_ids(CPluginsRegistry::QueryInstance()->GetIdListUnder(point)), m_errorSink(&CLuaErrorLog::Write)
+CExtensionPoint::CExtensionPoint(const wxString& point) : m_ids(ListUnder(point)), m_errorSink(&CLuaErrorLog::Write)
 {
 }
 

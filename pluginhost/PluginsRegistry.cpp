@@ -72,25 +72,33 @@ std::string Narrow(const wxString& text)
 
 // Ids reach Lua through the locale's multibyte conversion. Every locale the
 // program runs in extends ASCII, so ASCII ids (nearly all of them) are
-// copied directly.
-std::string NarrowId(const wxString& id)
+// copied directly. False, leaving `narrow` empty, for any other id.
+bool NarrowAscii(const wxString& id, std::string& narrow)
 {
-    std::string narrow;
     narrow.reserve(id.length());
     for (const wxUniChar c : id)
     {
         if (!c.IsAscii())
-            return std::string(id.mb_str(wxConvLibc));
+        {
+            narrow.clear();
+            return false;
+        }
         narrow += static_cast<char>(c.GetValue());
     }
-    return narrow;
+    return true;
 }
 }
 
 void CPluginsRegistry::SIdList::Add(const wxString& id, int serial)
 {
+    std::string narrow;
+    if (!NarrowAscii(id, narrow))
+    {
+        narrow = std::string(id.mb_str(wxConvLibc));
+        ascii = false;
+    }
     ids.push_back(id);
-    narrowIds.push_back(NarrowId(id));
+    narrowIds.push_back(std::move(narrow));
     serials.push_back(serial);
 }
 

@@ -54,13 +54,15 @@ public:
     bool GetExtensionsUnderExtensionPoint(const wxString& point, std::vector<wxString>& ids) const;
 
     // The extension ids under a point, in registration order, with the form
-    // Lua sees them in: narrowed with the locale's multibyte conversion.
-    // Shared without locking: like the rest of the plugin host, lists are
-    // only used on the UI thread.
+    // Lua sees them in: narrowed with the multibyte conversion of the locale
+    // in force when they were added. Shared without locking: like the rest
+    // of the plugin host, lists are only used on the UI thread.
     struct SIdList : boost::intrusive_ref_counter<SIdList, boost::thread_unsafe_counter>
     {
         std::vector<wxString> ids;
         std::vector<std::string> narrowIds;
+        // All ids are ASCII, which every locale narrows alike.
+        bool ascii = true;
         // A number standing for each registered id for the whole life of the
         // process, never given to another id, under which a user of the list
         // may keep what it derived from the id; 0 for ids not registered.

@@ -255,6 +255,7 @@ TEST(PluginsRegistry, IdListsAreSharedAndKeepWhatTheyHeldWhenTaken)
     EXPECT_EQ(taken->ids, std::vector<wxString>{wxString::FromUTF8("caf\xc3\xa9")});
     EXPECT_EQ(now->ids, Ids(registry, wxT("p")));
     EXPECT_EQ(now->narrowIds, (std::vector<std::string>{"caf\xc3\xa9", "caf\xc3\xa9" + N(kSuffix) + "0"}));
+    EXPECT_FALSE(now->ascii);
     ASSERT_EQ(now->serials.size(), 2u);
     EXPECT_EQ(now->serials[0], taken->serials[0]);
     EXPECT_GT(now->serials[0], 0);

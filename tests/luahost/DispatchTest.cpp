@@ -245,3 +245,13 @@ TEST_F(DispatchTest, MethodsAreLookedUpAtEveryFiringThroughMetamethodsToo)
     EXPECT_EQ("plain,lazy,replaced,lazy", Calls());
     EXPECT_EQ("", errors.Text());
 }
+
+TEST_F(DispatchTest, IdsBeyondAsciiReachLuaInTheLocalesForm)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.wide_id")).Call(EFireMode::CallAll, "notify");
+    CExtensionPoint(wxT("test.wide_id")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("wide,wide", Calls());
+    EXPECT_EQ("", errors.Text());
+}
