@@ -128,7 +128,7 @@ bool CEditorApp::OnInit()
     const bool hasPart = parser.Found(wxT("p"), &m_partName);
     wxString folder = ChoosePluginFolder(hasPart);
     CPluginsRegistry::QueryInstance()->ScanPlugins(folder);
-    SelectLanguage(wxLANGUAGE_DEFAULT);
+    AddSuiteCatalogs(wxLANGUAGE_DEFAULT);
 
     {
         wxLogNull quiet;
@@ -210,7 +210,8 @@ void CEditorApp::ShowSplash()
     m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds, nullptr,
                                   wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
-    wxYield();
+    // The splash paints with the first turn of the main loop, together with
+    // the frame; waiting here for its paint would only delay the frame.
 }
 
 bool CEditorApp::CreateMainFrame()
@@ -260,6 +261,7 @@ void CEditorApp::SelectLanguage(int language)
 {
     delete m_locale;
     m_locale = new wxLocale;
+    m_localeRequest = language;
     wxLocale::AddCatalogLookupPathPrefix(GetExeDirectory() + wxFILE_SEP_PATH + wxT("locale"));
     {
         // A language the system cannot set is not worth a message box.
@@ -268,9 +270,28 @@ void CEditorApp::SelectLanguage(int language)
         m_locale->AddCatalog(wxT("Quillmere"));
         m_locale->AddCatalog(wxT("common"));
         m_locale->AddCatalog(wxT("wxmsw"));
-        for (const wxString& suite : SuiteNames(ReportToDebugOutput))
-            m_locale->AddCatalog(suite);
     }
+    LoadSuiteCatalogs();
+}
+
+void CEditorApp::AddSuiteCatalogs(int language)
+{
+    // Each catalog lookup searches every language folder of the system, so a
+    // locale already set up for this language only takes the suites' catalogs:
+    // the fixed ones are loaded already.
+    if (!m_locale || m_localeRequest != language)
+    {
+        SelectLanguage(language);
+        return;
+    }
+    LoadSuiteCatalogs();
+}
+
+void CEditorApp::LoadSuiteCatalogs()
+{
+    wxLogNull quiet;
+    for (const wxString& suite : SuiteNames(ReportToDebugOutput))
+        m_locale->AddCatalog(suite);
 }
 
 wxPoint CEditorApp::SuiteNamePosition(size_t index)

@@ -27,6 +27,9 @@ public:
 
     // Loads the fixed catalogs and one catalog per plugin suite.
     void SelectLanguage(int language);
+    // Adds one catalog per plugin suite to the catalogs of this language;
+    // sets the language up first when it is not the current one.
+    void AddSuiteCatalogs(int language);
     // The splash image with the plugin suites' names drawn on it.
     wxBitmap DrawSplashBitmap(const wxBitmap& image);
 
@@ -55,10 +58,13 @@ private:
     wxString ChoosePluginFolder(bool hasPart);
     void ShowSplash();
     bool CreateMainFrame();
+    void LoadSuiteCatalogs();
 
     CMainFrm* m_mainFrame = nullptr;
     wxSplashScreen* m_splash = nullptr;
     wxLocale* m_locale = nullptr;
+    // The language the locale was set up for, as asked (not as resolved).
+    int m_localeRequest = -1;
     wxSingleInstanceChecker* m_checker = nullptr;
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;

@@ -11,7 +11,9 @@ class BareApp : public wxApp
 public:
     bool OnInit() override
     {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Bare editing frame"));
+        // The size the program's frame comes up with when no window manager
+        // maximises it (its minimum size), so both map a window of one size.
+        auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Bare editing frame"), wxDefaultPosition, wxSize(700, 465));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(new wxScintilla(frame), 1, wxEXPAND);
         frame->SetSizer(sizer);

@@ -82,6 +82,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_startup needs a display (DISPLAY is not set)\n");
         return 1;
     }
+    // One untimed start of each first, so that both find the libraries, fonts
+    // and theme files in the page cache.
+    if (TimeOneStart(QM_BARE_FRAME, "Bare editing frame") < 0 || TimeOneStart(QM_PROGRAM, "Vantrel Quillmere") < 0)
+    {
+        std::fprintf(stderr, "a start did not map its window\n");
+        return 1;
+    }
     std::vector<double> program, bare;
     for (int i = 0; i < runs; ++i)
     {
