@@ -268,10 +268,10 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
 }
 
 // Pushes the extension's table and method. Where they are plainly there, a
-// table holding a function, raw gets find them without a protected call;
-// anything else (a table missing until its script runs, a metamethod of the
-// globals or of the table, a value of the wrong kind) is left to
-// GetModuleMethod, which finds the same when there is no metamethod.
+// table holding a function, raw gets find them without a protected call:
+// a lookup through metamethods would find the same values. Anything else (a
+// table missing until its script runs, a value only a metamethod supplies,
+// a value of the wrong kind) is left to GetModuleMethod.
 void CLuaInterpreter::PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings,
                                        int methodName)
 {

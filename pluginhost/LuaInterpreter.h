@@ -54,11 +54,10 @@ public:
     // pushed arguments, finding each method as GetModuleMethod does; each
     // method runs in a protected call of its own. Returns true, leaving that
     // answer on the stack, when an answer ended the calls; otherwise leaves
-    // nothing.
-    // The first failure (script, table, method, a Lua error, an answer of
-    // the wrong kind) throws luabind::error with only its message pushed.
-    // With a reader, every accepted answer is handed to it in order, those
-    // before a failure included.
+    // nothing. The first failure (script, table, method, a Lua error, an
+    // answer of the wrong kind) throws luabind::error with only its message
+    // pushed. With a reader, every accepted answer is handed to it in order,
+    // those before a failure included.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
                            void* keeper = nullptr);
