@@ -5,6 +5,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "platform/ExitTeardown.h"
 #include "platform/luabind/lua_include.hpp"
 #include "pluginhost/PluginsRegistry.h"
 
@@ -99,5 +100,7 @@ private:
     int m_idStrings;
 };
 
+// The state goes with the application's exit, while the toolkit still lives:
+// Lua objects may hold windows.
 using CLuaInterpreterHolder =
-    Loki::SingletonHolder<CLuaInterpreter, Loki::CreateUsingNew, Loki::DefaultLifetime, Loki::SingleThreaded>;
+    Loki::SingletonHolder<CLuaInterpreter, Loki::CreateUsingNew, ExitTeardownLifetime, Loki::SingleThreaded>;
