@@ -19,6 +19,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/ExitTeardown.h"
 #include "platform/Platform.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
@@ -252,8 +253,9 @@ int CEditorApp::OnExit()
     m_crashReportLibrary = nullptr;
     delete m_checker;
     m_checker = nullptr;
-    // Seam: the Loki-held objects that own windows or the Lua state are torn
-    // down here, while the toolkit is still alive.
+    // The singletons that own windows or the Lua state go now, while the
+    // toolkit is still alive; a later use is a dead reference.
+    CExitTeardown::TearDown();
     return wxApp::OnExit();
 }
 
