@@ -16,10 +16,6 @@ namespace
 {
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
-std::string N(const wxString& text)
-{
-    return std::string(text.mb_str(wxConvLibc));
-}
 
 wxString StagedDefaults()
 {
@@ -137,7 +133,7 @@ TEST_F(SettingsStore, ModifiedFlagDecidesWhetherShutdownWrites)
 
 TEST_F(SettingsStore, UnreadableFilesLeaveNoInstance)
 {
-    const std::string path = N(CConfigManager::SettingsFilePath());
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
     try
     {
         CConfigManager::QueryInstance();
@@ -209,11 +205,11 @@ TEST_F(SettingsStore, SaveThroughALinkKeepsTheLink)
     const wxString real = qmtest::MakeTempDir(wxT("dotfiles")) + wxT("/settings.xml");
     ASSERT_TRUE(qmtest::WriteFile(real, "<config><x>1</x></config>"));
     ASSERT_TRUE(CAppPaths::EnsureUserDataDir());
-    ASSERT_EQ(symlink(N(real).c_str(), N(CConfigManager::SettingsFilePath()).c_str()), 0);
+    ASSERT_EQ(symlink(qmtest::Narrow(real).c_str(), qmtest::Narrow(CConfigManager::SettingsFilePath()).c_str()), 0);
     CConfigManager::QueryInstance()->SetInt("config/x", 2);
     CConfigManager::DeleteInstance();
     struct stat info;
-    ASSERT_EQ(lstat(N(CConfigManager::SettingsFilePath()).c_str(), &info), 0);
+    ASSERT_EQ(lstat(qmtest::Narrow(CConfigManager::SettingsFilePath()).c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
     EXPECT_EQ(qmtest::ReadFile(real), kDeclaration + "<config><x>2</x></config>");
 }
@@ -261,7 +257,7 @@ TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
         ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].caption, wxT("Message"));
-        EXPECT_NE(boxes.Boxes()[0].text.find(backups[i]), wxString::npos) << N(boxes.Boxes()[0].text);
+        EXPECT_NE(boxes.Boxes()[0].text.find(backups[i]), wxString::npos) << qmtest::Narrow(boxes.Boxes()[0].text);
         EXPECT_EQ(qmtest::ReadFile(backups[i]), damaged[i]);
         EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
     }

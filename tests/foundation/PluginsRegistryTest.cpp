@@ -62,10 +62,6 @@ std::vector<std::string> Descriptions(CPluginsRegistry& registry)
     return list;
 }
 
-std::string N(const wxString& text)
-{
-    return std::string(text.mb_str(wxConvLibc));
-}
 
 class PluginsRegistryScan : public testing::Test
 {
@@ -78,7 +74,7 @@ protected:
             "<plugin version=\"2.0\" codefile=\"lua/main.lua\">"
             "<extension point=\"quillmere.ui.menu\" id=\"outline\"><path>Zip - Outline</path></extension>"
             "<extension point=\"quillmere.ui.toolbar\" id=\"tools_ext\" codefile=\"lua/ext.lua\"/>"
-            "<extension point=\"quillmere.ui.toolbar\" id=\"outline" + N(kSuffix) + "0\"/>"
+            "<extension point=\"quillmere.ui.toolbar\" id=\"outline" + qmtest::Narrow(kSuffix) + "0\"/>"
             "</plugin>";
         MakeZip(m_packages + wxT("/TOOLS.ZIP"),
                 {{"lua/main.lua", "outline = {}"}, {"lua/ext.lua", "tools_ext = {}"}, {"plugin.xml", description}});
@@ -127,30 +123,30 @@ TEST_F(PluginsRegistryScan, FillsTheTablesInScanOrder)
         {
             expectedIds.push_back(e.id);
             const CExtensionInfo* info = registry.GetExtensionInformation(e.id);
-            ASSERT_NE(info, nullptr) << N(e.id);
-            EXPECT_EQ(info->GetScriptPath(), e.script) << N(e.id);
+            ASSERT_NE(info, nullptr) << qmtest::Narrow(e.id);
+            EXPECT_EQ(info->GetScriptPath(), e.script) << qmtest::Narrow(e.id);
             if (e.properties.empty())
-                EXPECT_EQ(info->GetProperties(), nullptr) << N(e.id);
+                EXPECT_EQ(info->GetProperties(), nullptr) << qmtest::Narrow(e.id);
             else
-                EXPECT_EQ(*info->GetProperties(), e.properties) << N(e.id);
+                EXPECT_EQ(*info->GetProperties(), e.properties) << qmtest::Narrow(e.id);
         }
-        EXPECT_EQ(Ids(registry, point.first), expectedIds) << N(point.first);
+        EXPECT_EQ(Ids(registry, point.first), expectedIds) << qmtest::Narrow(point.first);
     }
     for (const wxChar* absent : {wxT("p"), wxT("quillmere.never.added"), wxT("")})
-        EXPECT_TRUE(Ids(registry, absent).empty()) << N(absent);
+        EXPECT_TRUE(Ids(registry, absent).empty()) << qmtest::Narrow(absent);
     for (const wxChar* skipped : {wxT("no_point"), wxT("malformed"), wxT("hidden"), wxT("version_two"),
                                     wxT("version_blank"), wxT("no_codefile"), wxT("missing_script"), wxT("CORRUPTME")})
-        EXPECT_EQ(registry.GetExtensionInformation(skipped), nullptr) << N(skipped);
+        EXPECT_EQ(registry.GetExtensionInformation(skipped), nullptr) << qmtest::Narrow(skipped);
 
     // A description that got past its version check is listed even when the
     // plugin is then skipped.
     EXPECT_EQ(Descriptions(registry), (std::vector<std::string>{
-                                          N(m_plugins + wxT("/alpha/plugin.xml")),
-                                          N(m_plugins + wxT("/Beta/PLUGIN.XML")),
-                                          N(m_plugins + wxT("/broken-missing-script/plugin.xml")),
-                                          N(m_plugins + wxT("/broken-no-codefile/plugin.xml")),
-                                          N(m_plugins + wxT("/nested/deeper/plugin.xml")),
-                                          N(m_packages + wxT("/TOOLS.ZIP#zip:plugin.xml")),
+                                          qmtest::Narrow(m_plugins + wxT("/alpha/plugin.xml")),
+                                          qmtest::Narrow(m_plugins + wxT("/Beta/PLUGIN.XML")),
+                                          qmtest::Narrow(m_plugins + wxT("/broken-missing-script/plugin.xml")),
+                                          qmtest::Narrow(m_plugins + wxT("/broken-no-codefile/plugin.xml")),
+                                          qmtest::Narrow(m_plugins + wxT("/nested/deeper/plugin.xml")),
+                                          qmtest::Narrow(m_packages + wxT("/TOOLS.ZIP#zip:plugin.xml")),
                                       }));
 
     ASSERT_EQ(boxes.Boxes().size(), 3u);
@@ -208,7 +204,7 @@ TEST(PluginsRegistry, FolderLinkedIntoItselfIsWalkedOnce)
     ASSERT_TRUE(qmtest::WriteFile(root + wxT("/p/plugin.xml"),
                                   "<plugin version=\"2.0\" codefile=\"m.lua\"><extension point=\"p\" id=\"once\"/></plugin>"));
     ASSERT_TRUE(qmtest::WriteFile(root + wxT("/p/m.lua"), "once = {}"));
-    ASSERT_EQ(symlink(N(root).c_str(), N(root + wxT("/p/again")).c_str()), 0);
+    ASSERT_EQ(symlink(qmtest::Narrow(root).c_str(), qmtest::Narrow(root + wxT("/p/again")).c_str()), 0);
 
     CPluginsRegistry registry;
     registry.ScanPlugins(root);
@@ -254,7 +250,7 @@ TEST(PluginsRegistry, IdListsAreSharedAndKeepWhatTheyHeldWhenTaken)
 
     EXPECT_EQ(taken->ids, std::vector<wxString>{wxString::FromUTF8("caf\xc3\xa9")});
     EXPECT_EQ(now->ids, Ids(registry, wxT("p")));
-    EXPECT_EQ(now->narrowIds, (std::vector<std::string>{"caf\xc3\xa9", "caf\xc3\xa9" + N(kSuffix) + "0"}));
+    EXPECT_EQ(now->narrowIds, (std::vector<std::string>{"caf\xc3\xa9", "caf\xc3\xa9" + qmtest::Narrow(kSuffix) + "0"}));
     EXPECT_FALSE(now->ascii);
     ASSERT_EQ(now->serials.size(), 2u);
     EXPECT_EQ(now->serials[0], taken->serials[0]);

@@ -27,6 +27,11 @@ wxString MakeTempDir(const wxString& prefix)
     return dir;
 }
 
+std::string Narrow(const wxString& text)
+{
+    return std::string(text.mb_str(wxConvLibc));
+}
+
 bool WriteFile(const wxString& path, const std::string& bytes)
 {
     wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);

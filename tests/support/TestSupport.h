@@ -16,6 +16,9 @@ wxString TestHome();
 // A fresh empty folder below the test home.
 wxString MakeTempDir(const wxString& prefix = wxT("dir"));
 
+// A wide string in the locale's multibyte form, as the program narrows paths.
+std::string Narrow(const wxString& text);
+
 // Writes a file (creating its folders); returns false on failure.
 bool WriteFile(const wxString& path, const std::string& bytes);
 std::string ReadFile(const wxString& path);
