@@ -65,7 +65,18 @@ ICONS = {
     "context": ((130, 80, 170), lambda x, y: 2 <= x <= 13 and y in (3, 4, 7, 8, 11, 12) and not (y > 10 and x > 9)),
 }
 
+def tool(x, y):
+    # The stand-in picture of a plugin tool without an image of its own: a
+    # blue rounded square with a light quill stroke.
+    if (x in (0, 15)) and (y in (0, 15)):
+        return (0, 0, 0, 0)
+    if abs(x + y - 15) <= 1 and 3 <= x <= 12:
+        return (240, 240, 236, 255)
+    return mix((52, 98, 160), (92, 142, 196), y / 15.0) + (255,)
+
+
 if __name__ == "__main__":
     write_png(os.path.join(HERE, "image", "splashscreen.png"), 480, 300, splash)
+    write_png(os.path.join(HERE, "Quillmere.png"), 16, 16, tool)
     for name, (colour, shape) in ICONS.items():
         write_png(os.path.join(HERE, "image", "pane", name + ".png"), 16, 16, icon(colour, shape))

@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "shell/AppPaths.h"
+#include "shell/FileReplace.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
 
@@ -27,64 +28,19 @@ pt::ptree::path_type Path(const std::string& key)
     return pt::ptree::path_type(key, '/');
 }
 
-bool WriteAll(int fd, const std::string& bytes)
-{
-    size_t done = 0;
-    while (done < bytes.size())
-    {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// Makes the rename itself survive a crash.
-void SyncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0)
-    {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// Replaces the file in one step: the bytes go to "<file>.tmp" in the same
-// folder, are flushed to disk, and the temporary file is renamed over the
-// old one. Any failure leaves the old file as it was. A linked settings file
-// is written where the link points, so the link survives. Failures are the
-// store's own xml_parser_error ("cannot open file", "write error").
+// The store's own errors for a failed replacement: "cannot open file" and
+// "write error"; the old file stays as it was.
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    std::string target = path;
-    if (char* real = ::realpath(path.c_str(), nullptr))
+    switch (ReplaceFileContents(path, bytes))
     {
-        target = real;
-        std::free(real);
-    }
-    const std::string temp = target + ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
+    case EReplaceResult::Done:
+        return;
+    case EReplaceResult::CannotOpen:
         throw pt::xml_parser_error("cannot open file", path, 0);
-
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok)
-    {
-        ::unlink(temp.c_str());
+    case EReplaceResult::WriteFailed:
         throw pt::xml_parser_error("write error", path, 0);
     }
-    SyncFolderOf(target);
 }
 
 std::string Narrow(const wxString& path)

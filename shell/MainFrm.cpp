@@ -1,9 +1,11 @@
 #include "shell/MainFrm.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <wx/colordlg.h>
 #include <wx/ffile.h>
+#include <wx/filehistory.h>
 #include <wx/filename.h>
 #include <wx/html/htmlwin.h>
 #include <wx/intl.h>
@@ -12,6 +14,7 @@
 #include <wx/panel.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/spinbutt.h>
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
@@ -20,19 +23,25 @@
 #include "panes/DrawingUtils.h"
 #include "panes/OutputPane.h"
 #include "panes/OutputViewControlBar.h"
+#include "editor/KeyboardShortcutManager.h"
 #include "platform/Platform.h"
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginhost/ExtToolbarPane.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/PluginsRegistry.h"
+#include "rundebug/CommandQueue.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/DebugPane.h"
 #include "rundebug/DebuggingManager.h"
+#include "rundebug/ResponseQueue.h"
 #include "rundebug/RunningManager.h"
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
 #include "shell/StartPageData.h"
 #include "shell/wxMyFileDropTarget.h"
+#include "workspace/ProjectView.h"
 #include "workspace/SymbolView.h"
 #include "workspace/WorkspacePane.h"
 
@@ -46,6 +55,45 @@ std::mutex g_mainFrmMutex;
 const long g_notebookId = wxNewId();
 
 const wxChar* const kDefaultTitle = wxT("Vantrel Quillmere");
+
+// Command ids of the recent lists: files from 5051, solutions from 5061.
+const int kFirstRecentFile = 5051;
+const int kFirstRecentSolution = 5061;
+const int kLastRecentId = 5069;
+
+// The Window menu lists at most this many tabs.
+const size_t kWindowMenuItems = 10;
+
+CCoreUIFromPlugins& PluginUI()
+{
+    return CCoreUIFromPluginsHolder::Instance();
+}
+
+// The submenu of the item with this label in the menu, or null.
+wxMenu* SubmenuOf(wxMenu* menu, const wxString& label)
+{
+    if (!menu)
+        return nullptr;
+    const int id = menu->FindItem(label);
+    wxMenuItem* item = id == wxNOT_FOUND ? nullptr : menu->FindItem(id);
+    return item ? item->GetSubMenu() : nullptr;
+}
+
+void AttachHistory(wxFileHistory* history, wxMenu* submenu)
+{
+    if (!history || !submenu)
+        return;
+    history->UseMenu(submenu);
+    history->AddFilesToMenu(submenu);
+}
+
+// The entry of a recent list at this index, or empty beyond its end.
+wxString HistoryEntry(wxFileHistory* history, int index)
+{
+    if (!history || index < 0 || static_cast<size_t>(index) >= history->GetCount())
+        return wxString();
+    return history->GetHistoryFile(static_cast<size_t>(index));
+}
 
 bool HasExtensions(const wxString& point)
 {
@@ -115,10 +163,14 @@ wxBEGIN_EVENT_TABLE(CMainFrm, wxFrame)
     EVT_FLATNOTEBOOK_PAGE_CLOSING(g_notebookId, CMainFrm::OnPageClosing)
     EVT_FLATNOTEBOOK_PAGE_CLOSED(g_notebookId, CMainFrm::OnPageClosed)
     EVT_FLATNOTEBOOK_CONTEXT_MENU(g_notebookId, CMainFrm::OnPageContextMenu)
+    EVT_SPIN_UP(wxID_ANY, CMainFrm::OnSpinUp)
+    EVT_SPIN_DOWN(wxID_ANY, CMainFrm::OnSpinDown)
     EVT_CLOSE(CMainFrm::OnClose)
+    EVT_IDLE(CMainFrm::OnIdle)
     EVT_ACTIVATE(CMainFrm::OnFrameActivate)
     EVT_HTML_LINK_CLICKED(wxID_ANY, CMainFrm::OnLinkClicked)
     EVT_MENU(XRCID("link_action"), CMainFrm::OnStartPageEvent)
+    EVT_MENU_RANGE(kFirstRecentFile, kLastRecentId, CMainFrm::OnMRUFile)
 wxEND_EVENT_TABLE()
 
 CMainFrm::CMainFrm(const wchar_t* title)
@@ -131,6 +183,8 @@ CMainFrm::CMainFrm(const wchar_t* title)
     }
     Initialize();
 
+    // Without a window manager to maximise it, the frame keeps this size.
+    SetSize(DefaultFrameSize());
     Centre(wxBOTH);
     Maximize();
     SendSizeEvent();
@@ -152,6 +206,9 @@ CMainFrm::~CMainFrm()
         g_pMainFrm = nullptr;
     }
     m_auiManager.UnInit();
+    // The plugin items and their shortcut entries go with the frame.
+    PluginUI().ForgetWindows();
+    CKeyboardShortcutManagerHolder::Instance().Get().clear();
     CCompilationManager::DeleteInstance();
     CRunningManager::DeleteInstance();
     CDebuggingManager::DeleteInstance();
@@ -178,15 +235,15 @@ void CMainFrm::Initialize()
     editorsSizer->Add(m_extToolbarPane, 0, wxEXPAND);
     InitializeFlatNotebook();
     editorsSizer->Add(m_notebook, 1, wxEXPAND);
-    // The strip stays hidden while plugins give it no toolbars (none yet).
-    m_extToolbarPane->Hide();
+    if (PluginUI().GetStripToolbars().empty())
+        m_extToolbarPane->Hide();
 
     m_auiManager.SetManagedWindow(m_mainPanel);
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_TRANSPARENT_DRAG);
     InitializePanes();
     InitializeMainMenu();
     Layout();
-    // Seam: plugin toolbars (CCoreUIFromPlugins::CreateToolbars) come here.
+    PluginUI().CreateToolbars(m_auiManager, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
     InitializeStatusBar();
 
     auto* controlBar = new COutputViewControlBar(this, m_outputPane->GetNotebook(), &m_auiManager, wxID_ANY);
@@ -196,15 +253,29 @@ void CMainFrm::Initialize()
     m_auiManager.SetDockSizeConstraint(0.6, 0.9);
     m_auiManager.Update();
     CreateWelcomePage();
-    // Seam: keyboard shortcuts (SaveDefault, LoadCurrent, Apply) come here.
+    InitializeKeyboardShortcuts();
+}
+
+wxSize CMainFrm::DefaultFrameSize()
+{
+    const wxRect screen = wxGetClientDisplayRect();
+    return wxSize(std::min(1000, screen.width), std::min(700, screen.height));
 }
 
 void CMainFrm::InitializeExttoolbarPane()
 {
-    // Seam: the extension toolbar strip fills this pane once plugins can add
-    // strip toolbars.
-    m_extToolbarPane = new wxPanel(m_editorsPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                   wxTAB_TRAVERSAL | wxNO_BORDER, wxT("ExtToolbarPane"));
+    m_extToolbarPane = new CExtToolbarPane(m_editorsPanel, wxT("ExtToolbarPane"), wxID_ANY);
+    PluginUI().CreateExtToolbars(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+// The shortcuts that plugins declared become this start's defaults; the
+// user's own override them.
+void CMainFrm::InitializeKeyboardShortcuts()
+{
+    CKeyboardShortcutManager& shortcuts = CKeyboardShortcutManagerHolder::Instance();
+    shortcuts.SaveDefault();
+    shortcuts.LoadCurrent();
+    shortcuts.Apply();
 }
 
 void CMainFrm::InitializeFlatNotebook()
@@ -245,13 +316,49 @@ void CMainFrm::InitializeMainMenu()
     if (!bar)
         return;
     SetMenuBar(bar);
-    // Seam: plugin menu items (CCoreUIFromPlugins::CreateMainMenu) come here.
+    PluginUI().CreateMainMenu(&CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
     for (int i = static_cast<int>(bar->GetMenuCount()) - 1; i >= 0; --i)
     {
         if (bar->GetMenu(i)->GetMenuItemCount() == 0)
             delete bar->Remove(i);
     }
+    InitializeFileHistoryMenuItems(bar);
+    InitializeSolutionHistoryMenuItems(bar);
     SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+}
+
+wxMenu* CMainFrm::FindMenu(const wxString& title) const
+{
+    wxMenuBar* bar = GetMenuBar();
+    const int index = bar ? bar->FindMenu(title) : wxNOT_FOUND;
+    return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
+}
+
+void CMainFrm::InitializeFileHistoryMenuItems(wxMenuBar* bar)
+{
+    const int file = bar->FindMenu(_("&File"));
+    if (file != wxNOT_FOUND)
+        AttachHistory(GetFileHistory(), SubmenuOf(bar->GetMenu(static_cast<size_t>(file)), _("Recent Files")));
+}
+
+void CMainFrm::InitializeSolutionHistoryMenuItems(wxMenuBar* bar)
+{
+    const int file = bar->FindMenu(_("&File"));
+    if (file != wxNOT_FOUND)
+        AttachHistory(GetSolutionHistory(), SubmenuOf(bar->GetMenu(static_cast<size_t>(file)), _("Recent Solutions")));
+}
+
+wxFileHistory* CMainFrm::GetFileHistory()
+{
+    // Seam: the editor manager's recent-files list (nine entries, ids from
+    // 5051) once the editor manager exists.
+    return nullptr;
+}
+
+wxFileHistory* CMainFrm::GetSolutionHistory()
+{
+    CProjectView* projects = CGlobalWindows::GetProjectView();
+    return projects ? projects->GetSolutionHistory() : nullptr;
 }
 
 void CMainFrm::InitializeStatusBar()
@@ -334,6 +441,171 @@ void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& m
     CExtensionPoint(point).Call(EFireMode::CallAll, method.mb_str(wxConvLibc).data());
 }
 
+void CMainFrm::UpdateSymbolView()
+{
+    // Seam: fires only while an editor view is current, once the editor
+    // manager exists.
+}
+
+void CMainFrm::UpdateSnippetView()
+{
+    // Seam: as UpdateSymbolView, with "quillmere.ui.snippet.list".
+}
+
+void CMainFrm::UpdateWindowMenu()
+{
+    wxMenu* menu = FindMenu(_("&Window"));
+    if (!menu)
+        return;
+    // The old items' connections go with them, so the event table does not
+    // grow with every rebuild.
+    for (int id : m_windowMenuIds)
+    {
+        Unbind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
+        if (wxMenuItem* item = menu->FindItem(id))
+            menu->Destroy(item);
+    }
+    m_windowMenuIds.clear();
+    const wxString welcome = _("Welcome!");
+    for (size_t page = 0; page < m_notebook->GetPageCount() && m_windowMenuIds.size() < kWindowMenuItems; ++page)
+    {
+        const wxString text = m_notebook->GetPageText(page);
+        if (text == welcome)
+            continue;
+        const int id = wxNewId();
+        menu->Append(id, wxString::Format(wxT("%d "), static_cast<int>(m_windowMenuIds.size() + 1)) + text,
+                     wxEmptyString);
+        m_windowMenuIds.push_back(id);
+        Bind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
+    }
+}
+
+void CMainFrm::OnWindowMenuItemSelected(wxCommandEvent& event)
+{
+    const auto found = std::find(m_windowMenuIds.begin(), m_windowMenuIds.end(), event.GetId());
+    if (found == m_windowMenuIds.end())
+        return;
+    size_t wanted = static_cast<size_t>(found - m_windowMenuIds.begin());
+    const wxString welcome = _("Welcome!");
+    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
+    {
+        if (m_notebook->GetPageText(page) == welcome)
+            continue;
+        if (wanted-- == 0)
+        {
+            m_notebook->SetSelection(page);
+            return;
+        }
+    }
+}
+
+void CMainFrm::AppendToolsMenuItem(const std::string& label)
+{
+    wxMenu* menu = FindMenu(_("&Tools"));
+    if (!menu)
+        return;
+    const int id = wxNewId();
+    menu->Append(id, wxString(label.c_str(), wxConvLocal), wxEmptyString);
+    m_toolsMenuIds.push_back(id);
+    Bind(wxEVT_MENU, &CMainFrm::OnToolsMenuItemSelected, this, id);
+}
+
+void CMainFrm::ClearToolsMenu()
+{
+    wxMenu* menu = FindMenu(_("&Tools"));
+    if (!menu)
+        return;
+    for (int id : m_toolsMenuIds)
+    {
+        Unbind(wxEVT_MENU, &CMainFrm::OnToolsMenuItemSelected, this, id);
+        if (wxMenuItem* item = menu->FindItem(id))
+            menu->Destroy(item);
+    }
+    m_toolsMenuIds.clear();
+}
+
+void CMainFrm::UpdateToolsMenu()
+{
+    SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+}
+
+void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
+{
+    const auto found = std::find(m_toolsMenuIds.begin(), m_toolsMenuIds.end(), event.GetId());
+    if (found == m_toolsMenuIds.end())
+        return;
+    const int index = static_cast<int>(found - m_toolsMenuIds.begin());
+    CExtensionPoint(wxT("quillmere.ui.tools.menu.item")).Call(EFireMode::CallAll, "onclick", index);
+}
+
+void CMainFrm::OnCommand(wxCommandEvent& event)
+{
+    PluginUI().OnCommand(event, false);
+}
+
+void CMainFrm::OnCommandUpdateUI(wxUpdateUIEvent& event)
+{
+    PluginUI().OnUpdateCommandUI(event, false);
+}
+
+void CMainFrm::OnPopup(wxCommandEvent& event)
+{
+    PluginUI().OnCommand(event, true);
+}
+
+void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
+{
+    PluginUI().OnUpdateCommandUI(event, true);
+}
+
+void CMainFrm::OnSpinUp(wxSpinEvent&)
+{
+    PluginUI().ScrollExtToolbarLeft(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+void CMainFrm::OnSpinDown(wxSpinEvent&)
+{
+    PluginUI().ScrollExtToolbarRight(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+void CMainFrm::OnMRUFile(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (id < kFirstRecentSolution)
+    {
+        const wxString path = HistoryEntry(GetFileHistory(), id - kFirstRecentFile);
+        if (!path.empty())
+            OpenFile(path);
+        return;
+    }
+    const wxString path = HistoryEntry(GetSolutionHistory(), id - kFirstRecentSolution);
+    if (!path.empty())
+        OpenSolution(path);
+}
+
+void CMainFrm::OnIdle(wxIdleEvent& event)
+{
+    const bool debugging = CDebuggingManager::QueryInstance()->IsDebugging();
+    if (ProcessDebugQueues(CResponseQueue::Program(), CCommandQueue::Program(), debugging))
+        event.RequestMore();
+}
+
+bool CMainFrm::ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging)
+{
+    if (responses.Has())
+    {
+        const CRemoteResponse response = responses.Get();
+        // The payload reaches Lua as its exact bytes, zero bytes included.
+        CExtensionPoint(m_debugResponseIds)
+            .Call(EFireMode::CallAll, "process", static_cast<lua_Number>(response.result), response.param1,
+                  static_cast<lua_Number>(response.param2), response.payload);
+        return responses.Has();
+    }
+    if (debugging && !commands.Has())
+        commands.Push(CRemoteCommand(kPollCommand, 0, 0, 0));
+    return false;
+}
+
 void CMainFrm::OpenSolution(const wxString& path)
 {
     CExtensionPoint(wxT("quillmere.ui.project.view.open")).Call(EFireMode::CallAll, "solution", path);
@@ -391,7 +663,7 @@ void CMainFrm::OnPageClosed(wxFlatNotebookEvent& event)
         if (CSymbolView* symbols = CGlobalWindows::GetSymbolView())
             symbols->Clear();
     }
-    // Seam: the Window menu is rebuilt here.
+    UpdateWindowMenu();
     event.Skip();
 }
 
@@ -399,7 +671,8 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
 {
     if (event.GetSelection() == -1)
         return;
-    // Seam: the plugin popup menu "quillmere.ui.popup.flatnotebook" shows here.
+    PluginUI().CreatePopupMenu(this, wxDefaultPosition, wxT("quillmere.ui.popup.flatnotebook"), &CMainFrm::OnPopup,
+                               &CMainFrm::OnPoupUpdateUI);
 }
 
 void CMainFrm::OnClose(wxCloseEvent& event)

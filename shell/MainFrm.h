@@ -1,13 +1,20 @@
 #pragma once
 
+#include <string>
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+class wxFileHistory;
 class wxFlatNotebook;
 class wxFlatNotebookEvent;
 class wxHtmlLinkEvent;
+class wxMenuBar;
 class wxPanel;
+class wxSpinEvent;
+class CCommandQueue;
+class CExtToolbarPane;
+class CResponseQueue;
 class COutputPane;
 class CWorkspacePane;
 class CDebugPane;
@@ -45,6 +52,29 @@ public:
     // Calls the method, without arguments and without a result, of every
     // extension under the point; the first Lua error goes to Plugins Output.
     void SimpleExtensionPointCall(const wxString& point, const wxString& method);
+    // Fire "quillmere.ui.symbol.view" / "quillmere.ui.snippet.list" fill.
+    void UpdateSymbolView();
+    void UpdateSnippetView();
+
+    // The Window menu lists the editor tabs (the welcome page aside), ten at
+    // most, as "1 name" to "10 name".
+    void UpdateWindowMenu();
+    // The Tools menu items that Lua adds; their clicks reach the extensions
+    // under "quillmere.ui.tools.menu.item" with the item's index.
+    void AppendToolsMenuItem(const std::string& label);
+    void ClearToolsMenu();
+    void UpdateToolsMenu();
+
+    // Plugin items' events, handed to the plugin UI builder.
+    void OnCommand(wxCommandEvent& event);
+    void OnCommandUpdateUI(wxUpdateUIEvent& event);
+    void OnPopup(wxCommandEvent& event);
+    void OnPoupUpdateUI(wxUpdateUIEvent& event);
+
+    // One idle step of the debugger hand-over: hands the oldest response to
+    // "quillmere.debug.response.process", or, in a debug session with
+    // nothing queued either way, queues one poll. True while responses wait.
+    bool ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging);
     void OpenSolution(const wxString& path);
     // Opens a file dropped on the frame or the notebook in an editor tab.
     void OpenDroppedFile(const wxString& path);
@@ -60,6 +90,17 @@ private:
     void InitializeStatusBar();
     void InitializeExttoolbarPane();
     void InitializeMainMenu();
+    void InitializeFileHistoryMenuItems(wxMenuBar* bar);
+    void InitializeSolutionHistoryMenuItems(wxMenuBar* bar);
+    void InitializeKeyboardShortcuts();
+    // About 1000 x 700, within the screen.
+    static wxSize DefaultFrameSize();
+    // The recent lists: the editor manager's files and the project view's
+    // solutions; null while their keeper does not exist.
+    wxFileHistory* GetFileHistory();
+    wxFileHistory* GetSolutionHistory();
+    // The menu of the menu bar with this (translated) title, or null.
+    wxMenu* FindMenu(const wxString& title) const;
     void CreateWelcomePage();
     // Closes every tab through the notebook's closing events; false when a
     // tab stayed open.
@@ -75,6 +116,12 @@ private:
     void OnFrameActivate(wxActivateEvent& event);
     void OnLinkClicked(wxHtmlLinkEvent& event);
     void OnStartPageEvent(wxCommandEvent& event);
+    void OnSpinUp(wxSpinEvent& event);
+    void OnSpinDown(wxSpinEvent& event);
+    void OnMRUFile(wxCommandEvent& event);
+    void OnWindowMenuItemSelected(wxCommandEvent& event);
+    void OnToolsMenuItemSelected(wxCommandEvent& event);
+    void OnIdle(wxIdleEvent& event);
 
     bool m_constructed = false;
     wxFlatNotebook* m_notebook = nullptr;
@@ -82,11 +129,13 @@ private:
     CWorkspacePane* m_workspacePane = nullptr;
     COutputPane* m_outputPane = nullptr;
     wxPanel* m_editorsPanel = nullptr;
-    wxPanel* m_extToolbarPane = nullptr;
+    CExtToolbarPane* m_extToolbarPane = nullptr;
     wxPanel* m_mainPanel = nullptr;
     wxAuiManager m_auiManager;
     wxString m_baseTitle;
     std::vector<wxString> m_debugResponseIds;
+    std::vector<int> m_windowMenuIds;
+    std::vector<int> m_toolsMenuIds;
 
     wxDECLARE_EVENT_TABLE();
 };

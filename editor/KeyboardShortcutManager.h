@@ -1,0 +1,87 @@
+#pragma once
+
+#include <loki/Singleton.h>
+#include <vector>
+#include <wx/string.h>
+
+#include "editor/AccelEntry.h"
+
+class wxAcceleratorEntry;
+class wxMenu;
+class wxMenuItem;
+class wxWindow;
+
+// The shortcuts of the plugins' menu items. The plugin UI builder adds one
+// entry per item; at start-up the frame writes the declared shortcuts to
+// "default.qmacc", reads the user's "current.qmacc" over them and applies
+// them to the menu bar and the frame's accelerator table; the keyboard page
+// of the settings changes one shortcut at a time, refusing a shortcut that
+// an entry already holds.
+//
+// Shortcut texts are written in one stable form, whatever the toolkit's own
+// form is: "Ctrl-", "Shift-", "Alt-" and the character for printable keys
+// ("Ctrl-Alt-K"); "Alt-", "Ctrl-", "Shift-" and the key's name for the other
+// keys ("Alt-Ctrl-F5", "DEL", "KP_3"). Texts in the toolkit's form
+// ("Ctrl+F7") are read as well.
+//
+// Shortcut files are XML: a root `accelarators` (spelled so) holding one
+// `accelerator` element per entry with the attributes menu, label, help and
+// shortcut. They are replaced in one step, never left half written.
+class CKeyboardShortcutManager
+{
+public:
+    std::vector<CAccelEntry>& Get() { return m_entries; }
+
+    // Appends an entry; the manager takes and deletes `accel` (may be null).
+    void Add(long id, const wxString& menu, const wxString& label, const wxString& help, wxAcceleratorEntry* accel);
+
+    // Sets the shortcut of the entry with this menu and label (null clears
+    // it). A shortcut that another entry holds is refused with a message
+    // naming both; an entry keeping its own shortcut is no conflict. False
+    // when refused or when no entry matches. `accel` stays the caller's.
+    bool Modify(const wxString& menu, const wxString& label, const wxString& help, const wxAcceleratorEntry* accel,
+                wxWindow* parent);
+
+    static wxMenuItem* FindMenuItemByID(wxMenu* menu, long id);
+    static wxMenuItem* FindMenuItemByID(long id);
+
+    // Gives the menu items their shortcut texts and the main frame an
+    // accelerator table of the entries; nothing when nothing changed.
+    void Apply();
+
+    // Reads the file's help texts and shortcuts over the entries it names.
+    // False when the file does not exist, or when it cannot be read or
+    // parsed: that is reported on the Plugins Output view and no entry
+    // changes.
+    bool Load(const wxString& path);
+    bool LoadCurrent() { return Load(CurrentFilePath()); }
+    bool LoadDefault() { return Load(DefaultFilePath()); }
+
+    // Writes every entry; a failure is told in one message box and leaves
+    // the old file. False on failure.
+    bool Save(const wxString& path);
+    bool SaveCurrent() { return Save(CurrentFilePath()); }
+    bool SaveDefault() { return Save(DefaultFilePath()); }
+
+    bool IsDirty() const { return m_bDirty; }
+
+    static wxString CurrentFilePath();
+    static wxString DefaultFilePath();
+
+    // The stable text of an accelerator (above); empty for no key.
+    static wxString ShortcutText(const wxAcceleratorEntry& accel);
+    static wxString ShortcutText(int flags, int keyCode);
+    // Reads a text in either form; false when it names no key.
+    static bool ParseShortcut(const wxString& text, wxAcceleratorEntry& accel);
+
+    // The text of a file holding the entries.
+    std::string Print() const;
+
+private:
+    CAccelEntry* FindEntry(const wxString& menu, const wxString& label);
+
+    bool m_bDirty = false;
+    std::vector<CAccelEntry> m_entries;
+};
+
+using CKeyboardShortcutManagerHolder = Loki::SingletonHolder<CKeyboardShortcutManager>;

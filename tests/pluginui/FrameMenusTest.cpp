@@ -1,0 +1,221 @@
+// The frame's own menus (Window, Tools, recent lists), the hand-over of
+// debugger responses at idle time and the panes' registration.
+#include <gtest/gtest.h>
+#include <wx/filehistory.h>
+#include <wx/menu.h>
+
+#include "AppTestSupport.h"
+#include "support/TestSupport.h"
+#include "platform/wxFlatNotebook.h"
+#include "rundebug/CommandQueue.h"
+#include "rundebug/ResponseQueue.h"
+#include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
+#include "workspace/ProjectView.h"
+
+namespace uitest
+{
+void RunLua(const std::string& code);
+std::vector<std::string> TakeLog();
+}
+using namespace uitest;
+
+namespace
+{
+wxMenu* MenuOf(CMainFrm* frame, const wxString& title)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    return bar->GetMenu(static_cast<size_t>(bar->FindMenu(title)));
+}
+
+// The labels of the menu's items after the resource's own separator.
+std::vector<wxString> AddedLabels(wxMenu* menu)
+{
+    std::vector<wxString> labels;
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (!item->IsSeparator())
+            labels.push_back(item->GetItemLabel());
+    }
+    return labels;
+}
+
+void Select(CMainFrm* frame, int id)
+{
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame);
+    frame->ProcessWindowEvent(event);
+}
+}
+
+TEST(FrameMenus, WindowMenuListsTenTabsAndPassesOverTheWelcomePage)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    wxFlatNotebook* book = frame->GetNotebook();
+    for (int i = 1; i <= 11; ++i)
+    {
+        book->AddPage(new wxWindow(book, wxID_ANY), wxString::Format(wxT("f%d.lua"), i), false);
+        if (i == 3)
+            book->AddPage(new wxWindow(book, wxID_ANY), _("Welcome!"), false);
+    }
+    frame->UpdateWindowMenu();
+    wxMenu* window = MenuOf(frame, _("&Window"));
+    std::vector<wxString> expected;
+    for (int i = 1; i <= 10; ++i)
+        expected.push_back(wxString::Format(wxT("%d f%d.lua"), i, i));
+    EXPECT_EQ(expected, AddedLabels(window)) << "ten items, the eleventh file and the welcome page left out";
+
+    // Item k selects the k-th tab other than the welcome page.
+    std::vector<int> ids;
+    for (wxMenuItem* item : window->GetMenuItems())
+        if (!item->IsSeparator())
+            ids.push_back(item->GetId());
+    Select(frame, ids[4]);
+    EXPECT_EQ(wxT("f5.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+    Select(frame, ids[1]);
+    EXPECT_EQ(wxT("f2.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+
+    // A rebuild takes fresh ids; the old ones select nothing.
+    frame->UpdateWindowMenu();
+    EXPECT_EQ(expected, AddedLabels(window));
+    Select(frame, ids[4]);
+    EXPECT_EQ(wxT("f2.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+
+    // Closing pages rebuilds the menu; the last close empties it.
+    while (book->GetPageCount() > 0)
+        book->DeletePage(0, true);
+    EXPECT_TRUE(AddedLabels(window).empty());
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FrameMenus, ToolsItemsSendTheirIndexCountedFromTheLastClearing)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
+    TakeLog();
+    wxMenu* tools = MenuOf(frame, _("&Tools"));
+    const size_t before = tools->GetMenuItemCount();
+    frame->AppendToolsMenuItem("first");
+    frame->ClearToolsMenu();
+    EXPECT_EQ(before, tools->GetMenuItemCount()) << "the plugins' own Tools items stay";
+    frame->AppendToolsMenuItem("second");
+    frame->AppendToolsMenuItem("third");
+    ASSERT_EQ(before + 2, tools->GetMenuItemCount());
+    wxMenuItem* third = tools->FindItemByPosition(before + 1);
+    EXPECT_EQ(wxT("third"), third->GetItemLabel());
+    Select(frame, third->GetId());
+    EXPECT_EQ(std::vector<std::string>{"tools 1 number"}, TakeLog());
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FrameMenus, RecentSolutionsOpenByTheirPlace)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
+    TakeLog();
+    wxFileHistory* history = CGlobalWindows::GetProjectView()->GetSolutionHistory();
+    history->AddFileToHistory(wxT("/work/c.qmsln"));
+    history->AddFileToHistory(wxT("/work/b.qmsln"));
+    history->AddFileToHistory(wxT("/work/a.qmsln"));
+    wxMenu* file = MenuOf(frame, _("&File"));
+    wxMenu* recent = file->FindItem(file->FindItem(_("Recent Solutions")))->GetSubMenu();
+    ASSERT_NE(nullptr, recent);
+    EXPECT_EQ(3u, recent->GetMenuItemCount()) << "the list fills its submenu";
+
+    Select(frame, 5063);
+    Select(frame, 5061);
+    Select(frame, 5068);  // beyond the list
+    Select(frame, 5053);  // no recent files yet
+    EXPECT_EQ((std::vector<std::string>{"solution /work/c.qmsln", "solution /work/a.qmsln"}), TakeLog());
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FrameIdle, ResponsesReachPluginsAsTheirExactBytesOnePerStep)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
+    TakeLog();
+    CResponseQueue responses;
+    CCommandQueue commands;
+    CRemoteResponse first;
+    first.result = -5;
+    first.param1 = -7;
+    first.param2 = 4000000000u;
+    first.payload = std::string("ab\0c", 4);
+    responses.Push(first);
+    CRemoteResponse second;
+    second.payload = "abc";
+    responses.Push(second);
+    responses.Push(CRemoteResponse());
+
+    EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true)) << "more responses wait";
+    EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true));
+    EXPECT_FALSE(frame->ProcessDebugQueues(responses, commands, true));
+    EXPECT_FALSE(commands.Has()) << "no poll while responses came";
+    EXPECT_EQ((std::vector<std::string>{"response -5 -7 4000000000 \"ab\\000c\"", "response 0 0 0 \"abc\"",
+                                        "response 0 0 0 \"\""}),
+              TakeLog());
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FrameIdle, ADebugSessionQueuesOnePollAtATime)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    CResponseQueue responses;
+    CCommandQueue commands;
+    frame->ProcessDebugQueues(responses, commands, false);
+    EXPECT_FALSE(commands.Has()) << "no session, no poll";
+    frame->ProcessDebugQueues(responses, commands, true);
+    frame->ProcessDebugQueues(responses, commands, true);
+    const CRemoteCommand poll = commands.Get();
+    EXPECT_EQ(kPollCommand, poll.word);
+    EXPECT_EQ(0, poll.param1);
+    EXPECT_EQ(0u, poll.param2);
+    EXPECT_TRUE(poll.payload.empty());
+    EXPECT_FALSE(commands.Has()) << "never two polls queued";
+    frame->ProcessDebugQueues(responses, commands, true);
+    EXPECT_TRUE(commands.Has()) << "the next poll once the last was taken";
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FrameIdle, AQueuedResponseIsHandedOnWithoutFurtherEvents)
+{
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
+    TakeLog();
+    for (int i = 0; i < 3; ++i)
+        CResponseQueue::Program().Push(CRemoteResponse());
+    EXPECT_TRUE(qmtest::PumpUntil([] { return !CResponseQueue::Program().Has(); }));
+    EXPECT_EQ(3u, TakeLog().size());
+    apptest::DestroyFrame(frame);
+}
+
+TEST(FramePanes, EachPaneIsRegisteredWithItsPlace)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    struct Row
+    {
+        const wxChar* name;
+        int direction, layer, row, position;
+        bool captionShown, closeButton, hidden;
+    };
+    // (The docking manager numbers the shown panes of a dock from 0 when it
+    // lays them out; the hidden Debug pane keeps the position it was given.)
+    const Row rows[] = {
+        {wxT("Output"), wxAUI_DOCK_BOTTOM, 1, 0, 0, false, false, false},
+        {wxT("Workspace"), wxAUI_DOCK_LEFT, 2, 0, 0, true, true, false},
+        {wxT("Debug"), wxAUI_DOCK_BOTTOM, 1, 0, 1, false, true, true},
+    };
+    for (const Row& r : rows)
+    {
+        SCOPED_TRACE(r.name);
+        const wxAuiPaneInfo& pane = frame->GetAuiManager().GetPane(r.name);
+        ASSERT_TRUE(pane.IsOk());
+        EXPECT_EQ(r.name, pane.caption);
+        EXPECT_EQ(r.direction, pane.dock_direction);
+        EXPECT_EQ(r.layer, pane.dock_layer);
+        EXPECT_EQ(r.row, pane.dock_row);
+        EXPECT_EQ(r.position, pane.dock_pos);
+        EXPECT_EQ(r.captionShown, pane.HasCaption());
+        EXPECT_EQ(r.closeButton, pane.HasCloseButton());
+        EXPECT_EQ(r.hidden, !pane.IsShown());
+    }
+    EXPECT_TRUE(frame->GetAuiManager().GetPane(wxT("Editors")).dock_direction == wxAUI_DOCK_CENTER);
+    apptest::DestroyFrame(frame);
+}
