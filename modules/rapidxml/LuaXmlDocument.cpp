@@ -1,0 +1,211 @@
+#include "modules/rapidxml/LuaXmlDocument.h"
+
+#include <cstdio>
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include <rapidxml_print.hpp>
+
+#include "modules/rapidxml/LuaGuard.h"
+#include "modules/rapidxml/LuaXmlNode.h"
+
+extern "C" {
+#include <lauxlib.h>
+}
+
+const char* const LuaXmlDocument::kMetatable = "CXmlDocument";
+
+namespace
+{
+// Registry key of the weak table of documents: address -> document userdata.
+char g_documentsKey;
+
+void PushDocuments(lua_State* L)
+{
+    lua_pushlightuserdata(L, &g_documentsKey);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+}
+
+// The whole file, with the NUL the parser needs after it.
+std::vector<char> ReadAll(FILE* file)
+{
+    std::vector<char> text;
+    char chunk[65536];
+    while (const size_t got = std::fread(chunk, 1, sizeof chunk, file))
+        text.insert(text.end(), chunk, chunk + got);
+    text.push_back('\0');
+    return text;
+}
+
+std::string Print(const XmlDocument& document)
+{
+    std::string text;
+    rapidxml::print(std::back_inserter(text), document, 0);
+    return text;
+}
+
+}
+
+LuaXmlDocument::LuaXmlDocument(std::unique_ptr<XmlDocument> document, std::vector<char> text)
+    : m_document(std::move(document)), m_text(std::move(text))
+{
+}
+
+void LuaXmlDocument::Register(lua_State* L)
+{
+    const luaL_Reg methods[] = {{"root", Root},         {"xml", Xml},         {"save", Save},
+                                {"__tostring", ToString}, {"__gc", Collect}, {nullptr, nullptr}};
+    luaL_newmetatable(L, kMetatable);
+    lua_pushvalue(L, -1);
+    lua_setfield(L, -2, "__index");
+    luaL_register(L, nullptr, methods);
+    lua_pop(L, 1);
+
+    lua_pushlightuserdata(L, &g_documentsKey);
+    lua_newtable(L);
+    lua_newtable(L);
+    lua_pushliteral(L, "v");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
+LuaXmlDocument* LuaXmlDocument::Check(lua_State* L, int index)
+{
+    auto* document = static_cast<LuaXmlDocument*>(luaL_checkudata(L, index, kMetatable));
+    if (!document->m_document)
+        luaL_error(L, "invalid document");
+    return document;
+}
+
+int LuaXmlDocument::Open(lua_State* L)
+{
+    const char* path = luaL_checkstring(L, 1);
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return luaL_error(L, "cannot open file %s", path);
+    return RunGuarded(L, [&] {
+        std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &std::fclose);
+        std::vector<char> text = ReadAll(file);
+        closer.reset();
+        return PushParsed(L, std::move(text), path);
+    });
+}
+
+// The text ends at its first NUL.
+int LuaXmlDocument::Parse(lua_State* L)
+{
+    const char* text = luaL_checkstring(L, 1);
+    return RunGuarded(L, [&] { return PushParsed(L, std::vector<char>(text, text + std::strlen(text) + 1), nullptr); });
+}
+
+// Pushes the new document. A malformed text raises an error for a file and
+// gives nil and the parser's message for a string: a half-built document
+// must not pass for a good one.
+int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char* path)
+{
+    auto document = std::make_unique<XmlDocument>();
+    try
+    {
+        document->parse<0>(text.data());
+    }
+    catch (const rapidxml::parse_error& error)
+    {
+        if (path)
+            throw std::runtime_error(std::string("error: could not load file ") + path);
+        lua_pushnil(L);
+        lua_pushfstring(L, "%s at offset %d", error.what(), static_cast<int>(error.where<char>() - text.data()));
+        return 2;
+    }
+    Push(L, std::move(document), std::move(text));
+    return 1;
+}
+
+void LuaXmlDocument::Push(lua_State* L, std::unique_ptr<XmlDocument> document, std::vector<char> text)
+{
+    auto* object = new (lua_newuserdata(L, sizeof(LuaXmlDocument))) LuaXmlDocument(std::move(document), std::move(text));
+    luaL_getmetatable(L, kMetatable);
+    lua_setmetatable(L, -2);
+    PushDocuments(L);
+    lua_pushlightuserdata(L, object);
+    lua_pushvalue(L, -3);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+void LuaXmlDocument::Retain(lua_State* L)
+{
+    if (m_liveNodes++ > 0)
+        return;
+    PushDocuments(L);
+    lua_pushlightuserdata(L, this);
+    lua_rawget(L, -2);
+    m_anchor = luaL_ref(L, LUA_REGISTRYINDEX);
+    lua_pop(L, 1);
+}
+
+void LuaXmlDocument::Release(lua_State* L)
+{
+    if (--m_liveNodes > 0)
+        return;
+    luaL_unref(L, LUA_REGISTRYINDEX, m_anchor);
+    m_anchor = LUA_NOREF;
+}
+
+int LuaXmlDocument::Root(lua_State* L)
+{
+    LuaXmlDocument* document = Check(L, 1);
+    XmlNode* root = document->m_document->first_node();
+    while (root && root->type() != rapidxml::node_element)
+        root = root->next_sibling();
+    LuaXmlNode::Push(L, document, root);
+    return 1;
+}
+
+int LuaXmlDocument::Xml(lua_State* L)
+{
+    const LuaXmlDocument* document = Check(L, 1);
+    return RunGuarded(L, [&] {
+        const std::string text = Print(*document->m_document);
+        lua_pushlstring(L, text.data(), text.size());
+        return 1;
+    });
+}
+
+// The flag is required and has no effect.
+int LuaXmlDocument::Save(lua_State* L)
+{
+    const LuaXmlDocument* document = Check(L, 1);
+    const char* path = luaL_checkstring(L, 2);
+    luaL_checktype(L, 3, LUA_TBOOLEAN);
+    return RunGuarded(L, [&] {
+        const std::string text = Print(*document->m_document);
+        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "w"), &std::fclose);
+        const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
+                             std::fclose(file.release()) == 0;
+        if (!written)
+            throw std::runtime_error(std::string("could not save xml to ") + path);
+        lua_pushboolean(L, 1);
+        return 1;
+    });
+}
+
+int LuaXmlDocument::ToString(lua_State* L)
+{
+    lua_pushfstring(L, "<xml document at: '%p`>", luaL_checkudata(L, 1, kMetatable));
+    return 1;
+}
+
+// Frees the tree, its pool and its text. The object itself stays in the
+// userdata's memory until Lua frees that: node objects finalised in the same
+// sweep (at state close) may still count down against it.
+int LuaXmlDocument::Collect(lua_State* L)
+{
+    auto* document = static_cast<LuaXmlDocument*>(luaL_checkudata(L, 1, kMetatable));
+    document->m_document.reset();
+    std::vector<char>().swap(document->m_text);
+    return 0;
+}
