@@ -1,0 +1,188 @@
+-- The XML document module as plugin scripts use it, in the stock interpreter.
+-- Argument: the folder of this script.
+local here = arg[1]
+package.path = here .. "/?.lua;" .. package.path
+local check = require "check"
+local rapidxml = require "rapidxml"
+local fixtures = here .. "/fixtures/rapidxml/"
+local scratch = os.tmpname()
+
+local function names(nodes)
+  local list = {}
+  for i, node in ipairs(nodes) do list[i] = node:name() end
+  return table.concat(list, ",")
+end
+
+local function full_collect()
+  collectgarbage("collect")
+  collectgarbage("collect")
+end
+
+check.case("the module registers itself with a banner and the node types", function()
+  check.eq(rawget(_G, "rapidxml"), rapidxml, "global table")
+  check.eq(rapidxml._VERSION:sub(1, 13), "rapidxml v0.1", "banner")
+  local types = { node_document = 0, node_element = 1, node_data = 2, node_cdata = 3, node_comment = 4,
+                  node_declaration = 5, node_doctype = 6, node_pi = 7 }
+  for name, number in pairs(types) do check.eq(rapidxml[name], number, name) end
+end)
+
+check.case("reading a document from a file", function()
+  local doc = rapidxml.open(fixtures .. "sample.xml")
+  local root = doc:root()
+  check.truthy(root:valid(), "root")
+  check.eq(root:name(), "project", "root skips declaration and comment")
+  check.eq(root:type(), rapidxml.node_element, "type")
+  check.eq(root:attribute("name"), "demo", "attribute")
+  check.eq(root:attribute("Name"), "", "attribute names are exact")
+  check.eq(root:exists_attr("version"), true, "exists")
+  check.eq(root:exists_attr("missing"), false, "does not exist")
+  check.eq(names(root:children()), "file,file,notes,group", "children in order")
+  check.eq(names(root:select("file")), "file,file", "select takes direct child elements")
+  check.eq(root:find("group"):find("file"):attribute("path"), "c.lua", "find")
+  check.eq(root:find("nothing"), nil, "find misses")
+  local first = root:find("file")
+  check.eq(first:text(), "first & second", "entities translated")
+  check.eq(first:select_all("")[1]:type(), rapidxml.node_data, "empty name selects data children")
+  check.eq(first:select_all("")[1]:text(), "first & second", "data text")
+  check.eq(root:find("notes"):text(), "raw <text> here", "text of an element holding CDATA")
+  check.eq(root:find("file"):parent():name(), "project", "parent")
+  check.eq(root:parent():type(), rapidxml.node_document, "the root's parent is the document")
+  check.eq(root:parent():parent(), nil, "the document has no parent")
+  check.eq(tostring(first), "< file node>", "node tostring")
+  check.truthy(tostring(doc):match("^<xml document at: '.+`>$"), "document tostring: " .. tostring(doc))
+end)
+
+check.case("editing and printing", function()
+  local doc = rapidxml.parse("<a x='1'><b/></a>")
+  local a = doc:root()
+  a:set_attr("x", "one")
+  a:set_attr("y", "<2>")
+  local c = a:append("c")
+  c:set_text("t & u")
+  a:append(42)
+  check.eq(doc:xml(), '<a x="one" y="&lt;2&gt;">\n\t<b/>\n\t<c>t &amp; u</c>\n\t<42/>\n</a>\n\n', "printed")
+  check.eq(doc:save(scratch, true), true, "saved")
+  check.eq(check.read(scratch), doc:xml(), "the file holds the printed text")
+  check.eq(rapidxml.open(scratch):root():find("c"):text(), "t & u", "read back")
+end)
+
+check.case("saving needs its flag and a writable path", function()
+  local doc = rapidxml.parse("<a/>")
+  check.fails_with("bad argument #3 to '?' (boolean expected, got no value)", doc.save, doc, scratch)
+  check.fails_with("could not save xml to " .. scratch .. ".none/x.xml", doc.save, doc, scratch .. ".none/x.xml", false)
+end)
+
+check.case("malformed text and missing files", function()
+  local doc, message = rapidxml.parse("<a><b></a>")
+  check.eq(doc, nil, "no half-built document")
+  check.truthy(type(message) == "string" and message ~= "", "the parser's message: " .. tostring(message))
+  check.fails_with("error: could not load file " .. fixtures .. "malformed.xml", rapidxml.open, fixtures .. "malformed.xml")
+  check.fails_with("cannot open file " .. scratch .. ".none", rapidxml.open, scratch .. ".none")
+  check.eq(rapidxml.parse("<a/>\0<b>"):root():name(), "a", "text ends at the first NUL")
+end)
+
+check.case("a document without an element gives an empty root", function()
+  for _, text in ipairs{ "", "<!-- only a comment -->", "<?xml version='1.0'?>" } do
+    local root = rapidxml.parse(text):root()
+    check.eq(root:valid(), false, text)
+    for _, method in ipairs{ "type", "name", "text", "parent", "children", "__tostring" } do
+      check.fails_with("invalid node", root[method], root)
+    end
+    check.fails_with("invalid node", root.append, root, "x")
+    check.fails_with("invalid node", root.find, root, "x")
+  end
+end)
+
+check.case("a node keeps its document alive, and only as long as it lives", function()
+  local watch = setmetatable({}, { __mode = "v" })
+  local doc = rapidxml.parse("<a><b k='v'/></a>")
+  watch.doc = doc
+  local b = doc:root():find("b")
+  doc = nil
+  full_collect()
+  check.truthy(watch.doc, "the document survives its last reference")
+  check.eq(b:attribute("k"), "v", "the node works")
+  check.eq(b:parent():name(), "a", "and its relatives")
+  b:set_attr("k", "w")
+  check.eq(b:attribute("k"), "w", "and it can still be changed")
+  b = nil
+  full_collect()
+  full_collect()
+  check.eq(watch.doc, nil, "collected once its nodes are")
+end)
+
+check.case("a removed node is invalid through every object", function()
+  local doc = rapidxml.parse("<r><a><b/></a><c/></r>")
+  local r = doc:root()
+  local a, again, b = r:find("a"), r:find("a"), r:find("a"):find("b")
+  r:remove(a)
+  check.eq(a:valid(), false, "the object removed through")
+  check.eq(again:valid(), false, "another object of the node")
+  check.eq(b:valid(), false, "an object of a node below it")
+  check.fails_with("invalid node", b.name, b)
+  check.fails_with("invalid node", b.set_attr, b, "k", "v")
+  check.fails_with("invalid node", r.remove, r, again)
+  check.eq(names(r:children()), "c", "the tree lost it")
+  check.eq(doc:xml(), "<r>\n\t<c/>\n</r>\n\n", "printed without it")
+end)
+
+check.case("remove accepts only a child of the node", function()
+  local doc = rapidxml.parse("<r><a><b/></a></r>")
+  local r = doc:root()
+  check.fails_with("invalid node", r.remove, r, r:find("a"):find("b"))
+  check.fails_with("invalid node", r.remove, r, r)
+  check.fails_with("invalid node", r.remove, r, "a")
+  check.fails_with("invalid node", r.remove, r, rapidxml.parse(""):root())
+  check.fails_with("invalid node", r.remove, r, rapidxml.parse("<r><a/></r>"):root():find("a"))
+  check.eq(names(r:children()), "a", "nothing removed")
+end)
+
+check.case("append moves a node within its document", function()
+  local doc = rapidxml.parse("<r><a><x/></a><b/></r>")
+  local r = doc:root()
+  local x = r:find("a"):find("x")
+  local moved = r:find("b"):append(x)
+  check.eq(moved:parent():name(), "b", "new parent")
+  check.truthy(x:valid(), "the old object still refers to the node")
+  check.eq(#r:find("a"):children(), 0, "detached from its old parent")
+  check.eq(doc:xml(), "<r>\n\t<a/>\n\t<b>\n\t\t<x/>\n\t</b>\n</r>\n\n", "printed")
+  check.fails_with("a node cannot be appended inside itself", x.append, x, x)
+  check.fails_with("a node cannot be appended inside itself", x.append, x, r)
+  check.fails_with("a document node cannot be appended", x.append, x, r:parent())
+end)
+
+check.case("append copies a node of another document", function()
+  local doc = rapidxml.parse("<r/>")
+  local source = rapidxml.parse("<s><p k='v'>text<q/></p></s>")
+  local p = source:root():find("p")
+  local copy = doc:root():append(p)
+  p:set_attr("k", "changed")
+  check.eq(p:parent():name(), "s", "the original stays where it was")
+  source, p = nil, nil
+  full_collect()
+  full_collect()
+  check.eq(copy:attribute("k"), "v", "the copy is its own")
+  check.eq(doc:xml(), '<r>\n\t<p k="v">\n\t\ttext\n\t\t<q/>\n\t</p>\n</r>\n\n', "printed")
+end)
+
+check.case("append refuses what is not a node or a name", function()
+  local r = rapidxml.parse("<r/>"):root()
+  check.fails_with("bad argument #2 to '?' (CXmlNode expected, got userdata)", r.append, r, io.stdout)
+  check.fails_with("invalid node", r.append, r, true)
+  check.fails_with("invalid node", r.append, r, {})
+  check.fails_with("invalid node", r.append, r, rapidxml.parse(""):root())
+end)
+
+check.case("objects of collected documents and deep trees stay safe", function()
+  local doc = rapidxml.parse("<r/>")
+  local node = doc:root()
+  for i = 1, 20000 do node = node:append("n") end
+  local other = rapidxml.parse("<o/>")
+  other:root():append(doc:root():find("n"))
+  check.eq(#other:xml() > 20000, true, "a deep copy prints")
+  doc, node, other = nil, nil, nil
+  full_collect()
+end)
+
+os.remove(scratch)
+check.done()
