@@ -11,6 +11,7 @@
 
 #include "modules/rapidxml/LuaGuard.h"
 #include "modules/rapidxml/LuaXmlNode.h"
+#include "modules/rapidxml/XmlNesting.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -42,6 +43,8 @@ std::vector<char> ReadAll(FILE* file)
 
 std::string Print(const XmlDocument& document)
 {
+    if (XmlNesting::OfTree(document) > XmlNesting::kLimit)
+        throw std::runtime_error("document nested too deeply to print");
     std::string text;
     rapidxml::print(std::back_inserter(text), document, 0);
     return text;
@@ -108,16 +111,29 @@ int LuaXmlDocument::Parse(lua_State* L)
 int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char* path)
 {
     auto document = std::make_unique<XmlDocument>();
+    const char* problem = nullptr;
+    int offset = -1;
     try
     {
-        document->parse<0>(text.data());
+        if (XmlNesting::OfText(text.data()) > XmlNesting::kLimit)
+            problem = "elements nested too deeply";
+        else
+            document->parse<0>(text.data());
     }
     catch (const rapidxml::parse_error& error)
+    {
+        problem = error.what();
+        offset = static_cast<int>(error.where<char>() - text.data());
+    }
+    if (problem)
     {
         if (path)
             throw std::runtime_error(std::string("error: could not load file ") + path);
         lua_pushnil(L);
-        lua_pushfstring(L, "%s at offset %d", error.what(), static_cast<int>(error.where<char>() - text.data()));
+        if (offset >= 0)
+            lua_pushfstring(L, "%s at offset %d", problem, offset);
+        else
+            lua_pushstring(L, problem);
         return 2;
     }
     Push(L, std::move(document), std::move(text));
