@@ -83,7 +83,8 @@ bool MemberLister::IsBoundClass(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA || !lua_getmetatable(L, index))
         return false;
-    lua_getfield(L, -1, "__luabind_classrep");
+    lua_pushliteral(L, "__luabind_classrep");
+    lua_rawget(L, -2);
     const bool marked = lua_toboolean(L, -1) != 0;
     lua_pop(L, 2);
     return marked && luabind::detail::get_class_rep(L, index) != nullptr;

@@ -128,6 +128,15 @@ int main(int argc, char** argv)
     }
     const int driver = luaL_ref(L, LUA_REGISTRYINDEX);
 
+    // Nearly every mutated text is a syntax error, which the outline parser
+    // reports on stderr. Its reports go to /dev/null (glibc's stderr is an
+    // assignable stream); the sanitizers write to file descriptor 2 directly
+    // and are still seen.
+    FILE* const report = stderr;
+    FILE* const silent = std::fopen("/dev/null", "w");
+    if (silent)
+        stderr = silent;
+
     const std::vector<std::string> samples = LoadSamples();
     Mutator mutator(seed, samples);
     int failures = 0;
@@ -138,7 +147,7 @@ int main(int argc, char** argv)
         lua_pushlstring(L, text.data(), text.size());
         if (lua_pcall(L, 1, 0, 0) != 0)
         {
-            std::fprintf(stderr, "input %ld: %s\n", i, lua_tostring(L, -1));
+            std::fprintf(report, "input %ld: %s\n", i, lua_tostring(L, -1));
             lua_pop(L, 1);
             ++failures;
         }
@@ -146,6 +155,9 @@ int main(int argc, char** argv)
             lua_gc(L, LUA_GCCOLLECT, 0);
     }
     lua_close(L);
+    stderr = report;
+    if (silent)
+        std::fclose(silent);
     std::fprintf(stderr, "%ld inputs, seed %u, %d failures\n", iterations, seed, failures);
     return failures == 0 ? 0 : 1;
 }
