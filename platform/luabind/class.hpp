@@ -99,7 +99,8 @@ struct enum_maker
 }
 
 // A C++ class made known to Lua. Lua gets only non-owning references to the
-// program's objects: there are no constructors, and no base classes.
+// program's objects: there are no constructors, and no base classes declared
+// to Lua; members of C++ base classes are bound as the class's own.
 template <class T>
 class class_ : public luabind::scope
 {
@@ -109,11 +110,12 @@ public:
     class_& operator=(const class_&) = delete;
 
     // A method (member function) or a function of the class table; the same
-    // name again adds an overload.
+    // name again adds an overload. As with luabind, a member of a base class
+    // is a method of this class: the object must be an instance of T.
     template <class F>
     class_& def(const char* name, F fn)
     {
-        m_registration->add_method(name, detail::make_overload(fn));
+        m_registration->add_method(name, detail::make_method_overload<T>(fn));
         return *this;
     }
 

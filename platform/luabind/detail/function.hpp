@@ -92,19 +92,24 @@ private:
 };
 
 // A member function; the object comes first, as Lua's method syntax passes it.
-template <class C, class M, class R, class... A>
+// Self is the registered class the method is defined on; the member itself
+// may belong to a base class of it (a control's messages bound on a view), so
+// the object is taken as a Self and converted to the member's class.
+template <class Self, class C, class M, class R, class... A>
 class method_overload : public overload_base
 {
+    static_assert(std::is_base_of_v<C, Self>, "a method is bound on its own class or a class derived from it");
+
 public:
     explicit method_overload(M fn) : m_fn(fn) {}
     int arity() const override { return 1 + sizeof...(A); }
     bool match(lua_State* L) const override
     {
-        return get_instance(L, 1, typeid(C)) && match_arguments<A...>(L, 2, std::index_sequence_for<A...>());
+        return get_instance(L, 1, typeid(Self)) && match_arguments<A...>(L, 2, std::index_sequence_for<A...>());
     }
     int call(lua_State* L) const override
     {
-        C* self = static_cast<C*>(get_instance(L, 1, typeid(C)));
+        C* self = static_cast<Self*>(get_instance(L, 1, typeid(Self)));
         auto bound = [this, self](auto&&... args) -> decltype(auto) {
             return (self->*m_fn)(std::forward<decltype(args)>(args)...);
         };
@@ -112,7 +117,7 @@ public:
     }
     std::string signature(lua_State* L) const override
     {
-        return parameter_list<A...>(L, class_name(L, typeid(C)).c_str());
+        return parameter_list<A...>(L, class_name(L, typeid(Self)).c_str());
     }
 
 private:
@@ -170,16 +175,37 @@ std::unique_ptr<overload_base> make_overload(R (*fn)(A...))
     return std::make_unique<function_overload<R, A...>>(fn);
 }
 
+// Members are bound with the class that defines them as Self unless a class
+// registration names a derived one (make_method_overload).
+template <class Self, class C, class R, class... A>
+std::unique_ptr<overload_base> make_method_overload(R (C::*fn)(A...))
+{
+    return std::make_unique<method_overload<Self, C, R (C::*)(A...), R, A...>>(fn);
+}
+
+template <class Self, class C, class R, class... A>
+std::unique_ptr<overload_base> make_method_overload(R (C::*fn)(A...) const)
+{
+    return std::make_unique<method_overload<Self, C, R (C::*)(A...) const, R, A...>>(fn);
+}
+
+// A function of a class table, not a member: bound as it is.
+template <class Self, class R, class... A>
+std::unique_ptr<overload_base> make_method_overload(R (*fn)(A...))
+{
+    return make_overload(fn);
+}
+
 template <class C, class R, class... A>
 std::unique_ptr<overload_base> make_overload(R (C::*fn)(A...))
 {
-    return std::make_unique<method_overload<C, R (C::*)(A...), R, A...>>(fn);
+    return make_method_overload<C>(fn);
 }
 
 template <class C, class R, class... A>
 std::unique_ptr<overload_base> make_overload(R (C::*fn)(A...) const)
 {
-    return std::make_unique<method_overload<C, R (C::*)(A...) const, R, A...>>(fn);
+    return make_method_overload<C>(fn);
 }
 
 // Sets table[name] (the table at `table`) to a Lua function calling the
