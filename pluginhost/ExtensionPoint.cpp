@@ -119,11 +119,12 @@ CExtensionPoint::CExtensionPoint(std::vector<wxString> ids) : m_ids(ListOf(ids))
 // The answers are read by the rules of the site's kind; a Lua error, a
 // missing script, table or method, and an answer of the wrong kind all end
 // the firing with the error logged and the stack as it was.
-bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
-                           std::vector<SAnswer>* answers, SAnswer& answer) const
+EFireOutcome CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push,
+                                   Refresher refresh, const void* args, std::vector<SAnswer>* answers,
+                                   SAnswer& answer) const
 {
     if (m_ids->ids.empty())
-        return false;
+        return EFireOutcome::Declined;
     const SKindRule& kindRule = kKindRules[static_cast<int>(kind)];
     const CLuaInterpreter::SCallRules& rules = kCallRules.rules[static_cast<int>(mode)][static_cast<int>(kind)];
     SKeeper keeper = {&kindRule, answers};
@@ -133,17 +134,17 @@ bool CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, 
     try
     {
         if (!interpreter.CallModuleMethods(*m_ids, method, rules, push, args, answers ? KeepAnswer : nullptr,
-                                           &keeper))
-            return false;
+                                           &keeper, refresh))
+            return EFireOutcome::Declined;
         kindRule.read(L, -1, answer);
         lua_pop(L, 1);
-        return true;
+        return EFireOutcome::Answered;
     }
     catch (const luabind::error&)
     {
         const std::string text = CLuaErrorLog::TextOf(L, -1);
         lua_pop(L, 1);
         m_errorSink(text);
-        return false;
+        return EFireOutcome::Failed;
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -9,6 +10,14 @@
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
+
+// What became of a firing that reads answers.
+enum class EFireOutcome
+{
+    Answered,  // an answer ended the firing (the first true, the first one's answer, ...)
+    Declined,  // no extension, or none gave an answer that ends the firing
+    Failed     // an extension failed; its error was logged
+};
 
 // How a firing walks the extensions under its point.
 enum class EFireMode
@@ -26,7 +35,8 @@ enum class EFireMode
 // Arguments reach Lua as follows: wxString narrowed with the locale's
 // multibyte conversion, std::string and char strings as their bytes, numbers,
 // booleans, and pointers to objects of registered classes as non-owning
-// references (null as nil).
+// references (null as nil). A Live argument is read again before each
+// extension, so each one sees what the earlier ones left.
 //
 // Answers are read by kind: a boolean must be a Lua boolean, a string a Lua
 // string (a number is refused), a number any value Lua converts to one (a
@@ -67,14 +77,21 @@ public:
         return *this;
     }
 
-    // Calls `method` of the extensions (all of them, or the first only) with
-    // no result read.
-    template <class... A>
-    void Call(EFireMode mode, const char* method, const A&... args) const
+    // An argument read when the firing pushes it and again before each
+    // further extension.
+    template <class T>
+    struct Live
     {
-        const auto packed = Pack(args...);
+        std::function<T()> read;
+    };
+
+    // Calls `method` of the extensions (all of them, or the first only) with
+    // no result read. False when an extension failed (its error is logged).
+    template <class... A>
+    bool Call(EFireMode mode, const char* method, const A&... args) const
+    {
         SAnswer unused;
-        Fire(mode, method, ResultKind::None, PusherOf<A...>(), &packed, nullptr, unused);
+        return FireWith(mode, method, ResultKind::None, unused, args...) != EFireOutcome::Failed;
     }
 
     // Reads an answer of kind R (bool, std::string or a number type) and
@@ -84,11 +101,21 @@ public:
     template <class R, class... A>
     R Ask(EFireMode mode, const char* method, const R& byDefault, const A&... args) const
     {
-        const auto packed = Pack(args...);
-        SAnswer answer;
-        if (!Fire(mode, method, KindOf<R>(), PusherOf<A...>(), &packed, nullptr, answer))
-            return byDefault;
-        return Value<R>(answer);
+        R answer = byDefault;
+        Try(mode, method, answer, args...);
+        return answer;
+    }
+
+    // As Ask, for sites that treat a failure otherwise than a refusal: the
+    // answer is written only when the outcome is Answered.
+    template <class R, class... A>
+    EFireOutcome Try(EFireMode mode, const char* method, R& answer, const A&... args) const
+    {
+        SAnswer taken;
+        const EFireOutcome outcome = FireWith(mode, method, KindOf<R>(), taken, args...);
+        if (outcome == EFireOutcome::Answered)
+            answer = Value<R>(taken);
+        return outcome;
     }
 
     // Every extension's answer of kind R, in order, up to the first error.
@@ -98,7 +125,8 @@ public:
         const auto packed = Pack(args...);
         std::vector<SAnswer> answers;
         SAnswer unused;
-        Fire(EFireMode::CallAll, method, KindOf<R>(), PusherOf<A...>(), &packed, &answers, unused);
+        Fire(EFireMode::CallAll, method, KindOf<R>(), PusherOf<A...>(), RefresherOf<A...>(), &packed, &answers,
+             unused);
         std::vector<R> values;
         for (const SAnswer& answer : answers)
             values.push_back(Value<R>(answer));
@@ -115,10 +143,19 @@ public:
 
 private:
     using Pusher = CLuaInterpreter::ArgumentPusher;
+    using Refresher = CLuaInterpreter::ArgumentRefresher;
 
-    // Returns true when an answer ended the firing; it is left in `answer`.
-    bool Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, const void* args,
-              std::vector<SAnswer>* answers, SAnswer& answer) const;
+    template <class... A>
+    EFireOutcome FireWith(EFireMode mode, const char* method, ResultKind kind, SAnswer& answer,
+                          const A&... args) const
+    {
+        const auto packed = Pack(args...);
+        return Fire(mode, method, kind, PusherOf<A...>(), RefresherOf<A...>(), &packed, nullptr, answer);
+    }
+
+    // An answer that ended the firing is left in `answer`.
+    EFireOutcome Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push, Refresher refresh,
+                      const void* args, std::vector<SAnswer>* answers, SAnswer& answer) const;
 
     static void PushArgument(lua_State* L, const wxString& text)
     {
@@ -129,6 +166,52 @@ private:
     static void PushArgument(lua_State* L, const T& value)
     {
         luabind::detail::push(L, value);
+    }
+    template <class T>
+    static void PushArgument(lua_State* L, const Live<T>& value)
+    {
+        PushArgument(L, value.read());
+    }
+
+    template <class T>
+    static constexpr bool IsLive(const T*)
+    {
+        return false;
+    }
+    template <class T>
+    static constexpr bool IsLive(const Live<T>*)
+    {
+        return true;
+    }
+
+    template <class T>
+    static void RefreshArgument(lua_State* L, const T& value, int slot)
+    {
+        if constexpr (IsLive(static_cast<const T*>(nullptr)))
+        {
+            PushArgument(L, value);
+            lua_replace(L, slot);
+        }
+    }
+
+    // Pushes the Live arguments again in their slots; none when the site has
+    // no Live argument.
+    template <class... A>
+    static Refresher RefresherOf()
+    {
+        if constexpr (!(IsLive(static_cast<const A*>(nullptr)) || ...))
+            return nullptr;
+        else
+        {
+            return [](lua_State* L, const void* args, int firstArgument) {
+                std::apply(
+                    [L, firstArgument](const auto&... each) {
+                        int slot = firstArgument;
+                        (RefreshArgument(L, each, slot++), ...);
+                    },
+                    *static_cast<const std::tuple<const A&...>*>(args));
+            };
+        }
     }
 
     template <class... A>

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "editor/EditorRegistrations.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
@@ -154,7 +155,7 @@ void CLuaInterpreter::OpenScriptingModule()
 // scripting module's table here.
 void CLuaInterpreter::RegisterExtraClasses()
 {
-    luabind::module(m_L, kStartupModule)[luabind::scope()];
+    luabind::module(m_L, kStartupModule)[EditorRegistrations()];
 }
 
 void CLuaInterpreter::RequireStartupModule()
@@ -219,7 +220,7 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 // answers refused, all end the calls with only the message left.
 bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
-                                        AnswerReader keep, void* keeper)
+                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh)
 {
     const int base = lua_gettop(m_L);
     const int idStrings = base + 1;
@@ -237,6 +238,8 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
         const int arguments = push ? push(m_L, args) : 0;
         for (size_t i = 0; i < ids.narrowIds.size(); ++i)
         {
+            if (refresh && i > 0)
+                refresh(m_L, args, firstArgument);
             PushModuleMethod(ids, i, idStrings, methodName);
             for (int a = 0; a < arguments; ++a)
                 lua_pushvalue(m_L, firstArgument + a);

@@ -38,6 +38,9 @@ public:
     using ArgumentPusher = int (*)(lua_State* L, const void* args);
     // Receives one kept answer (at `index`).
     using AnswerReader = void (*)(lua_State* L, int index, void* keeper);
+    // Replaces, before each extension after the first, the arguments whose
+    // value must be read again (they start at stack slot `firstArgument`).
+    using ArgumentRefresher = void (*)(lua_State* L, const void* args, int firstArgument);
 
     // How CallModuleMethods treats the extensions' answers. The functions run
     // outside any protected call: they use only Lua API calls that cannot
@@ -58,10 +61,11 @@ public:
     // nothing. The first failure (script, table, method, a Lua error, an
     // answer of the wrong kind) throws luabind::error with only its message
     // pushed. With a reader, every accepted answer is handed to it in order,
-    // those before a failure included.
+    // those before a failure included. With a refresher, arguments are read
+    // again before each further extension.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
-                           void* keeper = nullptr);
+                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr);
 
     // Pops n values.
     void AdjustLuaStack(int n);

@@ -11,15 +11,27 @@ wxString CAppPaths::ExeDirectory()
     return exe.GetPath(wxPATH_GET_VOLUME);
 }
 
+namespace
+{
+// An XDG base folder: the variable when it holds an absolute path, else the
+// fallback below the home folder.
+wxString XdgFolder(const char* variable, const wxString& fallback)
+{
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/')
+        return wxString(xdg, wxConvLibc);
+    return wxGetHomeDir() + fallback;
+}
+}
+
 wxString CAppPaths::UserDataDir()
 {
-    wxString base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/')
-        base = wxString(xdg, wxConvLibc);
-    else
-        base = wxGetHomeDir() + wxT("/.local/share");
-    return base + wxT("/Quillmere");
+    return XdgFolder("XDG_DATA_HOME", wxT("/.local/share")) + wxT("/Quillmere");
+}
+
+wxString CAppPaths::UserConfigFile(const wxString& application)
+{
+    return XdgFolder("XDG_CONFIG_HOME", wxT("/.config")) + wxT("/Vantrel Software/") + application + wxT(".conf");
 }
 
 bool CAppPaths::EnsureUserDataDir()

@@ -18,6 +18,11 @@ public:
 
     // Creates the user data directory (and its parents) when missing.
     static bool EnsureUserDataDir();
+
+    // The user's configuration store of one application of the vendor:
+    // $XDG_CONFIG_HOME (or ~/.config)/Vantrel Software/<application>.conf.
+    // The recent-file and recent-solution lists live there.
+    static wxString UserConfigFile(const wxString& application);
 };
 
 // The program's free functions for its own folder.

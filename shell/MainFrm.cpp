@@ -19,6 +19,8 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "editor/ReloadConfirmDlg.h"
+#include "editor/ScintillaView.h"
 #include "panes/ChoiceBook.h"
 #include "panes/DrawingUtils.h"
 #include "panes/OutputPane.h"
@@ -39,6 +41,7 @@
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
+#include "shell/HtmlText.h"
 #include "shell/StartPageData.h"
 #include "shell/wxMyFileDropTarget.h"
 #include "workspace/ProjectView.h"
@@ -94,6 +97,21 @@ wxString HistoryEntry(wxFileHistory* history, int index)
         return wxString();
     return history->GetHistoryFile(static_cast<size_t>(index));
 }
+// Only links that name a web page or a mail address leave the program.
+bool IsWebLink(const wxString& href)
+{
+    const wxString lower = href.Lower();
+    return lower.StartsWith(wxT("http://")) || lower.StartsWith(wxT("https://")) || lower.StartsWith(wxT("mailto:"));
+}
+
+CMainFrm::LinkLauncher& Launcher()
+{
+    static CMainFrm::LinkLauncher launcher = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
+    return launcher;
+}
+
+// An activation while the reload question is open asks nothing more.
+bool g_checkingExternalChanges = false;
 
 bool HasExtensions(const wxString& point)
 {
@@ -287,6 +305,7 @@ void CMainFrm::InitializeFlatNotebook()
     m_notebook->SetGradientColorFrom(wxColour(236, 233, 216));
     m_notebook->SetGradientColorTo(wxColour(252, 252, 250));
     m_notebook->SetDropTarget(new wxMyFileDropTarget(this));
+    m_editorManager.Initialize(m_notebook);
 }
 
 void CMainFrm::InitializePanes()
@@ -350,9 +369,7 @@ void CMainFrm::InitializeSolutionHistoryMenuItems(wxMenuBar* bar)
 
 wxFileHistory* CMainFrm::GetFileHistory()
 {
-    // Seam: the editor manager's recent-files list (nine entries, ids from
-    // 5051) once the editor manager exists.
-    return nullptr;
+    return &m_editorManager.GetFileHistory();
 }
 
 wxFileHistory* CMainFrm::GetSolutionHistory()
@@ -380,11 +397,11 @@ void CMainFrm::CreateWelcomePage()
     wxString text;
     file.ReadAll(&text, wxConvAuto());
     file.Close();
-    text.Replace(wxT("$(InstallPath)"), GetExeDirectory());
-    // Seam: the recent-solutions and recent-files tables come from the project
-    // view and the editor manager; both lists are empty until those exist.
+    text.Replace(wxT("$(InstallPath)"), HtmlEscape(GetExeDirectory()));
+    // Seam: the recent-solutions table comes from the project view; the list
+    // is empty until that exists.
     text.Replace(wxT("$(SolutionsTable)"), wxEmptyString);
-    text.Replace(wxT("$(FilesTable)"), wxEmptyString);
+    text.Replace(wxT("$(FilesTable)"), m_editorManager.CreateFilesTable());
     text.Replace(wxT("$(ACTIVE_CAPTION)"),
                  ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11)));
     text.Replace(wxT("$(ACTIVE_CAPTION_TEXT)"), ColourString(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
@@ -422,8 +439,12 @@ void CMainFrm::ShowExtToolbarPane(bool show)
 
 void CMainFrm::UpdateFrameTitle()
 {
-    // Seam: with the editor manager, a current editor view titles the frame
-    // "[ <tab text> ] - <base title>"; the welcome page leaves it unchanged.
+    if (!m_editorManager.GetCurrentScintillaView())
+        return;
+    const wxString title =
+        wxT("[ ") + m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection())) + wxT(" ] - ") + m_baseTitle;
+    if (GetTitle() != title)
+        SetTitle(title);
 }
 
 void CMainFrm::UpdateCaretPosition(int line, int column)
@@ -443,13 +464,14 @@ void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& m
 
 void CMainFrm::UpdateSymbolView()
 {
-    // Seam: fires only while an editor view is current, once the editor
-    // manager exists.
+    if (m_editorManager.GetCurrentScintillaView())
+        SimpleExtensionPointCall(wxT("quillmere.ui.symbol.view"), wxT("fill"));
 }
 
 void CMainFrm::UpdateSnippetView()
 {
-    // Seam: as UpdateSymbolView, with "quillmere.ui.snippet.list".
+    if (m_editorManager.GetCurrentScintillaView())
+        SimpleExtensionPointCall(wxT("quillmere.ui.snippet.list"), wxT("fill"));
 }
 
 void CMainFrm::UpdateWindowMenu()
@@ -575,7 +597,7 @@ void CMainFrm::OnMRUFile(wxCommandEvent& event)
     {
         const wxString path = HistoryEntry(GetFileHistory(), id - kFirstRecentFile);
         if (!path.empty())
-            OpenFile(path);
+            m_editorManager.Open(path);
         return;
     }
     const wxString path = HistoryEntry(GetSolutionHistory(), id - kFirstRecentSolution);
@@ -616,23 +638,16 @@ void CMainFrm::CreateSolution()
     SimpleExtensionPointCall(wxT("quillmere.ui.project.view.create"), wxT("solution"));
 }
 
-void CMainFrm::OpenFile(const wxString& path)
+CMainFrm::LinkLauncher CMainFrm::SetLinkLauncher(LinkLauncher launcher)
 {
-    // Seam: the editor manager opens the file in a tab (or selects its tab).
-    Platform::DebugOutput(std::string("Quillmere: open-file ") + std::string(path.mb_str(wxConvLibc)));
-}
-
-void CMainFrm::OpenDroppedFile(const wxString& path)
-{
-    OpenFile(path);
+    LinkLauncher previous = Launcher();
+    Launcher() = launcher ? std::move(launcher) : [](const wxString& url) { wxLaunchDefaultBrowser(url); };
+    return previous;
 }
 
 bool CMainFrm::CloseAllTabs()
 {
-    // Seam: the editor manager's CloseAll; each tab is asked through the
-    // notebook's closing event, which a tab that must stay open vetoes.
-    for (int i = static_cast<int>(m_notebook->GetPageCount()) - 1; i >= 0; --i)
-        m_notebook->DeletePage(static_cast<size_t>(i), true);
+    m_editorManager.CloseAll();
     return m_notebook->GetPageCount() == 0;
 }
 
@@ -644,14 +659,15 @@ void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
 void CMainFrm::OnPageChanged(wxFlatNotebookEvent& event)
 {
     UpdateFrameTitle();
-    // Seam: with a current editor view, the snippet list and the symbol view
-    // are filled by plugins here.
+    UpdateSnippetView();
+    UpdateSymbolView();
     event.Skip();
 }
 
 void CMainFrm::OnPageClosing(wxFlatNotebookEvent& event)
 {
-    // Seam: the editor manager's QueryClose(page) may veto here.
+    if (!m_editorManager.QueryClose(event.GetSelection()))
+        event.Veto();
     event.Skip();
 }
 
@@ -689,9 +705,25 @@ void CMainFrm::OnClose(wxCloseEvent& event)
 
 void CMainFrm::OnFrameActivate(wxActivateEvent& event)
 {
-    // Seam: once the editor manager exists, an activation checks the open
-    // documents for changes made by other programs.
+    if (m_constructed && event.GetActive() && !g_checkingExternalChanges)
+        CheckExternalModification();
     event.Skip();
+}
+
+void CMainFrm::CheckExternalModification()
+{
+    g_checkingExternalChanges = true;
+    std::vector<wxString> changed;
+    m_editorManager.CheckExternalModification(changed);
+    if (!changed.empty())
+    {
+        CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
+                                 wxDefaultPosition, wxSize(486, 378));
+        dialog.FileList(changed);
+        if (dialog.ShowModal() == 1)
+            m_editorManager.Reload(dialog.FileList());
+    }
+    g_checkingExternalChanges = false;
 }
 
 void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)
@@ -700,7 +732,8 @@ void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)
     wxString rest;
     if (!href.StartsWith(wxT("action:"), &rest))
     {
-        wxLaunchDefaultBrowser(href);
+        if (IsWebLink(href))
+            Launcher()(href);
         return;
     }
     const wxString action = rest.BeforeFirst(wxT(':'));
@@ -732,7 +765,7 @@ void CMainFrm::OnStartPageEvent(wxCommandEvent& event)
             if (wxFileName(data->file_path).GetExt() == wxT("qmsln"))
                 OpenSolution(data->file_path);
             else
-                OpenFile(data->file_path);
+                m_editorManager.Open(data->file_path);
         }
     }
     if (!IsActive())

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+
+#include "editor/EditorManager.h"
 
 class wxFileHistory;
 class wxFlatNotebook;
@@ -34,6 +37,7 @@ public:
     wxPanel* GetMainPanel() const { return m_mainPanel; }
     wxFlatNotebook* GetNotebook() const { return m_notebook; }
     wxAuiManager& GetAuiManager() { return m_auiManager; }
+    CEditorManager* GetEditorManager() { return &m_editorManager; }
     int GetMainFrameId() const { return GetId(); }
     void* GetMainFrameHandle() const { return GetHandle(); }
 
@@ -43,6 +47,7 @@ public:
     bool IsExtToolbarPaneVisible() const;
     void ShowExtToolbarPane(bool show);
 
+    // "[ <tab text> ] - <base title>" while an editor view is selected.
     void UpdateFrameTitle();
     // Line and column from 0; shown from 1 in status field 1.
     void UpdateCaretPosition(int line, int column);
@@ -76,9 +81,12 @@ public:
     // nothing queued either way, queues one poll. True while responses wait.
     bool ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging);
     void OpenSolution(const wxString& path);
-    // Opens a file dropped on the frame or the notebook in an editor tab.
-    void OpenDroppedFile(const wxString& path);
     void CreateSolution();
+
+    // Opens a web link of the welcome page; the system's browser unless a
+    // test put another launcher in place (the previous one is returned).
+    using LinkLauncher = std::function<void(const wxString& url)>;
+    static LinkLauncher SetLinkLauncher(LinkLauncher launcher);
 
     // The notebook's window id, taken once when the program starts.
     static long NotebookId();
@@ -102,10 +110,9 @@ private:
     // The menu of the menu bar with this (translated) title, or null.
     wxMenu* FindMenu(const wxString& title) const;
     void CreateWelcomePage();
-    // Closes every tab through the notebook's closing events; false when a
-    // tab stayed open.
+    // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
-    void OpenFile(const wxString& path);
+    void CheckExternalModification();
 
     void OnPageChanging(wxFlatNotebookEvent& event);
     void OnPageChanged(wxFlatNotebookEvent& event);
@@ -133,6 +140,7 @@ private:
     wxPanel* m_mainPanel = nullptr;
     wxAuiManager m_auiManager;
     wxString m_baseTitle;
+    CEditorManager m_editorManager;
     std::vector<wxString> m_debugResponseIds;
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;

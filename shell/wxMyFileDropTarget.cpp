@@ -9,6 +9,6 @@ bool wxMyFileDropTarget::OnDropFiles(wxCoord, wxCoord, const wxArrayString& file
     if (!m_frame)
         return false;
     for (const wxString& file : files)
-        m_frame->OpenDroppedFile(file);
+        m_frame->GetEditorManager()->Open(file);
     return true;
 }

@@ -8,6 +8,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "AppTestSupport.h"
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
 #include "support/TestSupport.h"
 #include "panes/ChoiceBook.h"
 #include "panes/OutputPane.h"
@@ -51,21 +53,6 @@ void ClickLink(CMainFrm* frame, const wxString& href)
     frame->GetEventHandler()->ProcessEvent(event);
 }
 
-// A page that refuses to close while it is marked so.
-class StubbornPage : public wxWindow
-{
-public:
-    StubbornPage(wxFlatNotebook* book) : wxWindow(book, wxID_ANY)
-    {
-        book->Bind(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, [this, book](wxFlatNotebookEvent& event) {
-            if (stubborn && book->GetPage(event.GetSelection()) == this)
-                event.Veto();
-            else
-                event.Skip();
-        });
-    }
-    bool stubborn = true;
-};
 }
 
 TEST(MainFrame, GetPluginsOutputIsNullWithoutFrame)
@@ -209,19 +196,26 @@ TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
 {
     CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/exiting"));
     wxFlatNotebook* book = frame->GetNotebook();
-    book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees.txt"), false);
-    auto* stubborn = new StubbornPage(book);
-    book->AddPage(stubborn, wxT("modified.txt"), false);
-    book->AddPage(new wxWindow(book, wxID_ANY), wxT("agrees too.txt"), false);
+    CEditorManager* editors = frame->GetEditorManager();
+    editors->New();
+    editors->New();
+    CScintillaView* modified = editors->GetCurrentScintillaView();
+    editors->New();
+    modified->AddText(wxT("unsaved"));
 
+    // No plugin answers query_close here: the user is asked about the
+    // modified document, and Cancel keeps it.
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
     const int before = ExitNotices();
     EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
     ASSERT_EQ(frame, GetMainFrame());
     EXPECT_EQ(before, ExitNotices()) << "no exit notice while a tab refuses";
-    ASSERT_EQ(1u, book->GetPageCount()) << "the tabs that agreed are closed";
-    EXPECT_EQ(stubborn, book->GetPage(0));
+    ASSERT_EQ(1u, book->GetPageCount()) << "the tabs that agreed are closed, the welcome page too";
+    EXPECT_EQ(modified, book->GetPage(0));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_NE(wxNOT_FOUND, boxes.Boxes()[0].text.Find(wxT("New document"))) << boxes.Boxes()[0].text;
 
-    stubborn->stubborn = false;
+    boxes.SetAnswer(wxNO);
     frame->Exit();
     EXPECT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
     EXPECT_EQ(std::max(before, 0) + 1, ExitNotices());

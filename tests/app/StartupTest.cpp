@@ -228,7 +228,8 @@ TEST(Startup, SecondStartHandsItsFileToTheFirst)
 
     Program second(folder, wxT("-f \"") + file + wxT("\""));
     EXPECT_EQ(0, second.Wait()) << second.Errors();
-    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + file)) << first.Errors();
+    EXPECT_TRUE(WaitForWindowTitled(wxT("[ notes for later.txt ] - Vantrel Quillmere")))
+        << "the handed file opens in an editor tab of the first instance\n" << first.Errors();
 
     Program third(folder, wxEmptyString);
     EXPECT_EQ(0, third.Wait()) << "a second start without a file just ends";

@@ -1,0 +1,489 @@
+#include "editor/EditorManager.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <memory>
+#include <wx/fileconf.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+
+#include "editor/ScintillaView.h"
+#include "panes/DrawingUtils.h"
+#include "platform/wxFlatNotebook.h"
+#include "shell/AppPaths.h"
+#include "shell/HtmlText.h"
+#include "shell/MainFrm.h"
+
+namespace
+{
+const int kHistoryEntries = 9;
+const int kHistoryIdBase = 5051;
+
+// New documents are numbered once per program run; numbers are not reused.
+int g_newDocumentNumber = 1;
+
+wxString Widen(const std::string& text)
+{
+    return wxString(text.c_str(), wxConvLocal);
+}
+
+wxString Widen(const char* text)
+{
+    return text ? wxString(text, wxConvLocal) : wxString();
+}
+
+wxString AbsolutePath(const wxString& path)
+{
+    wxFileName name(path);
+    name.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    return name.GetFullPath();
+}
+
+// The file a path names: absolute, dots resolved and, when the file is
+// there, symbolic links followed.
+wxString CanonicalPath(const wxString& path)
+{
+    const wxString absolute = AbsolutePath(path);
+    std::unique_ptr<char, decltype(&std::free)> real(realpath(absolute.fn_str(), nullptr), &std::free);
+    return real ? wxString(real.get(), *wxConvFileName) : absolute;
+}
+
+wxString HtmlColour(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+void UpdateWindowMenu()
+{
+    if (CMainFrm* frame = GetMainFrame())
+        frame->UpdateWindowMenu();
+}
+}
+
+CEditorManager::CEditorManager() : m_history(kHistoryEntries, kHistoryIdBase)
+{
+    LoadHistory();
+}
+
+CEditorManager::~CEditorManager()
+{
+    SaveHistory();
+}
+
+void CEditorManager::Initialize(wxFlatNotebook* notebook)
+{
+    m_notebook = notebook;
+}
+
+// ---- looking up pages ----
+
+bool CEditorManager::IsValidIndex(int index) const
+{
+    return m_notebook && index >= 0 && index < static_cast<int>(m_notebook->GetPageCount());
+}
+
+bool CEditorManager::IsWelcomePage(int index) const
+{
+    return IsValidIndex(index) && m_notebook->GetPageText(static_cast<size_t>(index)) == _("Welcome!");
+}
+
+CScintillaView* CEditorManager::GetScintillaView(int index) const
+{
+    if (!IsValidIndex(index) || IsWelcomePage(index))
+        return nullptr;
+    return dynamic_cast<CScintillaView*>(m_notebook->GetPage(static_cast<size_t>(index)));
+}
+
+CScintillaView* CEditorManager::GetCurrentScintillaView() const
+{
+    return m_notebook ? GetScintillaView(m_notebook->GetSelection()) : nullptr;
+}
+
+CScintillaView* CEditorManager::GetScintillaView(const char* path)
+{
+    if (!Open(path))
+        return nullptr;
+    return GetCurrentScintillaView();
+}
+
+int CEditorManager::GetEditorCount() const
+{
+    if (!m_notebook)
+        return 0;
+    const int count = static_cast<int>(m_notebook->GetPageCount());
+    for (int i = 0; i < count; ++i)
+    {
+        if (IsWelcomePage(i))
+            return count - 1;
+    }
+    return count;
+}
+
+int CEditorManager::GetIndexByFilePath(const std::string& path) const
+{
+    return GetIndexByFilePath(Widen(path));
+}
+
+int CEditorManager::GetIndexByFilePath(const wxString& path) const
+{
+    if (!m_notebook)
+        return -1;
+    const wxString wanted = CanonicalPath(path);
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        const CScintillaView* view = GetScintillaView(i);
+        if (view && !view->GetFileFullPath().empty() && CanonicalPath(view->GetFileFullPath()) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+// Entries of tabs that the notebook closed on its own are dropped here, as
+// they are met.
+wxWindow* CEditorManager::PageExists(const wxString& path)
+{
+    const wxString wanted = CanonicalPath(path);
+    for (auto entry = m_pagePaths.begin(); entry != m_pagePaths.end();)
+    {
+        if (CanonicalPath(entry->second) != wanted)
+        {
+            ++entry;
+            continue;
+        }
+        if (m_notebook && m_notebook->GetPageIndex(entry->first) != wxNOT_FOUND)
+            return entry->first;
+        entry = m_pagePaths.erase(entry);
+    }
+    return nullptr;
+}
+
+bool CEditorManager::PathEqual(const wxString& first, const wxString& second)
+{
+    return CanonicalPath(first) == CanonicalPath(second);
+}
+
+void CEditorManager::RecordPath(wxWindow* page, const wxString& path)
+{
+    m_pagePaths[page] = path;
+}
+
+// ---- opening ----
+
+void CEditorManager::AddView(CScintillaView* view, const wxString& text)
+{
+    m_notebook->AddPage(view, text, true);
+}
+
+bool CEditorManager::Open(const char* path)
+{
+    return Open(Widen(path));
+}
+
+bool CEditorManager::Open(const wxString& path)
+{
+    if (!m_notebook || path.empty())
+        return false;
+    if (wxWindow* page = PageExists(path))
+    {
+        m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(page)));
+        m_notebook->SetFocus();
+        page->SetFocus();
+        return true;
+    }
+    if (!wxFileName::FileExists(path))
+        return false;
+    const wxString fullPath = AbsolutePath(path);
+    auto* view = new CScintillaView(m_notebook, fullPath);
+    AddView(view, wxFileName(fullPath).GetFullName());
+    RecordPath(view, fullPath);
+    m_notebook->SetFocus();
+    view->SetFocus();
+    view->SetSTCFocus(true);
+    m_history.AddFileToHistory(fullPath);
+    UpdateWindowMenu();
+    return true;
+}
+
+void CEditorManager::Navigate(const wxString& path, int position)
+{
+    if (!m_notebook)
+        return;
+    if (wxWindow* page = PageExists(path))
+    {
+        const int index = m_notebook->GetPageIndex(page);
+        if (index != m_notebook->GetSelection())
+            m_notebook->SetSelection(static_cast<size_t>(index));
+        page->SetFocus();
+        if (auto* view = dynamic_cast<CScintillaView*>(page))
+            view->GotoPos(position);
+        return;
+    }
+    if (path.empty() || !wxFileName::FileExists(path))
+        return;
+    const wxString fullPath = AbsolutePath(path);
+    auto* view = new CScintillaView(m_notebook, fullPath);
+    AddView(view, wxFileName(fullPath).GetFullName());
+    m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
+    view->GotoPos(position);
+    RecordPath(view, fullPath);
+    view->SetFocus();
+    view->SetSTCFocus(true);
+    m_history.AddFileToHistory(fullPath);
+    UpdateWindowMenu();
+}
+
+bool CEditorManager::GotoLine(const std::string& path, long line)
+{
+    if (!Open(Widen(path)))
+        return false;
+    CScintillaView* view = GetCurrentScintillaView();
+    if (!view)
+        return false;
+    const int target = static_cast<int>(std::max(std::min(line, static_cast<long>(INT_MAX)), 0L));
+    view->SetFirstVisibleLine(target > 1 ? target - 2 : target);
+    view->GotoLine(target);
+    const int start = view->PositionFromLine(target);
+    view->SetSelection(start, start + view->LineLength(target));
+    view->SetFocus();
+    return true;
+}
+
+void CEditorManager::New()
+{
+    if (!m_notebook)
+        return;
+    auto* view = new CScintillaView(m_notebook, wxEmptyString);
+    AddView(view, wxString::Format(_("New document %d"), g_newDocumentNumber++));
+    UpdateWindowMenu();
+}
+
+// ---- saving ----
+
+bool CEditorManager::Save()
+{
+    CScintillaView* view = GetCurrentScintillaView();
+    if (!view || view->GetFileFullPath().empty())
+        return false;
+    return view->Save();
+}
+
+void CEditorManager::Save(const char* path)
+{
+    if (CScintillaView* view = GetScintillaView(GetIndexByFilePath(Widen(path))))
+        view->Save();
+}
+
+bool CEditorManager::SaveAs(const char* path)
+{
+    CScintillaView* view = GetCurrentScintillaView();
+    if (!view)
+        return false;
+    const wxString fullPath = AbsolutePath(Widen(path));
+    RecordPath(view, fullPath);
+    view->SetFileFullPath(fullPath);
+    m_history.AddFileToHistory(fullPath);
+    const bool saved = view->Save();
+    UpdateWindowMenu();
+    return saved;
+}
+
+// Unmodified documents, and documents whose text never came from their
+// file, are left alone; the selection does not move.
+void CEditorManager::SaveAll()
+{
+    if (!m_notebook)
+        return;
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        CScintillaView* view = GetScintillaView(i);
+        if (view && view->GetModify() && view->IsLoaded() && !view->GetFileFullPath().empty())
+            view->Save();
+    }
+}
+
+// ---- closing ----
+
+bool CEditorManager::QueryClose(int index)
+{
+    if (!IsValidIndex(index) || IsWelcomePage(index))
+        return true;
+    CScintillaView* view = GetScintillaView(index);
+    return !view || view->QueryClose();
+}
+
+bool CEditorManager::QueryClose(CScintillaView* view)
+{
+    if (view)
+        return view->QueryClose();
+    return m_notebook ? QueryClose(m_notebook->GetSelection()) : true;
+}
+
+void CEditorManager::DeleteTab(int index)
+{
+    m_pagePaths.erase(m_notebook->GetPage(static_cast<size_t>(index)));
+    m_notebook->DeletePage(static_cast<size_t>(index), false);
+}
+
+void CEditorManager::ClosePage(int index)
+{
+    if (IsValidIndex(index) && QueryClose(index))
+        DeleteTab(index);
+}
+
+void CEditorManager::Close()
+{
+    if (m_notebook && m_notebook->GetPageCount() > 0)
+        ClosePage(m_notebook->GetSelection());
+}
+
+// Each tab is shown while it is asked, so the user sees which document a
+// question is about.
+void CEditorManager::CloseAll()
+{
+    if (!m_notebook)
+        return;
+    for (int i = static_cast<int>(m_notebook->GetPageCount()) - 1; i >= 0; --i)
+    {
+        if (!IsValidIndex(i))
+            continue;
+        m_notebook->SetSelection(static_cast<size_t>(i));
+        if (IsValidIndex(i) && QueryClose(i))
+            DeleteTab(i);
+    }
+}
+
+void CEditorManager::CloseFile(const std::string& path)
+{
+    const int index = GetIndexByFilePath(Widen(path));
+    if (index >= 0)
+        ClosePage(index);
+}
+
+void CEditorManager::Select(const char* path)
+{
+    const int index = GetIndexByFilePath(Widen(path));
+    if (index >= 0)
+        m_notebook->SetSelection(static_cast<size_t>(index));
+}
+
+// ---- styles and outside changes ----
+
+void CEditorManager::ApplyStyles()
+{
+    if (!m_notebook)
+        return;
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        if (CScintillaView* view = GetScintillaView(i))
+        {
+            view->Initialize(false);
+            view->Colourise(0, -1);
+        }
+    }
+}
+
+void CEditorManager::CheckExternalModification(std::vector<wxString>& paths)
+{
+    paths.clear();
+    if (!m_notebook)
+        return;
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        const CScintillaView* view = GetScintillaView(i);
+        if (view && view->IsModifiedExternally())
+            paths.push_back(view->GetFileFullPath());
+    }
+}
+
+// Paths are matched exactly: they are the views' own, handed back by the
+// reload dialog.
+void CEditorManager::Reload(const std::vector<wxString>& paths)
+{
+    if (!m_notebook)
+        return;
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        if (CScintillaView* view = GetScintillaView(i))
+        {
+            const bool listed = std::find(paths.begin(), paths.end(), view->GetFileFullPath()) != paths.end();
+            view->ProcessModified(listed);
+        }
+    }
+}
+
+// ---- recent files ----
+
+wxString CEditorManager::HistoryFile()
+{
+    return CAppPaths::UserConfigFile(wxT("Quillmere"));
+}
+
+void CEditorManager::LoadHistory()
+{
+    wxLogNull quiet;
+    wxFileConfig config(wxT("Quillmere"), wxT("Vantrel Software"), HistoryFile(), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    m_history.Load(config);
+}
+
+// wxFileConfig writes through a temporary file renamed over the old one.
+void CEditorManager::SaveHistory()
+{
+    wxLogNull quiet;
+    const wxFileName file(HistoryFile());
+    if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL))
+        return;
+    wxFileConfig config(wxT("Quillmere"), wxT("Vantrel Software"), HistoryFile(), wxEmptyString,
+                        wxCONFIG_USE_LOCAL_FILE);
+    config.DeleteAll();
+    m_history.Save(config);
+    config.Flush();
+}
+
+void CEditorManager::RemoveFileHistory(const std::string& path)
+{
+    const wxString wanted = Widen(path);
+    for (size_t i = 0; i < m_history.GetCount(); ++i)
+    {
+        if (PathEqual(m_history.GetHistoryFile(i), wanted))
+        {
+            m_history.RemoveFileFromHistory(i);
+            return;
+        }
+    }
+}
+
+void CEditorManager::ClearFileHistory()
+{
+    while (m_history.GetCount() > 0)
+        m_history.RemoveFileFromHistory(0);
+}
+
+// Rows alternate white and light cyan, the first white. Every text taken
+// from a path is escaped.
+wxString CEditorManager::CreateFilesTable()
+{
+    const wxString font = wxT("<font size=2 face=\"Verdana\">");
+    wxString table = wxT("<table width=100% border=0 bgcolor=\"") +
+                     HtmlColour(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), 10)) +
+                     wxT("\">");
+    if (m_history.GetCount() == 0)
+        table += wxT("<tr><td>") + font + HtmlEscape(_("No files found.")) + wxT("</font></td></tr>");
+    wxColour row(208, 255, 255);
+    for (size_t i = 0; i < m_history.GetCount(); ++i)
+    {
+        row = row.Red() == 255 ? wxColour(208, 255, 255) : *wxWHITE;
+        row = DrawingUtils::LightColour(row, 1);
+        const wxFileName file(m_history.GetHistoryFile(i));
+        const wxString path = HtmlEscape(file.GetFullPath());
+        table += wxT("<tr bgcolor=\"") + HtmlColour(row) + wxT("\">");
+        table += wxT("<td>") + font + wxT("<a href=\"action:open-file:") + path + wxT("\" >") +
+                 HtmlEscape(file.GetFullName()) + wxT("</a></font></td>");
+        table += wxT("<td>") + font + path + wxT("</font></td>");
+        table += wxT("</tr>");
+    }
+    return table + wxT("</table>");
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+#include <wx/filehistory.h>
+#include <wx/string.h>
+
+class CScintillaView;
+class wxFlatNotebook;
+class wxWindow;
+
+// The documents open in the editor notebook. Each tab is an editor view or
+// the welcome page, which is known only by its tab text (the translation of
+// "Welcome!"): every loop over the tabs passes over it, and closing it needs
+// nobody's consent. The manager opens files in new views (or selects the
+// tab that shows them), saves and closes tabs, re-runs the plugins' styling,
+// finds documents changed by other programs, and keeps the recent-files list
+// (9 entries, menu ids from 5051) in the user's configuration store.
+//
+// Paths are compared as files, not as texts: "..", relative forms and
+// symbolic links naming one file find the same tab. Case counts.
+class CEditorManager
+{
+public:
+    CEditorManager();
+    ~CEditorManager();
+    CEditorManager(const CEditorManager&) = delete;
+    CEditorManager& operator=(const CEditorManager&) = delete;
+
+    void Initialize(wxFlatNotebook* notebook);
+
+    void New();
+    // Selects the file's tab, or opens it in a new one; false for a file
+    // that does not exist.
+    bool Open(const wxString& path);
+    bool Open(const char* path);
+    void Navigate(const wxString& path, int position);
+    // Opens the file and selects a whole line (counted from 0).
+    bool GotoLine(const std::string& path, long line);
+
+    // The selected view's result; false without a named selected view.
+    bool Save();
+    void Save(const char* path);
+    bool SaveAs(const char* path);
+    // Saves every modified view whose text came from its file.
+    void SaveAll();
+
+    bool QueryClose(CScintillaView* view);
+    bool QueryClose(int index);
+    void ClosePage(int index);
+    void Close();
+    void CloseAll();
+    void CloseFile(const std::string& path);
+    void Select(const char* path);
+
+    CScintillaView* GetScintillaView(int index) const;
+    // The file's view, opening the file when needed; null when it is
+    // neither open nor can be opened.
+    CScintillaView* GetScintillaView(const char* path);
+    CScintillaView* GetCurrentScintillaView() const;
+    int GetEditorCount() const;
+    int GetIndexByFilePath(const std::string& path) const;
+    int GetIndexByFilePath(const wxString& path) const;
+    wxWindow* PageExists(const wxString& path);
+    static bool PathEqual(const wxString& first, const wxString& second);
+
+    void ApplyStyles();
+    void CheckExternalModification(std::vector<wxString>& paths);
+    void Reload(const std::vector<wxString>& paths);
+
+    // The welcome page's table of recent files.
+    wxString CreateFilesTable();
+    void RemoveFileHistory(const std::string& path);
+    void ClearFileHistory();
+    wxFileHistory& GetFileHistory() { return m_history; }
+
+    bool IsWelcomePage(int index) const;
+    // Where the recent-files list is kept.
+    static wxString HistoryFile();
+
+private:
+    bool IsValidIndex(int index) const;
+    void AddView(CScintillaView* view, const wxString& text);
+    void RecordPath(wxWindow* page, const wxString& path);
+    void DeleteTab(int index);
+    void LoadHistory();
+    void SaveHistory();
+
+    wxFlatNotebook* m_notebook = nullptr;
+    std::map<wxWindow*, wxString> m_pagePaths;
+    wxFileHistory m_history;
+};

@@ -1,0 +1,70 @@
+#include "editor/HotfieldManager.h"
+
+#include <algorithm>
+
+bool HFCompare(const CHotfield& a, const CHotfield& b)
+{
+    return a.num < b.num;
+}
+
+void CHotfieldManager::Append(int num, int start_pos, int hotfield_len, int value_len)
+{
+    m_fields.push_back({num, start_pos, hotfield_len, value_len});
+    std::sort(m_fields.begin(), m_fields.end(), HFCompare);
+}
+
+void CHotfieldManager::Clear()
+{
+    m_index = -1;
+    m_fields.clear();
+}
+
+CHotfield* CHotfieldManager::Next()
+{
+    return Step(+1, true);
+}
+
+CHotfield* CHotfieldManager::Previous()
+{
+    return Step(-1, false);
+}
+
+// A gap in the numbering wraps as well: stepping runs through consecutive
+// numbers only.
+CHotfield* CHotfieldManager::Step(int delta, bool wrapToLowest)
+{
+    if (m_fields.empty())
+        return nullptr;
+    m_index += delta;
+    const auto found = std::find_if(m_fields.begin(), m_fields.end(),
+                                    [this](const CHotfield& field) { return field.num == m_index; });
+    if (found != m_fields.end())
+        return &*found;
+    CHotfield& wrapped = wrapToLowest ? m_fields.front() : m_fields.back();
+    m_index = wrapped.num;
+    return &wrapped;
+}
+
+bool CHotfieldManager::IsValid(int position)
+{
+    const bool inside = std::any_of(m_fields.begin(), m_fields.end(),
+                                    [position](const CHotfield& field) { return field.Contains(position); });
+    if (!inside)
+        Clear();
+    return inside;
+}
+
+void CHotfieldManager::Fix(int position, bool deleting, int length)
+{
+    const auto edited = std::find_if(m_fields.begin(), m_fields.end(),
+                                     [position](const CHotfield& field) { return field.Contains(position); });
+    if (edited == m_fields.end())
+        return;
+    const int change = deleting ? -length : length;
+    edited->value_len += change;
+    for (auto later = edited + 1; later != m_fields.end(); ++later)
+    {
+        if (later->num > edited->num)
+            later->start_pos += change;
+    }
+}

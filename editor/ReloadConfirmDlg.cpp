@@ -1,0 +1,92 @@
+#include "editor/ReloadConfirmDlg.h"
+
+#include <wx/button.h>
+#include <wx/checklst.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/statline.h>
+
+wxBEGIN_EVENT_TABLE(CReloadConfirmDlg, wxDialog)
+    EVT_BUTTON(wxID_OK, CReloadConfirmDlg::OnReload)
+wxEND_EVENT_TABLE()
+
+CReloadConfirmDlg::CReloadConfirmDlg(wxWindow* parent, int id, const wxString& title, const wxPoint& position,
+                                     const wxSize& size, long style)
+    : wxDialog(parent, id, title, position, size, style)
+{
+    CreateGUI();
+}
+
+CReloadConfirmDlg::~CReloadConfirmDlg() = default;
+
+void CReloadConfirmDlg::CreateGUI()
+{
+    auto* mainSizer = new wxBoxSizer(wxVERTICAL);
+    m_checkList = new wxCheckListBox(this, wxID_ANY);
+    mainSizer->Add(m_checkList, 1, wxEXPAND | wxALL, 5);
+    m_staticLine = new wxStaticLine(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLI_HORIZONTAL);
+    mainSizer->Add(m_staticLine, 0, wxEXPAND | wxALL, 5);
+
+    auto* buttonRow = new wxBoxSizer(wxHORIZONTAL);
+    auto* selectionButtons = new wxBoxSizer(wxHORIZONTAL);
+    const auto addButton = [this, selectionButtons](const wxString& label, void (CReloadConfirmDlg::*handler)(wxCommandEvent&)) {
+        auto* button = new wxButton(this, wxID_ANY, label);
+        button->Bind(wxEVT_BUTTON, handler, this);
+        selectionButtons->Add(button, 0, wxALL, 5);
+        return button;
+    };
+    m_btnSelectAll = addButton(_("Select All"), &CReloadConfirmDlg::OnSelectAll);
+    m_btnDeselectAll = addButton(_("Deselect All"), &CReloadConfirmDlg::OnDeselectAll);
+    m_btnReverseSelect = addButton(_("Reverse Select"), &CReloadConfirmDlg::OnReverseSelect);
+    buttonRow->Add(selectionButtons, 1, wxEXPAND, 5);
+    m_btnOK = new wxButton(this, wxID_OK, _("OK"));
+    buttonRow->Add(m_btnOK, 0, wxALL, 5);
+    mainSizer->Add(buttonRow, 0, wxEXPAND, 5);
+
+    SetSizer(mainSizer);
+    Layout();
+}
+
+void CReloadConfirmDlg::FileList(const std::vector<wxString>& paths)
+{
+    m_fileList = paths;
+    for (const wxString& path : paths)
+    {
+        const unsigned int line = m_checkList->Append(wxFileName(path).GetFullName());
+        m_checkList->Check(line, true);
+    }
+}
+
+void CReloadConfirmDlg::CheckEach(bool (*state)(bool checked))
+{
+    for (unsigned int line = 0; line < m_checkList->GetCount(); ++line)
+        m_checkList->Check(line, state(m_checkList->IsChecked(line)));
+}
+
+void CReloadConfirmDlg::OnSelectAll(wxCommandEvent&)
+{
+    CheckEach([](bool) { return true; });
+}
+
+void CReloadConfirmDlg::OnDeselectAll(wxCommandEvent&)
+{
+    CheckEach([](bool) { return false; });
+}
+
+void CReloadConfirmDlg::OnReverseSelect(wxCommandEvent&)
+{
+    CheckEach([](bool checked) { return !checked; });
+}
+
+// Backwards, so that removing a path leaves the indices of the lines still
+// to be visited valid.
+void CReloadConfirmDlg::OnReload(wxCommandEvent&)
+{
+    for (int line = static_cast<int>(m_checkList->GetCount()) - 1; line >= 0; --line)
+    {
+        if (!m_checkList->IsChecked(static_cast<unsigned int>(line)))
+            m_fileList.erase(m_fileList.begin() + line);
+    }
+    EndModal(1);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <vector>
+#include <wx/dialog.h>
+
+class wxButton;
+class wxCheckListBox;
+class wxStaticLine;
+
+// Asks which open files to reload after other programs changed them: one
+// checked line per file (its name), Select All / Deselect All / Reverse
+// Select, and OK, which keeps only the checked paths and ends the modal loop
+// with 1. The lines stand for the paths by position, so two files of the same
+// name in different folders stay apart.
+class CReloadConfirmDlg : public wxDialog
+{
+public:
+    CReloadConfirmDlg(wxWindow* parent, int id, const wxString& title, const wxPoint& position = wxDefaultPosition,
+                      const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
+    ~CReloadConfirmDlg() override;
+
+    void CreateGUI();
+    // Called once, before ShowModal: one checked line per path.
+    void FileList(const std::vector<wxString>& paths);
+    std::vector<wxString>& FileList() { return m_fileList; }
+
+    wxCheckListBox* GetCheckList() const { return m_checkList; }
+    wxButton* GetSelectAllButton() const { return m_btnSelectAll; }
+    wxButton* GetDeselectAllButton() const { return m_btnDeselectAll; }
+    wxButton* GetReverseSelectButton() const { return m_btnReverseSelect; }
+
+    void OnSelectAll(wxCommandEvent& event);
+    void OnDeselectAll(wxCommandEvent& event);
+    void OnReverseSelect(wxCommandEvent& event);
+    void OnReload(wxCommandEvent& event);
+
+private:
+    void CheckEach(bool (*state)(bool checked));
+
+    std::vector<wxString> m_fileList;
+    wxCheckListBox* m_checkList = nullptr;
+    wxStaticLine* m_staticLine = nullptr;
+    wxButton* m_btnSelectAll = nullptr;
+    wxButton* m_btnDeselectAll = nullptr;
+    wxButton* m_btnReverseSelect = nullptr;
+    wxButton* m_btnOK = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};

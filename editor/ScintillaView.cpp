@@ -1,0 +1,547 @@
+#include "editor/ScintillaView.h"
+
+#include <wx/bitmap.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "platform/wxFlatNotebook.h"
+#include "pluginhost/LuaErrorLog.h"
+#include "shell/MainFrm.h"
+#include "shell/MessageBox.h"
+
+namespace
+{
+const wxChar* const kCharAdded = wxT("quillmere.ui.editor.char_added");
+const wxChar* const kLineAdded = wxT("quillmere.ui.editor.line_added");
+
+// The first change of a line count after start-up (usually the loading of
+// the first file) does not refresh the symbol view; every later one does.
+bool g_firstLineChange = true;
+
+std::string Narrow(const wxString& text)
+{
+    return std::string(text.mb_str(wxConvLibc));
+}
+
+void Report(const wxString& text)
+{
+    CLuaErrorLog::Write(Narrow(text));
+}
+
+wxString WithoutTrailingBlanks(wxString path)
+{
+    return path.Trim(true);
+}
+
+wxString FullName(const wxString& path)
+{
+    return wxFileName(path).GetFullName();
+}
+
+bool IsBrace(int ch)
+{
+    return ch == '(' || ch == ')' || ch == '[' || ch == ']' || ch == '{' || ch == '}';
+}
+
+// The end-of-line character that starts a new line in each mode: a line
+// feed for CR LF and LF, a carriage return for CR.
+bool EndsLine(int ch, int eolMode)
+{
+    return (ch == '\n' && (eolMode == wxSTC_EOL_CRLF || eolMode == wxSTC_EOL_LF)) ||
+           (ch == '\r' && eolMode == wxSTC_EOL_CR);
+}
+
+const int kBeforeInsert = 0x400;
+const int kBeforeDelete = 0x800;
+
+// An image the library cannot read registers nothing: a bitmap made of it
+// would be invalid.
+bool LoadBitmap(const std::string& imageFile, int depth, wxBitmap& bitmap)
+{
+    wxLogNull quiet;
+    const wxImage image(wxString(imageFile.c_str(), wxConvLocal), wxBITMAP_TYPE_ANY);
+    if (!image.IsOk())
+        return false;
+    bitmap = wxBitmap(image, depth);
+    return bitmap.IsOk();
+}
+}
+
+wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
+    EVT_SCI_CHARADDED(wxID_ANY, CScintillaView::OnCharAdded)
+    EVT_SCI_MARGINCLICK(wxID_ANY, CScintillaView::OnMarginClick)
+    EVT_SCI_DWELLSTART(wxID_ANY, CScintillaView::OnDwellStart)
+    EVT_SCI_DWELLEND(wxID_ANY, CScintillaView::OnDwellEnd)
+    EVT_SCI_UPDATEUI(wxID_ANY, CScintillaView::OnSciUpdateUI)
+    EVT_SCI_MODIFIED(wxID_ANY, CScintillaView::OnModified)
+    EVT_CONTEXT_MENU(CScintillaView::OnContextMenu)
+    EVT_LEFT_UP(CScintillaView::OnLeftUp)
+    EVT_KILL_FOCUS(CScintillaView::OnKillFocus)
+    EVT_SET_FOCUS(CScintillaView::OnGetFocus)
+wxEND_EVENT_TABLE()
+
+CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
+    : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxT("SCIwindow")),
+      m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
+      m_fileFullPath(WithoutTrailingBlanks(path)),
+      m_charAdded(kCharAdded),
+      m_lineAdded(kLineAdded)
+{
+    // The plugins' popup menu is the only one the view shows.
+    UsePopUp(wxSTC_POPUP_NEVER);
+    // Two identical passes: the second finds the text, styles and lexer of
+    // the first in place, which plugins rely on.
+    Initialize(true);
+    Initialize(true);
+    SetSavePoint();
+    EmptyUndoBuffer();
+}
+
+CScintillaView::~CScintillaView() = default;
+
+// ---- set-up ----
+
+void CScintillaView::Initialize(bool load)
+{
+    InitializeEditor();
+    if (m_fileFullPath.empty())
+        return;
+    if (load)
+        RichLoadFile(m_fileFullPath);
+    InitializeBuffer();
+    InitializeLexer();
+}
+
+void CScintillaView::InitializeEditor()
+{
+    CExtensionPoint(wxT("quillmere.ui.editor.init_scintilla")).Call(EFireMode::CallAll, "init", this);
+}
+
+void CScintillaView::InitializeBuffer()
+{
+    CExtensionPoint(wxT("quillmere.ui.editor.init_buffer")).Call(EFireMode::CallAll, "init", this);
+}
+
+// Each init_lexer extension sees the lexer the earlier ones chose. An error
+// in either firing leaves the control uncoloured.
+void CScintillaView::InitializeLexer()
+{
+    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_styles")).Call(EFireMode::CallAll, "init", this, m_fileFullPath))
+        return;
+    const CExtensionPoint::Live<int> lexer{[this] { return GetLexer(); }};
+    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_lexer"))
+             .Call(EFireMode::CallAll, "init", this, lexer, m_fileFullPath))
+        return;
+    Colourise(0, -1);
+}
+
+// ---- loading and saving ----
+
+bool CScintillaView::RichLoadFile(const wxString& path)
+{
+    ReadModificationTime();
+    // A plugin must be able to fill a view that an earlier failure left
+    // read-only.
+    if (!m_loaded)
+        SetReadOnly(false);
+    bool loaded = false;
+    const EFireOutcome outcome =
+        CExtensionPoint(wxT("quillmere.ui.editor.file.load")).Try(EFireMode::StopAtFirstTrue, "load", loaded, this, path);
+    loaded = outcome == EFireOutcome::Answered && loaded;
+    // Whatever a failed load left in the buffer is not the user's edit.
+    SetSavePoint();
+    MarkLoaded(loaded);
+    return loaded;
+}
+
+void CScintillaView::MarkLoaded(bool loaded)
+{
+    const bool wasLoaded = m_loaded;
+    m_loaded = loaded;
+    if (!loaded)
+        SetReadOnly(true);
+    if (wasLoaded && !loaded)
+        Report(wxString::Format(_("No plugin loaded %s: the document is read-only and will not be saved."),
+                                m_fileFullPath));
+}
+
+bool CScintillaView::RichSaveFile(const wxString& path)
+{
+    bool saved = false;
+    CExtensionPoint(wxT("quillmere.ui.editor.file.save"))
+        .Try(EFireMode::StopAtFirstTrue, "save", saved, this, path, m_encoding);
+    if (!saved)
+    {
+        Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));
+        return false;
+    }
+    SetSavePoint();
+    ReadModificationTime();
+    return true;
+}
+
+bool CScintillaView::Save()
+{
+    if (m_fileFullPath.empty())
+        return false;
+    if (!m_loaded)
+    {
+        Report(wxString::Format(_("%s was not loaded and is not saved."), m_fileFullPath));
+        return false;
+    }
+    if (!RichSaveFile(m_fileFullPath))
+        return false;
+    SetTabText(FullName(m_fileFullPath));
+    if (CMainFrm* frame = GetMainFrame())
+        frame->UpdateFrameTitle();
+    return true;
+}
+
+void CScintillaView::SetFileFullPath(const wxString& path)
+{
+    const wxString newPath = WithoutTrailingBlanks(path);
+    const bool sameExtension = wxFileName(m_fileFullPath).GetExt() == wxFileName(newPath).GetExt();
+    m_fileFullPath = newPath;
+    if (sameExtension)
+        return;
+    InitializeEditor();
+    if (m_fileFullPath.empty())
+        return;
+    InitializeBuffer();
+    InitializeLexer();
+}
+
+void CScintillaView::ReadModificationTime()
+{
+    wxDateTime modified;
+    wxLogNull quiet;
+    if (wxFileName(m_fileFullPath).GetTimes(nullptr, &modified, nullptr))
+        m_modificationTime = modified;
+}
+
+// ---- path, encoding, outside changes ----
+
+std::string CScintillaView::GetFilePath() const
+{
+    if (!m_fileFullPath.empty())
+        return Narrow(m_fileFullPath);
+    wxString text = GetTabText();
+    if (text.find(wxT('*')) != wxString::npos)
+        text.RemoveLast();
+    return Narrow(text);
+}
+
+std::string CScintillaView::GetEncoding() const
+{
+    return Narrow(m_encoding);
+}
+
+void CScintillaView::SetEncoding(const std::string& name)
+{
+    m_encoding = wxString(name.c_str(), wxConvLocal);
+}
+
+bool CScintillaView::IsModifiedExternally() const
+{
+    wxFileName file(m_fileFullPath);
+    wxDateTime modified;
+    wxLogNull quiet;
+    if (m_fileFullPath.empty() || !file.FileExists() || !file.GetTimes(nullptr, &modified, nullptr))
+        return false;
+    return !m_modificationTime.IsValid() || modified.IsLaterThan(m_modificationTime);
+}
+
+void CScintillaView::ProcessModified(bool reload)
+{
+    if (reload)
+        RichLoadFile(m_fileFullPath);
+    else
+        ReadModificationTime();
+}
+
+// ---- the tab ----
+
+int CScintillaView::OwnTabIndex() const
+{
+    return m_notebook ? m_notebook->GetPageIndex(const_cast<CScintillaView*>(this)) : wxNOT_FOUND;
+}
+
+wxString CScintillaView::GetTabText() const
+{
+    const int index = OwnTabIndex();
+    return index == wxNOT_FOUND ? wxString() : m_notebook->GetPageText(static_cast<size_t>(index));
+}
+
+// Setting a tab's text repaints the tab row; it is set only when it changes.
+void CScintillaView::SetTabText(const wxString& text)
+{
+    const int index = OwnTabIndex();
+    if (index != wxNOT_FOUND && m_notebook->GetPageText(static_cast<size_t>(index)) != text)
+        m_notebook->SetPageText(static_cast<size_t>(index), text);
+}
+
+void CScintillaView::FixFlatNotebookTabTitle()
+{
+    if (OwnTabIndex() == wxNOT_FOUND)
+        return;
+    const wxString text = GetTabText();
+    if (GetModify())
+    {
+        if (!m_fileFullPath.empty())
+            SetTabText(FullName(m_fileFullPath) + wxT("*"));
+        else if (!text.EndsWith(wxT("*")))
+            SetTabText(text + wxT("*"));
+    }
+    else if (text.EndsWith(wxT("*")))
+        SetTabText(text.Left(text.length() - 1));
+}
+
+// ---- closing ----
+
+bool CScintillaView::QueryClose()
+{
+    bool mayClose = true;
+    const EFireOutcome outcome =
+        CExtensionPoint(wxT("quillmere.ui.editor.query_close")).Try(EFireMode::FirstOnly, "query", mayClose, this);
+    if (outcome == EFireOutcome::Answered)
+        return mayClose;
+    // Without a plugin's answer the user decides: closing must never drop
+    // an edit silently.
+    if (!GetModify() || !m_loaded)
+        return true;
+    return AskToSaveBeforeClosing();
+}
+
+bool CScintillaView::AskToSaveBeforeClosing()
+{
+    const wxString name = m_fileFullPath.empty() ? wxString(GetFilePath().c_str(), wxConvLibc) : m_fileFullPath;
+    const int answer = CMessageBox::Show(
+        wxString::Format(_("%s has unsaved changes.\nSave them before closing? (No discards them.)"), name),
+        wxT("Message"), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+    if (answer == wxYES)
+        return Save();
+    return answer == wxNO;
+}
+
+// ---- plugin hooks ----
+
+void CScintillaView::InsertSnippet(const std::string& text, bool flag1, bool flag2)
+{
+    CExtensionPoint(std::vector<wxString>{wxT("common_module")})
+        .Call(EFireMode::CallAll, "insert_snippet_text", text, flag1, flag2);
+}
+
+std::string CScintillaView::GetTarget(int start, int end)
+{
+    return Narrow(GetTextRange(start, end));
+}
+
+void CScintillaView::RegisterMarkerImage(int id, const std::string& imageFile, int depth)
+{
+    wxBitmap bitmap;
+    if (LoadBitmap(imageFile, depth, bitmap))
+        MarkerDefineBitmap(id, bitmap);
+}
+
+void CScintillaView::RegisterAutoCImage(int id, const std::string& imageFile, int depth)
+{
+    wxBitmap bitmap;
+    if (LoadBitmap(imageFile, depth, bitmap))
+        RegisterImage(id, bitmap);
+}
+
+void CScintillaView::AppendHotfield(int num, int start_pos, int hotfield_len, int value_len)
+{
+    m_hotfields.Append(num, start_pos, hotfield_len, value_len);
+}
+
+void CScintillaView::ClearHotfield()
+{
+    m_hotfields.Clear();
+}
+
+CHotfield* CScintillaView::NextHotfield()
+{
+    return m_hotfields.Next();
+}
+
+CHotfield* CScintillaView::PrevHotfield()
+{
+    return m_hotfields.Previous();
+}
+
+int CScintillaView::GetCurrentHotfieldIndex() const
+{
+    return m_hotfields.GetIndex();
+}
+
+void CScintillaView::SetCurrentHotfieldIndex(int index)
+{
+    m_hotfields.SetIndex(index);
+}
+
+// ---- notifications ----
+
+void CScintillaView::OnCharAdded(wxScintillaEvent& event)
+{
+    m_charAdded.Call(EFireMode::CallAll, "onnotify", this, event.GetChar());
+    MaintainIndentation(event.GetChar());
+    event.Skip();
+}
+
+// A new line takes the indentation of the nearest line above that has any
+// characters.
+void CScintillaView::MaintainIndentation(int ch)
+{
+    if (!EndsLine(ch, GetEOLMode()))
+        return;
+    const int line = GetCurrentLine();
+    int above = line - 1;
+    while (above >= 0 && LineLength(above) == 0)
+        --above;
+    if (above < 0)
+        return;
+    const int indentation = GetLineIndentation(above);
+    if (indentation <= 0)
+        return;
+    SetLineIndentation(line, indentation);
+    LineEnd();
+}
+
+void CScintillaView::OnModified(wxScintillaEvent& event)
+{
+    LineAddedHandler(event);
+    FixFlatNotebookTabTitle();
+    FixHotfieldsInfomations(event);
+    event.Skip();
+}
+
+void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
+{
+    if (event.GetLinesAdded() == 0)
+        return;
+    if (g_firstLineChange)
+        g_firstLineChange = false;
+    else if (CMainFrm* frame = GetMainFrame())
+        frame->UpdateSymbolView();
+    m_lineAdded.Call(EFireMode::CallAll, "onnotify", this);
+}
+
+void CScintillaView::FixHotfieldsInfomations(wxScintillaEvent& event)
+{
+    const int type = event.GetModificationType();
+    if (m_hotfields.GetIndex() > 0 && (type & (kBeforeInsert | kBeforeDelete)))
+        m_hotfields.Fix(event.GetPosition(), (type & kBeforeDelete) != 0, event.GetLength());
+}
+
+void CScintillaView::OnMarginClick(wxScintillaEvent& event)
+{
+    CExtensionPoint(wxT("quillmere.ui.editor.margin_click"))
+        .Call(EFireMode::CallAll, "onnotify", this, event.GetMargin(), event.GetPosition());
+    event.Skip();
+}
+
+void CScintillaView::OnDwellStart(wxScintillaEvent& event)
+{
+    CExtensionPoint(wxT("quillmere.ui.editor.dwellstart"))
+        .Call(EFireMode::CallAll, "onnotify", this, event.GetPosition(), event.GetX(), event.GetY());
+    event.Skip();
+}
+
+void CScintillaView::OnDwellEnd(wxScintillaEvent& event)
+{
+    CExtensionPoint(wxT("quillmere.ui.editor.dwellend")).Call(EFireMode::CallAll, "onnotify", this);
+    event.Skip();
+}
+
+void CScintillaView::OnSciUpdateUI(wxScintillaEvent& event)
+{
+    const int position = GetCurrentPos();
+    DoUpdateCaretPos(position);
+    // While the caret is inside a snippet field the plugin is filling it in.
+    if (!m_hotfields.IsValid(position))
+    {
+        DoBraceMatch(position);
+        DoContextView(position);
+    }
+    event.Skip();
+}
+
+// The status line is written only when the caret moved.
+void CScintillaView::DoUpdateCaretPos(int position)
+{
+    if (position == m_shownCaret)
+        return;
+    CMainFrm* frame = GetMainFrame();
+    if (!frame)
+        return;
+    m_shownCaret = position;
+    frame->UpdateCaretPosition(LineFromPosition(position), GetColumn(position));
+}
+
+void CScintillaView::DoBraceMatch(int position)
+{
+    int match = BraceMatch(position);
+    if (match == wxSTC_INVALID_POSITION && position > 0)
+    {
+        --position;
+        match = BraceMatch(position);
+    }
+    if (!IsBrace(GetCharAt(position)))
+    {
+        BraceHighlight(wxSTC_INVALID_POSITION, wxSTC_INVALID_POSITION);
+        return;
+    }
+    if (match == wxSTC_INVALID_POSITION)
+    {
+        BraceBadLight(position);
+        return;
+    }
+    BraceHighlight(position, match);
+    SetHighlightGuide(std::min(GetColumn(position), GetColumn(match)));
+}
+
+void CScintillaView::DoContextView(int position)
+{
+    const int start = WordStartPosition(position, true);
+    const int end = WordEndPosition(position, true);
+    if (start == end)
+        return;
+    m_word = GetTextRange(start, end);
+    if (AutoCompActive())
+        return;
+    // Seam: the dwell timer (CContextManager::DwellStart) takes the file,
+    // the word and the caret's line here.
+}
+
+// The event is not skipped: the control shows no menu of its own.
+void CScintillaView::OnContextMenu(wxContextMenuEvent&)
+{
+    // Seam: the plugins' popup menu "quillmere.ui.popup.scintilla_view"
+    // (CCoreUIFromPlugins::CreatePopupMenu) shows here.
+}
+
+void CScintillaView::OnLeftUp(wxMouseEvent& event)
+{
+    // Seam: the navigation history records the place here
+    // (CNavigateManager::AddRecord).
+    event.Skip();
+}
+
+void CScintillaView::OnKillFocus(wxFocusEvent& event)
+{
+    if (AutoCompActive())
+        AutoCompCancel();
+    if (CallTipActive())
+        CallTipCancel();
+    event.Skip();
+}
+
+// Another view may have written the status line meanwhile.
+void CScintillaView::OnGetFocus(wxFocusEvent& event)
+{
+    m_shownCaret = -1;
+    event.Skip();
+}

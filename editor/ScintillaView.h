@@ -1,0 +1,119 @@
+#pragma once
+
+#include <string>
+#include <wx/datetime.h>
+
+#include "editor/HotfieldManager.h"
+#include "editor/wxScintilla.h"
+#include "pluginhost/ExtensionPoint.h"
+
+class wxFlatNotebook;
+
+// The editor view: one editing control per document tab. The core never
+// reads or writes a document's bytes: plugins set the control up, pick its
+// styles and lexer, load the text and save it, at the points under
+// "quillmere.ui.editor.", each receiving the view as its first argument.
+// The view keeps what the core itself needs: the file's path, the encoding
+// name plugins chose, the file's time as last seen, the tab's "*" marker,
+// its snippet fields, and the id lists of its two per-keystroke points,
+// taken once when it is built.
+//
+// A file that no plugin loaded is kept read-only and never written back, so
+// an empty or partial buffer cannot replace the file on disk. A save that no
+// plugin carried out leaves the document modified.
+class CScintillaView : public wxScintilla
+{
+public:
+    // Sets the control up through the plugins and, with a path, loads the
+    // file; the parent is the editor notebook.
+    CScintillaView(wxWindow* parent, const wxString& path);
+    ~CScintillaView() override;
+
+    // One set-up pass: control, then (for a named document) loading when
+    // asked, buffer, styles and lexer.
+    void Initialize(bool load);
+    void InitializeEditor();
+    void InitializeBuffer();
+    void InitializeLexer();
+
+    // True when a plugin loaded (saved) the file.
+    bool RichLoadFile(const wxString& path);
+    bool RichSaveFile(const wxString& path);
+
+    virtual const wxString& GetFileFullPath() const { return m_fileFullPath; }
+    // A new extension re-runs the set-up, without loading.
+    virtual void SetFileFullPath(const wxString& path);
+    // Asks the first plugin under "query_close"; without its answer, a
+    // modified document is put to the user.
+    virtual bool QueryClose();
+    virtual bool Save();
+
+    // Whether the text came from the file (always so for unnamed documents).
+    bool IsLoaded() const { return m_loaded; }
+
+    std::string GetFilePath() const;
+    std::string GetEncoding() const;
+    void SetEncoding(const std::string& name);
+
+    bool IsModifiedExternally() const;
+    void ProcessModified(bool reload);
+    void FixFlatNotebookTabTitle();
+
+    // Plugin hooks.
+    void InsertSnippet(const std::string& text, bool flag1, bool flag2);
+    std::string GetTarget(int start, int end);
+    void RegisterMarkerImage(int id, const std::string& imageFile, int depth);
+    void RegisterAutoCImage(int id, const std::string& imageFile, int depth);
+    void DoBraceMatch(int position);
+    void DoContextView(int position);
+    void LineAddedHandler(wxScintillaEvent& event);
+    void MaintainIndentation(int ch);
+    void FixHotfieldsInfomations(wxScintillaEvent& event);
+    void DoUpdateCaretPos(int position);
+
+    // Snippet fields, for plugins.
+    void AppendHotfield(int num, int start_pos, int hotfield_len, int value_len);
+    void ClearHotfield();
+    CHotfield* NextHotfield();
+    CHotfield* PrevHotfield();
+    int GetCurrentHotfieldIndex() const;
+    void SetCurrentHotfieldIndex(int index);
+    CHotfieldManager& GetHotfields() { return m_hotfields; }
+
+    // The text of this view's own tab, or empty when it is not a page.
+    wxString GetTabText() const;
+    // The last word handed on for the context display.
+    const wxString& GetWord() const { return m_word; }
+
+private:
+    int OwnTabIndex() const;
+    void SetTabText(const wxString& text);
+    void ReadModificationTime();
+    void MarkLoaded(bool loaded);
+    bool AskToSaveBeforeClosing();
+
+    void OnCharAdded(wxScintillaEvent& event);
+    void OnMarginClick(wxScintillaEvent& event);
+    void OnDwellStart(wxScintillaEvent& event);
+    void OnDwellEnd(wxScintillaEvent& event);
+    void OnSciUpdateUI(wxScintillaEvent& event);
+    void OnModified(wxScintillaEvent& event);
+    void OnContextMenu(wxContextMenuEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnGetFocus(wxFocusEvent& event);
+
+    wxFlatNotebook* m_notebook;
+    wxString m_word;
+    wxString m_fileFullPath;
+    wxString m_encoding;
+    wxDateTime m_modificationTime;
+    CExtensionPoint m_charAdded;
+    CExtensionPoint m_lineAdded;
+    CHotfieldManager m_hotfields;
+    bool m_loaded = true;
+    // The caret position last shown in the status line.
+    int m_shownCaret = -1;
+
+    wxDECLARE_EVENT_TABLE();
+};
