@@ -645,6 +645,12 @@ CMainFrm::LinkLauncher CMainFrm::SetLinkLauncher(LinkLauncher launcher)
     return previous;
 }
 
+void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString& argument)
+{
+    action = rest.BeforeFirst(wxT(':'));
+    argument = rest.Find(wxT(':')) == wxNOT_FOUND ? wxString() : rest.AfterFirst(wxT(':'));
+}
+
 bool CMainFrm::CloseAllTabs()
 {
     m_editorManager.CloseAll();
@@ -736,8 +742,8 @@ void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)
             Launcher()(href);
         return;
     }
-    const wxString action = rest.BeforeFirst(wxT(':'));
-    const wxString argument = rest.Find(wxT(':')) == wxNOT_FOUND ? wxString() : rest.AfterFirst(wxT(':'));
+    wxString action, argument;
+    SplitLinkAction(rest, action, argument);
     if (action != wxT("open-file") && action != wxT("create-solution") && action != wxT("open-solution"))
     {
         event.Skip();

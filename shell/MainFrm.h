@@ -88,6 +88,10 @@ public:
     using LinkLauncher = std::function<void(const wxString& url)>;
     static LinkLauncher SetLinkLauncher(LinkLauncher launcher);
 
+    // Splits the rest of an "action:" link: the action runs to the first
+    // colon, the argument is everything after it (further colons included).
+    static void SplitLinkAction(const wxString& rest, wxString& action, wxString& argument);
+
     // The notebook's window id, taken once when the program starts.
     static long NotebookId();
 
