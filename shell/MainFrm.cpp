@@ -1,6 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <memory>
 #include <mutex>
 #include <wx/colordlg.h>
@@ -109,6 +110,17 @@ CMainFrm::LinkLauncher& Launcher()
     static CMainFrm::LinkLauncher launcher = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
     return launcher;
 }
+
+#ifdef __WXGTK__
+// Removes a main-loop source of the toolkit's own (glib's g_source_remove,
+// which the toolkit brings into the process).
+void RemoveToolkitSource(unsigned id)
+{
+    using Remove = int (*)(unsigned);
+    if (auto remove = reinterpret_cast<Remove>(dlsym(RTLD_DEFAULT, "g_source_remove")))
+        remove(id);
+}
+#endif
 
 // An activation while the reload question is open asks nothing more.
 bool g_checkingExternalChanges = false;
@@ -223,6 +235,14 @@ CMainFrm::~CMainFrm()
         std::lock_guard<std::mutex> lock(g_mainFrmMutex);
         g_pMainFrm = nullptr;
     }
+#ifdef __WXGTK__
+    // An attention request (a file handed over while the frame was inactive)
+    // clears itself with a toolkit timer that outlives the window; it must
+    // not fire on a destroyed frame.
+    if (m_urgency_hint >= 0)
+        RemoveToolkitSource(static_cast<unsigned>(m_urgency_hint));
+    m_urgency_hint = -2;
+#endif
     m_auiManager.UnInit();
     // The plugin items and their shortcut entries go with the frame.
     PluginUI().ForgetWindows();
