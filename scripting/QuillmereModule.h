@@ -2,9 +2,15 @@
 
 #include "platform/luabind/lua_include.hpp"
 
-// Opens the program's scripting module in a Lua state: creates the global
-// table `Quillmere` and returns it (one result). The table's metatable looks
-// after the module's own variables; any other key is stored as a plain
-// entry, which is how classes registered later join the same table.
-// The program links this module in; it is never a loadable module of its own.
+// Opens the program's scripting module in a Lua state, as a plain native
+// call (not through Lua): installs the globals swig_type and swig_equals,
+// creates the global module table "Quillmere" with the module functions, the
+// class constructors and the integer constants, and builds one metatable per
+// bound class in the registry table "SWIG". Returns 1 and leaves the stack as
+// it found it. Registrations made later into the global "Quillmere" add
+// plain entries to the same table. The program links this module in; it is
+// never a loadable module of its own.
 extern "C" int luaopen_Quillmere(lua_State* L);
+
+// Runs the module's Lua code on its own (the opening runs it too).
+extern "C" int luaopen_Quillmere_user(lua_State* L);

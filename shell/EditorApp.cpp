@@ -24,14 +24,12 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "settings/ConfigDialog.h"
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
 #include "shell/IPCManager.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/StartPageData.h"
-#include "workspace/SymbolInfoDlg.h"
 
 int CEditorApp::s_startupExitCode = -1;
 
@@ -344,23 +342,4 @@ void CEditorApp::OnHideSplash(wxCommandEvent& event)
         m_splash->Destroy();
     m_splash = nullptr;
     event.Skip();
-}
-
-std::string GetTranslation(const std::string& text)
-{
-    const wxString translated = wxGetTranslation(wxString(text.c_str(), wxConvLocal));
-    return std::string(translated.mb_str(wxConvLibc));
-}
-
-void ShowConfigDialog()
-{
-    CConfigDialog dialog(GetMainFrame(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
-    dialog.ShowModal();
-}
-
-void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third)
-{
-    CSymbolInfoDlg dialog(GetMainFrame(), first, second, third, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
-                          wxSize(599, 369));
-    dialog.ShowModal();
 }

@@ -73,8 +73,3 @@ private:
 };
 
 wxDECLARE_APP(CEditorApp);
-
-// The program's free functions that plugins also reach through Lua.
-std::string GetTranslation(const std::string& text);
-void ShowConfigDialog();
-void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third);

@@ -1,0 +1,43 @@
+#include "scripting/WrapperSupport.h"
+
+#include <cstdlib>
+
+namespace qmwrap
+{
+void RaiseText(lua_State* L, const char* text)
+{
+    lua_pushstring(L, text);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
+void RaiseCount(lua_State* L, const char* member, int expected, int given)
+{
+    lua_pushfstring(L, "Error in %s expected %d..%d args, got %d", member, expected, expected, given);
+    lua_error(L);
+    std::abort();
+}
+
+void RaiseArgument(lua_State* L, const char* member, int arg, const char* declared)
+{
+    lua_pushfstring(L, "Error in %s (arg %d), expected '%s' got '%s'", member, arg, declared,
+                    SWIG_Lua_typename(L, arg));
+    lua_error(L);
+    std::abort();
+}
+
+void RaiseConversion(lua_State* L, const char* wrapper, int arg, swig_type_info* type)
+{
+    lua_pushfstring(L, "Error in %s (arg %d), expected '%s' got '%s'", wrapper, arg, type->str,
+                    SWIG_Lua_typename(L, arg));
+    lua_error(L);
+    std::abort();
+}
+
+void RaiseVoidPointer(lua_State* L, const char* wrapper, int arg)
+{
+    lua_pushfstring(L, "Error in %s, expected a %s at argument number %d\n", wrapper, "void*", arg);
+    lua_error(L);
+    std::abort();
+}
+} // namespace qmwrap
