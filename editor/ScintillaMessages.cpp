@@ -39,55 +39,55 @@ using Entry = CScintillaMessages::Entry;
 
 // Every message of the component whose parameters are not both plain numbers.
 const Entry kMessages[] = {
-    {2001, Param::Number, Param::TextCount},           // SCI_ADDTEXT
-    {2002, Param::Number, Param::TextCount},           // SCI_ADDSTYLEDTEXT
-    {2003, Param::Number, Param::Text},                // SCI_INSERTTEXT
-    {2015, Param::Number, Param::Address},             // SCI_GETSTYLEDTEXT
-    {2027, Param::Number, Param::Result},              // SCI_GETCURLINE
-    {2049, Param::Number, Param::Text},                // SCI_MARKERDEFINEPIXMAP
-    {2056, Param::Number, Param::Text},                // SCI_STYLESETFONT
-    {2073, Param::Number, Param::TextCount},           // SCI_SETSTYLINGEX
-    {2077, Param::Number, Param::Text},                // SCI_SETWORDCHARS
-    {2100, Param::Number, Param::Text},                // SCI_AUTOCSHOW
-    {2105, Param::Number, Param::Text},                // SCI_AUTOCSTOPS
-    {2108, Param::Number, Param::Text},                // SCI_AUTOCSELECT
-    {2112, Param::Number, Param::Text},                // SCI_AUTOCSETFILLUPS
-    {2117, Param::Number, Param::Text},                // SCI_USERLISTSHOW
-    {2150, Param::Number, Param::Address},             // SCI_FINDTEXT
-    {2151, Param::Number, Param::Address},             // SCI_FORMATRANGE
-    {2153, Param::Number, Param::Result},              // SCI_GETLINE
-    {2161, Param::Number, Param::Result},              // SCI_GETSELTEXT
-    {2162, Param::Number, Param::Address},             // SCI_GETTEXTRANGE
-    {2170, Param::Number, Param::Text},                // SCI_REPLACESEL
-    {2181, Param::Number, Param::Text},                // SCI_SETTEXT
-    {2182, Param::Number, Param::ResultCount},         // SCI_GETTEXT
-    {2194, Param::Number, Param::TextCountOrNul},      // SCI_REPLACETARGET
-    {2195, Param::Number, Param::TextCountOrNul},      // SCI_REPLACETARGETRE
-    {2197, Param::Number, Param::TextCount},           // SCI_SEARCHINTARGET
-    {2200, Param::Number, Param::Text},                // SCI_CALLTIPSHOW
-    {2276, Param::Number, Param::Text},                // SCI_TEXTWIDTH
-    {2282, Param::Number, Param::TextCount},           // SCI_APPENDTEXT
-    {2358, Param::Number, Param::Address},             // SCI_SETDOCPOINTER
-    {2367, Param::Number, Param::Text},                // SCI_SEARCHNEXT
-    {2368, Param::Number, Param::Text},                // SCI_SEARCHPREV
-    {2376, Param::Number, Param::Address},             // SCI_ADDREFDOCUMENT
-    {2377, Param::Number, Param::Address},             // SCI_RELEASEDOCUMENT
-    {2405, Param::Number, Param::Text},                // SCI_REGISTERIMAGE
-    {2420, Param::Number, Param::TextCount},           // SCI_COPYTEXT
-    {2443, Param::Number, Param::Text},                // SCI_SETWHITESPACECHARS
-    {2447, Param::Number, Param::Result},              // SCI_TARGETASUTF8
-    {2449, Param::EncodeSource, Param::Result},        // SCI_ENCODEDFROMUTF8
-    {2486, Param::Number, Param::Result},              // SCI_STYLEGETFONT
-    {2530, Param::Number, Param::Text},                // SCI_MARGINSETTEXT
-    {2531, Param::Number, Param::Result},              // SCI_MARGINGETTEXT
-    {2534, Param::Number, Param::MarginStyles},        // SCI_MARGINSETSTYLES
-    {2535, Param::Number, Param::Result},              // SCI_MARGINGETSTYLES
-    {2540, Param::Number, Param::Text},                // SCI_ANNOTATIONSETTEXT
-    {2541, Param::Number, Param::Result},              // SCI_ANNOTATIONGETTEXT
-    {2544, Param::Number, Param::AnnotationStyles},    // SCI_ANNOTATIONSETSTYLES
-    {2545, Param::Number, Param::Result},              // SCI_ANNOTATIONGETSTYLES
-    {2610, Param::Number, Param::Result},              // SCI_AUTOCGETCURRENTTEXT
-    {2616, Param::Number, Param::Result},              // SCI_GETTAG
+    {qmc::SCI_ADDTEXT, Param::Number, Param::TextCount},
+    {qmc::SCI_ADDSTYLEDTEXT, Param::Number, Param::TextCount},
+    {qmc::SCI_INSERTTEXT, Param::Number, Param::Text},
+    {qmc::SCI_GETSTYLEDTEXT, Param::Number, Param::Address},
+    {qmc::SCI_GETCURLINE, Param::Number, Param::Result},
+    {qmc::SCI_MARKERDEFINEPIXMAP, Param::Number, Param::Text},
+    {qmc::SCI_STYLESETFONT, Param::Number, Param::Text},
+    {qmc::SCI_SETSTYLINGEX, Param::Number, Param::TextCount},
+    {qmc::SCI_SETWORDCHARS, Param::Number, Param::Text},
+    {qmc::SCI_AUTOCSHOW, Param::Number, Param::Text},
+    {qmc::SCI_AUTOCSTOPS, Param::Number, Param::Text},
+    {qmc::SCI_AUTOCSELECT, Param::Number, Param::Text},
+    {qmc::SCI_AUTOCSETFILLUPS, Param::Number, Param::Text},
+    {qmc::SCI_USERLISTSHOW, Param::Number, Param::Text},
+    {qmc::SCI_FINDTEXT, Param::Number, Param::Address},
+    {qmc::SCI_FORMATRANGE, Param::Number, Param::Address},
+    {qmc::SCI_GETLINE, Param::Number, Param::Result},
+    {qmc::SCI_GETSELTEXT, Param::Number, Param::Result},
+    {qmc::SCI_GETTEXTRANGE, Param::Number, Param::Address},
+    {qmc::SCI_REPLACESEL, Param::Number, Param::Text},
+    {qmc::SCI_SETTEXT, Param::Number, Param::Text},
+    {qmc::SCI_GETTEXT, Param::Number, Param::ResultCount},
+    {qmc::SCI_REPLACETARGET, Param::Number, Param::TextCountOrNul},
+    {qmc::SCI_REPLACETARGETRE, Param::Number, Param::TextCountOrNul},
+    {qmc::SCI_SEARCHINTARGET, Param::Number, Param::TextCount},
+    {qmc::SCI_CALLTIPSHOW, Param::Number, Param::Text},
+    {qmc::SCI_TEXTWIDTH, Param::Number, Param::Text},
+    {qmc::SCI_APPENDTEXT, Param::Number, Param::TextCount},
+    {qmc::SCI_SETDOCPOINTER, Param::Number, Param::Address},
+    {qmc::SCI_SEARCHNEXT, Param::Number, Param::Text},
+    {qmc::SCI_SEARCHPREV, Param::Number, Param::Text},
+    {qmc::SCI_ADDREFDOCUMENT, Param::Number, Param::Address},
+    {qmc::SCI_RELEASEDOCUMENT, Param::Number, Param::Address},
+    {qmc::SCI_REGISTERIMAGE, Param::Number, Param::Text},
+    {qmc::SCI_COPYTEXT, Param::Number, Param::TextCount},
+    {qmc::SCI_SETWHITESPACECHARS, Param::Number, Param::Text},
+    {qmc::SCI_TARGETASUTF8, Param::Number, Param::Result},
+    {qmc::SCI_ENCODEDFROMUTF8, Param::EncodeSource, Param::Result},
+    {qmc::SCI_STYLEGETFONT, Param::Number, Param::Result},
+    {qmc::SCI_MARGINSETTEXT, Param::Number, Param::Text},
+    {qmc::SCI_MARGINGETTEXT, Param::Number, Param::Result},
+    {qmc::SCI_MARGINSETSTYLES, Param::Number, Param::MarginStyles},
+    {qmc::SCI_MARGINGETSTYLES, Param::Number, Param::Result},
+    {qmc::SCI_ANNOTATIONSETTEXT, Param::Number, Param::Text},
+    {qmc::SCI_ANNOTATIONGETTEXT, Param::Number, Param::Result},
+    {qmc::SCI_ANNOTATIONSETSTYLES, Param::Number, Param::AnnotationStyles},
+    {qmc::SCI_ANNOTATIONGETSTYLES, Param::Number, Param::Result},
+    {qmc::SCI_AUTOCGETCURRENTTEXT, Param::Number, Param::Result},
+    {qmc::SCI_GETTAG, Param::Number, Param::Result},
     {2626, Param::Number, Param::Address},             // SCI_MARKERDEFINERGBAIMAGE
     {2627, Param::Number, Param::Address},             // SCI_REGISTERRGBAIMAGE
     {2646, Param::Number, Param::Result},              // SCI_GETWORDCHARS
@@ -100,26 +100,26 @@ const Entry kMessages[] = {
     {2672, Param::Number, Param::TextCount},           // SCI_CHANGEINSERTION
     {2687, Param::Number, Param::Result},              // SCI_GETTARGETTEXT
     {2700, Param::Number, Param::Text},                // SCI_TOGGLEFOLDSHOWTEXT (newer components)
-    {4004, Param::Text, Param::Text},                  // SCI_SETPROPERTY
-    {4005, Param::Number, Param::Text},                // SCI_SETKEYWORDS
-    {4006, Param::Number, Param::Text},                // SCI_SETLEXERLANGUAGE
-    {4007, Param::Number, Param::Text},                // SCI_LOADLEXERLIBRARY
-    {4008, Param::Text, Param::Result},                // SCI_GETPROPERTY
-    {4009, Param::Text, Param::Result},                // SCI_GETPROPERTYEXPANDED
-    {4010, Param::Text, Param::Number},                // SCI_GETPROPERTYINT
-    {4012, Param::Number, Param::Result},              // SCI_GETLEXERLANGUAGE
-    {4013, Param::Number, Param::Address},             // SCI_PRIVATELEXERCALL
-    {4014, Param::Number, Param::Result},              // SCI_PROPERTYNAMES
-    {4015, Param::Text, Param::Number},                // SCI_PROPERTYTYPE
-    {4016, Param::Text, Param::Result},                // SCI_DESCRIBEPROPERTY
-    {4017, Param::Number, Param::Result},              // SCI_DESCRIBEKEYWORDSETS
+    {qmc::SCI_SETPROPERTY, Param::Text, Param::Text},
+    {qmc::SCI_SETKEYWORDS, Param::Number, Param::Text},
+    {qmc::SCI_SETLEXERLANGUAGE, Param::Number, Param::Text},
+    {qmc::SCI_LOADLEXERLIBRARY, Param::Number, Param::Text},
+    {qmc::SCI_GETPROPERTY, Param::Text, Param::Result},
+    {qmc::SCI_GETPROPERTYEXPANDED, Param::Text, Param::Result},
+    {qmc::SCI_GETPROPERTYINT, Param::Text, Param::Number},
+    {qmc::SCI_GETLEXERLANGUAGE, Param::Number, Param::Result},
+    {qmc::SCI_PRIVATELEXERCALL, Param::Number, Param::Address},
+    {qmc::SCI_PROPERTYNAMES, Param::Number, Param::Result},
+    {qmc::SCI_PROPERTYTYPE, Param::Text, Param::Number},
+    {qmc::SCI_DESCRIBEPROPERTY, Param::Text, Param::Result},
+    {qmc::SCI_DESCRIBEKEYWORDSETS, Param::Number, Param::Result},
     {4024, Param::Number, Param::Text},                // SCI_SETIDENTIFIERS
     {4026, Param::Number, Param::Result},              // SCI_GETSUBSTYLEBASES
     {4030, Param::Number, Param::Result},              // SCI_NAMEOFSTYLE (newer components)
     {4031, Param::Number, Param::Result},              // SCI_TAGSOFSTYLE (newer components)
     {4032, Param::Number, Param::Result},              // SCI_DESCRIPTIONOFSTYLE (newer components)
     {4033, Param::Number, Param::Address},             // SCI_SETILEXER (newer components)
-    {22250, Param::Number, Param::Text},               // SCI_CALLTIPSHOWEXT
+    {qmc::SCI_CALLTIPSHOWEXT, Param::Number, Param::Text},
 };
 
 // Holds what a message reads or writes for the length of one call.

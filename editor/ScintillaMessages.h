@@ -3,29 +3,28 @@
 #include <cstddef>
 #include <string>
 
+#include "scripting/QuillmereConstants.h"
+
 class wxStyledTextCtrl;
 
 // Message numbers of the editing component that the program itself handles
-// or refers to by number.
-enum
-{
-    SCI_GETSELECTIONSTART = 2143,
-    SCI_CALLTIPSHOW = 2200,
-    SCI_SETLENGTHFORENCODE = 2448,
-    SCI_ENCODEDFROMUTF8 = 2449,
-    SCI_MARGINGETTEXT = 2531,
-    SCI_ANNOTATIONGETTEXT = 2541,
-    SCI_SETLEXER = 4001,
-    SCI_GETLEXER = 4002,
-    SCI_COLOURISE = 4003,
-    SCI_SETPROPERTY = 4004,
-    SCI_SETKEYWORDS = 4005,
-    SCI_SETLEXERLANGUAGE = 4006,
-    SCI_GETSTYLEBITSNEEDED = 4011,
-    SCI_GETLEXERLANGUAGE = 4012,
-    SCI_DESCRIBEKEYWORDSETS = 4017,
-    SCI_CALLTIPSHOWEXT = 22250
-};
+// or refers to by number, from the scripting module's constants table.
+using qmc::SCI_GETSELECTIONSTART;
+using qmc::SCI_CALLTIPSHOW;
+using qmc::SCI_SETLENGTHFORENCODE;
+using qmc::SCI_ENCODEDFROMUTF8;
+using qmc::SCI_MARGINGETTEXT;
+using qmc::SCI_ANNOTATIONGETTEXT;
+using qmc::SCI_SETLEXER;
+using qmc::SCI_GETLEXER;
+using qmc::SCI_COLOURISE;
+using qmc::SCI_SETPROPERTY;
+using qmc::SCI_SETKEYWORDS;
+using qmc::SCI_SETLEXERLANGUAGE;
+using qmc::SCI_GETSTYLEBITSNEEDED;
+using qmc::SCI_GETLEXERLANGUAGE;
+using qmc::SCI_DESCRIBEKEYWORDSETS;
+using qmc::SCI_CALLTIPSHOWEXT;
 
 // One parameter of a raw message as it arrives from a script: a number, or a
 // string of bytes (which the script owns and which is never written to).

@@ -190,7 +190,7 @@ void PassClassesOn()
 void SetRawFunction(lua_State* L, int table, const char* name, lua_CFunction f)
 {
     lua_pushstring(L, name);
-    lua_pushcfunction(L, f);
+    SWIG_Lua_push_function(L, f);
     lua_rawset(L, table);
 }
 
@@ -199,9 +199,9 @@ void CreateModuleTable(lua_State* L, int globals)
 {
     lua_newtable(L);
     lua_newtable(L);
-    lua_pushcfunction(L, SWIG_Lua_module_get);
+    SWIG_Lua_push_function(L, SWIG_Lua_module_get);
     lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, SWIG_Lua_module_set);
+    SWIG_Lua_push_function(L, SWIG_Lua_module_set);
     lua_setfield(L, -2, "__newindex");
     lua_newtable(L);
     lua_setfield(L, -2, ".get");
@@ -230,6 +230,19 @@ void ResolveBases(swig_module_info* head)
     }
 }
 
+bool HasAttributes(const swig_lua_class* cls)
+{
+    if (cls->attributes[0].name)
+        return true;
+    for (const swig_lua_method* m = cls->methods; m->name; ++m)
+        if (std::strcmp(m->name, "__getitem") == 0)
+            return true;
+    for (int b = 0; cls->bases[b]; ++b)
+        if (HasAttributes(cls->bases[b]))
+            return true;
+    return false;
+}
+
 void RegisterClass(lua_State* L, int moduleTable, swig_lua_class* cls)
 {
     if (cls->constructor)
@@ -244,15 +257,23 @@ void RegisterClass(lua_State* L, int moduleTable, swig_lua_class* cls)
         lua_newtable(L);
         lua_setfield(L, -2, field);
     }
-    lua_pushcfunction(L, SWIG_Lua_class_get);
+    SWIG_Lua_push_function(L, SWIG_Lua_class_get);
     lua_setfield(L, -2, "__index");
-    lua_pushcfunction(L, SWIG_Lua_class_set);
+    SWIG_Lua_push_function(L, SWIG_Lua_class_set);
     lua_setfield(L, -2, "__newindex");
-    lua_pushcfunction(L, SWIG_Lua_class_destruct);
+    SWIG_Lua_push_function(L, SWIG_Lua_class_destruct);
     lua_setfield(L, -2, "__gc");
     lua_rawset(L, -3);
     lua_getfield(L, -1, cls->name);
     SWIG_Lua_add_class_details(L, cls);
+    if (!HasAttributes(cls))
+    {
+        // Without attributes or item handlers a read can only find a method,
+        // so Lua looks it up in the method table itself, without a call into
+        // the runtime: a method call then costs what a plain function call does.
+        lua_getfield(L, -1, ".fn");
+        lua_setfield(L, -2, "__index");
+    }
     lua_pop(L, 2);
 }
 

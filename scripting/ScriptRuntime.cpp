@@ -85,18 +85,59 @@ void AttachCompanion(lua_State* L, void* ptr, void (*free)(void*))
     lua_pop(L, 1);
 }
 
-// The bound object at index, or null for any other value. Foreign userdata
-// are told apart by their environment and size alone.
-SBoundObject* ToBoundObject(lua_State* L, int index)
+// Whether the environment on top of the stack is the marker table; pops it.
+// Inside a wrapper the marker is the running function's own environment,
+// which saves the registry lookup.
+bool PopIsMarker(lua_State* L, bool inWrapper)
 {
-    if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(SBoundObject))
-        return nullptr;
-    lua_getfenv(L, index);
+    if (inWrapper && lua_rawequal(L, -1, LUA_ENVIRONINDEX))
+    {
+        lua_pop(L, 1);
+        return true;
+    }
     lua_pushlightuserdata(L, &g_markerKey);
     lua_rawget(L, LUA_REGISTRYINDEX);
-    const bool ours = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
+    const bool marker = lua_istable(L, -1) && lua_rawequal(L, -1, -2);
     lua_pop(L, 2);
-    return ours ? static_cast<SBoundObject*>(lua_touserdata(L, index)) : nullptr;
+    return marker;
+}
+
+// The bound object at index, or null for any other value. Foreign userdata
+// are told apart by their environment and size alone.
+SBoundObject* ToBoundObject(lua_State* L, int index, bool inWrapper = false)
+{
+    if (lua_type(L, index) != LUA_TUSERDATA)
+        return nullptr;
+    lua_getfenv(L, index);
+    if (!PopIsMarker(L, inWrapper) || lua_objlen(L, index) != sizeof(SBoundObject))
+        return nullptr;
+    return static_cast<SBoundObject*>(lua_touserdata(L, index));
+}
+
+int ConvertBoundObject(SBoundObject* object, void** ptr, swig_type_info* type)
+{
+    if (!object)
+        return -1;
+    for (swig_cast_info* cast = type->cast; cast; cast = cast->next)
+    {
+        if (cast->type != object->type)
+            continue;
+        // The entry that matched moves to the front: the next conversion of
+        // the same type finds it first.
+        if (cast != type->cast)
+        {
+            cast->prev->next = cast->next;
+            if (cast->next)
+                cast->next->prev = cast->prev;
+            cast->next = type->cast;
+            cast->prev = nullptr;
+            type->cast->prev = cast;
+            type->cast = cast;
+        }
+        *ptr = cast->converter ? cast->converter(object->ptr) : object->ptr;
+        return 0;
+    }
+    return -1;
 }
 
 // Getters, setters and item handlers count only as native functions: a Lua
@@ -142,6 +183,13 @@ void SetIn(lua_State* L, const char* field, const char* name)
 void SWIG_Lua_push_marker(lua_State* L)
 {
     PushPrivateTable(L, &g_markerKey, MakePlainTable);
+}
+
+void SWIG_Lua_push_function(lua_State* L, lua_CFunction f)
+{
+    lua_pushcfunction(L, f);
+    SWIG_Lua_push_marker(L);
+    lua_setfenv(L, -2);
 }
 
 void SWIG_Lua_get_class_registry(lua_State* L)
@@ -193,29 +241,17 @@ int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* typ
         *ptr = nullptr;
         return 0;
     }
-    SBoundObject* object = ToBoundObject(L, index);
-    if (!object)
-        return -1;
-    for (swig_cast_info* cast = type->cast; cast; cast = cast->next)
+    return ConvertBoundObject(ToBoundObject(L, index), ptr, type);
+}
+
+int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type)
+{
+    if (lua_isnil(L, index))
     {
-        if (cast->type != object->type)
-            continue;
-        // The entry that matched moves to the front: the next conversion of
-        // the same type finds it first.
-        if (cast != type->cast)
-        {
-            cast->prev->next = cast->next;
-            if (cast->next)
-                cast->next->prev = cast->prev;
-            cast->next = type->cast;
-            cast->prev = nullptr;
-            type->cast->prev = cast;
-            type->cast = cast;
-        }
-        *ptr = cast->converter ? cast->converter(object->ptr) : object->ptr;
+        *ptr = nullptr;
         return 0;
     }
-    return -1;
+    return ConvertBoundObject(ToBoundObject(L, index, true), ptr, type);
 }
 
 bool SWIG_Lua_IsBoundObject(lua_State* L, int index)
@@ -351,17 +387,17 @@ void SWIG_Lua_add_class_details(lua_State* L, swig_lua_class* cls)
         SWIG_Lua_add_class_details(L, cls->bases[i]);
     for (swig_lua_attribute* a = cls->attributes; a->name; ++a)
     {
-        lua_pushcfunction(L, a->getmethod);
+        SWIG_Lua_push_function(L, a->getmethod);
         SetIn(L, ".get", a->name);
         if (a->setmethod)
         {
-            lua_pushcfunction(L, a->setmethod);
+            SWIG_Lua_push_function(L, a->setmethod);
             SetIn(L, ".set", a->name);
         }
     }
     for (swig_lua_method* m = cls->methods; m->name; ++m)
     {
-        lua_pushcfunction(L, m->func);
+        SWIG_Lua_push_function(L, m->func);
         SetIn(L, ".fn", m->name);
     }
     for (swig_lua_method* m = cls->methods; m->name; ++m)
@@ -369,7 +405,7 @@ void SWIG_Lua_add_class_details(lua_State* L, swig_lua_class* cls)
         if (std::strncmp(m->name, "__", 2) == 0)
         {
             lua_pushstring(L, m->name);
-            lua_pushcfunction(L, m->func);
+            SWIG_Lua_push_function(L, m->func);
             lua_rawset(L, -3);
         }
     }

@@ -19,7 +19,8 @@
 // "int *", ...) have none: their objects cannot be indexed.
 //
 // The runtime recognises its own userdata by their environment, a private
-// table that only it sets, and their size; it never reads the memory of a
+// table that only it sets (and that the module's functions have as their own
+// environment), and their size; it never reads the memory of a
 // userdata it did not make (a light userdata, io.stdout, a luabind object),
 // which every conversion refuses and messages name "userdata (unknown type)".
 //
@@ -95,6 +96,15 @@ void SWIG_Lua_NewPointerObj(lua_State* L, void* ptr, swig_type_info* type, int o
 // 0 and the native pointer (null for nil), or -1 for a value that is not a
 // bound object accepted as `type`. Never changes ownership.
 int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* type);
+
+// The same, for the module's own Lua-callable functions only: they run with
+// the runtime's marker table as their environment, which makes the test for
+// a bound object cheaper. (Anywhere else, call SWIG_Lua_ConvertPtr.)
+int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type);
+
+// Pushes a native function of the module, with the marker table as its
+// environment.
+void SWIG_Lua_push_function(lua_State* L, lua_CFunction f);
 
 // The name of a value for messages.
 const char* SWIG_Lua_typename(lua_State* L, int index);

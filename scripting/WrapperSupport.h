@@ -40,13 +40,13 @@ inline bool IsPointer(lua_State* L, int index)
 inline bool FitsPointer(lua_State* L, int index, swig_type_info* type)
 {
     void* ignored;
-    return lua_isnil(L, index) || (lua_isuserdata(L, index) && SWIG_Lua_ConvertPtr(L, index, &ignored, type) == 0);
+    return lua_isnil(L, index) || (lua_isuserdata(L, index) && SWIG_Lua_ConvertPtrInWrapper(L, index, &ignored, type) == 0);
 }
 
 inline bool FitsValue(lua_State* L, int index, swig_type_info* type)
 {
     void* ignored;
-    return lua_isuserdata(L, index) && SWIG_Lua_ConvertPtr(L, index, &ignored, type) == 0;
+    return lua_isuserdata(L, index) && SWIG_Lua_ConvertPtrInWrapper(L, index, &ignored, type) == 0;
 }
 
 // A number argument, truncated toward zero; a value outside the type

@@ -404,11 +404,11 @@ def conversion_code(wrapper_name, pos, p):
     """Step 3: pointer conversions."""
     if p.kind == "voidptr":
         return (f"    void* arg{pos} = nullptr;\n"
-                f"    if (SWIG_Lua_ConvertPtr(L, {pos}, &arg{pos}, {p.type.slot}) < 0)\n"
+                f"    if (SWIG_Lua_ConvertPtrInWrapper(L, {pos}, &arg{pos}, {p.type.slot}) < 0)\n"
                 f"        qmwrap::RaiseVoidPointer(L, {c_string(wrapper_name)}, {pos});\n")
     if p.kind in ("pointer", "value"):
         return (f"    void* ptr{pos} = nullptr;\n"
-                f"    if (SWIG_Lua_ConvertPtr(L, {pos}, &ptr{pos}, {p.type.slot}) < 0)\n"
+                f"    if (SWIG_Lua_ConvertPtrInWrapper(L, {pos}, &ptr{pos}, {p.type.slot}) < 0)\n"
                 f"        qmwrap::RaiseConversion(L, {c_string(wrapper_name)}, {pos}, {p.type.slot});\n"
                 f"    {p.type.native}* arg{pos} = static_cast<{p.type.native}*>(ptr{pos});\n")
     return ""
@@ -529,7 +529,7 @@ def attribute_code(a):
                f"    if (!lua_isuserdata(L, 1))\n"
                f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(native + ' *')});\n"
                f"    void* ptr1 = nullptr;\n"
-               f"    if (SWIG_Lua_ConvertPtr(L, 1, &ptr1, {slot}) < 0)\n"
+               f"    if (SWIG_Lua_ConvertPtrInWrapper(L, 1, &ptr1, {slot}) < 0)\n"
                f"        qmwrap::RaiseConversion(L, {c_string(wrapper)}, 1, {slot});\n"
                f"    {native}* self = static_cast<{native}*>(ptr1);\n")
     if a.result.kind == "number":
@@ -550,7 +550,7 @@ def attribute_code(a):
                f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(native + ' *')});\n")
     out.append(argument_code(a.name, False, 2, p))
     out.append(f"    void* ptr1 = nullptr;\n"
-               f"    if (SWIG_Lua_ConvertPtr(L, 1, &ptr1, {slot}) < 0)\n"
+               f"    if (SWIG_Lua_ConvertPtrInWrapper(L, 1, &ptr1, {slot}) < 0)\n"
                f"        qmwrap::RaiseConversion(L, {c_string(wrapper)}, 1, {slot});\n"
                f"    {native}* self = static_cast<{native}*>(ptr1);\n")
     out.append(conversion_code(wrapper, 2, p))
