@@ -107,19 +107,23 @@ TEST(ScriptRuntime, ClassLessValuesHaveNoMetatableAndCannotBeIndexed)
 }
 
 // Owned values are freed when collected (the leak checker of the sanitizer
-// build watches these); Lua's memory stays flat over many calls.
+// build watches the native side); Lua's memory stays flat over many calls.
+// Collections every hundred calls keep the number of live values, and so the
+// size of the runtime's own tables, the same from round to round.
 TEST(ScriptRuntime, OwnedResultsAreFreedOnCollection)
 {
     CModuleState lua;
-    ASSERT_EQ("", lua.Run("ev = Quillmere.wxScintillaEvent(); collectgarbage(); collectgarbage()"));
+    ASSERT_EQ("", lua.Run("ev = Quillmere.wxScintillaEvent()"));
     const std::string loop = "for i = 1, 10000 do local t = ev:GetText(); local d = ev:GetDragText(); "
                              "local r = ev:GetDragResult(); local c = ev:Clone(); local e = Quillmere.wxScintillaEvent(); "
-                             "local s = Quillmere.string('text') end collectgarbage(); collectgarbage()";
+                             "local s = Quillmere.string('text'); if i % 100 == 0 then collectgarbage() end end "
+                             "collectgarbage(); collectgarbage()";
     ASSERT_EQ("", lua.Run(loop));
     const int before = lua_gc(lua.L(), LUA_GCCOUNT, 0);
     ASSERT_EQ("", lua.Run(loop));
+    ASSERT_EQ("", lua.Run(loop));
     const int after = lua_gc(lua.L(), LUA_GCCOUNT, 0);
-    // Each round makes 60 000 values; a leak of any of them would show as megabytes.
-    EXPECT_LE(after, before + 128) << "Lua memory in KiB grew from " << before << " to " << after;
+    // Each round makes 60 000 values; keeping any of them would show as megabytes.
+    EXPECT_LE(after, before + 16) << "Lua memory in KiB grew from " << before << " to " << after;
 }
 }
