@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
@@ -516,11 +517,14 @@ void CScintillaView::DoContextView(int position)
     // the word and the caret's line here.
 }
 
-// The event is not skipped: the control shows no menu of its own.
+// The plugins' items only; the event is not skipped, so the control shows
+// no menu of its own.
 void CScintillaView::OnContextMenu(wxContextMenuEvent&)
 {
-    // Seam: the plugins' popup menu "quillmere.ui.popup.scintilla_view"
-    // (CCoreUIFromPlugins::CreatePopupMenu) shows here.
+    if (CMainFrm* frame = GetMainFrame())
+        CCoreUIFromPluginsHolder::Instance().CreatePopupMenu(frame, wxDefaultPosition,
+                                                             wxT("quillmere.ui.popup.scintilla_view"),
+                                                             &CMainFrm::OnPopup, &CMainFrm::OnPoupUpdateUI);
 }
 
 void CScintillaView::OnLeftUp(wxMouseEvent& event)
