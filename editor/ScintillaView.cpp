@@ -315,11 +315,19 @@ bool CScintillaView::QueryClose()
     return AskToSaveBeforeClosing();
 }
 
+// An unnamed document has no file to save to here: its text is kept or
+// discarded.
 bool CScintillaView::AskToSaveBeforeClosing()
 {
-    const wxString name = m_fileFullPath.empty() ? wxString(GetFilePath().c_str(), wxConvLibc) : m_fileFullPath;
+    if (m_fileFullPath.empty())
+    {
+        const wxString name(GetFilePath().c_str(), wxConvLibc);
+        return CMessageBox::Show(wxString::Format(_("%s has text that is in no file.\nClose it and discard the text?"),
+                                                  name),
+                                 wxT("Message"), wxYES_NO | wxICON_QUESTION | wxCENTRE) == wxYES;
+    }
     const int answer = CMessageBox::Show(
-        wxString::Format(_("%s has unsaved changes.\nSave them before closing? (No discards them.)"), name),
+        wxString::Format(_("%s has unsaved changes.\nSave them before closing? (No discards them.)"), m_fileFullPath),
         wxT("Message"), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
     if (answer == wxYES)
         return Save();

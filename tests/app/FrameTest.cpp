@@ -204,8 +204,8 @@ TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
     modified->AddText(wxT("unsaved"));
 
     // No plugin answers query_close here: the user is asked about the
-    // modified document, and Cancel keeps it.
-    qmtest::MessageBoxRecorder boxes(wxCANCEL);
+    // modified document, and anything but Yes keeps it.
+    qmtest::MessageBoxRecorder boxes(wxNO);
     const int before = ExitNotices();
     EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
     ASSERT_EQ(frame, GetMainFrame());
@@ -215,7 +215,8 @@ TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_NE(wxNOT_FOUND, boxes.Boxes()[0].text.Find(wxT("New document"))) << boxes.Boxes()[0].text;
 
-    boxes.SetAnswer(wxNO);
+    // An unnamed document has no file to save to: Yes closes it and drops the text.
+    boxes.SetAnswer(wxYES);
     frame->Exit();
     EXPECT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
     EXPECT_EQ(std::max(before, 0) + 1, ExitNotices());

@@ -343,3 +343,38 @@ TEST_F(EditorManager, QueuedOpenFileActionsOpenTabs)
     EXPECT_TRUE(qmtest::PumpUntil([this] { return editors->GetEditorCount() == 1; }));
     EXPECT_EQ(wxT("[ from elsewhere.txt ] - Vantrel Quillmere"), frame->GetTitle());
 }
+
+TEST_F(EditorManager, TheRecentFilesMenuOpensItsEntries)
+{
+    editors->ClearFileHistory();
+    const wxString first = MakeFile(wxT("recent1.txt"), "1");
+    const wxString second = MakeFile(wxT("recent2.txt"), "2");
+    editors->Open(first);
+    editors->Open(second);
+    editors->CloseAll();
+    ASSERT_EQ(0, editors->GetEditorCount());
+    for (int id : {5052, 5059})
+    {
+        wxCommandEvent click(wxEVT_MENU, id);
+        click.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(click);
+    }
+    ASSERT_EQ(1, editors->GetEditorCount()) << "an id beyond the list opens nothing";
+    EXPECT_EQ(wxT("recent1.txt"), book->GetPageText(book->GetSelection())) << "entry 2 is the older file";
+}
+
+TEST_F(EditorManager, NavigateOpensOrSelectsAndPlacesTheCaret)
+{
+    const wxString path = MakeFile(wxT("places.txt"), "0123456789\nabcdefghij\n");
+    editors->Navigate(path, 13);
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(13, view->GetCurrentPos());
+    editors->New();
+    editors->Navigate(path, 4);
+    EXPECT_EQ(view, editors->GetCurrentScintillaView());
+    EXPECT_EQ(4, view->GetCurrentPos());
+    const int tabs = Tabs();
+    editors->Navigate(path + wxT(".missing"), 1);
+    EXPECT_EQ(tabs, Tabs());
+}

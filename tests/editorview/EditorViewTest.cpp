@@ -2,12 +2,15 @@
 // tab's marker, typing and the plugin hooks.
 #include <gtest/gtest.h>
 #include <wx/filename.h>
+#include <wx/menu.h>
 
 #include "EditorTestSupport.h"
 #include "app/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginhost/LuaInterpreter.h"
 #include "shell/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -310,4 +313,44 @@ TEST_F(EditorView, ImagesThatCannotBeReadRegisterNothing)
     view->RegisterMarkerImage(4, QM_STAGE_DIR "/rc/image/pane/build.png", -1);
     EXPECT_EQ(wxSTC_MARK_RGBAIMAGE, view->GetMarkerSymbolDefined(4));
     EXPECT_EQ(wxSTC_MARK_CIRCLE, view->GetMarkerSymbolDefined(3)) << "marker 3 keeps its default";
+}
+
+TEST_F(EditorView, ARightClickShowsOnlyThePluginsPopupItems)
+{
+    editors->New();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    std::vector<wxString> labels;
+    auto previous = CCoreUIFromPlugins::SetPopupShower([&labels](wxWindow*, wxMenu* menu, const wxPoint&) {
+        for (wxMenuItem* item : menu->GetMenuItems())
+            labels.push_back(item->GetItemLabelText());
+    });
+    wxContextMenuEvent click(wxEVT_CONTEXT_MENU, view->GetId(), wxDefaultPosition);
+    click.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(click);
+    CCoreUIFromPlugins::SetPopupShower(previous);
+    EXPECT_EQ(std::vector<wxString>{wxT("Indent")}, labels);
+    EXPECT_FALSE(click.GetSkipped()) << "the control's own menu never shows";
+}
+
+// What plugins call on the view object they receive.
+TEST_F(EditorView, PluginsReachTheViewsMembersThroughTheRegisteredClass)
+{
+    CScintillaView* view = OpenFile(wxT("scripted.lua"), "abc");
+    Lua("function rec_margin.onnotify(view, margin, position)\n"
+        "  fixture.results = { view:GetFilePath(), view:SendMsg(2006, 0, 0), view:SendMsg(2181, 0, 'xyz'),\n"
+        "    view:SendMsg(4004, 'fold', '1'), view:SendProperty('fold.compact', '0') }\n"
+        "  view:SetEncoding('latin-1')\n"
+        "  fixture.results[6] = view:GetEncoding()\n"
+        "end");
+    wxScintillaEvent click(wxEVT_SCI_MARGINCLICK, view->GetId());
+    click.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(click);
+    Lua("fixture.log = { table.concat({tostring(fixture.results[1]):match('[^/]+$'), fixture.results[2], "
+        "fixture.results[6]}, ' ') }");
+    EXPECT_EQ("scripted.lua 3 latin-1", TakeLog());
+    EXPECT_EQ(wxT("xyz"), view->GetText());
+    EXPECT_EQ(wxT("1"), view->GetPropertyExpanded(wxT("fold")));
+    EXPECT_EQ("latin-1", view->GetEncoding());
+    Lua("function rec_margin.onnotify(view, margin, position) fixture.log[#fixture.log + 1] = "
+        "'margin_click ' .. margin end");
 }
