@@ -104,12 +104,12 @@ bool PopIsMarker(lua_State* L, bool inWrapper)
 
 // The bound object at index, or null for any other value. Foreign userdata
 // are told apart by their environment and size alone.
-SBoundObject* ToBoundObject(lua_State* L, int index, bool inWrapper = false)
+SBoundObject* ToBoundObject(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TUSERDATA)
         return nullptr;
     lua_getfenv(L, index);
-    if (!PopIsMarker(L, inWrapper) || lua_objlen(L, index) != sizeof(SBoundObject))
+    if (!PopIsMarker(L, false) || lua_objlen(L, index) != sizeof(SBoundObject))
         return nullptr;
     return static_cast<SBoundObject*>(lua_touserdata(L, index));
 }
@@ -246,12 +246,20 @@ int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* typ
 
 int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type)
 {
-    if (lua_isnil(L, index))
+    switch (lua_type(L, index))
     {
+    case LUA_TNIL:
         *ptr = nullptr;
         return 0;
+    case LUA_TUSERDATA:
+        break;
+    default:
+        return -1;
     }
-    return ConvertBoundObject(ToBoundObject(L, index, true), ptr, type);
+    lua_getfenv(L, index);
+    if (!PopIsMarker(L, true) || lua_objlen(L, index) != sizeof(SBoundObject))
+        return -1;
+    return ConvertBoundObject(static_cast<SBoundObject*>(lua_touserdata(L, index)), ptr, type);
 }
 
 bool SWIG_Lua_IsBoundObject(lua_State* L, int index)
