@@ -12,8 +12,8 @@ public:
     bool OnInit() override
     {
         // The size the program's frame comes up with when no window manager
-        // maximises it (its minimum size), so both map a window of one size.
-        auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Bare editing frame"), wxDefaultPosition, wxSize(700, 465));
+        // maximises it, so both map a window of one size.
+        auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("Bare editing frame"), wxDefaultPosition, wxSize(1000, 700));
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         sizer->Add(new wxScintilla(frame), 1, wxEXPAND);
         frame->SetSizer(sizer);

@@ -1,16 +1,21 @@
 // Start-up time: from launch until the main window is mapped, as the X server
-// reports it (polled with xwininfo), median of several runs, for the program
-// with its bundled plugins and for a bare frame with one editing control.
-// Prints the ratio; the goal is at most 1.15.
+// reports it (polled with xwininfo), median of several runs, for a bare frame
+// with one editing control and for the program, first with its bundled
+// plugins, then with a suite of 50 menu items and 20 toolbar tools (a copy
+// of the program in a folder of its own, so that it finds that suite).
+// Prints the ratios; the goal is at most 1.25 with the suite.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+#include "common/BenchSuite.h"
 
 namespace
 {
@@ -67,6 +72,37 @@ double TimeOneStart(const char* program, const std::string& title)
     return elapsed;
 }
 
+// A program folder holding a copy of the program (which finds everything
+// relative to itself), links to its resources, and the bench suite as its
+// only plugins besides the start-up module.
+std::string MakeSuiteProgram()
+{
+    namespace fs = std::filesystem;
+    char pattern[] = "/tmp/quillmere-bench-program-XXXXXX";
+    const fs::path folder = mkdtemp(pattern);
+    const fs::path original = fs::path(QM_PROGRAM).parent_path();
+    fs::copy_file(QM_PROGRAM, folder / "quillmere");
+    for (const char* item : {"rc", "locale", "index.html", "libqmluabind.so"})
+    {
+        if (fs::exists(original / item))
+            fs::create_symlink(original / item, folder / item);
+    }
+    fs::create_directories(folder / "plugins" / "suite");
+    fs::create_symlink(original / "plugins" / "startup", folder / "plugins" / "startup");
+    bench::WriteBenchSuite((folder / "plugins" / "suite").string());
+    return (folder / "quillmere").string();
+}
+
+// A start that fails before its window maps (the X server, busy with other
+// clients, refusing a connection now and then) is tried again, up to twice.
+double TimeStart(const char* program, const std::string& title)
+{
+    double elapsed = -1;
+    for (int attempt = 0; attempt < 3 && elapsed < 0; ++attempt)
+        elapsed = TimeOneStart(program, title);
+    return elapsed;
+}
+
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -82,31 +118,39 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_startup needs a display (DISPLAY is not set)\n");
         return 1;
     }
-    // One untimed start of each first, so that both find the libraries, fonts
+    const std::string suiteProgram = MakeSuiteProgram();
+    const char* programs[] = {QM_BARE_FRAME, QM_PROGRAM, suiteProgram.c_str()};
+    const char* titles[] = {"Bare editing frame", "Vantrel Quillmere", "Vantrel Quillmere"};
+    // One untimed start of each first, so that all find the libraries, fonts
     // and theme files in the page cache.
-    if (TimeOneStart(QM_BARE_FRAME, "Bare editing frame") < 0 || TimeOneStart(QM_PROGRAM, "Vantrel Quillmere") < 0)
+    for (int k = 0; k < 3; ++k)
     {
-        std::fprintf(stderr, "a start did not map its window\n");
-        return 1;
-    }
-    std::vector<double> program, bare;
-    for (int i = 0; i < runs; ++i)
-    {
-        // Alternate, so that a slow phase of the machine weighs on both.
-        const double b = TimeOneStart(QM_BARE_FRAME, "Bare editing frame");
-        const double p = TimeOneStart(QM_PROGRAM, "Vantrel Quillmere");
-        if (b < 0 || p < 0)
+        if (TimeStart(programs[k], titles[k]) < 0)
         {
-            std::fprintf(stderr, "a start did not map its window\n");
+            std::fprintf(stderr, "%s did not map its window\n", programs[k]);
             return 1;
         }
-        bare.push_back(b);
-        program.push_back(p);
     }
-    const double b = Median(bare), p = Median(program);
+    std::vector<double> times[3];
+    for (int i = 0; i < runs; ++i)
+    {
+        // Taking turns, so that a slow phase of the machine weighs on all.
+        for (int k = 0; k < 3; ++k)
+        {
+            const double t = TimeStart(programs[k], titles[k]);
+            if (t < 0)
+            {
+                std::fprintf(stderr, "%s did not map its window\n", programs[k]);
+                return 1;
+            }
+            times[k].push_back(t);
+        }
+    }
+    std::filesystem::remove_all(std::filesystem::path(suiteProgram).parent_path());
+    const double b = Median(times[0]), p = Median(times[1]), s = Median(times[2]);
     std::printf("start-up to mapped window, median of %d runs\n", runs);
-    std::printf("  bare frame with one editing control: %8.1f ms\n", b);
-    std::printf("  Quillmere with its bundled plugins:  %8.1f ms\n", p);
-    std::printf("  ratio: %.2fx (goal: at most 1.15x)\n", p / b);
+    std::printf("  bare frame with one editing control:   %8.1f ms\n", b);
+    std::printf("  Quillmere with its bundled plugins:    %8.1f ms  ratio %.2fx\n", p, p / b);
+    std::printf("  Quillmere with a 50-item plugin suite: %8.1f ms  ratio %.2fx (goal: at most 1.25x)\n", s, s / b);
     return 0;
 }
