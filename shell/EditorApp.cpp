@@ -211,6 +211,7 @@ void CEditorApp::ShowSplash()
                                   wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
     // The splash paints with the first turn of the main loop, together with
     // the frame; waiting here for its paint would only delay the frame.
+    Bind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
 }
 
 bool CEditorApp::CreateMainFrame()
@@ -334,6 +335,18 @@ void CEditorApp::OnIdle(wxIdleEvent& event)
     if (m_mainFrame)
         m_mainFrame->GetEventHandler()->ProcessEvent(event);
     event.Skip();
+}
+
+// The frame is mapped after the splash and would cover it where no window
+// manager keeps the splash on top: once the frame is on screen, the splash
+// is raised above it.
+void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
+{
+    event.Skip();
+    if (!m_splash || !m_mainFrame || !m_mainFrame->IsShownOnScreen())
+        return;
+    m_splash->Raise();
+    Unbind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
 }
 
 void CEditorApp::OnHideSplash(wxCommandEvent& event)

@@ -53,6 +53,7 @@ public:
 private:
     void OnIdle(wxIdleEvent& event);
     void OnHideSplash(wxCommandEvent& event);
+    void KeepSplashAboveFrame(wxIdleEvent& event);
 
     bool HandOverToRunningInstance(bool hasFile, const wxString& file);
     wxString ChoosePluginFolder(bool hasPart);

@@ -214,6 +214,8 @@ CMainFrm::CMainFrm(const wchar_t* title)
     Initialize();
 
     // Without a window manager to maximise it, the frame keeps this size.
+    // Sized before its first layout: laid out once at the toolkit's tiny
+    // default size, the panes' notebooks would be given negative sizes.
     SetSize(DefaultFrameSize());
     Centre(wxBOTH);
     Maximize();

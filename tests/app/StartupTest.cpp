@@ -325,3 +325,38 @@ TEST(Startup, SevenSuitesOnTheSavedSplash)
     EXPECT_TRUE(HasDarkPixel(splash, wxRect(170, 110, 120, 18))) << "the seventh suite heads the second column";
     EXPECT_FALSE(HasDarkPixel(splash, wxRect(170, 140, 120, 18)));
 }
+
+namespace
+{
+// Where the frame and the splash (480 x 300, no title) stand among the
+// root's children as xwininfo lists them, the topmost first; -1 for none.
+std::pair<int, int> FrameAndSplashPlaces()
+{
+    wxArrayString output, errors;
+    wxExecute(wxT("xwininfo -root -children"), output, errors, wxEXEC_SYNC);
+    int frame = -1, splash = -1;
+    for (size_t i = 0; i < output.size(); ++i)
+    {
+        if (output[i].Contains(wxT("\"Vantrel Quillmere\"")))
+            frame = static_cast<int>(i);
+        else if (output[i].Contains(wxT("480x300+")))
+            splash = static_cast<int>(i);
+    }
+    return {frame, splash};
+}
+}
+
+TEST(Splash, StaysAboveTheFrameWhileItShows)
+{
+    const wxString folder = MakeProgramFolder(wxEmptyString);
+    Program program(folder, wxEmptyString);
+    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    // The splash shows for 2.5 s; within that it comes above the frame.
+    std::pair<int, int> places;
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        places = FrameAndSplashPlaces();
+        return places.first >= 0 && places.second >= 0 && places.second < places.first;
+    }, std::chrono::milliseconds(2000))) << "frame " << places.first << ", splash " << places.second;
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    EXPECT_FALSE(program.Errors().Contains(wxT("Gtk-CRITICAL"))) << program.Errors();
+}
