@@ -343,7 +343,10 @@ void CEditorApp::OnIdle(wxIdleEvent& event)
 void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
 {
     event.Skip();
-    if (!m_splash || !m_mainFrame || !m_mainFrame->IsShownOnScreen())
+    // The splash goes by itself when its time is up, the frame when it is
+    // closed: both are looked up afresh.
+    CMainFrm* frame = ::GetMainFrame();
+    if (!m_splash || !frame || !frame->IsShownOnScreen())
         return;
     m_splash->Raise();
     Unbind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);

@@ -5,10 +5,11 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/gdicmn.h>
+#include <wx/splash.h>
+#include <wx/weakref.h>
 
 class wxLocale;
 class wxSingleInstanceChecker;
-class wxSplashScreen;
 class CMainFrm;
 
 // The application object: brings the program up in a fixed order (toolkit
@@ -62,7 +63,7 @@ private:
     void LoadSuiteCatalogs();
 
     CMainFrm* m_mainFrame = nullptr;
-    wxSplashScreen* m_splash = nullptr;
+    wxWeakRef<wxSplashScreen> m_splash;
     wxLocale* m_locale = nullptr;
     // The language the locale was set up for, as asked (not as resolved).
     int m_localeRequest = -1;
