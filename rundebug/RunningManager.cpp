@@ -1,6 +1,41 @@
 #include "rundebug/RunningManager.h"
 
+#include <algorithm>
+#include <wx/process.h>
+
+#include "pluginhost/ExtensionPoint.h"
+#include "rundebug/CommandAdapter.h"
+#include "rundebug/DebugRunLogView.h"
+#include "rundebug/DebuggingManager.h"
+#include "rundebug/ProcessExecuter.h"
+#include "shell/GlobalWindows.h"
+
+namespace
+{
+// The response result that tells the debugger plugins their session is over.
+// Plugins know it as the scripting module's constant RR_EXIT; once that table
+// is in the tree this value is read from there.
+const int RR_EXIT = 4;
+
+wxEvtHandler* DebugRunLogView()
+{
+    return CGlobalWindows::GetDebugRunLogView();
+}
+
+bool DebuggingManagerIsDebugging()
+{
+    return CDebuggingManager::QueryInstance()->IsDebugging();
+}
+
+wxString FromLocal(const std::string& text)
+{
+    return wxString(text.c_str(), wxConvLocal);
+}
+}
+
 CRunningManager* CRunningManager::s_instance = nullptr;
+CRunningManager::TargetGetter CRunningManager::s_targetGetter = &DebugRunLogView;
+CRunningManager::DebuggingProbe CRunningManager::s_debuggingProbe = &DebuggingManagerIsDebugging;
 
 CRunningManager* CRunningManager::QueryInstance()
 {
@@ -13,4 +48,120 @@ void CRunningManager::DeleteInstance()
 {
     delete s_instance;
     s_instance = nullptr;
+}
+
+CRunningManager::TargetGetter CRunningManager::SetTargetGetter(TargetGetter getter)
+{
+    const TargetGetter previous = s_targetGetter;
+    s_targetGetter = getter ? getter : &DebugRunLogView;
+    return previous;
+}
+
+CRunningManager::DebuggingProbe CRunningManager::SetDebuggingProbe(DebuggingProbe probe)
+{
+    const DebuggingProbe previous = s_debuggingProbe;
+    s_debuggingProbe = probe ? probe : &DebuggingManagerIsDebugging;
+    return previous;
+}
+
+CRunningManager::~CRunningManager()
+{
+    std::vector<CCommandAdapter*> adapters = m_ending;
+    if (m_current)
+        adapters.push_back(m_current);
+    for (CCommandAdapter* adapter : adapters)
+        Release(adapter);
+}
+
+void CRunningManager::Run(const std::string& command)
+{
+    StartRun(command, wxString(), true, true);
+}
+
+void CRunningManager::CustomRun(const std::string& command, bool hide, bool redirect)
+{
+    StartRun(command, wxString(), hide, redirect);
+}
+
+void CRunningManager::ExternalToolRun(const std::string& command, const std::string& directory, bool showOutput,
+                                      bool, bool)
+{
+    StartRun(command, FromLocal(directory), showOutput, showOutput);
+}
+
+void CRunningManager::StartRun(const std::string& command, const wxString& directory, bool hide, bool redirect)
+{
+    Supersede();
+    m_running = true;
+    auto* adapter = new CCommandAdapter(s_targetGetter(), FromLocal(command), directory);
+    m_current = adapter;
+    adapter->Execute(hide, redirect);
+    if (CProcessExecuter* process = adapter->GetProcess())
+    {
+        process->Bind(wxEVT_END_PROCESS, &CRunningManager::OnProcessEnd, this, process->GetUid());
+        return;
+    }
+    // Nothing started; its ENDED has been sent.
+    if (m_current == adapter)
+    {
+        m_current = nullptr;
+        m_running = false;
+    }
+    delete adapter;
+}
+
+void CRunningManager::Supersede()
+{
+    if (!m_current)
+        return;
+    m_current->Stop();
+    m_ending.push_back(m_current);
+    m_current = nullptr;
+    m_running = false;
+}
+
+void CRunningManager::OnProcessEnd(wxProcessEvent& event)
+{
+    // The toolkit deletes the process once the handlers are done with it.
+    event.Skip();
+    CCommandAdapter* ended = nullptr;
+    const bool current = m_current && m_current->GetProcess()->GetUid() == event.GetId();
+    if (current)
+    {
+        ended = m_current;
+        m_current = nullptr;
+        m_running = false;
+    }
+    else
+    {
+        const auto position = std::find_if(m_ending.begin(), m_ending.end(), [&event](CCommandAdapter* adapter) {
+            return adapter->GetProcess()->GetUid() == event.GetId();
+        });
+        if (position == m_ending.end())
+            return;
+        ended = *position;
+        m_ending.erase(position);
+    }
+
+    CProcessExecuter* process = ended->GetProcess();
+    process->Unbind(wxEVT_END_PROCESS, &CRunningManager::OnProcessEnd, this, process->GetUid());
+    ended->ProcessEnd(event);
+    ended->Terminate();
+    delete ended;
+    if (current && s_debuggingProbe())
+        NotifyDebuggingEnded();
+}
+
+// Abandons an adapter whose end has not been handled.
+void CRunningManager::Release(CCommandAdapter* adapter)
+{
+    if (CProcessExecuter* process = adapter->GetProcess())
+        process->Unbind(wxEVT_END_PROCESS, &CRunningManager::OnProcessEnd, this, process->GetUid());
+    delete adapter;
+}
+
+void CRunningManager::NotifyDebuggingEnded()
+{
+    CExtensionPoint(wxT("quillmere.debug.response.process"))
+        .Call(EFireMode::CallAll, "process", static_cast<double>(RR_EXIT), 0, 0.0, std::string());
 }

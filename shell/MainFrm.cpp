@@ -33,6 +33,7 @@
 #include "pluginhost/ExtToolbarPane.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/PluginsRegistry.h"
+#include "rundebug/CScopeManager.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/DebugPane.h"
@@ -252,6 +253,7 @@ CMainFrm::~CMainFrm()
     CCompilationManager::DeleteInstance();
     CRunningManager::DeleteInstance();
     CDebuggingManager::DeleteInstance();
+    CCScopeManager::DeleteInstance();
     CPluginsRegistry::DeleteInstance();
     CConfigManager::DeleteInstance();
 }

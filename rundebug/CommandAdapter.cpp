@@ -1,0 +1,173 @@
+#include "rundebug/CommandAdapter.h"
+
+#include <chrono>
+#include <wx/intl.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "rundebug/CommandLine.h"
+#include "rundebug/CommandOutputEvents.h"
+#include "rundebug/ProcessExecuter.h"
+
+namespace
+{
+const int kPollInterval = 10;
+// A tick goes on reading while the child keeps writing, up to this much of
+// the UI thread.
+const std::chrono::milliseconds kTickBudget(6);
+}
+
+// Fresh event types, taken in this order at start-up, then the timer id. They
+// are defined here, above the table that uses the id: the table copies the id
+// when it is initialised, which in one source file follows the order of
+// definition.
+wxDEFINE_EVENT(wxEVT_QM_CMD_ADDLINE, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_QM_CMD_ADDERRLINE, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_QM_CMD_STARTED, wxCommandEvent);
+wxDEFINE_EVENT(wxEVT_QM_CMD_ENDED, wxCommandEvent);
+
+const int BuildingTimerID = wxNewId();
+
+wxBEGIN_EVENT_TABLE(CCommandAdapter, wxEvtHandler)
+    EVT_TIMER(BuildingTimerID, CCommandAdapter::OnTimer)
+wxEND_EVENT_TABLE()
+
+CCommandAdapter::CCommandAdapter(wxEvtHandler* target, const wxString& command, const wxString& directory)
+    : m_target(target), m_timer(new wxTimer(this, BuildingTimerID)), m_command(command), m_directory(directory)
+{
+}
+
+CCommandAdapter::~CCommandAdapter()
+{
+    delete m_timer;
+    // Once its end has been handled the toolkit deletes the process; before
+    // that the child is killed and the process left to the toolkit.
+    if (m_process && !m_ended)
+        m_process->Abandon();
+}
+
+void CCommandAdapter::OnTimer(wxTimerEvent&)
+{
+    if (!m_stopRequested)
+        PrintOutput();
+}
+
+void CCommandAdapter::PrintOutput()
+{
+    if (!m_process || !m_process->GetRedirect())
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + kTickBudget;
+    do
+    {
+        wxString out;
+        wxString err;
+        if (!m_process->HasInput(out, err))
+            break;
+        DoPrintOutput(out, err);
+    } while (m_process && !m_stopRequested && std::chrono::steady_clock::now() < deadline);
+}
+
+void CCommandAdapter::DoPrintOutput(const wxString& out, const wxString& err)
+{
+    const wxEventType types[] = {wxEVT_QM_CMD_ADDLINE, wxEVT_QM_CMD_ADDERRLINE};
+    const wxString* texts[] = {&out, &err};
+    for (int stream = 0; stream < 2; ++stream)
+    {
+        const wxString& text = *texts[stream];
+        size_t begin = 0;
+        while (begin < text.length())
+        {
+            size_t end = text.find(wxT('\n'), begin);
+            if (end == wxString::npos)
+                end = text.length();
+            if (end > begin)
+                Send(types[stream], text.substr(begin, end - begin) + wxT('\n'));
+            begin = end + 1;
+        }
+    }
+}
+
+void CCommandAdapter::Execute(bool hide, bool redirect)
+{
+    m_busy = true;
+    m_started = true;
+    SendStartMsg();
+
+    m_process = new CProcessExecuter(wxNewId(), m_command, redirect);
+    m_process->SetWorkingDirectory(m_directory);
+    if (m_process->Start(hide) == 0)
+    {
+        const wxString problem = m_process->GetStartProblem();
+        delete m_process;
+        m_process = nullptr;
+        m_busy = false;
+        AppendLine(wxString::Format(_("Cannot run '%s': %s"), CCommandLine(m_command).GetProgram(), problem) +
+                       wxT('\n'),
+                   true);
+        SendEndMsg(-1);
+        return;
+    }
+    if (m_stopRequested)
+        m_process->Terminate();  // a stop asked for while STARTED was being shown
+    else if (redirect)
+        m_timer->Start(kPollInterval);
+}
+
+void CCommandAdapter::ProcessEnd(wxProcessEvent& event)
+{
+    if (!m_stopRequested && m_process && m_process->GetRedirect())
+    {
+        wxString out;
+        wxString err;
+        m_process->ReadAll(out, err);
+        DoPrintOutput(out, err);
+    }
+    m_timer->Stop();
+    m_ended = true;
+    m_busy = false;
+    m_stopRequested = false;
+    SendEndMsg(event.GetExitCode());
+}
+
+void CCommandAdapter::Stop()
+{
+    if (m_stopRequested)
+        return;
+    m_stopRequested = true;
+    m_timer->Stop();
+    if (m_process && !m_ended)
+        m_process->Terminate();
+}
+
+void CCommandAdapter::Terminate()
+{
+    if (m_process)
+        m_process->Terminate();
+}
+
+void CCommandAdapter::AppendLine(const wxString& text, bool error)
+{
+    Send(error ? wxEVT_QM_CMD_ADDERRLINE : wxEVT_QM_CMD_ADDLINE, text);
+}
+
+void CCommandAdapter::SendStartMsg()
+{
+    const wxString directory = m_directory.empty() ? wxGetCwd() : m_directory;
+    Send(wxEVT_QM_CMD_STARTED, _("Current working directory: ") + directory + wxT("\n") + _("Running program: ") +
+                                   m_command + wxT("\n"));
+}
+
+void CCommandAdapter::SendEndMsg(int code)
+{
+    Send(wxEVT_QM_CMD_ENDED, _("Program exited with return code: ") + wxString::Format(wxT("%d"), code) + wxT("\n"));
+}
+
+void CCommandAdapter::Send(const wxEventType& type, const wxString& text)
+{
+    if (!m_target)
+        return;
+    wxCommandEvent event(type, 0);
+    event.SetEventObject(this);
+    event.SetString(text);
+    m_target->ProcessEvent(event);
+}

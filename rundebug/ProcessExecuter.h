@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <vector>
+#include <wx/process.h>
+#include <wx/string.h>
+
+#include "rundebug/OutputLineSplitter.h"
+
+// One command line run as a child process: started asynchronously as the
+// leader of its own process group (so that a stop reaches the children it
+// starts), its standard output and error read as whole lines of text, and
+// killed with its group.
+//
+// The toolkit sends wxEVT_END_PROCESS to this object when the child ends and
+// deletes the object afterwards unless a handler takes the event (handlers
+// skip it). Until the end the owner holds the object; an owner that goes
+// first calls Abandon and unbinds its handlers, after which the toolkit reaps
+// the killed child and deletes the object on its own.
+class CProcessExecuter : public wxProcess
+{
+public:
+    CProcessExecuter(int id, const wxString& command, bool redirect);
+
+    // The child's working directory; empty: the editor's own. The editor's
+    // directory never changes for a child.
+    void SetWorkingDirectory(const wxString& directory) { m_directory = directory; }
+    const wxString& GetWorkingDirectory() const { return m_directory; }
+
+    // Starts the child; returns its process id, or 0 when nothing could be
+    // started (GetStartProblem then says why).
+    long Start(bool hide);
+    const wxString& GetStartProblem() const { return m_startProblem; }
+
+    // Sends SIGKILL to the child's process group, once per call, and returns
+    // at once; a group that is gone is no error.
+    void Terminate();
+    // Kills the group and hands this object over to the toolkit (see above).
+    void Abandon();
+
+    // Appends the whole lines that the pipes hold now, standard output first;
+    // bounded by a few milliseconds of work. True when anything was read.
+    bool HasInput(wxString& out, wxString& err);
+    // After the end: reads what is left in the pipes and gives the last lines
+    // even without their line feed.
+    bool ReadAll(wxString& out, wxString& err);
+
+    bool GetRedirect() const { return m_wantsRedirect; }
+    int GetUid() const { return m_id; }
+    const wxString& GetCommand() const { return m_command; }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    bool ReadStream(wxInputStream* stream, COutputLineSplitter& lines, wxString& text, size_t byteLimit,
+                    Clock::time_point deadline);
+
+    bool m_wantsRedirect;
+    wxString m_command;
+    wxString m_directory;
+    wxString m_startProblem;
+    COutputLineSplitter m_outLines;
+    COutputLineSplitter m_errLines;
+    std::vector<char> m_buffer;
+};

@@ -1,0 +1,101 @@
+// The cross-reference runner with the real tool over a small C tree: the
+// plugins get exactly its standard output, only the newest run counts.
+#include <cstdio>
+#include <wx/filefn.h>
+
+#include "ProcessTestSupport.h"
+#include "rundebug/CScopeManager.h"
+#include "support/TestSupport.h"
+
+using namespace proctest;
+
+namespace
+{
+class CScopeTest : public ProcessTest
+{
+protected:
+    void SetUp() override
+    {
+        ProcessTest::SetUp();
+        ResetReceived();
+        m_tree = qmtest::MakeTempDir(wxT("ctree"));
+        qmtest::WriteFile(m_tree + wxT("/scale.c"),
+                          "int scale(int value, int factor)\n{\n    return value * factor;\n}\n");
+        qmtest::WriteFile(m_tree + wxT("/main.c"),
+                          "int scale(int value, int factor);\n\nint main(void)\n{\n    return scale(2, 3) - 6;\n}\n");
+        ASSERT_EQ(0, std::system(("cd '" + qmtest::Narrow(m_tree) + "' && cscope -b -R").c_str()));
+    }
+    void TearDown() override
+    {
+        CCScopeManager::DeleteInstance();
+        ProcessTest::TearDown();
+    }
+
+    // What the tool prints when run directly in the tree.
+    std::string RunDirectly(const std::string& command)
+    {
+        std::string text;
+        FILE* pipe = popen(("cd '" + qmtest::Narrow(m_tree) + "' && " + command).c_str(), "r");
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            text.append(buffer, got);
+        pclose(pipe);
+        return text;
+    }
+
+    bool WaitForParse()
+    {
+        return qmtest::PumpUntil([] { return !Received().empty(); });
+    }
+
+    wxString m_tree;
+};
+}
+
+TEST_F(CScopeTest, ThePluginsGetExactlyWhatTheToolPrints)
+{
+    const std::string expected = RunDirectly("cscope -d -L -1 scale");
+    ASSERT_NE(std::string::npos, expected.find("scale.c scale 1"));
+    const wxString editorDirectory = wxGetCwd();
+    EXPECT_TRUE(CCScopeManager::QueryInstance()->Execute("cscope -d -L -1 scale", qmtest::Narrow(m_tree)));
+    EXPECT_EQ(editorDirectory, wxGetCwd());
+    ASSERT_TRUE(WaitForParse());
+    EXPECT_EQ("parse:" + expected, Received());
+}
+
+TEST_F(CScopeTest, NoMatchAndOnlyErrorsFireNothing)
+{
+    CCScopeManager* manager = CCScopeManager::QueryInstance();
+    ASSERT_TRUE(manager->Execute("cscope -d -L -1 nothing_is_called_this", qmtest::Narrow(m_tree)));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return ChildProcesses().empty(); }));
+    ASSERT_TRUE(manager->Execute(Childsim("err only-errors"), qmtest::Narrow(m_tree)));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return ChildProcesses().empty(); }));
+    qmtest::PumpPending();
+    EXPECT_EQ("", Received());
+}
+
+TEST_F(CScopeTest, ANewRunAbandonsTheOneGoingAndOnlyItsOutputArrives)
+{
+    const std::string pidFile = qmtest::Narrow(qmtest::MakeTempDir(wxT("slow"))) + "/grandchild.pid";
+    CCScopeManager* manager = CCScopeManager::QueryInstance();
+    ASSERT_TRUE(manager->Execute(Childsim("out slow grandchild " + pidFile + " sleep 300 out late forever"),
+                                 qmtest::Narrow(m_tree)));
+    const int grandchild = WaitForPidFile(pidFile);
+    ASSERT_GT(grandchild, 0);
+    ASSERT_TRUE(manager->Execute("cscope -d -L -1 scale", qmtest::Narrow(m_tree)));
+    ASSERT_TRUE(WaitForParse());
+    EXPECT_EQ("parse:" + RunDirectly("cscope -d -L -1 scale"), Received());
+    EXPECT_TRUE(qmtest::PumpUntil([grandchild] { return !IsAlive(grandchild); })) << "the first group still runs";
+}
+
+TEST_F(CScopeTest, AToolThatCannotStartIsRefusedAndTheDirectoryStays)
+{
+    const wxString editorDirectory = wxGetCwd();
+    CCScopeManager* manager = CCScopeManager::QueryInstance();
+    EXPECT_FALSE(manager->Execute("cscope -d -L -1 scale", "/nonexistent/folder"));
+    EXPECT_FALSE(manager->Execute("quillmere-no-such-tool", qmtest::Narrow(m_tree)));
+    EXPECT_FALSE(manager->Execute("", qmtest::Narrow(m_tree)));
+    EXPECT_EQ(editorDirectory, wxGetCwd());
+    EXPECT_TRUE(ChildProcesses().empty());
+}

@@ -1,0 +1,178 @@
+#include "ProcessTestSupport.h"
+
+#include <cstdio>
+#include <dirent.h>
+#include <fstream>
+#include <signal.h>
+#include <unistd.h>
+
+#include "pluginhost/LuaInterpreter.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "rundebug/CommandOutputEvents.h"
+#include "support/TestSupport.h"
+
+namespace proctest
+{
+namespace
+{
+class CProcessEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        CPluginsRegistry::QueryInstance()->ScanPlugins(wxString(QM_TEST_FIXTURES "/plugins"));
+    }
+};
+
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new CProcessEnvironment);
+
+std::string Escaped(const wxString& text)
+{
+    std::string out;
+    for (const char c : std::string(text.utf8_str()))
+        out += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
+    return out;
+}
+
+// Fields of /proc/<pid>/stat after the command name: state, parent.
+bool ReadStat(int pid, char& state, int& parent)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos)
+        return false;
+    return std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2;
+}
+}
+
+std::string ChildsimPath()
+{
+    return QM_CHILDSIM;
+}
+
+std::string Childsim(const std::string& actions)
+{
+    return ChildsimPath() + " " + actions;
+}
+
+CRecorder::CRecorder()
+{
+    Bind(wxEVT_QM_CMD_STARTED, [this](wxCommandEvent& e) { Record("STARTED", e); });
+    Bind(wxEVT_QM_CMD_ADDLINE, [this](wxCommandEvent& e) { Record("OUT", e); });
+    Bind(wxEVT_QM_CMD_ADDERRLINE, [this](wxCommandEvent& e) { Record("ERR", e); });
+    Bind(wxEVT_QM_CMD_ENDED, [this](wxCommandEvent& e) { Record("ENDED", e); });
+}
+
+void CRecorder::Record(const char* kind, wxCommandEvent& event)
+{
+    EXPECT_EQ(0, event.GetId());
+    EXPECT_EQ(0, event.GetInt());
+    senders.push_back(event.GetEventObject());
+    if (std::string(kind) == "STARTED")
+    {
+        rows.push_back(kind);
+        started.push_back(event.GetString());
+    }
+    else
+        rows.push_back(std::string(kind) + " " + Escaped(event.GetString()));
+    if (std::string(kind) == "ENDED")
+        ++ended;
+    if (onEvent)
+        onEvent(kind);
+}
+
+std::string Rows(const std::vector<std::string>& rows)
+{
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + "\n";
+    return text;
+}
+
+std::vector<int> ChildProcesses()
+{
+    std::vector<int> children;
+    DIR* proc = opendir("/proc");
+    while (const dirent* entry = readdir(proc))
+    {
+        const int pid = std::atoi(entry->d_name);
+        char state = 0;
+        int parent = 0;
+        if (pid > 0 && ReadStat(pid, state, parent) && parent == getpid())
+            children.push_back(pid);
+    }
+    closedir(proc);
+    return children;
+}
+
+std::vector<int> ZombieChildren()
+{
+    std::vector<int> zombies;
+    DIR* proc = opendir("/proc");
+    while (const dirent* entry = readdir(proc))
+    {
+        const int pid = std::atoi(entry->d_name);
+        char state = 0;
+        int parent = 0;
+        if (pid > 0 && ReadStat(pid, state, parent) && parent == getpid() && state == 'Z')
+            zombies.push_back(pid);
+    }
+    closedir(proc);
+    return zombies;
+}
+
+bool IsAlive(int pid)
+{
+    char state = 0;
+    int parent = 0;
+    return pid > 0 && ReadStat(pid, state, parent) && state != 'Z' && state != 'X';
+}
+
+int WaitForPidFile(const std::string& path)
+{
+    int pid = 0;
+    qmtest::PumpUntil([&] {
+        std::ifstream in(path);
+        return bool(in >> pid);
+    });
+    return pid;
+}
+
+std::string Received()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    const int top = lua_gettop(L);
+    luaL_dostring(L, "return table.concat(received or {}, '|')");
+    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<error>";
+    lua_settop(L, top);
+    return text;
+}
+
+void ResetReceived()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    const int top = lua_gettop(L);
+    luaL_dostring(L, "received = {}");
+    lua_settop(L, top);
+}
+
+void ProcessTest::SetUp()
+{
+    if (wxEventLoopBase::GetActive())
+        return;
+    m_loop = std::make_unique<wxConsoleEventLoop>();
+    m_activator = std::make_unique<wxEventLoopActivator>(m_loop.get());
+}
+
+void ProcessTest::TearDown()
+{
+    // Children killed by a test are reaped through the loop.
+    EXPECT_TRUE(qmtest::PumpUntil([] { return ChildProcesses().empty(); }, std::chrono::seconds(10)))
+        << "a child of the test process was left behind";
+    for (int pid : ChildProcesses())
+        kill(pid, SIGKILL);
+    m_activator.reset();
+    m_loop.reset();
+}
+}
