@@ -12,9 +12,10 @@
 namespace
 {
 const int kPollInterval = 10;
-// A tick goes on reading while the child keeps writing, up to this much of
-// the UI thread.
-const std::chrono::milliseconds kTickBudget(6);
+const int kFastPollInterval = 1;
+// A poll goes on reading while the child keeps writing, up to this much of
+// the UI thread at a time.
+const std::chrono::milliseconds kTickBudget(5);
 }
 
 // Fresh event types, taken in this order at start-up, then the timer id. They
@@ -54,17 +55,34 @@ void CCommandAdapter::OnTimer(wxTimerEvent&)
 
 void CCommandAdapter::PrintOutput()
 {
-    if (!m_process || !m_process->GetRedirect())
+    if (!m_process || m_ended || m_stopRequested || !m_process->GetRedirect())
         return;
     const auto deadline = std::chrono::steady_clock::now() + kTickBudget;
-    do
+    bool more = false;
+    wxString out;
+    wxString err;
+    for (;;)
     {
-        wxString out;
-        wxString err;
+        out.clear();
+        err.clear();
         if (!m_process->HasInput(out, err))
             break;
         DoPrintOutput(out, err);
-    } while (m_process && !m_stopRequested && std::chrono::steady_clock::now() < deadline);
+        if (m_ended || m_stopRequested)
+            return;
+        if (std::chrono::steady_clock::now() >= deadline)
+        {
+            more = true;
+            break;
+        }
+    }
+    // While the child floods its pipes the next poll comes as soon as the
+    // events that came meanwhile have been handled, not a whole tick later.
+    if (more != m_pollingFast)
+    {
+        m_pollingFast = more;
+        m_timer->Start(more ? kFastPollInterval : kPollInterval);
+    }
 }
 
 void CCommandAdapter::DoPrintOutput(const wxString& out, const wxString& err)
@@ -80,8 +98,10 @@ void CCommandAdapter::DoPrintOutput(const wxString& out, const wxString& err)
             size_t end = text.find(wxT('\n'), begin);
             if (end == wxString::npos)
                 end = text.length();
-            if (end > begin)
-                Send(types[stream], text.substr(begin, end - begin) + wxT('\n'));
+            if (end == text.length())
+                Send(types[stream], text.substr(begin) + wxT('\n'));
+            else if (end > begin)
+                Send(types[stream], text.substr(begin, end + 1 - begin));
             begin = end + 1;
         }
     }

@@ -68,6 +68,7 @@ private:
     bool m_stopRequested = false;
     bool m_started = false;
     bool m_ended = false;
+    bool m_pollingFast = false;  // the child is flooding its pipes
     wxString m_command;
     wxString m_directory;
 

@@ -99,10 +99,10 @@ void COutputLineSplitter::Decode(const char* begin, size_t size, wxString& text)
 {
     if (size == 0)
         return;
-    const wxString whole = wxString::FromUTF8(begin, size);
-    if (!whole.empty())
+    thread_local std::wstring wide;
+    if (DecodeUtf8(begin, size, wide))
     {
-        text += whole;
+        text.append(wide.data(), wide.size());
         return;
     }
     const char* end = begin + size;
@@ -110,9 +110,54 @@ void COutputLineSplitter::Decode(const char* begin, size_t size, wxString& text)
     {
         const char* feed = static_cast<const char*>(std::memchr(begin, '\n', end - begin));
         const char* lineEnd = feed ? feed + 1 : end;
-        const size_t length = lineEnd - begin;
-        const wxString line = wxString::FromUTF8(begin, length);
-        text += line.empty() ? wxString(begin, wxConvISO8859_1, length) : line;
+        if (!DecodeUtf8(begin, lineEnd - begin, wide))
+            wide.assign(reinterpret_cast<const unsigned char*>(begin), reinterpret_cast<const unsigned char*>(lineEnd));
+        text.append(wide.data(), wide.size());
         begin = lineEnd;
     }
+}
+
+// Strict UTF-8 (no overlong forms, surrogates or values past U+10FFFF);
+// false at the first invalid sequence.
+bool COutputLineSplitter::DecodeUtf8(const char* begin, size_t size, std::wstring& wide)
+{
+    wide.resize(size);
+    const auto* in = reinterpret_cast<const unsigned char*>(begin);
+    const auto* end = in + size;
+    wchar_t* out = &wide[0];
+    while (in < end)
+    {
+        const unsigned c = *in;
+        if (c < 0x80)
+        {
+            *out++ = static_cast<wchar_t>(c);
+            ++in;
+            continue;
+        }
+        int length;
+        unsigned value;
+        unsigned lowest;
+        if ((c & 0xE0) == 0xC0)
+            length = 2, value = c & 0x1F, lowest = 0x80;
+        else if ((c & 0xF0) == 0xE0)
+            length = 3, value = c & 0x0F, lowest = 0x800;
+        else if ((c & 0xF8) == 0xF0)
+            length = 4, value = c & 0x07, lowest = 0x10000;
+        else
+            return false;
+        if (end - in < length)
+            return false;
+        for (int i = 1; i < length; ++i)
+        {
+            if ((in[i] & 0xC0) != 0x80)
+                return false;
+            value = (value << 6) | (in[i] & 0x3F);
+        }
+        if (value < lowest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return false;
+        *out++ = static_cast<wchar_t>(value);
+        in += length;
+    }
+    wide.resize(out - &wide[0]);
+    return true;
 }

@@ -27,6 +27,7 @@ private:
     void Emit(const char* begin, size_t size, wxString& text);
     void EmitPieces(const char* begin, size_t size, wxString& text);
     static void Decode(const char* begin, size_t size, wxString& text);
+    static bool DecodeUtf8(const char* begin, size_t size, std::wstring& wide);
 
     std::string m_tail;
     bool m_atStart = true;

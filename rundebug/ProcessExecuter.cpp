@@ -12,9 +12,9 @@
 namespace
 {
 const size_t kReadSize = 64 * 1024;
-// One poll's share of the UI thread, and of the output it turns into lines.
-const std::chrono::milliseconds kPollBudget(3);
-const size_t kPollBytes = 512 * 1024;
+// One poll reads at most one buffer from each stream, so that the lines it
+// gives are sent before more is read.
+const size_t kPollBytes = kReadSize;
 // What the end may still find in the pipes: the pipe's own buffer and more,
 // but not an endless stream from a child's child that holds the pipe.
 const size_t kDrainBytes = 16 * 1024 * 1024;
@@ -96,9 +96,8 @@ bool CProcessExecuter::HasInput(wxString& out, wxString& err)
 {
     if (!m_wantsRedirect)
         return false;
-    const Clock::time_point deadline = Clock::now() + kPollBudget;
-    const bool readOut = ReadStream(GetInputStream(), m_outLines, out, kPollBytes, deadline);
-    const bool readErr = ReadStream(GetErrorStream(), m_errLines, err, kPollBytes, deadline);
+    const bool readOut = ReadStream(GetInputStream(), m_outLines, out, kPollBytes);
+    const bool readErr = ReadStream(GetErrorStream(), m_errLines, err, kPollBytes);
     return readOut || readErr;
 }
 
@@ -106,9 +105,8 @@ bool CProcessExecuter::ReadAll(wxString& out, wxString& err)
 {
     if (!m_wantsRedirect)
         return false;
-    const Clock::time_point never = Clock::time_point::max();
-    const bool readOut = ReadStream(GetInputStream(), m_outLines, out, kDrainBytes, never);
-    const bool readErr = ReadStream(GetErrorStream(), m_errLines, err, kDrainBytes, never);
+    const bool readOut = ReadStream(GetInputStream(), m_outLines, out, kDrainBytes);
+    const bool readErr = ReadStream(GetErrorStream(), m_errLines, err, kDrainBytes);
     const size_t before = out.length() + err.length();
     m_outLines.Flush(out);
     m_errLines.Flush(err);
@@ -116,7 +114,7 @@ bool CProcessExecuter::ReadAll(wxString& out, wxString& err)
 }
 
 bool CProcessExecuter::ReadStream(wxInputStream* stream, COutputLineSplitter& lines, wxString& text,
-                                  size_t byteLimit, Clock::time_point deadline)
+                                  size_t byteLimit)
 {
     if (!stream)
         return false;
@@ -130,8 +128,6 @@ bool CProcessExecuter::ReadStream(wxInputStream* stream, COutputLineSplitter& li
             break;
         lines.Add(m_buffer.data(), got, text);
         total += got;
-        if (Clock::now() >= deadline)
-            break;
     }
     return total > 0;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <vector>
 #include <wx/process.h>
 #include <wx/string.h>
@@ -38,8 +37,9 @@ public:
     // Kills the group and hands this object over to the toolkit (see above).
     void Abandon();
 
-    // Appends the whole lines that the pipes hold now, standard output first;
-    // bounded by a few milliseconds of work. True when anything was read.
+    // Appends the whole lines of what the pipes hold now, standard output
+    // first, reading at most one buffer (64 KiB) from each. True when
+    // anything was read.
     bool HasInput(wxString& out, wxString& err);
     // After the end: reads what is left in the pipes and gives the last lines
     // even without their line feed.
@@ -50,10 +50,7 @@ public:
     const wxString& GetCommand() const { return m_command; }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
-    bool ReadStream(wxInputStream* stream, COutputLineSplitter& lines, wxString& text, size_t byteLimit,
-                    Clock::time_point deadline);
+    bool ReadStream(wxInputStream* stream, COutputLineSplitter& lines, wxString& text, size_t byteLimit);
 
     bool m_wantsRedirect;
     wxString m_command;

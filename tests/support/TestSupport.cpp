@@ -48,6 +48,8 @@ std::string ReadFile(const wxString& path)
     return text.str();
 }
 
+// The application is reached as a console one: in a group without a display
+// it is one, and wxTheApp would take it for a GUI application.
 void PumpPending()
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();
@@ -55,8 +57,8 @@ void PumpPending()
         return;
     while (loop->Pending())
         loop->Dispatch();
-    if (wxTheApp)
-        wxTheApp->ProcessPendingEvents();
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->ProcessPendingEvents();
     loop->ProcessIdle();
 }
 
@@ -73,13 +75,13 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
             // Waits for the next event at most a short while, so timers and
             // other threads' posts are picked up promptly.
             loop->DispatchTimeout(10);
-            if (wxTheApp)
-                wxTheApp->ProcessPendingEvents();
+            if (wxAppConsole* app = wxAppConsole::GetInstance())
+                app->ProcessPendingEvents();
             loop->ProcessIdle();
         }
-        else if (wxTheApp)
+        else if (wxAppConsole* app = wxAppConsole::GetInstance())
         {
-            wxTheApp->ProcessPendingEvents();
+            app->ProcessPendingEvents();
         }
     }
     return true;
