@@ -22,7 +22,7 @@ CCScopeAdapter::~CCScopeAdapter()
 {
     Unbind(wxEVT_TIMER, &CCScopeAdapter::OnTimer, this, m_timerId);
     delete m_timer;
-    if (m_process && !m_ended)
+    if (m_process)
         m_process->Abandon();
 }
 
@@ -58,7 +58,7 @@ void CCScopeAdapter::Terminate()
 {
     m_stop = true;
     m_timer->Stop();
-    if (m_process && !m_ended)
+    if (m_process)
         m_process->Abandon();
     m_process = nullptr;
 }
@@ -77,7 +77,6 @@ void CCScopeAdapter::ProcessEnd(wxProcessEvent&)
         m_output += out;
     }
     m_process->Terminate();  // children the tool left behind
-    m_process = nullptr;     // the toolkit deletes it after this end
     if (!m_stop)
         ParseOutput(m_output, m_errors);
 }

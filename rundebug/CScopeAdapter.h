@@ -14,9 +14,9 @@ class wxProcessEvent;
 // "quillmere.cscope.output" (method `parse`), unless the run was abandoned.
 //
 // The owner binds the process's end to a handler of its own that calls
-// ProcessEnd and skips the event (the toolkit then deletes the process). A run
-// deleted before its end is abandoned: its group is killed and its process
-// left to the toolkit, so that its end reaches nobody.
+// ProcessEnd and deletes the adapter with its process. A run deleted before
+// its end is abandoned: its group is killed and its process lets go, so that
+// its end reaches nobody.
 class CCScopeAdapter : public wxEvtHandler
 {
 public:

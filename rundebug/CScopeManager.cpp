@@ -77,8 +77,6 @@ void CCScopeManager::Pop()
 
 void CCScopeManager::OnProcessEnd(wxProcessEvent& event)
 {
-    // The toolkit deletes the process once the handlers are done with it.
-    event.Skip();
     CCScopeAdapter* adapter = Front();
     if (!adapter || !adapter->GetProcess() || adapter->GetProcess()->GetUid() != event.GetId())
         return;

@@ -41,9 +41,7 @@ CCommandAdapter::CCommandAdapter(wxEvtHandler* target, const wxString& command, 
 CCommandAdapter::~CCommandAdapter()
 {
     delete m_timer;
-    // Once its end has been handled the toolkit deletes the process; before
-    // that the child is killed and the process left to the toolkit.
-    if (m_process && !m_ended)
+    if (m_process)
         m_process->Abandon();
 }
 

@@ -16,9 +16,9 @@ class wxProcessEvent;
 // The owner creates the adapter, calls Execute and, when GetProcess is then
 // not null, binds wxEVT_END_PROCESS of that process to a handler of its own,
 // which calls ProcessEnd, unbinds, calls Terminate (children the command left
-// behind) and deletes the adapter, skipping the event so that the toolkit
-// deletes the process. An adapter deleted before its child ended kills the
-// child's group and abandons the process; its owner unbinds its handler.
+// behind) and deletes the adapter with its process. An adapter deleted before
+// its child's end was handled kills the child's group and abandons the
+// process; its owner unbinds its handler first.
 //
 // A start that fails (blank command, program not found, working directory
 // missing) sends STARTED, one error line "Cannot run '<program>': <reason>"

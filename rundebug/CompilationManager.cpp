@@ -84,8 +84,6 @@ void CCompilationManager::Stop()
 
 void CCompilationManager::OnProcessEnd(wxProcessEvent& event)
 {
-    // The toolkit deletes the process once the handlers are done with it.
-    event.Skip();
     wxCriticalSectionLocker lock(m_lock);
     CCommandAdapter* ended = FindRunning(event.GetId());
     if (!ended)

@@ -88,8 +88,25 @@ void CProcessExecuter::Terminate()
 
 void CProcessExecuter::Abandon()
 {
+    if (m_exited)
+    {
+        delete this;
+        return;
+    }
     Terminate();
     Detach();
+    m_abandoned = true;
+}
+
+void CProcessExecuter::OnTerminate(int pid, int status)
+{
+    m_exited = true;
+    if (m_abandoned)
+    {
+        delete this;
+        return;
+    }
+    QueueEvent(new wxProcessEvent(m_id, pid, status));
 }
 
 bool CProcessExecuter::HasInput(wxString& out, wxString& err)

@@ -11,11 +11,14 @@
 // starts), its standard output and error read as whole lines of text, and
 // killed with its group.
 //
-// The toolkit sends wxEVT_END_PROCESS to this object when the child ends and
-// deletes the object afterwards unless a handler takes the event (handlers
-// skip it). Until the end the owner holds the object; an owner that goes
-// first calls Abandon and unbinds its handlers, after which the toolkit reaps
-// the killed child and deletes the object on its own.
+// When the child ends, wxEVT_END_PROCESS is queued to this object and reaches
+// the handlers bound to it from the event loop, never inside Start (the
+// toolkit may see a quick child's end while starting it). The owner holds the
+// object and binds its handler right after Start; it deletes the object once
+// the end is handled (from the handler, which takes the event, is fine). An
+// owner that goes while the child runs unbinds its handler and calls Abandon
+// instead: the child's group is killed and the object deletes itself when
+// the toolkit has reaped the child.
 class CProcessExecuter : public wxProcess
 {
 public:
@@ -34,7 +37,8 @@ public:
     // Sends SIGKILL to the child's process group, once per call, and returns
     // at once; a group that is gone is no error.
     void Terminate();
-    // Kills the group and hands this object over to the toolkit (see above).
+    // Kills the group unless the child has ended and lets the object go (see
+    // above); the caller no longer uses it.
     void Abandon();
 
     // Appends the whole lines of what the pipes hold now, standard output
@@ -49,10 +53,15 @@ public:
     int GetUid() const { return m_id; }
     const wxString& GetCommand() const { return m_command; }
 
+protected:
+    void OnTerminate(int pid, int status) override;
+
 private:
     bool ReadStream(wxInputStream* stream, COutputLineSplitter& lines, wxString& text, size_t byteLimit);
 
     bool m_wantsRedirect;
+    bool m_exited = false;
+    bool m_abandoned = false;
     wxString m_command;
     wxString m_directory;
     wxString m_startProblem;

@@ -122,8 +122,6 @@ void CRunningManager::Supersede()
 
 void CRunningManager::OnProcessEnd(wxProcessEvent& event)
 {
-    // The toolkit deletes the process once the handlers are done with it.
-    event.Skip();
     CCommandAdapter* ended = nullptr;
     const bool current = m_current && m_current->GetProcess()->GetUid() == event.GetId();
     if (current)

@@ -50,16 +50,21 @@ protected:
 TEST_F(BuildQueueTest, CommandsRunOneAtATimeInOrder)
 {
     EXPECT_FALSE(m_queue->IsBusy());
+    // Busy until the last command's end: at each end, whether more is queued.
+    std::vector<bool> busyAtEnds;
+    m_log.onEvent = [&](const std::string& kind) {
+        if (kind == "ENDED")
+            busyAtEnds.push_back(m_queue->IsBusy());
+    };
     m_queue->Compile(Childsim("sleep 50 out first"));
     m_queue->Compile(Childsim("out second"));
     m_queue->Compile(Childsim("out third exit 2"));
     EXPECT_TRUE(m_queue->IsBusy());
     EXPECT_EQ((std::vector<std::string>{"STARTED"}), m_log.rows);
 
-    ASSERT_TRUE(WaitForEnds(1));
-    EXPECT_TRUE(m_queue->IsBusy());
     ASSERT_TRUE(WaitForEnds(3));
     EXPECT_FALSE(m_queue->IsBusy());
+    EXPECT_EQ((std::vector<bool>{true, true, false}), busyAtEnds);
     EXPECT_EQ((std::vector<std::string>{"STARTED", "OUT first\\n", kEndedZero, "STARTED", "OUT second\\n", kEndedZero,
                                         "STARTED", "OUT third\\n", "ENDED Program exited with return code: 2\\n"}),
               m_log.rows)

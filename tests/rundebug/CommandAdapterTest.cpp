@@ -43,7 +43,6 @@ public:
 private:
     void OnEnd(wxProcessEvent& event)
     {
-        event.Skip();
         m_adapter->GetProcess()->Unbind(wxEVT_END_PROCESS, &CAdapterRun::OnEnd, this);
         m_adapter->ProcessEnd(event);
         m_adapter->Terminate();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <dirent.h>
+#include <fcntl.h>
 #include <fstream>
 #include <signal.h>
 #include <unistd.h>
@@ -37,12 +38,20 @@ std::string Escaped(const wxString& text)
 // Fields of /proc/<pid>/stat after the command name: state, parent.
 bool ReadStat(int pid, char& state, int& parent)
 {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t close = text.rfind(')');
-    if (close == std::string::npos)
+    // A process may go while it is read: plain reads, which fail quietly.
+    const int fd = open(("/proc/" + std::to_string(pid) + "/stat").c_str(), O_RDONLY);
+    if (fd < 0)
         return false;
-    return std::sscanf(text.c_str() + close + 1, " %c %d", &state, &parent) == 2;
+    char buffer[1024];
+    const ssize_t got = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (got <= 0)
+        return false;
+    const std::string text(buffer, static_cast<size_t>(got));
+    const size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos)
+        return false;
+    return std::sscanf(text.c_str() + nameEnd + 1, " %c %d", &state, &parent) == 2;
 }
 }
 
