@@ -8,15 +8,11 @@
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/ProcessExecuter.h"
+#include "scripting/QuillmereConstants.h"
 #include "shell/GlobalWindows.h"
 
 namespace
 {
-// The response result that tells the debugger plugins their session is over.
-// Plugins know it as the scripting module's constant RR_EXIT; once that table
-// is in the tree this value is read from there.
-const int RR_EXIT = 4;
-
 wxEvtHandler* DebugRunLogView()
 {
     return CGlobalWindows::GetDebugRunLogView();
@@ -158,8 +154,10 @@ void CRunningManager::Release(CCommandAdapter* adapter)
     delete adapter;
 }
 
+// The response result that tells the debugger plugins their session is over
+// is the one they know from the scripting module.
 void CRunningManager::NotifyDebuggingEnded()
 {
     CExtensionPoint(wxT("quillmere.debug.response.process"))
-        .Call(EFireMode::CallAll, "process", static_cast<double>(RR_EXIT), 0, 0.0, std::string());
+        .Call(EFireMode::CallAll, "process", static_cast<double>(qmc::RR_EXIT), 0, 0.0, std::string());
 }
