@@ -17,7 +17,6 @@ public:
 
     // The menu the button drops down; false when there are no items.
     virtual bool BuildMenu(wxMenu& menu);
-    bool IsBusy() const { return m_busy != 0; }
     const wxBitmap& GetArrowBitmap() const { return m_arrow; }
 
     virtual void OnMenuSelection(wxCommandEvent& event) = 0;

@@ -31,9 +31,7 @@ public:
     void SetSelected(bool selected) { m_selected = selected; }
     void SetText(const wxString& text, const wxString& tooltip);
     const wxString& GetText() const { return m_text; }
-    const wxString& GetTooltip() const { return m_tooltip; }
     void SetBmp(const wxBitmap& bitmap);
-    const wxBitmap& GetBmp() const { return m_bitmap; }
     void SetOrientation(int orientation) { m_orientation = orientation; }
     int GetOrientation() const { return m_orientation; }
     void SetPage(wxWindow* page) { m_page = page; }
