@@ -6,6 +6,7 @@
 #include <wx/dcmemory.h>
 #include <wx/image.h>
 #include <wx/settings.h>
+#include <wx/utils.h>
 
 #include "panes/DrawingUtils.h"
 #include "panes/Notebook.h"
@@ -452,7 +453,9 @@ void CNotebookTab::OnMouseMove(wxMouseEvent& event)
     m_strip->SetDraggedTab(this);
     // The toolkit sends every motion to the pressed tab while the button is
     // held; crossing into another tab is found here, once per tab entered.
-    CNotebookTab* under = m_strip->TabAt(event.GetPosition() + GetPosition());
+    // The pointer is asked where it is now: a motion queued before the last
+    // swap is relative to where this tab was then.
+    CNotebookTab* under = m_strip->TabAt(m_strip->ScreenToClient(wxGetMousePosition()));
     if (under == m_underPointer)
         return;
     m_underPointer = under;
