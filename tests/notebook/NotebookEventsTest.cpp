@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "NotebookTestSupport.h"
+#include "support/TestSupport.h"
+#include <wx/panel.h>
 #include "panes/NotebookTab.h"
 #include "panes/TabContainer.h"
 
@@ -205,4 +207,41 @@ TEST(NotebookEvents, LookupsAndInvalidIndexes)
     f.recorder.Take();
     EXPECT_FALSE(f.book->DeletePage(3, true));
     EXPECT_EQ("", f.recorder.Take());
+}
+
+TEST(NotebookEvents, DockedPaneSidesFollowTheDock)
+{
+    struct DockCase
+    {
+        long style;
+        bool dockLeft;
+        int expectedSide;
+    };
+    const DockCase cases[] = {{2, true, 1}, {1, false, 2}, {4, true, 4}};
+    for (const DockCase& c : cases)
+    {
+        SCOPED_TRACE(c.style);
+        wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("Docked"), wxPoint(40, 40), wxSize(500, 400));
+        wxAuiManager manager(frame);
+        CNotebook* book = new CNotebook(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 300), c.style);
+        book->AddPage(new wxPanel(frame), "A", "A", wxNullBitmap, false);
+        wxAuiPaneInfo pane = wxAuiPaneInfo().Name("workspace").Caption("Workspace");
+        manager.AddPane(book, c.dockLeft ? pane.Left() : pane.Right());
+        manager.AddPane(new wxPanel(frame), wxAuiPaneInfo().Name("centre").CenterPane());
+        book->SetAuiManager(&manager, "workspace");
+        int renders = 0;
+        manager.Bind(wxEVT_AUI_RENDER, [&renders](wxAuiManagerEvent& e) {
+            ++renders;
+            e.Skip();
+        });
+        manager.Update();
+        frame->Show();
+        frame->Refresh();
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return renders > 0; }, std::chrono::seconds(10)));
+        EXPECT_EQ(c.expectedSide, book->GetBookStyle() & 0xF);
+        book->SetAuiManager(nullptr, wxString());
+        manager.UnInit();
+        frame->Destroy();
+        qmtest::PumpUntil([&] { return !wxTopLevelWindows.Find(frame); });
+    }
 }
