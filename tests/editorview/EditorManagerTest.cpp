@@ -49,7 +49,11 @@ protected:
 class ReloadAnswer : public wxModalDialogHook
 {
 public:
-    ReloadAnswer(std::vector<unsigned> uncheck, bool ok) : m_uncheck(std::move(uncheck)), m_ok(ok) { Register(); }
+    ReloadAnswer(std::vector<unsigned> uncheck, bool ok, CMainFrm* activateAgain = nullptr)
+        : m_uncheck(std::move(uncheck)), m_ok(ok), m_activateAgain(activateAgain)
+    {
+        Register();
+    }
     ~ReloadAnswer() override { Unregister(); }
 
     int shown = 0;
@@ -65,6 +69,13 @@ protected:
         for (unsigned i = 0; i < reload->GetCheckList()->GetCount(); ++i)
             lines.push_back(reload->GetCheckList()->GetString(i));
         reload->CallAfter([this, reload] {
+            // The frame becomes active again while the question is open.
+            if (m_activateAgain)
+            {
+                wxActivateEvent event(wxEVT_ACTIVATE, true, m_activateAgain->GetId());
+                event.SetEventObject(m_activateAgain);
+                m_activateAgain->GetEventHandler()->ProcessEvent(event);
+            }
             for (unsigned line : m_uncheck)
                 reload->GetCheckList()->Check(line, false);
             if (!m_ok)
@@ -83,6 +94,7 @@ protected:
 private:
     std::vector<unsigned> m_uncheck;
     bool m_ok;
+    CMainFrm* m_activateAgain;
 };
 
 void ChangeOutside(const wxString& path, const std::string& text)
@@ -302,9 +314,9 @@ TEST_F(EditorManager, OutsideChangesAreOfferedForReloadOnActivation)
 
     ChangeOutside(third, "third again");
     {
-        ReloadAnswer answer({}, false);
+        ReloadAnswer answer({}, false, frame);
         Activate(frame);
-        EXPECT_EQ(1, answer.shown);
+        EXPECT_EQ(1, answer.shown) << "an activation while the question is open asks nothing more";
     }
     EXPECT_EQ(wxT("third"), text(third)) << "closing the dialog reloads nothing";
     std::vector<wxString> changed;

@@ -354,3 +354,26 @@ TEST_F(EditorView, PluginsReachTheViewsMembersThroughTheRegisteredClass)
     Lua("function rec_margin.onnotify(view, margin, position) fixture.log[#fixture.log + 1] = "
         "'margin_click ' .. margin end");
 }
+
+TEST_F(EditorView, AFailingStylesExtensionLeavesTheLexerAlone)
+{
+    CScintillaView* view = OpenFile(wxT("styled.lua"));
+    TakeLog();
+    Lua("fixture.styles = 'error' fixture.lexer = 151");
+    TakePluginsOutput();
+    view->InitializeLexer();
+    EXPECT_EQ("init_styles", TakeLog()) << "no init_lexer after the error";
+    EXPECT_NE(151, view->GetLexer());
+    EXPECT_NE(wxNOT_FOUND, TakePluginsOutput().Find(wxT("fixture failure")));
+    Lua("fixture.styles = nil fixture.lexer = nil");
+}
+
+TEST_F(EditorView, ApplyingStylesRerunsTheSetUpOfEveryViewWithoutLoading)
+{
+    OpenFile(wxT("one.lua"));
+    editors->New();
+    TakeLog();
+    editors->ApplyStyles();
+    EXPECT_EQ("init_scintilla init_buffer init_styles init_lexer init_scintilla", TakeLog())
+        << "the named view is set up again, the unnamed one only gets its control set-up; the welcome page none";
+}
