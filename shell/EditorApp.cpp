@@ -1,6 +1,7 @@
 #include "shell/EditorApp.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <exception>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
@@ -29,6 +30,7 @@
 #include "shell/IPCManager.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
+#include "shell/ProductTitle.h"
 #include "shell/StartPageData.h"
 
 int CEditorApp::s_startupExitCode = -1;
@@ -38,7 +40,7 @@ namespace
 // Looked up by the translation macro when the table is built, before any
 // catalog is loaded, so the descriptions stay untranslated.
 const wxCmdLineEntryDesc kCommandLine[] = {
-    {wxCMD_LINE_OPTION, "p", "part", "Use this part of Vantrel Quillmere", wxCMD_LINE_VAL_STRING,
+    {wxCMD_LINE_OPTION, "p", "part", "Use this part of " QM_PRODUCT_TITLE, wxCMD_LINE_VAL_STRING,
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, "f", "file", "Open this file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
@@ -74,10 +76,14 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 
 // A request to terminate (logout, service stop) closes the frame as the user
 // would, so every tab is asked first and plugins hear that the program exits.
+// Before the frame exists (a start-up box is up, the plugins are being
+// scanned) there is nothing to ask or save: the process ends at once.
 void OnTerminateSignal(int)
 {
     if (CMainFrm* frame = GetMainFrame())
         frame->Close(false);
+    else if (!wxGetApp().IsStarted())
+        wxGetApp().AbandonStartup(128 + SIGTERM);
 }
 
 void ReportStartupError(const wxString& text)
@@ -93,12 +99,50 @@ CEditorApp::CEditorApp() = default;
 
 CEditorApp::~CEditorApp()
 {
+    // A start-up that ended early (a hand-over, say) never reaches OnExit.
+    delete m_checker;
     delete m_locale;
+}
+
+void CEditorApp::AbandonStartup(int status)
+{
+    // The instance name goes with the process; nothing else is kept yet.
+    delete m_checker;
+    m_checker = nullptr;
+    std::_Exit(status);
+}
+
+wxString CEditorApp::Widen(const char* argument)
+{
+    const wxString text(argument, wxConvLibc);
+    if (!text.empty() || !*argument)
+        return text;
+    // Bytes the locale cannot read (a file name from another system): taken
+    // the way the toolkit reads file names, so they name the same file again.
+    return wxString(argument, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
+}
+
+void CEditorApp::LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                              const wxString& message)
+{
+    Platform::DebugOutput(std::string("Quillmere: toolkit assertion ") + std::string(condition.utf8_str()) + " in " +
+                          std::string(function.utf8_str()) + " (" + std::string(file.utf8_str()) + ":" +
+                          std::to_string(line) + "): " + std::string(message.utf8_str()));
+}
+
+wxString CEditorApp::AbsoluteFrom(const wxString& folder, const wxString& path)
+{
+    if (path.empty() || path.StartsWith(wxT("/")) || folder.empty())
+        return path;
+    return folder + (folder.EndsWith(wxT("/")) ? wxT("") : wxT("/")) + path;
 }
 
 bool CEditorApp::OnInit()
 {
     wxSocketBase::Initialize();
+    // A relative file on the command line names a file in the folder the
+    // program was started from, which stops being the working folder next.
+    const wxString launchFolder = wxGetCwd();
     wxSetWorkingDirectory(GetExeDirectory());
     SelectLanguage(wxLANGUAGE_DEFAULT);
     // The crash-report library is optional: when it is not there, start-up
@@ -119,6 +163,7 @@ bool CEditorApp::OnInit()
 
     wxString file;
     const bool hasFile = parser.Found(wxT("f"), &file);
+    file = AbsoluteFrom(launchFolder, file);
     const wxString checkerName = wxString::Format(wxT("Quillmere-%s"), wxGetUserId());
     m_checker = new wxSingleInstanceChecker(checkerName, wxEmptyString);
     if (m_checker->IsAnotherRunning())
@@ -148,6 +193,7 @@ bool CEditorApp::OnInit()
         open.SetClientObject(new StartPageData(wxEmptyString, file, wxT("open-file")));
         m_mainFrame->GetEventHandler()->AddPendingEvent(open);
     }
+    m_started = true;
     return true;
 }
 
@@ -158,7 +204,7 @@ bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
         return false;
     try
     {
-        IPCManagerHolder::Instance().Notify(std::string(file.mb_str(wxConvLibc)));
+        IPCManagerHolder::Instance().Notify(std::string(file.fn_str()));
     }
     catch (const std::exception& error)
     {
@@ -216,7 +262,8 @@ void CEditorApp::ShowSplash()
 
 bool CEditorApp::CreateMainFrame()
 {
-    const wxString title = m_partName.empty() ? wxString(wxT("Vantrel Quillmere")) : wxT("Vantrel ") + m_partName;
+    const wxString title =
+        m_partName.empty() ? wxString(wxT(QM_PRODUCT_TITLE)) : wxString(wxT(QM_VENDOR_TITLE " ")) + m_partName;
     // An error raised while the frame is built or the listener starts ends
     // start-up with its text shown, rather than leaving a half-built program.
     try
@@ -225,7 +272,6 @@ bool CEditorApp::CreateMainFrame()
         m_mainFrame->Show(true);
         SetTopWindow(m_mainFrame);
         CLuaInterpreterHolder::Instance().PrepareSuiteNames();
-        IPCManagerHolder::Instance().StartListen();
     }
     catch (const std::exception& error)
     {
@@ -235,6 +281,9 @@ bool CEditorApp::CreateMainFrame()
         m_mainFrame = nullptr;
         return false;
     }
+    // Without the channel the program still runs; a second start then says
+    // that it could not hand its file over.
+    IPCManagerHolder::Instance().StartListen();
     return true;
 }
 

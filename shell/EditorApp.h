@@ -47,6 +47,21 @@ public:
     // A part name names one folder below plugins/: no separator, no "..".
     static bool IsPlainPartName(const wxString& name);
 
+    // Whether start-up has finished (the frame is up and the file asked for queued).
+    bool IsStarted() const { return m_started; }
+    // Ends the process during start-up, before anything worth saving exists.
+    [[noreturn]] void AbandonStartup(int status);
+
+    // A command-line argument as text: in the locale's encoding when it is
+    // valid there, otherwise read as a file name.
+    static wxString Widen(const char* argument);
+    // The path made absolute against the folder (unchanged when absolute).
+    static wxString AbsoluteFrom(const wxString& folder, const wxString& path);
+    // The toolkit's assertions go to the debug output: a modal box would stop
+    // the program, and in start-up before any window exists.
+    static void LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                             const wxString& message);
+
     // The process exit status decided during start-up (a hand-off to the
     // running instance), or -1 when start-up did not decide one.
     static int StartupExitCode() { return s_startupExitCode; }
@@ -70,6 +85,7 @@ private:
     wxSingleInstanceChecker* m_checker = nullptr;
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;
+    bool m_started = false;
 
     static int s_startupExitCode;
 };

@@ -1,62 +1,34 @@
 #include "shell/IPCManager.h"
 
-#include <boost/interprocess/allocators/allocator.hpp>
-#include <boost/interprocess/containers/string.hpp>
-#include <boost/interprocess/managed_shared_memory.hpp>
-#include <boost/interprocess/permissions.hpp>
-#include <boost/interprocess/sync/interprocess_condition.hpp>
-#include <boost/interprocess/sync/interprocess_mutex.hpp>
-#include <boost/interprocess/sync/scoped_lock.hpp>
-#include <boost/thread/thread.hpp>
-#include <cstdint>
-#include <cstdio>
+#include <algorithm>
+#include <atomic>
+#include <future>
 #include <cstdlib>
-#include <exception>
+#include <stdexcept>
+#include <thread>
+#include <boost/thread/thread.hpp>
 #include <wx/filename.h>
+#include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Platform.h"
+#include "shell/IPCChannel.h"
 #include "shell/MainFrm.h"
 #include "shell/StartPageData.h"
 
-namespace bip = boost::interprocess;
-
 namespace
 {
-const std::size_t kSegmentSize = 1024;
-const char* const kPathObject = "OpenFileName";
-// Counts the paths written; the listener waits until it moves, so a spurious
-// wake-up posts nothing and a path written before the first wait is not lost.
-const char* const kSequenceObject = "qmseq";
+using Clock = CIPCChannel::Clock;
 
-typedef bip::allocator<char, bip::managed_shared_memory::segment_manager> CharAllocator;
-typedef bip::basic_string<char, std::char_traits<char>, CharAllocator> SharedString;
-
-std::string PerUser(const char* base)
-{
-    return std::string(base) + "-" + std::to_string(Platform::UserNumber());
-}
-
-// The single-instance check is kept per home folder (its lock file lives
-// there), so the channel is too: a program started with another home, as
-// tests do, never touches the channel of the user's running instance.
-std::string HomeTag()
-{
-    const char* home = std::getenv("HOME");
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (const char* c = home ? home : ""; *c; ++c)
-        hash = (hash ^ static_cast<unsigned char>(*c)) * 16777619u;
-    char text[16];
-    std::snprintf(text, sizeof text, "%08x", hash);
-    return text;
-}
-
-bip::permissions OwnerOnly()
-{
-    bip::permissions permissions;
-    permissions.set_permissions(0600);
-    return permissions;
-}
+// How often the listener looks at the channel without being woken: a wake-up
+// lost to a process that died half-way costs at most this long.
+const auto kListenBackstop = std::chrono::seconds(1);
+// How long stopping waits for the listener thread before leaving it behind.
+const auto kJoinLimit = std::chrono::seconds(3);
+// How long a sender waits for the running instance to take its path.
+const auto kAnswerLimit = std::chrono::seconds(5);
+// How often a sender looks for the channel of an instance still starting up.
+const auto kAppearancePoll = std::chrono::milliseconds(50);
 
 void PostOpenFile(int linkActionId, const wxString& path)
 {
@@ -66,119 +38,188 @@ void PostOpenFile(int linkActionId, const wxString& path)
     if (!PostToMainFrame(event))
         delete record;
 }
+
+// Only a path naming an existing file becomes an action.
+void Deliver(int linkActionId, const std::string& bytes)
+{
+    const wxString path(bytes.c_str(), *wxConvFileName);
+    if (wxFileName::FileExists(path))
+        PostOpenFile(linkActionId, path);
+    else
+        Platform::DebugOutput("Quillmere: ignored a hand-over of a path that names no file");
 }
+
+// The home folder as the instance lock finds it, in one spelling: the lock
+// file is the same whether HOME ends in a slash, names a link, or is unset.
+std::string CanonicalHome()
+{
+    std::string home(wxGetHomeDir().fn_str());
+    if (char* real = ::realpath(home.c_str(), nullptr))
+    {
+        home = real;
+        std::free(real);
+    }
+    while (home.size() > 1 && home.back() == '/')
+        home.pop_back();
+    return home;
+}
+
+// Releases the channel's lock when the sender leaves, however it leaves.
+class CChannelLock
+{
+public:
+    explicit CChannelLock(CIPCChannel& channel) : m_channel(channel) {}
+    ~CChannelLock() { m_channel.Unlock(); }
+    CChannelLock(const CChannelLock&) = delete;
+    CChannelLock& operator=(const CChannelLock&) = delete;
+
+private:
+    CIPCChannel& m_channel;
+};
+}
+
+struct CIPCManager::SListener
+{
+    std::unique_ptr<CIPCChannel> channel;
+    std::atomic<bool> stop{false};
+    int linkActionId = 0;
+    // Set when the thread leaves, so that stopping can wait a bounded time.
+    std::promise<void> ended;
+};
 
 CIPCManager::CIPCManager() = default;
 
-CIPCManager::~CIPCManager() = default;
-
-std::string CIPCManager::SegmentName()
+CIPCManager::~CIPCManager()
 {
-    return PerUser("qmsharedmemory") + "-" + HomeTag();
+    StopListen();
 }
 
-std::string CIPCManager::MutexName()
+std::string CIPCManager::ChannelPath()
 {
-    return PerUser("qmmtx");
+    const std::string user(wxGetUserId().fn_str());
+    return CanonicalHome() + "/.Quillmere-" + user + "/handover";
 }
 
-std::string CIPCManager::ConditionName()
-{
-    return PerUser("qmcnd");
-}
-
-void CIPCManager::StartListen()
+bool CIPCManager::StartListen()
 {
     if (m_thread)
-        return;
-    // The resource-id table is not thread-safe: look the id up here, on the UI thread.
-    m_linkActionId = wxXmlResource::GetXRCID(wxT("link_action"));
-    const std::string name = SegmentName();
-    bip::shared_memory_object::remove(name.c_str());
-    {
-        bip::managed_shared_memory segment(bip::create_only, name.c_str(), kSegmentSize, nullptr, OwnerOnly());
-        segment.construct<bip::interprocess_mutex>(MutexName().c_str())();
-        segment.construct<bip::interprocess_condition>(ConditionName().c_str())();
-        segment.construct<unsigned long>(kSequenceObject)(0UL);
-    }
-    m_thread = std::make_shared<boost::thread>(&CIPCManager::ListenThread, this);
-}
-
-void CIPCManager::ListenThread()
-{
+        return true;
+    auto listener = std::make_shared<SListener>();
+    m_ended = listener->ended.get_future();
     try
     {
-        bip::managed_shared_memory segment(bip::open_only, SegmentName().c_str());
-        auto* mutex = segment.find<bip::interprocess_mutex>(MutexName().c_str()).first;
-        auto* condition = segment.find<bip::interprocess_condition>(ConditionName().c_str()).first;
-        auto* sequence = segment.find<unsigned long>(kSequenceObject).first;
-        if (mutex && condition && sequence)
-        {
-            bip::scoped_lock<bip::interprocess_mutex> lock(*mutex);
-            unsigned long seen = 0;
-            while (!boost::this_thread::interruption_requested())
-            {
-                condition->wait(lock, [&] {
-                    return *sequence != seen || boost::this_thread::interruption_requested();
-                });
-                if (boost::this_thread::interruption_requested())
-                    break;
-                seen = *sequence;
-                const SharedString* text = segment.find<SharedString>(kPathObject).first;
-                if (!text)
-                    continue;
-                const wxString path(text->c_str(), wxConvLocal);
-                // Only a path naming an existing file becomes an action.
-                if (wxFileName::FileExists(path))
-                    PostOpenFile(m_linkActionId, path);
-                else
-                    Platform::DebugOutput("Quillmere: ignored a hand-over of a path that names no file");
-            }
-        }
+        // The resource-id table is not thread-safe: look the id up here, on the UI thread.
+        listener->linkActionId = wxXmlResource::GetXRCID(wxT("link_action"));
+        listener->channel = CIPCChannel::Create(ChannelPath());
+        m_thread = std::make_shared<boost::thread>(&CIPCManager::ListenThread, listener);
     }
     catch (const std::exception& error)
     {
-        Platform::DebugOutput(std::string("Quillmere: single-instance listener failed: ") + error.what());
+        if (listener->channel)
+            listener->channel->Unpublish();
+        Platform::DebugOutput(std::string("Quillmere: running without the hand-over channel: ") + error.what());
+        return false;
     }
-    bip::shared_memory_object::remove(SegmentName().c_str());
+    m_listener = listener;
+    return true;
+}
+
+void CIPCManager::ListenThread(std::shared_ptr<SListener> listener)
+{
+    CIPCChannel& channel = *listener->channel;
+    bool locked = false;
+    while (!listener->stop)
+    {
+        if (!locked)
+        {
+            locked = channel.Lock(Clock::now() + kListenBackstop);
+            continue;
+        }
+        CIPCChannel::SState& state = channel.State();
+        if (state.written == state.taken)
+        {
+            channel.Wait(Clock::now() + kListenBackstop);
+            continue;
+        }
+        const std::string path(state.path, std::min<size_t>(state.length, CIPCChannel::kPathCapacity));
+        state.taken = state.written;
+        channel.Broadcast();
+        channel.Unlock();
+        locked = false;
+        Deliver(listener->linkActionId, path);
+    }
+    if (locked)
+        channel.Unlock();
+    listener->ended.set_value();
 }
 
 void CIPCManager::StopListen()
 {
-    if (!m_thread)
+    if (!m_listener)
         return;
-    m_thread->interrupt();
-    try
+    CIPCChannel& channel = *m_listener->channel;
+    m_listener->stop = true;
+    // Senders from now on find no channel; the listener is woken through the
+    // mapping it shares with this thread, whatever became of the file.
+    channel.Unpublish();
+    if (channel.Lock(Clock::now() + kListenBackstop))
     {
-        bip::managed_shared_memory segment(bip::open_only, SegmentName().c_str());
-        auto* mutex = segment.find<bip::interprocess_mutex>(MutexName().c_str()).first;
-        auto* condition = segment.find<bip::interprocess_condition>(ConditionName().c_str()).first;
-        if (mutex && condition)
-        {
-            bip::scoped_lock<bip::interprocess_mutex> lock(*mutex);
-            condition->notify_all();
-        }
+        channel.Broadcast();
+        channel.Unlock();
     }
-    catch (const bip::interprocess_exception&)
+    if (m_ended.wait_for(kJoinLimit) == std::future_status::ready)
     {
-        // No segment: the listener has already left its loop.
+        m_thread->join();
     }
-    m_thread->join();
+    else
+    {
+        // Something holds the channel's lock and does not let go. The thread
+        // keeps what it uses alive; the process can end without it.
+        Platform::DebugOutput("Quillmere: the hand-over listener did not stop in time and was left behind");
+        m_thread->detach();
+    }
     m_thread.reset();
+    m_listener.reset();
 }
 
-void CIPCManager::Notify(const std::string& path)
+void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds patience)
 {
-    bip::managed_shared_memory segment(bip::open_only, SegmentName().c_str());
-    auto* mutex = segment.find<bip::interprocess_mutex>(MutexName().c_str()).first;
-    auto* condition = segment.find<bip::interprocess_condition>(ConditionName().c_str()).first;
-    auto* sequence = segment.find<unsigned long>(kSequenceObject).first;
-    if (!mutex || !condition || !sequence)
-        throw std::runtime_error("the running instance's channel is incomplete");
-    bip::scoped_lock<bip::interprocess_mutex> lock(*mutex);
-    SharedString* text = segment.find_or_construct<SharedString>(kPathObject)(
-        "dummy", CharAllocator(segment.get_segment_manager()));
-    text->assign(path.c_str());
-    ++*sequence;
-    condition->notify_all();
+    if (path.size() > CIPCChannel::kPathCapacity)
+        throw std::runtime_error("the path is too long for the hand-over channel");
+    const std::string where = ChannelPath();
+    const Clock::time_point appearBy = Clock::now() + patience;
+    std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(where);
+    while (!channel && Clock::now() < appearBy)
+    {
+        std::this_thread::sleep_for(kAppearancePoll);
+        channel = CIPCChannel::Open(where);
+    }
+    if (!channel)
+        throw std::runtime_error("no running instance listens at " + where);
+
+    const Clock::time_point answerBy = Clock::now() + kAnswerLimit;
+    if (!channel->Lock(answerBy))
+        throw std::runtime_error("the running instance's channel is held by someone else");
+    CChannelLock lock(*channel);
+    CIPCChannel::SState& state = channel->State();
+    // One path at a time: the one before must have been taken.
+    while (state.written != state.taken)
+    {
+        if (!channel->Wait(answerBy))
+            throw std::runtime_error("the running instance does not take what it is sent");
+    }
+    std::copy(path.begin(), path.end(), state.path);
+    state.path[path.size()] = '\0';
+    state.length = static_cast<std::uint32_t>(path.size());
+    const std::uint64_t mine = ++state.written;
+    channel->Broadcast();
+    while (state.taken < mine)
+    {
+        if (!channel->Wait(answerBy) && state.taken < mine)
+        {
+            // Withdrawn, so that a failure reported here never opens later.
+            state.written = state.taken;
+            throw std::runtime_error("the running instance did not take the file");
+        }
+    }
 }

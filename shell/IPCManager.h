@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <future>
 #include <memory>
 #include <string>
 
@@ -11,9 +13,14 @@ class thread;
 }
 
 // Hands a file from a second start of the program to the running instance of
-// the same user. The running instance listens on a named shared-memory
-// segment that only its user may open; a sender writes one path there and
-// wakes the listener, which posts an "open-file" action to the main frame.
+// the same user. The running instance publishes a channel (CIPCChannel) in a
+// folder of its own beside the instance lock; a sender writes one path there
+// and wakes the listener thread, which takes the path, tells the sender, and
+// posts an "open-file" action to the main frame.
+//
+// The channel never holds start-up or shutdown: when it cannot be set up the
+// program runs without it (saying so on the debug output), every wait on it
+// is bounded, and stopping waits a bounded time for the listener thread.
 class CIPCManager
 {
 public:
@@ -22,30 +29,32 @@ public:
     CIPCManager(const CIPCManager&) = delete;
     CIPCManager& operator=(const CIPCManager&) = delete;
 
-    // Running instance: discards a segment left by an instance that crashed
-    // (the caller holds the per-user instance lock, so nobody else owns it),
-    // creates a fresh one and starts the listener thread.
-    void StartListen();
-    // Asks the listener to stop, wakes it and waits for its end; the listener
-    // then removes the segment. Does nothing when no listener runs.
+    // Running instance, holding the instance lock: publishes a fresh channel
+    // and starts the listener thread. False, with the reason on the debug
+    // output, when the program has to run without the channel.
+    bool StartListen();
+    // Stops the listener and withdraws the channel; returns once the thread
+    // has ended, or after a few seconds when it does not (that is logged).
+    // Does nothing when no listener runs.
     void StopListen();
 
-    // Sending instance: writes the path (local code page) and wakes the
-    // listener. Throws when no instance listens or the path does not fit.
-    void Notify(const std::string& path);
+    // Sending instance: hands the path (in the file-name encoding) to the
+    // running instance and returns once its listener has taken it. A running
+    // instance still starting up is waited for up to `patience`. Throws
+    // std::runtime_error when the path does not fit or is not taken.
+    void Notify(const std::string& path, std::chrono::milliseconds patience = std::chrono::seconds(5));
 
-    // The per-user names of the segment and its mutex and condition; the
-    // segment's also carries a tag of the home folder, as the instance lock does.
-    static std::string SegmentName();
-    static std::string MutexName();
-    static std::string ConditionName();
-
-    // Runs on the listener thread.
-    void ListenThread();
+    // Where the channel lives: a private folder in the home folder the
+    // instance lock uses, however HOME is spelled (or when it is unset).
+    static std::string ChannelPath();
 
 private:
+    struct SListener;
+    static void ListenThread(std::shared_ptr<SListener> listener);
+
+    std::shared_ptr<SListener> m_listener;
     std::shared_ptr<boost::thread> m_thread;
-    int m_linkActionId = 0;
+    std::future<void> m_ended;
 };
 
 typedef Loki::SingletonHolder<CIPCManager> IPCManagerHolder;

@@ -44,6 +44,7 @@
 #include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
 #include "shell/HtmlText.h"
+#include "shell/ProductTitle.h"
 #include "shell/StartPageData.h"
 #include "shell/wxMyFileDropTarget.h"
 #include "workspace/ProjectView.h"
@@ -59,7 +60,7 @@ std::mutex g_mainFrmMutex;
 
 const long g_notebookId = wxNewId();
 
-const wxChar* const kDefaultTitle = wxT("Vantrel Quillmere");
+const wxChar* const kDefaultTitle = wxT(QM_PRODUCT_TITLE);
 
 // Command ids of the recent lists: files from 5051, solutions from 5061.
 const int kFirstRecentFile = 5051;
@@ -212,6 +213,25 @@ CMainFrm::CMainFrm(const wchar_t* title)
         std::lock_guard<std::mutex> lock(g_mainFrmMutex);
         g_pMainFrm = this;
     }
+    // A construction that fails part-way runs no destructor: the frame must
+    // not stay reachable as the main frame then.
+    try
+    {
+        Construct();
+    }
+    catch (...)
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_mainFrmMutex);
+            g_pMainFrm = nullptr;
+        }
+        m_auiManager.UnInit();
+        throw;
+    }
+}
+
+void CMainFrm::Construct()
+{
     Initialize();
 
     // Without a window manager to maximise it, the frame keeps this size.

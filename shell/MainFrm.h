@@ -96,6 +96,7 @@ public:
     static long NotebookId();
 
 private:
+    void Construct();
     void Initialize();
     void InitializePanes();
     void InitializeFlatNotebook();

@@ -1,11 +1,26 @@
+#include <clocale>
+#include <string>
+#include <vector>
 #include <wx/init.h>
 
 #include "shell/EditorApp.h"
 
 // The program's entry: the toolkit runs the application object; a start-up
 // that ended by handing a file to the running instance decides the status.
+// The arguments are read here rather than by the toolkit, which drops any
+// argument the locale cannot read, such as a file name from another system.
 int main(int argc, char** argv)
 {
-    const int status = wxEntry(argc, argv);
+    std::setlocale(LC_ALL, "");
+    wxSetAssertHandler(CEditorApp::LogAssertion);
+    std::vector<std::wstring> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.push_back(CEditorApp::Widen(argv[i]).ToStdWstring());
+    std::vector<wchar_t*> wide;
+    for (std::wstring& argument : arguments)
+        wide.push_back(&argument[0]);
+    wide.push_back(nullptr);
+    int count = argc;
+    const int status = wxEntry(count, wide.data());
     return CEditorApp::StartupExitCode() >= 0 ? CEditorApp::StartupExitCode() : status;
 }

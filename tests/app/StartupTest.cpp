@@ -154,7 +154,7 @@ bool WaitForWindowTitled(const wxString& title)
 
 bool ListenerIsUp()
 {
-    return wxFileName::FileExists(wxT("/dev/shm/") + wxString(CIPCManager::SegmentName()));
+    return wxFileName::FileExists(wxString(CIPCManager::ChannelPath().c_str(), *wxConvFileName));
 }
 
 // The whole screen as the X server shows it, saved as a test artefact.
