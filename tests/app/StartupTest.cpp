@@ -2,6 +2,8 @@
 // own (it finds rc/, plugins/ and index.html beside itself).
 #include <gtest/gtest.h>
 #include <csignal>
+#include <fstream>
+#include <map>
 #include <vector>
 #include <wx/image.h>
 #include <wx/dcscreen.h>
@@ -38,11 +40,16 @@ bool CopyTree(const wxString& from, const wxString& to)
 }
 
 // A program folder: the executable, its resources and the given plugins.
-wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true)
+wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true, const wxString& name = wxT("program"))
 {
-    const wxString dir = qmtest::MakeTempDir(wxT("program"));
+    const wxString dir = qmtest::MakeTempDir(name);
     const wxString stage = wxT(QM_STAGE_DIR);
     EXPECT_TRUE(CopyTree(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
+    // The program's own libraries travel with it.
+    wxArrayString libraries;
+    wxDir::GetAllFiles(stage, &libraries, wxT("*.so"), wxDIR_FILES);
+    for (const wxString& library : libraries)
+        EXPECT_TRUE(wxCopyFile(library, dir + wxT("/") + wxFileName(library).GetFullName()));
     wxFileName::Mkdir(dir + wxT("/rc/image"), 0755, wxPATH_MKDIR_FULL);
     CopyTree(stage + wxT("/rc/image/splashscreen.png"), dir + wxT("/rc/image/splashscreen.png"));
     CopyTree(stage + wxT("/rc/image/pane"), dir + wxT("/rc/image/pane"));
@@ -51,6 +58,8 @@ wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true)
         CopyTree(stage + wxT("/rc/menu.xrc"), dir + wxT("/rc/menu.xrc"));
     CopyTree(stage + wxT("/index.html"), dir + wxT("/index.html"));
     wxFileName::Mkdir(dir + wxT("/plugins"), 0755, wxPATH_MKDIR_FULL);
+    // The product's start-up module, which plugins rely on.
+    CopyTree(stage + wxT("/plugins/startup"), dir + wxT("/plugins/startup"));
     if (!plugins.empty())
     {
         EXPECT_TRUE(CopyTree(wxString(QM_TEST_FIXTURES) + wxT("/") + plugins, dir + wxT("/plugins")));
@@ -59,18 +68,47 @@ wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true)
     return dir;
 }
 
-// One run of the program; its message boxes go to a file.
+// How a run of the program is started. By default its message boxes go to a
+// file and it inherits this process's environment and working folder.
+struct SLaunch
+{
+    wxString folder;                     // working folder; empty: inherited
+    std::map<wxString, wxString> env;    // variables set or replaced
+    std::vector<wxString> unset;         // variables removed
+    bool realBoxes = false;              // show message boxes on the display
+    // When set, the program runs through "/bin/sh -c" with this line, the
+    // program being "$0": for arguments the shell has to make (raw bytes).
+    wxString shellLine;
+};
+
+// One run of the program.
 class Program : public wxProcess
 {
 public:
-    Program(const wxString& folder, const wxString& arguments) : m_folder(folder)
+    Program(const wxString& folder, const wxString& arguments, const SLaunch& launch = SLaunch()) : m_folder(folder)
     {
         Redirect();
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
-        env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
+        if (!launch.realBoxes)
+            env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
         env.env[wxT("QM_TEST_LOG")] = folder + wxT("/plugin.log");
-        m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
+        for (const auto& variable : launch.env)
+            env.env[variable.first] = variable.second;
+        for (const wxString& name : launch.unset)
+            env.env.erase(name);
+        env.cwd = launch.folder;
+        const wxString program = folder + wxT("/quillmere");
+        if (launch.shellLine.empty())
+        {
+            m_pid = wxExecute(program + wxT(" ") + arguments, wxEXEC_ASYNC, this, &env);
+        }
+        else
+        {
+            const wxString line = wxT("exec \"$0\" ") + launch.shellLine;
+            const wchar_t* argv[] = {L"/bin/sh", L"-c", line.wc_str(), program.wc_str(), nullptr};
+            m_pid = wxExecute(argv, wxEXEC_ASYNC, this, &env);
+        }
         EXPECT_GT(m_pid, 0);
     }
 
@@ -99,16 +137,28 @@ public:
         return Wait();
     }
 
-    bool WaitForOutput(const wxString& text)
+    // Ends the program at once, as a crash would.
+    void Kill()
+    {
+        if (!m_ended)
+            wxKill(m_pid, wxSIGKILL);
+        Wait();
+    }
+
+    bool WaitForOutput(const wxString& text) { return WaitForBytes(std::string(text.utf8_str())); }
+
+    // Standard error holds these bytes, whatever their encoding.
+    bool WaitForBytes(const std::string& bytes)
     {
         return qmtest::PumpUntil([&] {
             Drain();
-            return m_errors.Contains(text) || m_ended;
-        }) && m_errors.Contains(text);
+            return m_raw.find(bytes) != std::string::npos || m_ended;
+        }) && m_raw.find(bytes) != std::string::npos;
     }
 
-    const wxString& Errors() const { return m_errors; }
+    wxString Errors() const { return wxString(m_raw.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA)); }
     bool Ended() const { return m_ended; }
+    long Pid() const { return m_pid; }
     wxString Boxes() const { return wxString(qmtest::ReadFile(m_folder + wxT("/boxes.log")).c_str(), wxConvUTF8); }
 
 private:
@@ -124,7 +174,7 @@ private:
                 if (got == 0)
                     break;
                 if (stream == GetErrorStream())
-                    m_errors += wxString(buffer, wxConvUTF8, got);
+                    m_raw.append(buffer, got);
             }
         }
     }
@@ -133,7 +183,7 @@ private:
     long m_pid = 0;
     bool m_ended = false;
     int m_status = 0;
-    wxString m_errors;
+    std::string m_raw;
 };
 
 // The top-level windows of the display, as the X server lists them.
@@ -359,4 +409,140 @@ TEST(Splash, StaysAboveTheFrameWhileItShows)
     }, std::chrono::milliseconds(2000))) << "frame " << places.first << ", splash " << places.second;
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
     EXPECT_FALSE(program.Errors().Contains(wxT("Gtk-CRITICAL"))) << program.Errors();
+}
+
+namespace
+{
+wxString ChannelFile()
+{
+    return wxString(CIPCManager::ChannelPath().c_str(), *wxConvFileName);
+}
+
+// A first instance with its main window up and its channel listening.
+void StartFirst(Program& first)
+{
+    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
+}
+}
+
+TEST(Startup, RunsFromACopiedProgramFolder)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    wxArrayString output, errors;
+    wxExecute(wxT("ldd ") + folder + wxT("/quillmere"), output, errors, wxEXEC_SYNC);
+    wxString found;
+    for (const wxString& line : output)
+        if (line.Contains(wxT("libqmluabind")))
+            found = line;
+    EXPECT_TRUE(found.Contains(folder + wxT("/libqmluabind.so"))) << "found as " << found;
+}
+
+TEST(Startup, ChannelRemovedWhileRunningDoesNotHoldTheExit)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    Program first(folder, wxEmptyString);
+    StartFirst(first);
+    ASSERT_TRUE(wxRemoveFile(ChannelFile()));
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
+
+    // The user is not locked out: the next start is a first instance again.
+    Program next(folder, wxEmptyString);
+    StartFirst(next);
+    EXPECT_EQ(0, next.Terminate()) << next.Errors();
+}
+
+TEST(Startup, RelativeFileIsFoundFromTheLaunchFolder)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString here = qmtest::MakeTempDir(wxT("launch"));
+    qmtest::WriteFile(here + wxT("/first.txt"), "1\n");
+    qmtest::WriteFile(here + wxT("/second.txt"), "2\n");
+    SLaunch fromHere;
+    fromHere.folder = here;
+
+    Program first(folder, wxT("-f first.txt"), fromHere);
+    StartFirst(first);
+    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + here + wxT("/first.txt"))) << first.Errors();
+
+    Program second(folder, wxT("-f second.txt"), fromHere);
+    EXPECT_EQ(0, second.Wait()) << second.Errors();
+    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + here + wxT("/second.txt"))) << first.Errors();
+    EXPECT_EQ(0, first.Terminate());
+}
+
+TEST(Startup, HandOverFindsTheInstanceHoweverHomeIsSpelled)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString file = qmtest::MakeTempDir() + wxT("/home spelled.txt");
+    qmtest::WriteFile(file, "x\n");
+    Program first(folder, wxEmptyString);
+    StartFirst(first);
+    SLaunch slashed;
+    slashed.env[wxT("HOME")] = qmtest::TestHome() + wxT("/");
+    Program second(folder, wxT("-f \"") + file + wxT("\""), slashed);
+    EXPECT_EQ(0, second.Wait()) << second.Errors();
+    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + file)) << first.Errors();
+    EXPECT_EQ(0, first.Terminate());
+}
+
+TEST(Startup, FileNameTheLocaleCannotReadIsNotLost)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString here = qmtest::MakeTempDir(wxT("latin"));
+    const std::string name = "caf\xe9.txt"; // Latin-1, not valid in the UTF-8 locale
+    const std::string path = std::string(here.fn_str()) + "/" + name;
+    std::ofstream(path) << "x\n";
+    ASSERT_TRUE(wxFileName::FileExists(wxString(path.c_str(), *wxConvFileName)));
+    SLaunch raw;
+    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/caf\\351.txt')\"");
+
+    Program first(folder, wxEmptyString, raw);
+    StartFirst(first);
+    EXPECT_TRUE(first.WaitForBytes("open-file " + path)) << first.Errors();
+
+    const std::string renamed = std::string(here.fn_str()) + "/other " + name;
+    ASSERT_EQ(0, rename(path.c_str(), renamed.c_str()));
+    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/other caf\\351.txt')\"");
+    Program second(folder, wxEmptyString, raw);
+    EXPECT_EQ(0, second.Wait()) << second.Errors();
+    EXPECT_TRUE(first.WaitForBytes("open-file " + renamed)) << first.Errors();
+    EXPECT_EQ(0, first.Terminate());
+}
+
+TEST(Startup, TerminateWhileAStartupBoxIsUpEndsTheProcess)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    SLaunch withBoxes;
+    withBoxes.realBoxes = true;
+    Program program(folder, wxT("-p nosuch"), withBoxes);
+    // The toolkit's message box carries no title on this display: it is the
+    // program's one window that is not a 10 x 10 group leader.
+    ASSERT_TRUE(qmtest::PumpUntil([] {
+        wxArrayString lines = wxSplit(WindowTree(), wxT('\n'));
+        for (const wxString& line : lines)
+            if (line.Contains(wxT("(\"quillmere\" \"Quillmere\")")) && !line.Contains(wxT("10x10")))
+                return true;
+        return false;
+    })) << program.Errors();
+    const int status = program.Terminate();
+    EXPECT_NE(-1000, status) << "the process ended";
+    EXPECT_NE(0, status);
+
+    Program next(folder, wxEmptyString);
+    StartFirst(next);
+    EXPECT_EQ(0, next.Terminate()) << next.Errors();
+}
+
+TEST(Startup, WithoutAPlaceForTheChannelTheProgramStillStarts)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString channelFolder = wxFileName(ChannelFile()).GetPath();
+    wxFileName::Rmdir(channelFolder, wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(qmtest::WriteFile(channelFolder, "in the way\n"));
+    Program program(folder, wxEmptyString);
+    EXPECT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    EXPECT_TRUE(program.WaitForOutput(wxT("running without the hand-over channel"))) << program.Errors();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    wxRemoveFile(channelFolder);
 }
