@@ -183,9 +183,11 @@ bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
         Raise("file '%s' does not exist.", Narrow(path));
     if (source.GetStatus() == CScriptSource::EStatus::Unreadable)
         Raise("Cannot open file '%s' for reading.", Narrow(path));
+    if (source.GetStatus() == CScriptSource::EStatus::TooLarge)
+        Raise("'%s' expands to more than 16 MB; a packaged script may not be larger.", Narrow(path));
     const int loaded = source.IsPackaged() ? luaL_loadbuffer(m_L, source.GetCode().data(), source.GetCode().size(),
                                                              source.GetChunkName().c_str())
-                                           : luaL_loadfile(m_L, Narrow(source.GetFile()).c_str());
+                                           : luaL_loadfile(m_L, source.GetFile().fn_str());
     if (loaded != 0)
         throw luabind::error(m_L);
     luabind::detail::pcall(m_L, 0, LUA_MULTRET);

@@ -10,6 +10,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "pluginhost/ScriptSource.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
 #include "shell/XmlDocumentWrapper.h"
@@ -21,9 +22,9 @@ namespace
 const wxChar* const kDescriptionName = wxT("plugin.xml");
 const wxChar* const kDuplicateSuffix = wxT("_EDA43A6D-C709-4B4D-8D87-0E03FFE41EB2_");
 
-// A package's plugin.xml is read whole into memory; anything larger than this
-// is no description but a broken or hostile package.
-const size_t kMaxDescriptionBytes = 16 * 1024 * 1024;
+// A package's plugin.xml is read whole into memory; anything larger than a
+// package entry may be is no description but a broken or hostile package.
+const size_t kMaxDescriptionBytes = CScriptSource::kMaxPackageEntryBytes;
 
 // Case-insensitive file systems list a folder in the order of the upper-cased
 // names; exact order breaks ties so the result never depends on the disk.
@@ -128,32 +129,31 @@ const wxString& CPluginsRegistry::PackageSeparator()
 
 void CPluginsRegistry::ScanPlugins(const wxString& folder)
 {
-    std::set<FolderId> descent;
-    ScanFolder(folder, descent);
+    std::set<FolderId> visited;
+    ScanFolder(folder, visited);
 }
 
-void CPluginsRegistry::ScanFolder(const wxString& folder, std::set<FolderId>& descent)
+void CPluginsRegistry::ScanFolder(const wxString& folder, std::set<FolderId>& visited)
 {
     struct stat info;
-    if (::stat(Narrow(folder).c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (::stat(folder.fn_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return;
-    // A folder linked into one of its own subfolders would otherwise be
-    // walked for ever.
-    const FolderId id(info.st_dev, info.st_ino);
-    if (!descent.insert(id).second)
+    // Each real folder is walked once, however many links lead to it: a link
+    // into a folder's own parent would be walked for ever, and folders linked
+    // to each other many times would be walked once per path.
+    if (!visited.insert(FolderId(info.st_dev, info.st_ino)).second)
         return;
 
     for (const wxString& name : SortedEntries(folder))
     {
         const wxString path = folder + wxT("/") + name;
         if (wxDirExists(path))
-            ScanFolder(path, descent);
+            ScanFolder(path, visited);
         else if (name.Lower() == kDescriptionName)
             ParsePluginDescriptionFile(path, false);
         else if (IsPackageName(name))
             ParsePluginDescriptionFile(path, true);
     }
-    descent.erase(id);
 }
 
 bool CPluginsRegistry::ReadPluginDescriptionFromPackage(const wxString& packagePath, std::string& text)
@@ -203,6 +203,10 @@ bool CPluginsRegistry::ReadPluginDescriptionFromPackage(const wxString& packageP
 
 bool CPluginsRegistry::ParsePluginDescriptionFile(const wxString& path, bool isPackage)
 {
+    // A pipe or device under a plugin's name would stop the scan.
+    struct stat info;
+    if (::stat(path.fn_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     CXmlDocumentWrapper document;
     bool parsed = false;
     if (isPackage)
@@ -216,7 +220,7 @@ bool CPluginsRegistry::ParsePluginDescriptionFile(const wxString& path, bool isP
     {
         try
         {
-            parsed = document.Load(Narrow(path).c_str());
+            parsed = document.Load(path.fn_str());
         }
         catch (const std::exception&)
         {

@@ -96,7 +96,7 @@ public:
 private:
     using FolderId = std::pair<unsigned long long, unsigned long long>;
 
-    void ScanFolder(const wxString& folder, std::set<FolderId>& descent);
+    void ScanFolder(const wxString& folder, std::set<FolderId>& visited);
     wxString UniqueId(const wxString& id);
     void AddToIdList(const wxString& point, const wxString& id);
 

@@ -19,20 +19,29 @@ wxString ArchiveName(wxString name)
     return name;
 }
 
-bool ReadEntry(wxZipInputStream& zip, std::string& data)
+CScriptSource::EStatus ReadEntry(wxZipInputStream& zip, const wxZipEntry& entry, std::string& data)
 {
     data.clear();
+    if (entry.GetSize() > static_cast<wxFileOffset>(CScriptSource::kMaxPackageEntryBytes))
+        return CScriptSource::EStatus::TooLarge;
     char buffer[8192];
     for (;;)
     {
         zip.Read(buffer, sizeof buffer);
         data.append(buffer, zip.LastRead());
+        // The size an entry declares need not be true.
+        if (data.size() > CScriptSource::kMaxPackageEntryBytes)
+        {
+            data.clear();
+            return CScriptSource::EStatus::TooLarge;
+        }
         if (zip.LastRead() == 0 || !zip.IsOk())
             break;
     }
     // A damaged entry (a checksum that does not match) is a read error: a
     // partly read script must not run.
-    return zip.GetLastError() == wxSTREAM_EOF || zip.GetLastError() == wxSTREAM_NO_ERROR;
+    const bool whole = zip.GetLastError() == wxSTREAM_EOF || zip.GetLastError() == wxSTREAM_NO_ERROR;
+    return whole ? CScriptSource::EStatus::Ready : CScriptSource::EStatus::Unreadable;
 }
 }
 
@@ -96,8 +105,12 @@ void CScriptSource::ReadPackaged(const wxString& package, const wxString& entry)
         const wxString name = current->GetInternalName();
         if (name != twin && (name != source || !loaded.empty()))
             continue;
-        if (!ReadEntry(zip, m_code))
+        const EStatus read = ReadEntry(zip, *current, m_code);
+        if (read != EStatus::Ready)
+        {
+            m_status = read;
             return;
+        }
         loaded = name;
         if (name == twin)
             break;

@@ -15,8 +15,13 @@ public:
     {
         Ready,
         Missing,    // a plain script that does not exist
-        Unreadable  // a package or entry that cannot be read
+        Unreadable, // a package or entry that cannot be read
+        TooLarge    // an entry that expands beyond kMaxPackageEntryBytes
     };
+
+    // The most a package entry may expand to: a few kilobytes of package can
+    // hold an entry of gigabytes, which is refused instead of read.
+    static const size_t kMaxPackageEntryBytes = 16 * 1024 * 1024;
 
     explicit CScriptSource(const wxString& path);
 

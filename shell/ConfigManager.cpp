@@ -16,10 +16,13 @@
 #include "shell/FileReplace.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
+#include "shell/RegularFile.h"
+#include "shell/XmlNesting.h"
 
 namespace pt = boost::property_tree;
 
 CConfigManager* CConfigManager::m_pInstance = nullptr;
+wxString CConfigManager::s_stopGap;
 
 namespace
 {
@@ -28,10 +31,26 @@ pt::ptree::path_type Path(const std::string& key)
     return pt::ptree::path_type(key, '/');
 }
 
+// The user's file is written only where writing it in place would succeed:
+// a file without write permission, something other than a file, or a link
+// to nothing is reported instead of being replaced by a new plain file.
+void RefuseUnwritableTarget(const std::string& path)
+{
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0)
+        return;
+    struct stat target;
+    if (::stat(path.c_str(), &target) != 0)
+        throw pt::xml_parser_error("cannot open file", path, 0);
+    if (!S_ISREG(target.st_mode) || (target.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
+        throw pt::xml_parser_error("cannot open file", path, 0);
+}
+
 // The store's own errors for a failed replacement: "cannot open file" and
 // "write error"; the old file stays as it was.
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
+    RefuseUnwritableTarget(path);
     switch (ReplaceFileContents(path, bytes))
     {
     case EReplaceResult::Done:
@@ -56,13 +75,28 @@ void Report(const wxString& text)
 
 bool ReadBytes(const std::string& path, std::string& bytes)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return !in.bad();
+    return CRegularFile::Read(path, bytes) == CRegularFile::EResult::Read;
+}
+
+// The property tree's reader, on bytes read without blocking and measured
+// first; its errors name the file as when it reads the file itself.
+void ReadSettings(const std::string& path, pt::ptree& tree)
+{
+    std::string bytes;
+    if (CRegularFile::Read(path, bytes) != CRegularFile::EResult::Read)
+        throw pt::xml_parser_error("cannot open file", path, 0);
+    if (!CXmlNesting::IsWithinLimit(bytes.data(), bytes.size()))
+        throw pt::xml_parser_error("elements nested more than " + std::to_string(CXmlNesting::kLimit) + " deep", path,
+                                   0);
+    std::istringstream text(bytes);
+    try
+    {
+        pt::read_xml(text, tree);
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        throw pt::xml_parser_error(error.message(), path, error.line());
+    }
 }
 
 // A name next to the file that holds nothing yet, for keeping a broken copy.
@@ -109,32 +143,40 @@ wxString CConfigManager::DefaultSettingsFilePath()
 
 bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 {
+    s_stopGap.clear();
     if (!CAppPaths::EnsureUserDataDir())
     {
         Report(wxString::Format(_("The folder %s for your settings cannot be created."), CAppPaths::UserDataDir()));
         return false;
     }
     const std::string path = Narrow(SettingsFilePath());
-    struct stat info;
-    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
         return InstallDefaults(path, defaults);
+
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is a link to a file that does not exist."),
+                                                   SettingsFilePath()),
+                                  defaults);
+    if (!S_ISREG(info.st_mode))
+        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is not a file."), SettingsFilePath()),
+                                  defaults);
 
     try
     {
         pt::ptree probe;
-        pt::read_xml(path, probe);
+        ReadSettings(path, probe);
         if (!probe.get_child_optional("config"))
             throw pt::xml_parser_error("no settings in the file", path, 0);
         return true;
     }
     catch (const pt::xml_parser_error& error)
     {
-        // A file that exists but cannot be opened is not ours to move away.
+        // A file that exists but cannot be read is not ours to move away.
         if (error.message() == "cannot open file")
-        {
-            Report(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()));
-            return false;
-        }
+            return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
+                                      defaults);
         const std::string backup = FreeBackupName(path);
         if (::rename(path.c_str(), backup.c_str()) != 0)
         {
@@ -149,6 +191,24 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
                                 RapidXMLWrapper::widen(error.what()), RapidXMLWrapper::widen(backup)));
         return true;
     }
+}
+
+bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
+{
+    std::string bytes;
+    if (!ReadBytes(Narrow(defaults), bytes))
+    {
+        Report(problem + wxT("\n\n") +
+               wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
+                                  "completely."),
+                                defaults));
+        return false;
+    }
+    s_stopGap = defaults;
+    Report(problem + wxT("\n\n") +
+           _("The default settings are used for this session; changes to them cannot be saved until the file is "
+             "repaired."));
+    return true;
 }
 
 CConfigManager* CConfigManager::QueryInstance()
@@ -196,12 +256,16 @@ void CConfigManager::SaveOrReport()
 void CConfigManager::Load()
 {
     pt::ptree fresh;
-    pt::read_xml(Narrow(SettingsFilePath()), fresh);
+    ReadSettings(Narrow(s_stopGap.empty() ? SettingsFilePath() : s_stopGap), fresh);
     m_tree.swap(fresh);
 }
 
 void CConfigManager::Save()
 {
+    // The defaults stand in for a file that could not be used; they never
+    // replace it.
+    if (!s_stopGap.empty())
+        throw pt::xml_parser_error("cannot open file", Narrow(SettingsFilePath()), 0);
     std::ostringstream text;
     pt::write_xml(text, m_tree);
     ReplaceFile(Narrow(SettingsFilePath()), text.str());

@@ -30,6 +30,9 @@ public:
     // crash) aside to a backup, installs the defaults and tells the user.
     // False when no usable file could be put in place (the user has been told
     // why). The defaults come from the program's rc folder.
+    // Something that is no usable file at the path (a folder, a pipe, a link
+    // to nothing, a file this user cannot read) is left alone: the user is
+    // told and the store serves the defaults for the session without saving.
     static bool PrepareSettingsFile(const wxString& defaults = DefaultSettingsFilePath());
 
     static wxString SettingsFilePath();
@@ -40,7 +43,8 @@ public:
 
     // Writes the whole tree. The text goes to a temporary file beside the
     // settings file, which then replaces it, so a failed save leaves the old
-    // file whole; the modified flag stays set on failure.
+    // file whole; the modified flag stays set on failure. A file without
+    // write permission or a link to nothing is not replaced ("cannot open file").
     void Save();
 
     bool IsModified() const { return m_bModified; }
@@ -61,9 +65,13 @@ private:
     CConfigManager() = default;
 
     void SaveOrReport();
+    static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
 
     bool m_bModified = false;
     boost::property_tree::ptree m_tree;
 
     static CConfigManager* m_pInstance;
+    // The defaults read in place of the user's file when that one is not
+    // usable; empty otherwise.
+    static wxString s_stopGap;
 };

@@ -1,30 +1,38 @@
 #include "shell/XmlDocumentWrapper.h"
 
 #include <stdexcept>
-#include <sys/stat.h>
+
+#include "platform/Platform.h"
+#include "shell/RegularFile.h"
+#include "shell/XmlNesting.h"
 
 bool CXmlDocumentWrapper::Load(const char* path)
 {
     m_document.clear();
-    m_file.reset();
-    // A folder opens as a stream on this platform but has no bytes to read;
-    // it is as unopenable as a missing file.
-    struct stat info;
-    if (::stat(path, &info) == 0 && S_ISDIR(info.st_mode))
+    m_file.clear();
+    std::string bytes;
+    if (CRegularFile::Read(path, bytes) != CRegularFile::EResult::Read)
         throw std::runtime_error(std::string("cannot open file ") + path);
-    m_file = std::make_unique<rapidxml::file<char>>(path);
-    return Parse(m_file->data());
+    m_file.assign(bytes.begin(), bytes.end());
+    m_file.push_back('\0');
+    return Parse(m_file.data(), bytes.size(), path);
 }
 
 bool CXmlDocumentWrapper::LoadFromText(const std::string& text)
 {
     m_document.clear();
-    m_file.reset();
-    return Parse(m_document.allocate_string(text.c_str(), text.size() + 1));
+    m_file.clear();
+    return Parse(m_document.allocate_string(text.c_str(), text.size() + 1), text.size(), "an XML text");
 }
 
-bool CXmlDocumentWrapper::Parse(char* text)
+bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& source)
 {
+    if (!CXmlNesting::IsWithinLimit(text, size))
+    {
+        Platform::DebugOutput("Quillmere: " + source + " is nested more than " + std::to_string(CXmlNesting::kLimit) +
+                              " elements deep and was not read");
+        return false;
+    }
     try
     {
         m_document.parse<0>(text);

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <memory>
 #include <string>
+#include <vector>
 #include <rapidxml.hpp>
-#include <rapidxml_utils.hpp>
 
 #include "shell/XmlNodeWrapper.h"
 
@@ -17,10 +16,11 @@ public:
     CXmlDocumentWrapper(const CXmlDocumentWrapper&) = delete;
     CXmlDocumentWrapper& operator=(const CXmlDocumentWrapper&) = delete;
 
-    // Reads and parses the file. A file that cannot be opened throws
-    // std::runtime_error "cannot open file <path>" (the document is then
-    // empty); malformed XML returns false, keeping the top-level nodes that
-    // were complete before the error.
+    // Reads and parses the file. A file that cannot be opened, or is not a
+    // regular file, throws std::runtime_error "cannot open file <path>" (the
+    // document is then empty); malformed XML returns false, keeping the
+    // top-level nodes that were complete before the error. So does a
+    // document nested too deeply to parse safely, which is also logged.
     bool Load(const char* path);
 
     // Parses a copy of the text, kept in the document's own pool; same
@@ -34,8 +34,10 @@ public:
     rapidxml::xml_document<char>& GetDocument() { return m_document; }
 
 private:
-    bool Parse(char* text);
+    bool Parse(char* text, size_t size, const std::string& source);
 
     rapidxml::xml_document<char> m_document;
-    std::unique_ptr<rapidxml::file<char>> m_file;
+    // The file's bytes and a terminating zero; the parsed names and values
+    // point into it.
+    std::vector<char> m_file;
 };

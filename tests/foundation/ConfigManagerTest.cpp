@@ -1,3 +1,4 @@
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -274,4 +275,84 @@ TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
     EXPECT_FALSE(CConfigManager::PrepareSettingsFile(qmtest::TestHome() + wxT("/no/defaults.xml")));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_FALSE(wxFileName::Exists(path));
+}
+
+TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)
+{
+    std::string deep = "<config>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "<a>";
+    WriteSettings(deep);
+    qmtest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(qmtest::ReadFile(CConfigManager::SettingsFilePath() + wxT(".bak")), deep);
+    EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+
+    // A file swapped in behind the program's back is refused as well.
+    WriteSettings(deep);
+    EXPECT_THROW(CConfigManager::QueryInstance(), pt::xml_parser_error);
+}
+
+TEST_F(SettingsStore, WhatIsNoUsableFileIsReportedAndLeftAloneWhileDefaultsServe)
+{
+    const wxString path = CConfigManager::SettingsFilePath();
+    const std::string narrow = qmtest::Narrow(path);
+    struct Case
+    {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a folder", [&] { ASSERT_TRUE(wxFileName::Mkdir(path, 0700, wxPATH_MKDIR_FULL)); }},
+        {"a pipe", [&] { ASSERT_EQ(0, mkfifo(narrow.c_str(), 0600)); }},
+        {"a link to nothing", [&] { ASSERT_EQ(0, symlink((narrow + ".gone").c_str(), narrow.c_str())); }},
+    };
+    for (const Case& c : cases)
+    {
+        SetUp();
+        ASSERT_TRUE(CAppPaths::EnsureUserDataDir());
+        c.make();
+        struct stat before;
+        ASSERT_EQ(0, lstat(narrow.c_str(), &before)) << c.what;
+        {
+            qmtest::MessageBoxRecorder boxes;
+            ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults())) << c.what;
+            ASSERT_EQ(boxes.Boxes().size(), 1u) << c.what;
+            EXPECT_NE(boxes.Boxes()[0].text.find(path), wxString::npos) << c.what;
+        }
+        CConfigManager* store = CConfigManager::QueryInstance();
+        EXPECT_FALSE(store->GetString("config/scheme").empty()) << c.what << ": the defaults serve";
+        store->SetInt("config/x", 1);
+        qmtest::MessageBoxRecorder boxes;
+        CConfigManager::DeleteInstance();
+        EXPECT_EQ(boxes.Boxes().size(), 1u) << c.what << ": the unsaved change is reported";
+        struct stat after;
+        ASSERT_EQ(0, lstat(narrow.c_str(), &after)) << c.what;
+        EXPECT_EQ(before.st_ino, after.st_ino) << c.what << " stays as it was";
+        EXPECT_EQ(before.st_mode, after.st_mode) << c.what;
+        wxFileName::Rmdir(path, wxPATH_RMDIR_RECURSIVE);
+        unlink(narrow.c_str());
+    }
+}
+
+TEST_F(SettingsStore, ReadOnlyFileIsReportedNotReplaced)
+{
+    WriteSettings("<config><x>1</x></config>");
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
+    ASSERT_EQ(0, chmod(path.c_str(), 0444));
+    CConfigManager* store = CConfigManager::QueryInstance();
+    store->SetInt("config/x", 2);
+    try
+    {
+        store->Save();
+        FAIL() << "a read-only file must not be replaced";
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        EXPECT_EQ(std::string(error.what()), path + ": cannot open file");
+    }
+    EXPECT_TRUE(store->IsModified());
+    EXPECT_EQ(Settings(), "<config><x>1</x></config>");
+    chmod(path.c_str(), 0644);
 }

@@ -1,9 +1,12 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
@@ -260,4 +263,49 @@ TEST(PluginsRegistry, IdListsAreSharedAndKeepWhatTheyHeldWhenTaken)
     CPluginsRegistry other;
     other.ParseExtensionInfo(extension, wxT("/a/main.lua"));
     EXPECT_GT(other.GetIdListUnder(wxT("p"))->serials[0], now->serials[1]);
+}
+
+TEST(PluginsRegistry, EachRealFolderIsScannedOnceHoweverManyLinksLeadThere)
+{
+    // Ten levels of two links each to the next level: 1024 paths to one plugin.
+    const wxString root = qmtest::MakeTempDir(wxT("fan"));
+    const int levels = 10;
+    for (int level = 0; level < levels; ++level)
+    {
+        const wxString here = root + wxString::Format(wxT("/level%d"), level);
+        const std::string next = qmtest::Narrow(root + wxString::Format(wxT("/level%d"), level + 1));
+        ASSERT_TRUE(wxFileName::Mkdir(here, 0700, wxPATH_MKDIR_FULL));
+        for (const char* link : {"/left", "/right"})
+            ASSERT_EQ(0, symlink(next.c_str(), (qmtest::Narrow(here) + link).c_str()));
+    }
+    const wxString last = root + wxString::Format(wxT("/level%d"), levels);
+    ASSERT_TRUE(qmtest::WriteFile(last + wxT("/plugin.xml"),
+                                  "<plugin version=\"2.0\" codefile=\"m.lua\"><extension point=\"p\" id=\"once\"/></plugin>"));
+    ASSERT_TRUE(qmtest::WriteFile(last + wxT("/m.lua"), "once = {}"));
+
+    CPluginsRegistry registry;
+    registry.ScanPlugins(root + wxT("/level0"));
+    EXPECT_EQ(Ids(registry, wxT("p")), std::vector<wxString>{wxT("once")});
+}
+
+TEST(PluginsRegistry, PipesAndOverDeepDescriptionsAreSkipped)
+{
+    const wxString root = qmtest::MakeTempDir(wxT("odd"));
+    ASSERT_TRUE(qmtest::WriteFile(root + wxT("/good/plugin.xml"),
+                                  "<plugin version=\"2.0\" codefile=\"m.lua\"><extension point=\"p\" id=\"good\"/></plugin>"));
+    ASSERT_TRUE(qmtest::WriteFile(root + wxT("/good/m.lua"), "good = {}"));
+    ASSERT_TRUE(wxFileName::Mkdir(root + wxT("/pipes"), 0700));
+    for (const char* name : {"/pipes/plugin.xml", "/pipes/tools.zip"})
+        ASSERT_EQ(0, mkfifo((qmtest::Narrow(root) + name).c_str(), 0600));
+    std::string deep = "<plugin version=\"2.0\" codefile=\"m.lua\"><extension point=\"p\" id=\"deep\"/>";
+    for (int i = 0; i < 300000; ++i)
+        deep += "<x>";
+    ASSERT_TRUE(qmtest::WriteFile(root + wxT("/deep/plugin.xml"), deep));
+    ASSERT_TRUE(qmtest::WriteFile(root + wxT("/deep/m.lua"), "deep = {}"));
+    MakeZip(root + wxT("/deep.zip"), {{"plugin.xml", deep}});
+
+    qmtest::MessageBoxRecorder boxes;
+    CPluginsRegistry registry;
+    registry.ScanPlugins(root);
+    EXPECT_EQ(Ids(registry, wxT("p")), std::vector<wxString>{wxT("good")});
 }

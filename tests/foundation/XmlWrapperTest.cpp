@@ -3,11 +3,13 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include <rapidxml_print.hpp>
 
 #include "shell/RapidXMLWrapper.h"
 #include "shell/XmlDocumentWrapper.h"
+#include "shell/XmlNesting.h"
 #include "shell/XmlNodelistWrapper.h"
 #include "support/TestSupport.h"
 
@@ -210,4 +212,84 @@ TEST(XmlNodelistWrapper, ItemsAndIteration)
                                     [](const CXmlNodeWrapper& node) { return node.GetValue(wxT("n")) == wxT("b"); });
     ASSERT_TRUE(found != list.end());
     EXPECT_EQ(found->GetValue(wxT("n")), wxT("b"));
+}
+
+namespace
+{
+// An element `levels` deep, each level opened by `open` and closed by `close`.
+std::string Nested(size_t levels, const std::string& open = "<a>", const std::string& close = "</a>")
+{
+    std::string text;
+    for (size_t i = 0; i < levels; ++i)
+        text += open;
+    for (size_t i = 0; i < levels; ++i)
+        text += close;
+    return text;
+}
+}
+
+TEST(XmlNesting, CountsTheLevelsTheParserRecursesInto)
+{
+    const size_t limit = 50;
+    struct Case
+    {
+        const char* what;
+        std::string open;
+        std::string close;
+    };
+    const Case cases[] = {
+        {"plain elements", "<a>", "</a>"},
+        {"attributes with both quotes", "<a x=\"1\" y='2'>", "</a>"},
+        {"a '>' and a '/>' in a value", "<a x=\"/>\" y='>'>", "</a>"},
+        {"a quote in a name", "<a\"b c\"d=\"v\">", "</a\"b>"},
+        {"blanks around '='", "<a x = \"1\">", "</a>"},
+        {"text and a comment", "<a>t<!-- <a> -->", "</a>"},
+        {"a section", "<a><![CDATA[</a>]]>", "</a>"},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string within = Nested(limit, c.open, c.close);
+        const std::string beyond = Nested(limit + 1, c.open, c.close);
+        EXPECT_TRUE(CXmlNesting::IsWithinLimit(within.data(), within.size(), limit)) << c.what;
+        EXPECT_FALSE(CXmlNesting::IsWithinLimit(beyond.data(), beyond.size(), limit)) << c.what;
+        CXmlDocumentWrapper document;
+        EXPECT_TRUE(document.LoadFromText(within)) << c.what;
+    }
+    const std::string empty = Nested(limit + 1, "<a/>", "") + "<a></a>";
+    EXPECT_TRUE(CXmlNesting::IsWithinLimit(empty.data(), empty.size(), limit)) << "empty elements take no level";
+    const std::string doctype = "<!DOCTYPE a [<!ENTITY e \"<\">]>" + Nested(limit);
+    EXPECT_TRUE(CXmlNesting::IsWithinLimit(doctype.data(), doctype.size(), limit));
+    // An unknown "<!" ends at its first '>', as the parser reads it.
+    const std::string unknown = "<!x [ >" + Nested(limit + 1);
+    EXPECT_FALSE(CXmlNesting::IsWithinLimit(unknown.data(), unknown.size(), limit));
+}
+
+TEST(XmlNesting, DocumentsDeepEnoughToOverflowTheStackAreRefused)
+{
+    const size_t deep = 400000;
+    const std::string variants[] = {Nested(deep), Nested(deep, "<a x=\"'\">", "</a>"), Nested(deep, "<a\"x=\"v\">", "")};
+    for (const std::string& text : variants)
+    {
+        CXmlDocumentWrapper document;
+        EXPECT_FALSE(document.LoadFromText(text));
+        EXPECT_TRUE(document.AsNode().IsNull());
+    }
+    const wxString path = qmtest::MakeTempDir() + wxT("/deep.xml");
+    ASSERT_TRUE(qmtest::WriteFile(path, Nested(deep)));
+    CXmlDocumentWrapper document;
+    EXPECT_FALSE(document.Load(qmtest::Narrow(path).c_str()));
+
+    const std::string generous = Nested(CXmlNesting::kLimit);
+    EXPECT_TRUE(document.LoadFromText(generous)) << "real files stay far below the limit";
+}
+
+TEST(XmlDocumentWrapper, OnlyRegularFilesAreRead)
+{
+    const wxString dir = qmtest::MakeTempDir();
+    const std::string pipe = qmtest::Narrow(dir + wxT("/pipe.xml"));
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    CXmlDocumentWrapper document;
+    // Opening the pipe for reading would wait for a writer for ever.
+    EXPECT_THROW(document.Load(pipe.c_str()), std::runtime_error);
+    EXPECT_THROW(document.Load(qmtest::Narrow(dir).c_str()), std::runtime_error);
 }

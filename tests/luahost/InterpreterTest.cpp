@@ -12,6 +12,7 @@
 #include "LuaHostTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/luabind/luabind.hpp"
+#include "pluginhost/ScriptSource.h"
 #include "shell/AppPaths.h"
 
 using namespace luahost;
@@ -309,4 +310,24 @@ TEST(LuaInterpreterDeathTest, UseAfterExitDestructionIsADeadReference)
             std::exit(0);
         },
         testing::ExitedWithCode(3), "Dead Reference Detected");
+}
+
+TEST(LuaInterpreterTest, APackageEntryExpandingBeyondTheCapIsRefused)
+{
+    const wxString dir = qmtest::MakeTempDir(wxT("bomb"));
+    const wxString package = dir + wxT("/bomb.zip");
+    {
+        // Compressed, the entry takes a few kilobytes of the package.
+        wxFFileOutputStream file(package);
+        wxZipOutputStream zip(file, 9);
+        zip.PutNextEntry(wxT("main.lua"));
+        const std::string block(1 << 20, ' ');
+        for (size_t written = 0; written <= CScriptSource::kMaxPackageEntryBytes; written += block.size())
+            zip.Write(block.data(), block.size());
+        ASSERT_TRUE(zip.Close());
+    }
+    ASSERT_LT(wxFileName::GetSize(package), wxULongLong(1 << 20));
+    EXPECT_EQ(CScriptSource::EStatus::TooLarge, CScriptSource(package + wxT("#zip:main.lua")).GetStatus());
+    EXPECT_EQ("'" + Narrow(package) + "#zip:main.lua' expands to more than 16 MB; a packaged script may not be larger.",
+              Execute(package + wxT("#zip:main.lua")));
 }
