@@ -21,7 +21,7 @@ public:
 
     // The most a package entry may expand to: a few kilobytes of package can
     // hold an entry of gigabytes, which is refused instead of read.
-    static const size_t kMaxPackageEntryBytes = 16 * 1024 * 1024;
+    static constexpr size_t kMaxPackageEntryBytes = 16 * 1024 * 1024;
 
     explicit CScriptSource(const wxString& path);
 

@@ -21,7 +21,7 @@ public:
     using Clock = std::chrono::steady_clock;
 
     // Longest path (in bytes, without the terminating zero) the channel carries.
-    static const size_t kPathCapacity = 4095;
+    static constexpr size_t kPathCapacity = 4095;
 
     // The fields the lock guards.
     struct SState

@@ -10,7 +10,7 @@
 class CXmlNesting
 {
 public:
-    static const size_t kLimit = 4000;
+    static constexpr size_t kLimit = 4000;
 
     // Whether no element in the text lies deeper than the limit. Comments,
     // CDATA sections, declarations and quoted attribute values are passed
