@@ -37,7 +37,8 @@ TEST(ModulesInProgram, PluginScriptRequiresAllThree)
     wxFileName(folder + wxT("/quillmere")).SetPermissions(wxPOSIX_USER_READ | wxPOSIX_USER_WRITE | wxPOSIX_USER_EXECUTE);
     Copy(stage + wxT("/rc/menu.xrc"), folder + wxT("/rc/menu.xrc"));
     Copy(stage + wxT("/index.html"), folder + wxT("/index.html"));
-    for (const wxChar* module : {wxT("parlune.so"), wxT("lunsift.so"), wxT("rapidxml.so")})
+    // The binding library travels with the program, which finds it beside itself.
+    for (const wxChar* module : {wxT("libqmluabind.so"), wxT("parlune.so"), wxT("lunsift.so"), wxT("rapidxml.so")})
         Copy(stage + wxT("/") + module, folder + wxT("/") + module);
     Copy(wxT(QM_FIXTURE_MODULE), folder + wxT("/clibs/lunsift_fixture.so"));
     Copy(wxT(QM_TEST_FIXTURES "/program/modules/plugin.xml"), folder + wxT("/plugins/modules/plugin.xml"));
