@@ -68,6 +68,8 @@ wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true, const 
     return dir;
 }
 
+bool HasWindowOf(long pid, const wxString& text);
+
 // How a run of the program is started. By default its message boxes go to a
 // file and it inherits this process's environment and working folder.
 struct SLaunch
@@ -112,6 +114,16 @@ public:
         EXPECT_GT(m_pid, 0);
     }
 
+    // A run a failed test leaves behind must not stand in for the next one.
+    // The toolkit reports the end to this object, so it waits for that.
+    ~Program() override
+    {
+        if (m_ended || m_pid <= 0)
+            return;
+        wxKill(m_pid, wxSIGKILL);
+        qmtest::PumpUntil([this] { return m_ended; });
+    }
+
     void OnTerminate(int, int status) override
     {
         Drain();
@@ -146,6 +158,11 @@ public:
     }
 
     bool WaitForOutput(const wxString& text) { return WaitForBytes(std::string(text.utf8_str())); }
+
+    bool WaitForWindowTitled(const wxString& title)
+    {
+        return qmtest::PumpUntil([&] { return HasWindowOf(m_pid, wxT("\"") + title + wxT("\"")); });
+    }
 
     // Standard error holds these bytes, whatever their encoding.
     bool WaitForBytes(const std::string& bytes)
@@ -197,9 +214,22 @@ wxString WindowTree()
     return text;
 }
 
-bool WaitForWindowTitled(const wxString& title)
+// Whether the process owns a top-level window whose line in the tree holds
+// the text; other programs (other tests' included) may show the same titles.
+bool HasWindowOf(long pid, const wxString& text)
 {
-    return qmtest::PumpUntil([&] { return WindowTree().Contains(wxT("\"") + title + wxT("\"")); });
+    for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
+    {
+        if (!line.Contains(text))
+            continue;
+        const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
+        wxArrayString output, errors;
+        wxExecute(wxT("xprop -id ") + id + wxT(" _NET_WM_PID"), output, errors, wxEXEC_SYNC);
+        for (const wxString& property : output)
+            if (property.AfterLast(wxT('=')).Strip(wxString::both) == wxString::Format(wxT("%ld"), pid))
+                return true;
+    }
+    return false;
 }
 
 bool ListenerIsUp()
@@ -236,7 +266,7 @@ TEST(Startup, MissingPartIsNamedInFullAndStillTitlesTheFrame)
 {
     const wxString folder = MakeProgramFolder(wxString());
     Program program(folder, wxT("-p nosuch"));
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel nosuch"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel nosuch"))) << program.Errors();
     EXPECT_TRUE(program.Boxes().Contains(folder + wxT("/plugins/nosuch does not exist, start as common mode.")))
         << program.Boxes();
     EXPECT_TRUE(wxFileName::FileExists(folder + wxT("/rc/image/aboutlogo.bmp"))) << "the drawn splash is saved";
@@ -248,7 +278,7 @@ TEST(Startup, PartNameThatLeavesThePluginsFolderCountsAsMissing)
     const wxString folder = MakeProgramFolder(wxString());
     wxFileName::Mkdir(folder + wxT("/elsewhere"), 0755);
     Program program(folder, wxT("-p ../elsewhere"));
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel ../elsewhere"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel ../elsewhere"))) << program.Errors();
     EXPECT_TRUE(program.Boxes().Contains(wxT("/plugins/../elsewhere does not exist, start as common mode.")))
         << program.Boxes();
     EXPECT_EQ(0, program.Terminate());
@@ -269,7 +299,7 @@ TEST(Startup, SecondStartHandsItsFileToTheFirst)
     qmtest::WriteFile(file, "notes\n");
 
     Program first(folder, wxEmptyString);
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
     ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp));
 
     // The main window, once the splash has gone.
@@ -351,7 +381,7 @@ TEST(Startup, PartRegistersCommonFirstAndPublishesTheSuites)
 {
     const wxString folder = MakeProgramFolder(wxT("order"));
     Program program(folder, wxT("-p demo"));
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel demo"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel demo"))) << program.Errors();
     ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp));
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
     EXPECT_TRUE(program.Boxes().empty()) << program.Boxes();
@@ -368,7 +398,7 @@ TEST(Startup, SevenSuitesOnTheSavedSplash)
 {
     const wxString folder = MakeProgramFolder(wxT("seven"));
     Program program(folder, wxEmptyString);
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
     wxImage splash;
     ASSERT_TRUE(splash.LoadFile(folder + wxT("/rc/image/aboutlogo.bmp"), wxBITMAP_TYPE_BMP));
@@ -421,7 +451,7 @@ wxString ChannelFile()
 // A first instance with its main window up and its channel listening.
 void StartFirst(Program& first)
 {
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
     ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
 }
 }
@@ -518,10 +548,10 @@ TEST(Startup, TerminateWhileAStartupBoxIsUpEndsTheProcess)
     Program program(folder, wxT("-p nosuch"), withBoxes);
     // The toolkit's message box carries no title on this display: it is the
     // program's one window that is not a 10 x 10 group leader.
-    ASSERT_TRUE(qmtest::PumpUntil([] {
-        wxArrayString lines = wxSplit(WindowTree(), wxT('\n'));
-        for (const wxString& line : lines)
-            if (line.Contains(wxT("(\"quillmere\" \"Quillmere\")")) && !line.Contains(wxT("10x10")))
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
+            if (line.Contains(wxT("(\"quillmere\" \"Quillmere\")")) && !line.Contains(wxT("10x10")) &&
+                HasWindowOf(program.Pid(), line.Strip(wxString::both).BeforeFirst(wxT(' '))))
                 return true;
         return false;
     })) << program.Errors();
@@ -541,7 +571,7 @@ TEST(Startup, WithoutAPlaceForTheChannelTheProgramStillStarts)
     wxFileName::Rmdir(channelFolder, wxPATH_RMDIR_RECURSIVE);
     ASSERT_TRUE(qmtest::WriteFile(channelFolder, "in the way\n"));
     Program program(folder, wxEmptyString);
-    EXPECT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    EXPECT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
     EXPECT_TRUE(program.WaitForOutput(wxT("running without the hand-over channel"))) << program.Errors();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
     wxRemoveFile(channelFolder);
