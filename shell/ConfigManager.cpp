@@ -67,6 +67,13 @@ std::string Narrow(const wxString& path)
     return RapidXMLWrapper::narrow(path);
 }
 
+// Paths reach the file system in the toolkit's file-name encoding, which
+// names every file, whatever the locale.
+std::string FileName(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
 void Report(const wxString& text)
 {
     Platform::DebugOutput(Narrow(text));
@@ -112,7 +119,7 @@ std::string FreeBackupName(const std::string& path)
 bool InstallDefaults(const std::string& path, const wxString& source)
 {
     std::string bytes;
-    if (!ReadBytes(Narrow(source), bytes))
+    if (!ReadBytes(FileName(source), bytes))
     {
         Report(wxString::Format(_("The default settings file %s cannot be read; the program is not installed completely."),
                                 source));
@@ -149,7 +156,7 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         Report(wxString::Format(_("The folder %s for your settings cannot be created."), CAppPaths::UserDataDir()));
         return false;
     }
-    const std::string path = Narrow(SettingsFilePath());
+    const std::string path = FileName(SettingsFilePath());
     struct stat link;
     if (::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
         return InstallDefaults(path, defaults);
@@ -196,7 +203,7 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
 {
     std::string bytes;
-    if (!ReadBytes(Narrow(defaults), bytes))
+    if (!ReadBytes(FileName(defaults), bytes))
     {
         Report(problem + wxT("\n\n") +
                wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
@@ -256,7 +263,7 @@ void CConfigManager::SaveOrReport()
 void CConfigManager::Load()
 {
     pt::ptree fresh;
-    ReadSettings(Narrow(s_stopGap.empty() ? SettingsFilePath() : s_stopGap), fresh);
+    ReadSettings(FileName(s_stopGap.empty() ? SettingsFilePath() : s_stopGap), fresh);
     m_tree.swap(fresh);
 }
 
@@ -265,10 +272,10 @@ void CConfigManager::Save()
     // The defaults stand in for a file that could not be used; they never
     // replace it.
     if (!s_stopGap.empty())
-        throw pt::xml_parser_error("cannot open file", Narrow(SettingsFilePath()), 0);
+        throw pt::xml_parser_error("cannot open file", FileName(SettingsFilePath()), 0);
     std::ostringstream text;
     pt::write_xml(text, m_tree);
-    ReplaceFile(Narrow(SettingsFilePath()), text.str());
+    ReplaceFile(FileName(SettingsFilePath()), text.str());
     m_bModified = false;
 }
 

@@ -203,11 +203,13 @@ private:
     std::string m_raw;
 };
 
-// The top-level windows of the display, as the X server lists them.
+// The top-level windows of the display, as the X server lists them. The
+// tools run without the event loop: a nested loop would dispatch events of
+// windows torn down meanwhile.
 wxString WindowTree()
 {
     wxArrayString output, errors;
-    wxExecute(wxT("xwininfo -root -tree"), output, errors, wxEXEC_SYNC);
+    wxExecute(wxT("xwininfo -root -tree"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
     wxString text;
     for (const wxString& line : output)
         text += line + wxT("\n");
@@ -224,7 +226,7 @@ bool HasWindowOf(long pid, const wxString& text)
             continue;
         const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
         wxArrayString output, errors;
-        wxExecute(wxT("xprop -id ") + id + wxT(" _NET_WM_PID"), output, errors, wxEXEC_SYNC);
+        wxExecute(wxT("xprop -id ") + id + wxT(" _NET_WM_PID"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
         for (const wxString& property : output)
             if (property.AfterLast(wxT('=')).Strip(wxString::both) == wxString::Format(wxT("%ld"), pid))
                 return true;
@@ -460,7 +462,7 @@ TEST(Startup, RunsFromACopiedProgramFolder)
 {
     const wxString folder = MakeProgramFolder(wxString());
     wxArrayString output, errors;
-    wxExecute(wxT("ldd ") + folder + wxT("/quillmere"), output, errors, wxEXEC_SYNC);
+    wxExecute(wxT("ldd ") + folder + wxT("/quillmere"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
     wxString found;
     for (const wxString& line : output)
         if (line.Contains(wxT("libqmluabind")))
@@ -576,3 +578,18 @@ TEST(Startup, WithoutAPlaceForTheChannelTheProgramStillStarts)
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
     wxRemoveFile(channelFolder);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(Startup, SecondStartLeavesNothingBehindForTheLeakChecker)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    wxSingleInstanceChecker holder(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()), wxEmptyString);
+    ASSERT_FALSE(holder.IsAnotherRunning());
+    SLaunch checked;
+    checked.env[wxT("ASAN_OPTIONS")] = wxT("detect_leaks=1");
+    Program second(folder, wxEmptyString, checked);
+    EXPECT_NE(-1000, second.Wait());
+    // The toolkit's libraries keep a few blocks of their own; ours must not.
+    EXPECT_FALSE(second.Errors().Contains(wxT("wxSingleInstanceChecker"))) << second.Errors();
+}
+#endif
