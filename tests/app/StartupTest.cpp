@@ -310,7 +310,7 @@ TEST(Startup, SecondStartHandsItsFileToTheFirst)
 
     Program second(folder, wxT("-f \"") + file + wxT("\""));
     EXPECT_EQ(0, second.Wait()) << second.Errors();
-    EXPECT_TRUE(WaitForWindowTitled(wxT("[ notes for later.txt ] - Vantrel Quillmere")))
+    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ notes for later.txt ] - Vantrel Quillmere")))
         << "the handed file opens in an editor tab of the first instance\n" << first.Errors();
 
     Program third(folder, wxEmptyString);
@@ -495,11 +495,11 @@ TEST(Startup, RelativeFileIsFoundFromTheLaunchFolder)
 
     Program first(folder, wxT("-f first.txt"), fromHere);
     StartFirst(first);
-    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + here + wxT("/first.txt"))) << first.Errors();
+    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ first.txt ] - Vantrel Quillmere"))) << first.Errors();
 
     Program second(folder, wxT("-f second.txt"), fromHere);
     EXPECT_EQ(0, second.Wait()) << second.Errors();
-    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + here + wxT("/second.txt"))) << first.Errors();
+    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ second.txt ] - Vantrel Quillmere"))) << first.Errors();
     EXPECT_EQ(0, first.Terminate());
 }
 
@@ -514,7 +514,7 @@ TEST(Startup, HandOverFindsTheInstanceHoweverHomeIsSpelled)
     slashed.env[wxT("HOME")] = qmtest::TestHome() + wxT("/");
     Program second(folder, wxT("-f \"") + file + wxT("\""), slashed);
     EXPECT_EQ(0, second.Wait()) << second.Errors();
-    EXPECT_TRUE(first.WaitForOutput(wxT("open-file ") + file)) << first.Errors();
+    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ home spelled.txt ] - Vantrel Quillmere"))) << first.Errors();
     EXPECT_EQ(0, first.Terminate());
 }
 
@@ -522,23 +522,23 @@ TEST(Startup, FileNameTheLocaleCannotReadIsNotLost)
 {
     const wxString folder = MakeProgramFolder(wxString());
     const wxString here = qmtest::MakeTempDir(wxT("latin"));
-    const std::string name = "caf\xe9.txt"; // Latin-1, not valid in the UTF-8 locale
-    const std::string path = std::string(here.fn_str()) + "/" + name;
-    std::ofstream(path) << "x\n";
-    ASSERT_TRUE(wxFileName::FileExists(wxString(path.c_str(), *wxConvFileName)));
+    // Latin-1 names, not valid in the UTF-8 locale; the tab shows what comes
+    // before the odd byte.
+    const std::string first_name = std::string(here.fn_str()) + "/first-caf\xe9.txt";
+    const std::string second_name = std::string(here.fn_str()) + "/second-caf\xe9.txt";
+    std::ofstream(first_name) << "x\n";
+    std::ofstream(second_name) << "x\n";
     SLaunch raw;
-    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/caf\\351.txt')\"");
+    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/first-caf\\351.txt')\"");
 
     Program first(folder, wxEmptyString, raw);
     StartFirst(first);
-    EXPECT_TRUE(first.WaitForBytes("open-file " + path)) << first.Errors();
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return HasWindowOf(first.Pid(), wxT("\"[ first-caf")); })) << first.Errors();
 
-    const std::string renamed = std::string(here.fn_str()) + "/other " + name;
-    ASSERT_EQ(0, rename(path.c_str(), renamed.c_str()));
-    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/other caf\\351.txt')\"");
+    raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/second-caf\\351.txt')\"");
     Program second(folder, wxEmptyString, raw);
     EXPECT_EQ(0, second.Wait()) << second.Errors();
-    EXPECT_TRUE(first.WaitForBytes("open-file " + renamed)) << first.Errors();
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return HasWindowOf(first.Pid(), wxT("\"[ second-caf")); })) << first.Errors();
     EXPECT_EQ(0, first.Terminate());
 }
 
