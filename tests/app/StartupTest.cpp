@@ -415,7 +415,7 @@ namespace
 std::pair<int, int> FrameAndSplashPlaces()
 {
     wxArrayString output, errors;
-    wxExecute(wxT("xwininfo -root -children"), output, errors, wxEXEC_SYNC);
+    wxExecute(wxT("xwininfo -root -children"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
     int frame = -1, splash = -1;
     for (size_t i = 0; i < output.size(); ++i)
     {
@@ -432,7 +432,7 @@ TEST(Splash, StaysAboveTheFrameWhileItShows)
 {
     const wxString folder = MakeProgramFolder(wxEmptyString);
     Program program(folder, wxEmptyString);
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
     // The splash shows for 2.5 s; within that it comes above the frame.
     std::pair<int, int> places;
     EXPECT_TRUE(qmtest::PumpUntil([&] {
