@@ -15,7 +15,7 @@ const int kPollInterval = 10;
 const int kFastPollInterval = 1;
 // A poll goes on reading while the child keeps writing, up to this much of
 // the UI thread at a time.
-const std::chrono::milliseconds kTickBudget(5);
+const std::chrono::milliseconds kTickBudget(8);
 }
 
 // Fresh event types, taken in this order at start-up, then the timer id. They

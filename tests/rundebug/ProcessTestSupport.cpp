@@ -16,6 +16,8 @@ namespace proctest
 {
 namespace
 {
+#ifndef QM_TEST_GUI
+// (The group with a display scans its plugins with the main frame.)
 class CProcessEnvironment : public testing::Environment
 {
 public:
@@ -26,6 +28,7 @@ public:
 };
 
 testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new CProcessEnvironment);
+#endif
 
 std::string Escaped(const wxString& text)
 {
