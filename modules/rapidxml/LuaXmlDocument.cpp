@@ -111,7 +111,7 @@ int LuaXmlDocument::Parse(lua_State* L)
 int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char* path)
 {
     auto document = std::make_unique<XmlDocument>();
-    const char* problem = nullptr;
+    std::string problem;
     int offset = -1;
     try
     {
@@ -125,15 +125,15 @@ int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char*
         problem = error.what();
         offset = static_cast<int>(error.where<char>() - text.data());
     }
-    if (problem)
+    if (!problem.empty())
     {
         if (path)
             throw std::runtime_error(std::string("error: could not load file ") + path);
         lua_pushnil(L);
         if (offset >= 0)
-            lua_pushfstring(L, "%s at offset %d", problem, offset);
+            lua_pushfstring(L, "%s at offset %d", problem.c_str(), offset);
         else
-            lua_pushstring(L, problem);
+            lua_pushstring(L, problem.c_str());
         return 2;
     }
     Push(L, std::move(document), std::move(text));
