@@ -37,7 +37,7 @@ double Milliseconds(const std::function<void()>& run)
 std::pair<double, double> BestOf(const std::function<void()>& reference, const std::function<void()>& subject)
 {
     double bestReference = 1e300, bestSubject = 1e300;
-    for (int round = 0; round < 7; ++round)
+    for (int round = 0; round < 15; ++round)
     {
         bestReference = std::min(bestReference, Milliseconds(reference));
         bestSubject = std::min(bestSubject, Milliseconds(subject));

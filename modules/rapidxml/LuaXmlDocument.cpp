@@ -43,10 +43,10 @@ std::vector<char> ReadAll(FILE* file)
 
 std::string Print(const XmlDocument& document)
 {
-    if (XmlNesting::OfTree(document) > XmlNesting::kLimit)
-        throw std::runtime_error("document nested too deeply to print");
     std::string text;
-    rapidxml::print(std::back_inserter(text), document, 0);
+    if (!XmlNesting::Run(XmlNesting::OfTree(document),
+                         [&] { rapidxml::print(std::back_inserter(text), document, 0); }))
+        throw std::runtime_error("document nested too deeply to print");
     return text;
 }
 
@@ -115,10 +115,9 @@ int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char*
     int offset = -1;
     try
     {
-        if (XmlNesting::OfText(text.data()) > XmlNesting::kLimit)
+        const size_t levels = XmlNesting::OfText(text.data(), text.size() - 1);
+        if (!XmlNesting::Run(levels, [&] { document->parse<0>(text.data()); }))
             problem = "elements nested too deeply";
-        else
-            document->parse<0>(text.data());
     }
     catch (const rapidxml::parse_error& error)
     {

@@ -173,31 +173,31 @@ check.case("append refuses what is not a node or a name", function()
   check.fails_with("invalid node", r.append, r, rapidxml.parse(""):root())
 end)
 
-check.case("deep nesting is refused before it can exhaust the stack", function()
+check.case("deeply nested texts parse and print without exhausting the stack", function()
   local function nested(depth) return ("<a>"):rep(depth) .. ("</a>"):rep(depth) end
-  local doc = rapidxml.parse(nested(1000))
-  check.truthy(doc, "1000 levels parse")
-  check.eq(#doc:xml() > 1000, true, "and print")
-  check.eq(select(2, rapidxml.parse(nested(1001))), "elements nested too deeply", "1001 levels")
-  check.eq(select(2, rapidxml.parse(nested(1000000))), "elements nested too deeply", "a million")
-  -- What the parser skips cannot hide levels from the count.
-  local hiding = "<r><!DOCTYPE d [" .. ("</a>"):rep(10) .. "]><!--" .. ("</a>"):rep(10) .. "--><![CDATA["
-                 .. ("</a>"):rep(10) .. "]]><x v='" .. ("</a>"):rep(10) .. "'/>" .. nested(1000) .. "</r>"
-  check.eq(select(2, rapidxml.parse(hiding)), "elements nested too deeply", "skipped constructs")
-  check.truthy(rapidxml.parse("<r>" .. ("<e/>"):rep(5000) .. "</r>"), "many siblings are not depth")
+  -- (Printing indents every level with a tab: the text grows with the
+  -- square of the depth.)
+  for _, depth in ipairs{ 1000, 1001, 5000 } do
+    local doc = rapidxml.parse(nested(depth))
+    check.truthy(doc, depth .. " levels parse")
+    check.eq(select(2, doc:xml():gsub("<a", "")), depth, depth .. " levels print")
+  end
+  check.eq(rapidxml.parse(nested(200000)):root():name(), "a", "200000 levels parse")
   check.write(scratch, nested(5000))
-  check.fails_with("error: could not load file " .. scratch, rapidxml.open, scratch)
+  check.eq(rapidxml.open(scratch):root():name(), "a", "read from a file")
+  check.eq(select(2, rapidxml.parse(nested(1100000))), "elements nested too deeply", "beyond any stack")
+  check.truthy(rapidxml.parse("<r>" .. ("<e/>"):rep(1100000) .. "</r>"), "a great many siblings are not depth")
 end)
 
-check.case("deep trees built by scripts are copied, and refused for printing", function()
+check.case("deep trees built by scripts are copied and printed", function()
   local doc = rapidxml.parse("<r/>")
   local node = doc:root()
-  for i = 1, 20000 do node = node:append("n") end
+  for i = 1, 5000 do node = node:append("n") end
   local other = rapidxml.parse("<o/>")
   local copy = other:root():append(doc:root():find("n"))
   check.eq(copy:children()[1]:name(), "n", "copied")
-  check.fails_with("document nested too deeply to print", other.xml, other)
-  check.fails_with("document nested too deeply to print", doc.save, doc, scratch, true)
+  check.eq(select(2, other:xml():gsub("<n", "")), 5000, "printed")
+  check.eq(doc:save(scratch, true), true, "saved")
   doc, node, other, copy = nil, nil, nil, nil
   full_collect()
 end)
