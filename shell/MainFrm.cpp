@@ -1,6 +1,7 @@
 #include "shell/MainFrm.h"
 
 #include <algorithm>
+#include <exception>
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
@@ -268,14 +269,27 @@ CMainFrm::~CMainFrm()
 #endif
     m_auiManager.UnInit();
     // The plugin items and their shortcut entries go with the frame.
-    PluginUI().ForgetWindows();
-    CKeyboardShortcutManagerHolder::Instance().Get().clear();
+    ForgetPluginItems();
     CCompilationManager::DeleteInstance();
     CRunningManager::DeleteInstance();
     CDebuggingManager::DeleteInstance();
     CCScopeManager::DeleteInstance();
     CPluginsRegistry::DeleteInstance();
     CConfigManager::DeleteInstance();
+}
+
+void CMainFrm::ForgetPluginItems()
+{
+    // A frame destroyed after the application's teardown finds the builder
+    // gone; there is nothing left to forget then.
+    try
+    {
+        PluginUI().ForgetWindows();
+        CKeyboardShortcutManagerHolder::Instance().Get().clear();
+    }
+    catch (const std::exception&)
+    {
+    }
 }
 
 void CMainFrm::Initialize()

@@ -106,6 +106,9 @@ private:
     void InitializeFileHistoryMenuItems(wxMenuBar* bar);
     void InitializeSolutionHistoryMenuItems(wxMenuBar* bar);
     void InitializeKeyboardShortcuts();
+    // Drops the plugin items and shortcut entries that name this frame's
+    // windows and ids.
+    void ForgetPluginItems();
     // About 1000 x 700, within the screen.
     static wxSize DefaultFrameSize();
     // The recent lists: the editor manager's files and the project view's

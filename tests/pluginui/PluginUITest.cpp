@@ -348,6 +348,33 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
     RunLua("ui_answers.p_copy = nil");
 }
 
+TEST(PluginPopups, TheTabMenuShowsOnlyOverATab)
+{
+    UIFrame ui;
+    wxFlatNotebook* book = ui.frame->GetNotebook();
+    book->AddPage(new wxWindow(book, wxID_ANY), wxT("a.lua"), true);
+    std::vector<wxString> labels;
+    int shown = 0;
+    auto previous = CCoreUIFromPlugins::SetPopupShower([&](wxWindow* window, wxMenu* menu, const wxPoint&) {
+        ++shown;
+        EXPECT_EQ(ui.frame, window);
+        for (wxMenuItem* item : menu->GetMenuItems())
+            labels.push_back(item->GetItemLabelText());
+        wxCommandEvent event(wxEVT_MENU, menu->FindItem(wxT("Close Others")));
+        window->ProcessWindowEvent(event);
+    });
+    for (int selection : {-1, 0})
+    {
+        wxFlatNotebookEvent event(wxEVT_COMMAND_FLATNOTEBOOK_CONTEXT_MENU, book->GetId(), selection);
+        event.SetEventObject(book);
+        book->ProcessWindowEvent(event);
+    }
+    CCoreUIFromPlugins::SetPopupShower(previous);
+    EXPECT_EQ(1, shown) << "no menu where no tab was hit";
+    EXPECT_EQ(std::vector<wxString>{wxT("Close Others")}, labels);
+    EXPECT_EQ(std::vector<std::string>{"click p_tab"}, TakeLog());
+}
+
 TEST(PluginUI, ScreenshotOfTheFrameWithPluginItems)
 {
     UIFrame ui;
