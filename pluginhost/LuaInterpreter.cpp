@@ -110,7 +110,8 @@ CLuaInterpreter::~CLuaInterpreter()
 // anchored at the program folder, whatever the working directory is.
 void CLuaInterpreter::FixPackageCPath()
 {
-    const std::string folder = Narrow(GetExeDirectory());
+    // Lua opens these paths itself: they are in the file-name encoding.
+    const std::string folder(GetExeDirectory().fn_str());
     std::string templates;
     for (const char* sub : {"/", "/clibs/", "/clibs-win/"})
         for (const char* name : {"?.so", "?51.so"})
@@ -131,7 +132,7 @@ void CLuaInterpreter::FixPackageCPath()
 // name elsewhere on the Lua path can stand in for it.
 void CLuaInterpreter::AddStartupModulePath()
 {
-    const std::string folder = Narrow(GetExeDirectory()) + "/plugins/startup/?.lua;";
+    const std::string folder = std::string(GetExeDirectory().fn_str()) + "/plugins/startup/?.lua;";
     lua_getglobal(m_L, "package");
     lua_getfield(m_L, -1, "path");
     const std::string value = folder + (lua_tostring(m_L, -1) ? lua_tostring(m_L, -1) : "");

@@ -1,14 +1,24 @@
 #include "shell/AppPaths.h"
 
 #include <cstdlib>
+#include <unistd.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+// The program's own path, read in the file-name encoding: the toolkit reads
+// it in the locale's, which under the plain C locale cannot hold a folder
+// with other characters (and then falls back to the command's relative path).
 wxString CAppPaths::ExeDirectory()
 {
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    return exe.GetPath(wxPATH_GET_VOLUME);
+    char buffer[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    wxString path;
+    if (length > 0)
+        path = wxString(buffer, *wxConvFileName, static_cast<size_t>(length));
+    if (path.empty())
+        path = wxStandardPaths::Get().GetExecutablePath();
+    return wxFileName(path).GetPath(wxPATH_GET_VOLUME);
 }
 
 namespace
@@ -19,7 +29,7 @@ wxString XdgFolder(const char* variable, const wxString& fallback)
 {
     const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/')
-        return wxString(xdg, wxConvLibc);
+        return wxString(xdg, *wxConvFileName);
     return wxGetHomeDir() + fallback;
 }
 }

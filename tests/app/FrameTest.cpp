@@ -17,6 +17,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/DebugPane.h"
 #include "pluginhost/LuaInterpreter.h"
+#include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 #include "shell/StartPageData.h"
@@ -250,4 +251,18 @@ TEST(MainFrame, ClosingTheLastTabRetitlesTheFrame)
     book->DeletePage(0, true);
     EXPECT_EQ(wxT("Vantrel Quillmere"), frame->GetTitle());
     apptest::DestroyFrame(frame);
+}
+
+TEST(MainFrame, AFailedConstructionLeavesNoMainFrame)
+{
+    // Without a settings file the store cannot load, and the frame's
+    // construction ends with its error.
+    static const bool menuLoaded = (wxXmlResource::Get()->InitAllHandlers(), true) &&
+                                   wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc"));
+    ASSERT_TRUE(menuLoaded);
+    CConfigManager::DeleteInstance();
+    wxRemoveFile(CConfigManager::SettingsFilePath());
+    EXPECT_ANY_THROW(new CMainFrm(L"Vantrel Quillmere"));
+    EXPECT_EQ(nullptr, GetMainFrame());
+    qmtest::PumpPending();
 }

@@ -593,3 +593,19 @@ TEST(Startup, SecondStartLeavesNothingBehindForTheLeakChecker)
     EXPECT_FALSE(second.Errors().Contains(wxT("wxSingleInstanceChecker"))) << second.Errors();
 }
 #endif
+
+TEST(Startup, UnderThePlainLocaleFoldersWithOtherCharactersStillWork)
+{
+    const wxString folder = MakeProgramFolder(wxT("order"), true, wxT("pr\u00f6gram"));
+    ASSERT_TRUE(wxRenameFile(folder + wxT("/plugins/demo"), folder + wxT("/plugins/d\u00ebmo")));
+    SLaunch plain;
+    plain.env[wxT("LANG")] = wxT("C");
+    plain.env[wxT("LC_ALL")] = wxT("C");
+    Program program(folder, wxEmptyString, plain);
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    const std::string log = qmtest::ReadFile(folder + wxT("/plugin.log"));
+    EXPECT_NE(std::string::npos, log.find("suite common")) << log;
+    EXPECT_NE(std::string::npos, log.find("suite demo")) << "the plugin in the folder named beyond ASCII\n" << log;
+    EXPECT_TRUE(program.Boxes().empty()) << program.Boxes();
+}
