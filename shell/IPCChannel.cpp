@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/mman.h>
@@ -63,6 +64,9 @@ struct CIPCChannel::SShared
 {
     char mark[sizeof kMark];
     std::uint32_t size;
+    // The process that published the channel: a channel left by a process
+    // that is gone has nobody listening.
+    std::int32_t owner;
     pthread_mutex_t mutex;
     pthread_cond_t condition;
     SState state;
@@ -113,6 +117,7 @@ std::unique_ptr<CIPCChannel> CIPCChannel::Create(const std::string& path)
     pthread_cond_init(&shared->condition, &conditionAttributes);
     pthread_condattr_destroy(&conditionAttributes);
     shared->size = sizeof(SShared);
+    shared->owner = static_cast<std::int32_t>(::getpid());
     std::memcpy(shared->mark, kMark, sizeof kMark);
 
     // Published complete: a sender finds no channel or a ready one.
@@ -144,6 +149,8 @@ std::unique_ptr<CIPCChannel> CIPCChannel::Open(const std::string& path)
     }
     std::unique_ptr<CIPCChannel> channel(new CIPCChannel(fd, static_cast<SShared*>(memory), path));
     if (std::memcmp(channel->m_shared->mark, kMark, sizeof kMark) != 0 || channel->m_shared->size != sizeof(SShared))
+        return nullptr;
+    if (::kill(static_cast<pid_t>(channel->m_shared->owner), 0) != 0 && errno == ESRCH)
         return nullptr;
     return channel;
 }

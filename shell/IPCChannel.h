@@ -43,7 +43,8 @@ public:
     // owns it) and publishes a fresh one, fully set up before it appears.
     // Throws std::runtime_error saying why when that is not possible.
     static std::unique_ptr<CIPCChannel> Create(const std::string& path);
-    // Sender: the channel at the path, or null when there is none of ours.
+    // Sender: the channel at the path, or null when there is none of ours
+    // or the process that published it is gone.
     static std::unique_ptr<CIPCChannel> Open(const std::string& path);
 
     // Takes the lock before the deadline; false when it could not.
