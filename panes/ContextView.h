@@ -16,6 +16,9 @@ public:
     void Add(const std::string& item);
     void Clear();
     unsigned int GetCount() const;
+    // Shows the file at the 1-based line in the preview; nothing until the
+    // preview exists.
+    void Goto(const std::string&, long) {}
 
 private:
     wxString m_caption;

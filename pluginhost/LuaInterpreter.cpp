@@ -1,16 +1,24 @@
 #include "pluginhost/LuaInterpreter.h"
 
 #include <new>
+#include <utility>
 
+#include "editor/EditorBindings.h"
 #include "editor/EditorRegistrations.h"
+#include "panes/PaneBindings.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
+#include "pluginhost/PluginHostBindings.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginhost/ScriptSource.h"
+#include "rundebug/RunDebugBindings.h"
 #include "scripting/QuillmereModule.h"
+#include "settings/SettingsBindings.h"
 #include "shell/AppPaths.h"
 #include "shell/MessageBox.h"
+#include "shell/ShellBindings.h"
+#include "workspace/WorkspaceBindings.h"
 
 namespace
 {
@@ -70,10 +78,71 @@ int FindMethod(lua_State* L)
     return 1;
 }
 
+// What a protected push runs: the pusher and its arguments.
+struct SPushJob
+{
+    CLuaInterpreter::ArgumentPusher push;
+    const void* args;
+};
+
+// No C++ object may be alive when Lua raises (a long jump), so the pusher
+// runs here and a failure only leaves its message.
+bool RunPushJob(lua_State* L, const SPushJob& job) noexcept
+{
+    try
+    {
+        job.push(L, job.args);
+        return true;
+    }
+    catch (const luabind::error& failure)
+    {
+        if (failure.state() != L)
+            lua_xmove(failure.state(), L, 1);
+        return false;
+    }
+    catch (const std::exception& failure)
+    {
+        lua_pushstring(L, failure.what());
+        return false;
+    }
+    catch (...)
+    {
+        lua_pushliteral(L, "unknown C++ exception while pushing arguments");
+        return false;
+    }
+}
+
+// (job) -> everything the job pushed.
+int PushJob(lua_State* L)
+{
+    const SPushJob job = *static_cast<const SPushJob*>(lua_touserdata(L, 1));
+    lua_settop(L, 0);
+    if (!RunPushJob(L, job))
+        return lua_error(L);
+    return lua_gettop(L);
+}
+
 int Reference(lua_State* L, lua_CFunction function)
 {
     lua_pushcfunction(L, function);
     return luaL_ref(L, LUA_REGISTRYINDEX);
+}
+
+// What a firing pushes before its calls.
+struct SFiringPrologue
+{
+    int idStrings;
+    const char* method;
+    CLuaInterpreter::ArgumentPusher push;
+    const void* args;
+};
+
+int PushFiringPrologue(lua_State* L, const void* args)
+{
+    const auto* prologue = static_cast<const SFiringPrologue*>(args);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, prologue->idStrings);
+    lua_pushstring(L, prologue->method);
+    return 2 + (prologue->push ? prologue->push(L, prologue->args) : 0);
 }
 
 // Stack slots a firing uses besides the site's arguments: the id strings,
@@ -81,7 +150,8 @@ int Reference(lua_State* L, lua_CFunction function)
 const int kFiringSlots = 5;
 }
 
-CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_idStrings(LUA_NOREF)
+CLuaInterpreter::CLuaInterpreter()
+    : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_pushProtected(LUA_NOREF), m_idStrings(LUA_NOREF)
 {
     if (!m_L)
         throw std::bad_alloc();
@@ -89,6 +159,7 @@ CLuaInterpreter::CLuaInterpreter() : m_L(luaL_newstate()), m_findMethod(LUA_NORE
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
     m_findMethod = Reference(m_L, FindMethod);
+    m_pushProtected = Reference(m_L, PushJob);
     lua_newtable(m_L);
     m_idStrings = luaL_ref(m_L, LUA_REGISTRYINDEX);
     FixPackageCPath();
@@ -153,10 +224,13 @@ void CLuaInterpreter::OpenScriptingModule()
 }
 
 // The classes and functions the program registers at run time join the
-// scripting module's table here.
+// scripting module's table here, each subsystem's from its own folder, in
+// the order in which their first classes are listed to plugins.
 void CLuaInterpreter::RegisterExtraClasses()
 {
-    luabind::module(m_L, kStartupModule)[EditorRegistrations()];
+    luabind::module(m_L, kStartupModule)[ShellBindings(), RunDebugBindings(), WorkspaceBindings(), PaneBindings(),
+                                         EditorRegistrations(), EditorBindings(), SettingsBindings(),
+                                         PluginHostBindings()];
 }
 
 void CLuaInterpreter::RequireStartupModule()
@@ -171,9 +245,27 @@ void CLuaInterpreter::RequireStartupModule()
     lua_gc(m_L, LUA_GCCOLLECT, 0);
 }
 
+int CLuaInterpreter::PushProtected(ArgumentPusher push, const void* args)
+{
+    const int base = lua_gettop(m_L);
+    const SPushJob job = {push, args};
+    // Neither of these allocates.
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_pushProtected);
+    lua_pushlightuserdata(m_L, const_cast<SPushJob*>(&job));
+    luabind::detail::pcall(m_L, 1, LUA_MULTRET);
+    return lua_gettop(m_L) - base;
+}
+
 void CLuaInterpreter::Raise(const char* format, const std::string& path)
 {
-    lua_pushfstring(m_L, format, path.c_str());
+    const auto message = std::make_pair(format, &path);
+    PushProtected(
+        [](lua_State* L, const void* args) {
+            const auto* m = static_cast<const std::pair<const char*, const std::string*>*>(args);
+            lua_pushfstring(L, m->first, m->second->c_str());
+            return 1;
+        },
+        &message);
     throw luabind::error(m_L);
 }
 
@@ -205,11 +297,26 @@ bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method
 bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 {
     const int base = lua_gettop(m_L);
+    const auto names = std::make_pair(&id, method);
     for (bool scriptRan = false;; scriptRan = true)
     {
         lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_findMethod);
-        lua_pushlstring(m_L, id.data(), id.size());
-        lua_pushstring(m_L, method);
+        try
+        {
+            PushProtected(
+                [](lua_State* L, const void* args) {
+                    const auto* n = static_cast<const std::pair<const std::string*, const char*>*>(args);
+                    lua_pushlstring(L, n->first->data(), n->first->size());
+                    lua_pushstring(L, n->second);
+                    return 2;
+                },
+                &names);
+        }
+        catch (const luabind::error&)
+        {
+            lua_remove(m_L, -2);
+            throw;
+        }
         lua_pushboolean(m_L, scriptRan);
         luabind::detail::pcall(m_L, 3, LUA_MULTRET);
         if (lua_gettop(m_L) == base + 2)
@@ -236,9 +343,10 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
             lua_pushliteral(m_L, "stack overflow");
             throw luabind::error(m_L);
         }
-        lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_idStrings);
-        lua_pushstring(m_L, method);
-        const int arguments = push ? push(m_L, args) : 0;
+        // The id strings, the method name and the site's arguments are
+        // pushed in one protected call.
+        const SFiringPrologue prologue = {m_idStrings, method, push, args};
+        const int arguments = PushProtected(PushFiringPrologue, &prologue) - 2;
         for (size_t i = 0; i < ids.narrowIds.size(); ++i)
         {
             if (refresh && i > 0)
@@ -307,7 +415,13 @@ void CLuaInterpreter::PushId(const CPluginsRegistry::SIdList& ids, size_t i, int
             return;
         lua_pop(m_L, 1);
     }
-    lua_pushlstring(m_L, ids.narrowIds[i].data(), ids.narrowIds[i].size());
+    PushProtected(
+        [](lua_State* L, const void* args) {
+            const auto* id = static_cast<const std::string*>(args);
+            lua_pushlstring(L, id->data(), id->size());
+            return 1;
+        },
+        &ids.narrowIds[i]);
     if (serial)
     {
         lua_pushvalue(m_L, -1);
@@ -322,8 +436,15 @@ bool CLuaInterpreter::TakeAnswer(const std::string& id, const char* method, cons
 {
     if (!rules.accepts(m_L, -1))
     {
-        lua_pushfstring(m_L, "%s of %s returned %s where %s was expected", method, id.c_str(),
-                        luaL_typename(m_L, -1), rules.kindName);
+        const std::string message = std::string(method) + " of " + id + " returned " + luaL_typename(m_L, -1) +
+                                    " where " + rules.kindName + " was expected";
+        PushProtected(
+            [](lua_State* L, const void* args) {
+                const auto* text = static_cast<const std::string*>(args);
+                lua_pushlstring(L, text->data(), text->size());
+                return 1;
+            },
+            &message);
         throw luabind::error(m_L);
     }
     if (keep)

@@ -67,6 +67,14 @@ public:
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
                            void* keeper = nullptr, ArgumentRefresher refresh = nullptr);
 
+    // Runs the pusher inside a protected call and leaves what it pushed on
+    // the stack; returns how many values that is. Pushing allocates, and an
+    // allocation may run a finaliser that raises: outside a protected call
+    // that error would end the process. On failure throws luabind::error
+    // with only the message pushed. The pusher may throw luabind::error (its
+    // message on top of the stack) or another C++ exception.
+    int PushProtected(ArgumentPusher push, const void* args);
+
     // Pops n values.
     void AdjustLuaStack(int n);
 
@@ -98,9 +106,10 @@ private:
     [[noreturn]] void Raise(const char* format, const std::string& path);
 
     lua_State* m_L;
-    // In the Lua registry: the protected lookup, and the Lua strings of the
-    // registered ids under their serial numbers.
+    // In the Lua registry: the protected lookup, the protected push, and the
+    // Lua strings of the registered ids under their serial numbers.
     int m_findMethod;
+    int m_pushProtected;
     int m_idStrings;
 };
 

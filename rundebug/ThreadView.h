@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <wx/listctrl.h>
 
 // The threads of the debugged program; plugins fill it through the debugger link.
@@ -8,4 +9,6 @@ class CThreadView : public wxListCtrl
 public:
     explicit CThreadView(wxWindow* parent);
     void Clear() { DeleteAllItems(); }
+    // For plugins; adds nothing until the debugger's views are built.
+    void Add(const std::string&, const std::string&, const std::string&) {}
 };

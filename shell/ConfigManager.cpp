@@ -1,11 +1,14 @@
 #include "shell/ConfigManager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <boost/property_tree/xml_parser.hpp>
@@ -26,8 +29,40 @@ wxString CConfigManager::s_stopGap;
 
 namespace
 {
+bool IsNameStart(unsigned char c)
+{
+    return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.';
+}
+
+// Each "/"-separated part of a key becomes an element name in the file, so
+// it must be an XML name: "config/my key", "config//x" and "config/a/" would
+// make a file that cannot be read back.
+bool IsXmlNamePath(const std::string& key)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = std::min(key.find('/', start), key.size());
+        if (end == start || !IsNameStart(static_cast<unsigned char>(key[start])))
+            return false;
+        for (size_t i = start + 1; i < end; ++i)
+            if (!IsNameChar(static_cast<unsigned char>(key[i])))
+                return false;
+        if (end == key.size())
+            return true;
+        start = end + 1;
+    }
+}
+
 pt::ptree::path_type Path(const std::string& key)
 {
+    if (!IsXmlNamePath(key))
+        throw std::invalid_argument("settings key \"" + key + "\" is not a \"/\"-separated path of XML names");
     return pt::ptree::path_type(key, '/');
 }
 
@@ -44,6 +79,16 @@ void RefuseUnwritableTarget(const std::string& path)
         throw pt::xml_parser_error("cannot open file", path, 0);
     if (!S_ISREG(target.st_mode) || (target.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
         throw pt::xml_parser_error("cannot open file", path, 0);
+}
+
+// XML cannot carry a zero byte or the other control characters but tab and
+// line ends, not even escaped.
+void CheckValue(const std::string& key, const std::string& value)
+{
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            throw std::invalid_argument("the value for settings key \"" + key +
+                                        "\" holds a control character that the settings file cannot keep");
 }
 
 // The store's own errors for a failed replacement: "cannot open file" and
@@ -267,6 +312,8 @@ void CConfigManager::Load()
     m_tree.swap(fresh);
 }
 
+// The text is read back before it replaces the file: a good file is never
+// replaced by one that the next start could not read.
 void CConfigManager::Save()
 {
     // The defaults stand in for a file that could not be used; they never
@@ -275,6 +322,9 @@ void CConfigManager::Save()
         throw pt::xml_parser_error("cannot open file", FileName(SettingsFilePath()), 0);
     std::ostringstream text;
     pt::write_xml(text, m_tree);
+    std::istringstream probe(text.str());
+    pt::ptree readBack;
+    pt::read_xml(probe, readBack);
     ReplaceFile(FileName(SettingsFilePath()), text.str());
     m_bModified = false;
 }
@@ -296,18 +346,19 @@ std::string CConfigManager::GetString(const std::string& key) const
 
 void CConfigManager::SetBoolean(const std::string& key, bool value)
 {
-    m_bModified = true;
     m_tree.put(Path(key), value);
+    m_bModified = true;
 }
 
 void CConfigManager::SetInt(const std::string& key, int value)
 {
-    m_bModified = true;
     m_tree.put(Path(key), value);
+    m_bModified = true;
 }
 
 void CConfigManager::SetString(const std::string& key, const std::string& value)
 {
-    m_bModified = true;
+    CheckValue(key, value);
     m_tree.put(Path(key), value);
+    m_bModified = true;
 }

@@ -11,7 +11,10 @@
 //
 // Failures reach the caller as the property tree's exceptions: a missing key
 // (ptree_bad_path), a value of the wrong type (ptree_bad_data), an unreadable
-// or malformed file (xml_parser_error).
+// or malformed file (xml_parser_error). Keys must be "/"-separated XML names
+// and string values must not hold control characters other than tab and line
+// ends: the file could not keep them. Getters and setters refuse others with
+// std::invalid_argument naming the key, and change nothing.
 class CConfigManager
 {
 public:
@@ -41,10 +44,11 @@ public:
     // Replaces the in-memory tree with the file's; the modified flag is kept.
     void Load();
 
-    // Writes the whole tree. The text goes to a temporary file beside the
-    // settings file, which then replaces it, so a failed save leaves the old
-    // file whole; the modified flag stays set on failure. A file without
-    // write permission or a link to nothing is not replaced ("cannot open file").
+    // Writes the whole tree. The text is read back first and goes to a
+    // temporary file beside the settings file, which then replaces it, so a
+    // failed save leaves the old file whole; the modified flag stays set on
+    // failure. A file without write permission or a link to nothing is not
+    // replaced ("cannot open file").
     void Save();
 
     bool IsModified() const { return m_bModified; }

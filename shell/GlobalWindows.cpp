@@ -113,3 +113,8 @@ void CGlobalWindows::ShowExtToolBars(bool show)
     if (CMainFrm* frame = GetMainFrame())
         frame->ShowExtToolbarPane(show);
 }
+
+int CGlobalWindows::ShowAddNewItemDialog(const std::string&)
+{
+    return wxID_CANCEL;
+}

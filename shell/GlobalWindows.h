@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 class COutputPane;
 class CPluginsOutput;
 class CBuildLogView;
@@ -79,4 +81,9 @@ public:
 
     static bool IsExtToolBarsVisible();
     static void ShowExtToolBars(bool show);
+
+    // Runs the New Item dialog over the main frame with the location (local
+    // code page) filled in; the dialog's modal result (wxID_OK after Add,
+    // wxID_CANCEL otherwise).
+    static int ShowAddNewItemDialog(const std::string& location);
 };

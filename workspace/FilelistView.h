@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <wx/listctrl.h>
 
 // The quick file list of the solution page.
@@ -8,4 +9,10 @@ class CFilelistView : public wxListCtrl
 public:
     explicit CFilelistView(wxWindow* parent);
     void Clear() { DeleteAllItems(); }
+
+    // For plugins; the list keeps nothing until it is built.
+    void Add(const std::string&, const std::string&) {}
+    void Remove(const std::string&, const std::string&) {}
+    // Refilters and refreshes the list: for now only the refresh.
+    void Update() override { wxListCtrl::Update(); }
 };

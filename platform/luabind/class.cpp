@@ -29,28 +29,32 @@ void class_registration::add_scope(scope registrations)
     m_scopes.push_back(std::move(registrations));
 }
 
+// Adds copies of the shared overloads, so that the same registration can go
+// into another state.
 void class_registration::register_into(lua_State* L, int table)
 {
     class_rep* cls = create_class(L, m_name, m_type);
+    if (m_watch)
+        cls->set_watch(L, m_watch);
     cls->get_table(L);
     const int members = lua_gettop(L);
 
-    for (method& one : m_methods)
+    for (const method& one : m_methods)
         if (one.overload)
-            add_overload(L, members, one.name, std::move(one.overload));
+            add_overload(L, members, one.name, one.overload);
 
     // A property is a closure of the marker function whose upvalues are the
     // getter and, for a writable one, the setter.
-    for (property& one : m_properties)
+    for (const property& one : m_properties)
     {
         if (!one.getter)
             continue;
         lua_pushstring(L, one.name);
-        push_function(L, one.name, std::move(one.getter));
+        push_function(L, one.name, one.getter);
         int upvalues = 1;
         if (one.setter)
         {
-            push_function(L, one.name, std::move(one.setter));
+            push_function(L, one.name, one.setter);
             ++upvalues;
         }
         lua_pushcclosure(L, property_tag, upvalues);

@@ -44,19 +44,20 @@ public:
     void add_property(const char* name, std::unique_ptr<overload_base> getter, std::unique_ptr<overload_base> setter);
     void add_constant(const char* name, int number);
     void add_scope(scope registrations);
+    void set_watch(watch_factory factory) { m_watch = factory; }
     void register_into(lua_State* L, int table) override;
 
 private:
     struct method
     {
         const char* name;
-        std::unique_ptr<overload_base> overload;
+        std::shared_ptr<overload_base> overload;
     };
     struct property
     {
         const char* name;
-        std::unique_ptr<overload_base> getter;
-        std::unique_ptr<overload_base> setter;
+        std::shared_ptr<overload_base> getter;
+        std::shared_ptr<overload_base> setter;
     };
 
     const char* m_name;
@@ -65,6 +66,7 @@ private:
     std::vector<property> m_properties;
     std::vector<value> m_constants;
     std::vector<scope> m_scopes;
+    watch_factory m_watch = nullptr;
 };
 
 // `.scope[ def(...), ... ]`: functions called through the class table.
@@ -135,6 +137,14 @@ public:
     }
 
     detail::enum_maker<class_> enum_(const char*) { return detail::enum_maker<class_>{this}; }
+
+    // References to this class's objects check that the object still exists
+    // (see object_watch).
+    class_& watched_by(watch_factory factory)
+    {
+        m_registration->set_watch(factory);
+        return *this;
+    }
 
     detail::class_registration& registration() { return *m_registration; }
 

@@ -33,6 +33,12 @@ int IndexValue(lua_State* L)
     lua_gettable(L, 1);
     return 1;
 }
+
+int AssignValue(lua_State* L)
+{
+    lua_settable(L, 1);
+    return 0;
+}
 }
 
 void gettable(lua_State* L, int index)
@@ -55,6 +61,19 @@ void gettable(lua_State* L, int index)
     lua_pushvalue(L, -3);
     lua_remove(L, -4);
     pcall(L, 2, 1);
+}
+
+void settable(lua_State* L, int index)
+{
+    if (index < 0 && index > LUA_REGISTRYINDEX)
+        index = lua_gettop(L) + index + 1;
+    lua_pushcfunction(L, AssignValue);
+    lua_pushvalue(L, index);
+    lua_pushvalue(L, -4);
+    lua_pushvalue(L, -4);
+    lua_remove(L, -6);
+    lua_remove(L, -5);
+    pcall(L, 3, 0);
 }
 }
 }

@@ -49,5 +49,10 @@ LUABIND_API void pcall(lua_State* L, int nargs, int nresults);
 // being indexed with its metamethods. A raised error becomes luabind::error
 // instead of escaping through C++ frames.
 LUABIND_API void gettable(lua_State* L, int index);
+
+// Sets table[key] = value, the key and the value being the two values on top
+// of the stack (popped), with the value at `index` indexed with its
+// metamethods. A raised error becomes luabind::error.
+LUABIND_API void settable(lua_State* L, int index);
 }
 }

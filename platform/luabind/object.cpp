@@ -83,14 +83,17 @@ object::operator bool() const
     return truth;
 }
 
-object object::operator[](const char* key) const
+index_proxy object::operator[](const char* key) const
 {
-    if (!m_L)
-        return object();
-    return (*this)[object(m_L, key)];
+    return index_proxy(*this, m_L ? object(m_L, key) : object());
 }
 
-object object::operator[](const object& key) const
+index_proxy object::operator[](const object& key) const
+{
+    return index_proxy(*this, key);
+}
+
+object object::get(const object& key) const
 {
     if (!m_L)
         return object();
@@ -109,6 +112,25 @@ object object::operator[](const object& key) const
     object value;
     value.take(m_L);
     return value;
+}
+
+void object::set(const object& key, const object& v) const
+{
+    if (!m_L)
+        return;
+    push(m_L);
+    key.push(m_L);
+    v.push(m_L);
+    try
+    {
+        detail::settable(m_L, -3);
+    }
+    catch (const error&)
+    {
+        lua_remove(m_L, -2);
+        throw;
+    }
+    lua_pop(m_L, 1);
 }
 
 object globals(lua_State* L)

@@ -16,6 +16,8 @@ struct from_stack
     int index;
 };
 
+class index_proxy;
+
 // A Lua value held from C++ through a registry reference. A default object is
 // invalid (it belongs to no state); objects must not outlive their state.
 class LUABIND_API object
@@ -42,8 +44,14 @@ public:
     explicit operator bool() const;
 
     // value[key], honouring metamethods; a raised error becomes luabind::error.
-    object operator[](const char* key) const;
-    object operator[](const object& key) const;
+    // The result reads like an object and takes assignments:
+    //   globals(L)["answer"] = 42;
+    index_proxy operator[](const char* key) const;
+    index_proxy operator[](const object& key) const;
+    // value[key] read at once.
+    object get(const object& key) const;
+    // value[key] = v, honouring metamethods; errors as for reads.
+    void set(const object& key, const object& v) const;
 
     // Calls the value in protected mode with the arguments; luabind::error on
     // failure. The first result, or nil.
@@ -57,6 +65,44 @@ private:
 
     lua_State* m_L = nullptr;
     int m_ref = LUA_NOREF;
+};
+
+// A table slot: reads as the value in it, and assigning to it assigns to the
+// table (metamethods included), as luabind's index proxies do.
+class LUABIND_API index_proxy
+{
+public:
+    index_proxy(const object& table, const object& key) : m_table(table), m_key(key) {}
+
+    operator object() const { return m_table.get(m_key); }
+
+    index_proxy& operator=(const object& value)
+    {
+        m_table.set(m_key, value);
+        return *this;
+    }
+    index_proxy& operator=(const index_proxy& value)
+    {
+        m_table.set(m_key, object(value));
+        return *this;
+    }
+    template <class T>
+    index_proxy& operator=(const T& value)
+    {
+        m_table.set(m_key, object(m_table.interpreter(), value));
+        return *this;
+    }
+
+    index_proxy operator[](const char* key) const { return object(*this)[key]; }
+    index_proxy operator[](const object& key) const { return object(*this)[key]; }
+    explicit operator bool() const { return static_cast<bool>(object(*this)); }
+
+    template <class... A>
+    object operator()(const A&... args) const;
+
+private:
+    object m_table;
+    object m_key;
 };
 
 LUABIND_API object globals(lua_State* L);
@@ -140,5 +186,11 @@ template <class... A>
 object object::operator()(const A&... args) const
 {
     return call_function<object>(*this, args...);
+}
+
+template <class... A>
+object index_proxy::operator()(const A&... args) const
+{
+    return call_function<object>(object(*this), args...);
 }
 }

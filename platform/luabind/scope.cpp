@@ -16,7 +16,7 @@ function_registration::function_registration(const char* name, std::unique_ptr<o
 void function_registration::register_into(lua_State* L, int table)
 {
     if (m_overload)
-        add_overload(L, table, m_name, std::move(m_overload));
+        add_overload(L, table, m_name, m_overload);
 }
 }
 

@@ -27,7 +27,7 @@ public:
 
 private:
     const char* m_name;
-    std::unique_ptr<overload_base> m_overload;
+    std::shared_ptr<overload_base> m_overload;
 };
 }
 

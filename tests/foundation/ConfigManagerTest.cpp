@@ -110,6 +110,41 @@ TEST_F(SettingsStore, TypedReadsFollowTheStoredText)
     EXPECT_FALSE(store->IsModified());
 }
 
+// Keys become element names and values element text: what the file could
+// not keep is refused with the key named, and the store stays as it was.
+TEST_F(SettingsStore, KeysAndValuesTheFileCannotKeepAreRefused)
+{
+    WriteSettings("<config><x>1</x></config>");
+    CConfigManager* store = CConfigManager::QueryInstance();
+    for (const char* key : {"config/my key", "config//x", "config/a/", "/config/x", "", "config/1st", "config/a<b",
+                            "config/<xmlattr>/v"})
+    {
+        for (int setter = 0; setter < 3; ++setter)
+        {
+            try
+            {
+                setter == 0 ? store->SetString(key, "1") : setter == 1 ? store->SetInt(key, 1) : store->SetBoolean(key, true);
+                ADD_FAILURE() << "key '" << key << "' was taken";
+            }
+            catch (const std::invalid_argument& error)
+            {
+                EXPECT_NE(std::string(error.what()).find(std::string("\"") + key + "\""), std::string::npos)
+                    << error.what();
+            }
+        }
+        EXPECT_THROW(store->GetString(key), std::invalid_argument) << key;
+    }
+    for (const std::string& value : {std::string("a\0b", 3), std::string("bell\a")})
+        EXPECT_THROW(store->SetString("config/x", value), std::invalid_argument);
+    EXPECT_FALSE(store->IsModified());
+
+    // Names as XML allows them, and text with tabs and line ends, are kept.
+    store->SetString("config/caf\xC3\xA9/_a-b.c:d", "tab\there\nand there");
+    store->Save();
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(CConfigManager::QueryInstance()->GetString("config/caf\xC3\xA9/_a-b.c:d"), "tab\there\nand there");
+}
+
 TEST_F(SettingsStore, ModifiedFlagDecidesWhetherShutdownWrites)
 {
     WriteSettings("<config><x>1</x></config>");

@@ -1,6 +1,10 @@
 #include "platform/luabind/detail/class_rep.hpp"
 
+#include <cstdlib>
+#include <cxxabi.h>
+#include <memory>
 #include <new>
+#include <utility>
 #include <typeindex>
 #include <unordered_map>
 
@@ -9,6 +13,8 @@
 
 namespace luabind
 {
+object_watch::~object_watch() = default;
+
 namespace detail
 {
 namespace
@@ -29,13 +35,13 @@ struct instance_holder
 {
     class_rep* cls;
     void* object;
+    object_watch* watch;  // null when the class is not watched or the watch was released
+    bool watched;
 };
 
-template <class T>
-int destroy_userdata(lua_State* L)
+bool gone(const instance_holder* holder)
 {
-    static_cast<T*>(lua_touserdata(L, 1))->~T();
-    return 0;
+    return holder->watched && !(holder->watch && holder->watch->alive());
 }
 
 void push_registry_value(lua_State* L, const void* key)
@@ -61,6 +67,39 @@ class_rep* class_of_instance(lua_State* L, int index)
     auto* cls = static_cast<class_rep*>(lua_touserdata(L, -1));
     lua_pop(L, 2);
     return cls;
+}
+
+// The collector's finalisers empty what they free rather than destroy it:
+// scripts reach them through debug.getmetatable and may call them by hand on
+// live values, which must stay valid.
+int release_class_map(lua_State* L)
+{
+    class_map* map = get_class_map(L);
+    if (map && lua_touserdata(L, 1) == map)
+    {
+        class_map empty;
+        std::swap(*map, empty);
+    }
+    return 0;
+}
+
+int release_class(lua_State* L)
+{
+    if (class_rep* cls = get_class_rep(L, 1))
+        cls->release();
+    return 0;
+}
+
+// A released watch counts as an object gone.
+int release_watch(lua_State* L)
+{
+    if (class_of_instance(L, 1))
+    {
+        auto* holder = static_cast<instance_holder*>(lua_touserdata(L, 1));
+        delete holder->watch;
+        holder->watch = nullptr;
+    }
+    return 0;
 }
 
 // Leaves the member table's entry for the key at `key` on the stack.
@@ -220,6 +259,20 @@ class_rep::class_rep(lua_State* L, const char* name, const std::type_info& type)
 // registry and only collected when the state closes.
 class_rep::~class_rep() = default;
 
+void class_rep::release()
+{
+    std::string().swap(m_name);
+    std::map<std::string, int>().swap(m_static_constants);
+}
+
+void class_rep::set_watch(lua_State* L, watch_factory factory)
+{
+    m_watch = factory;
+    get_instance_metatable(L);
+    set_function(L, "__gc", release_watch);
+    lua_pop(L, 1);
+}
+
 void class_rep::get_table(lua_State* L) const
 {
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_table_ref);
@@ -251,7 +304,7 @@ void open_classes(lua_State* L)
     lua_pushlightuserdata(L, &g_state_key);
     new (lua_newuserdata(L, sizeof(class_map))) class_map;
     lua_newtable(L);
-    set_function(L, "__gc", destroy_userdata<class_map>);
+    set_function(L, "__gc", release_class_map);
     lua_setmetatable(L, -2);
     lua_rawset(L, LUA_REGISTRYINDEX);
 
@@ -263,9 +316,10 @@ void open_classes(lua_State* L)
     set_function(L, "__newindex", class_newindex);
     set_function(L, "__call", class_call);
     set_function(L, "__tostring", class_tostring);
-    set_function(L, "__gc", destroy_userdata<class_rep>);
-    // Scripts must not reach __gc and destroy a live record by hand; native
-    // readers of the records use lua_getmetatable, which ignores this field.
+    set_function(L, "__gc", release_class);
+    // Keeps the metatable from plain scripts; native readers of the records
+    // use lua_getmetatable, which ignores this field (and so does
+    // debug.getmetatable, hence the harmless finaliser).
     lua_pushboolean(L, 0);
     lua_setfield(L, -2, "__metatable");
     lua_rawset(L, LUA_REGISTRYINDEX);
@@ -321,14 +375,20 @@ void push_instance(lua_State* L, const std::type_info& type, const void* object)
     class_rep* cls = find_class(L, type);
     if (!cls)
     {
-        const std::string message = std::string("trying to use unregistered class: ") + type.name();
+        const std::string message = "trying to use unregistered class: " + type_name(type);
         raise(L, message.c_str());
     }
+    // The Lua allocations come first: they may raise, and nothing C++ must be
+    // pending then. A watched reference counts as gone until its watch exists.
     auto* holder = static_cast<instance_holder*>(lua_newuserdata(L, sizeof(instance_holder)));
     holder->cls = cls;
     holder->object = const_cast<void*>(object);
+    holder->watched = cls->watch() != nullptr;
+    holder->watch = nullptr;
     cls->get_instance_metatable(L);
     lua_setmetatable(L, -2);
+    if (holder->watched)
+        holder->watch = cls->watch()(const_cast<void*>(object));
 }
 
 void* get_instance(lua_State* L, int index, const std::type_info& type)
@@ -336,7 +396,13 @@ void* get_instance(lua_State* L, int index, const std::type_info& type)
     const class_rep* cls = class_of_instance(L, index);
     if (!cls || cls->type() != type)
         return nullptr;
-    return static_cast<instance_holder*>(lua_touserdata(L, index))->object;
+    const auto* holder = static_cast<instance_holder*>(lua_touserdata(L, index));
+    return gone(holder) ? nullptr : holder->object;
+}
+
+bool is_gone_instance(lua_State* L, int index)
+{
+    return class_of_instance(L, index) && gone(static_cast<instance_holder*>(lua_touserdata(L, index)));
 }
 
 std::string kind_name(lua_State* L, int index)
@@ -351,7 +417,15 @@ std::string kind_name(lua_State* L, int index)
 std::string class_name(lua_State* L, const std::type_info& type)
 {
     const class_rep* cls = find_class(L, type);
-    return cls ? cls->name() : std::string("unregistered ") + type.name();
+    return cls ? cls->name() : "unregistered " + type_name(type);
+}
+
+std::string type_name(const std::type_info& type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> readable(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                    std::free);
+    return status == 0 && readable ? readable.get() : type.name();
 }
 }
 }

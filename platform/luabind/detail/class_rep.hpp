@@ -9,6 +9,19 @@
 
 namespace luabind
 {
+// Tells whether an object handed to Lua still exists. A class whose objects
+// can go while scripts still hold references to them (a window closed by the
+// user) is registered with a factory of watches; every reference then carries
+// its own watch, and a reference whose object is gone fails every call with a
+// Lua error instead of reaching freed memory.
+class LUABIND_API object_watch
+{
+public:
+    virtual ~object_watch();
+    virtual bool alive() const = 0;
+};
+using watch_factory = object_watch* (*)(void* object);
+
 namespace detail
 {
 // The record of one registered class. Its Lua face is the class table itself:
@@ -39,6 +52,14 @@ public:
     const std::map<std::string, int>& static_constants() const { return m_static_constants; }
     void add_static_constant(const std::string& name, int value) { m_static_constants[name] = value; }
 
+    // Makes references to this class's objects carry a watch.
+    void set_watch(lua_State* L, watch_factory factory);
+    watch_factory watch() const { return m_watch; }
+
+    // Frees what the record holds, leaving an empty but valid record: the
+    // collector's finaliser, harmless when a script calls it by hand.
+    void release();
+
 private:
     std::string m_name;
     const std::type_info* m_type;
@@ -46,6 +67,7 @@ private:
     int m_default_table_ref;
     int m_instance_metatable_ref;
     std::map<std::string, int> m_static_constants;
+    watch_factory m_watch = nullptr;
 };
 
 // Marker of properties in a member table; calling it directly is an error.
@@ -66,14 +88,22 @@ LUABIND_API class_rep* create_class(lua_State* L, const char* name, const std::t
 LUABIND_API void push_instance(lua_State* L, const std::type_info& type, const void* object);
 
 // The object behind the instance at `index` when it is an instance of
-// exactly the class registered for `type`, else null.
+// exactly the class registered for `type` and its object still exists, else
+// null.
 LUABIND_API void* get_instance(lua_State* L, int index, const std::type_info& type);
+
+// True for an instance whose object no longer exists.
+LUABIND_API bool is_gone_instance(lua_State* L, int index);
 
 // How a value at `index` is named in error messages: a class name for
 // instances, the Lua type name otherwise.
 LUABIND_API std::string kind_name(lua_State* L, int index);
 
-// How a C++ type is named in error messages: its registered class name.
+// How a C++ type is named in error messages: its registered class name, or
+// its readable C++ name.
 LUABIND_API std::string class_name(lua_State* L, const std::type_info& type);
+
+// The C++ name of a type as written in the source ("CSolutionView").
+LUABIND_API std::string type_name(const std::type_info& type);
 }
 }

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/luabind/error.hpp"
@@ -22,12 +23,25 @@ char g_function_metatable_key;
 struct overload_set
 {
     std::string name;
-    std::vector<std::unique_ptr<overload_base>> overloads;
+    std::vector<std::shared_ptr<overload_base>> overloads;
 };
 
+// A script can reach this through debug.getmetatable and call it on a live
+// set: it empties the set instead of destroying it, so that the set stays a
+// valid (if useless) object for any later call and for the real collection.
 int destroy_set(lua_State* L)
 {
-    static_cast<overload_set*>(lua_touserdata(L, 1))->~overload_set();
+    if (!lua_getmetatable(L, 1))
+        return 0;
+    lua_pushlightuserdata(L, &g_function_metatable_key);
+    lua_rawget(L, LUA_REGISTRYINDEX);
+    const bool isSet = lua_rawequal(L, -1, -2) != 0;
+    lua_pop(L, 2);
+    if (isSet)
+    {
+        overload_set empty;
+        std::swap(*static_cast<overload_set*>(lua_touserdata(L, 1)), empty);
+    }
     return 0;
 }
 
@@ -48,6 +62,19 @@ void push_mismatch(lua_State* L, const overload_set& set, const char* problem)
     lua_pushlstring(L, message.data(), message.size());
 }
 
+// An argument that is an object whose window is gone explains a mismatch
+// better than the candidates do.
+bool push_gone_object(lua_State* L)
+{
+    for (int i = 1; i <= lua_gettop(L); ++i)
+        if (is_gone_instance(L, i))
+        {
+            lua_pushfstring(L, "the %s object no longer exists", kind_name(L, i).c_str());
+            return true;
+        }
+    return false;
+}
+
 // Everything that may throw or hold C++ objects happens here; the result is a
 // count of results, or -1 with the error message pushed.
 int call_set(lua_State* L, const overload_set& set) noexcept
@@ -55,7 +82,8 @@ int call_set(lua_State* L, const overload_set& set) noexcept
     try
     {
         const int count = lua_gettop(L);
-        const overload_base* chosen = nullptr;
+        // Held while it runs: the call may run Lua code that empties the set.
+        std::shared_ptr<overload_base> chosen;
         for (const auto& overload : set.overloads)
         {
             if (overload->arity() != count || !overload->match(L))
@@ -65,11 +93,12 @@ int call_set(lua_State* L, const overload_set& set) noexcept
                 push_mismatch(L, set, "Ambiguous call");
                 return -1;
             }
-            chosen = overload.get();
+            chosen = overload;
         }
         if (!chosen)
         {
-            push_mismatch(L, set, "No matching overload found");
+            if (!push_gone_object(L))
+                push_mismatch(L, set, "No matching overload found");
             return -1;
         }
         return chosen->call(L);
@@ -137,14 +166,14 @@ void open_functions(lua_State* L)
     lua_rawset(L, LUA_REGISTRYINDEX);
 }
 
-void push_function(lua_State* L, const char* name, std::unique_ptr<overload_base> overload)
+void push_function(lua_State* L, const char* name, std::shared_ptr<overload_base> overload)
 {
     open(L);
     new_set(L, name)->overloads.push_back(std::move(overload));
     lua_pushcclosure(L, dispatch, 1);
 }
 
-void add_overload(lua_State* L, int table, const char* name, std::unique_ptr<overload_base> overload)
+void add_overload(lua_State* L, int table, const char* name, std::shared_ptr<overload_base> overload)
 {
     if (table < 0 && table > LUA_REGISTRYINDEX)
         table = lua_gettop(L) + table + 1;

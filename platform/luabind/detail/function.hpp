@@ -210,10 +210,12 @@ std::unique_ptr<overload_base> make_overload(R (C::*fn)(A...) const)
 
 // Sets table[name] (the table at `table`) to a Lua function calling the
 // overload; when table[name] already is such a function, the overload joins
-// its set instead. Raw access: registration never runs Lua code.
-LUABIND_API void add_overload(lua_State* L, int table, const char* name, std::unique_ptr<overload_base> overload);
+// its set instead. Raw access: registration never runs Lua code. Overloads
+// are shared, not moved, so that one scope can be registered into several
+// states.
+LUABIND_API void add_overload(lua_State* L, int table, const char* name, std::shared_ptr<overload_base> overload);
 
 // Pushes a Lua function calling the one overload.
-LUABIND_API void push_function(lua_State* L, const char* name, std::unique_ptr<overload_base> overload);
+LUABIND_API void push_function(lua_State* L, const char* name, std::shared_ptr<overload_base> overload);
 }
 }

@@ -1,0 +1,6 @@
+#include "panes/ContextScintilla.h"
+
+CContextScintilla::CContextScintilla(wxWindow* parent)
+    : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow"))
+{
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/luabind/scope.hpp"
+
+// The run and debug classes as Lua sees them: the Debug pane's views and the
+// cross-reference, run, debug and build managers.
+luabind::scope RunDebugBindings();

@@ -1,0 +1,12 @@
+#include "settings/SettingsBindings.h"
+
+#include "pluginhost/LuaClass.h"
+#include "settings/SymbolParserCodePage.h"
+
+// Only the editing control's raw messages: plugins set the code editor up
+// through them.
+luabind::scope SettingsBindings()
+{
+    auto codePage = LuaClass<CSymbolParserCodePage>("CSymbolParserCodePage");
+    return WithScintillaMessages(codePage);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+#include "platform/luabind/scope.hpp"
+
+// The Workspace pane's views as Lua sees them.
+luabind::scope WorkspaceBindings();
