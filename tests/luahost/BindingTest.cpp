@@ -229,9 +229,143 @@ TEST_F(BindingTest, CppExceptionsBecomeLuaErrorsAfterTheCppSideIsCleanedUp)
                     "return tostring(ok) .. ' ' .. e end)()"));
 }
 
-TEST_F(BindingTest, AnObjectOfAnUnregisteredClassIsALuaError)
+TEST_F(BindingTest, AnObjectOfAnUnregisteredClassIsALuaErrorNamingItReadably)
 {
-    EXPECT_NE(std::string::npos, Run("probe:Foreign()").find("unregistered class"));
+    const std::string error = Run("probe:Foreign()");
+    EXPECT_NE(std::string::npos, error.find("trying to use unregistered class: (anonymous namespace)::CForeign"))
+        << error;
+}
+
+TEST_F(BindingTest, IndexAssignmentsReachTheTableThroughItsMetamethods)
+{
+    luabind::globals(L)["answer"] = 42;
+    luabind::globals(L)["name"] = "quill";
+    EXPECT_EQ("42 quill", Value("answer .. ' ' .. name"));
+
+    RunOk("seen = {} guarded = setmetatable({}, {__newindex = function(t, k, v) seen[#seen + 1] = k .. '=' .. "
+          "tostring(v) rawset(t, k, v) end})");
+    luabind::object guarded = luabind::globals(L)["guarded"];
+    guarded["k"] = luabind::globals(L)["answer"];
+    EXPECT_EQ("k=42 42", Value("seen[1] .. ' ' .. guarded.k"));
+
+    RunOk("strict = setmetatable({}, {__newindex = function() error('read-only table', 0) end})");
+    try
+    {
+        luabind::globals(L)["strict"]["k"] = 1;
+        ADD_FAILURE() << "no error";
+    }
+    catch (const luabind::error&)
+    {
+        EXPECT_STREQ("read-only table", lua_tostring(L, -1));
+        lua_pop(L, 1);
+    }
+    EXPECT_EQ(0, lua_gettop(L));
+}
+
+// One scope may serve several states, each getting working classes.
+TEST_F(BindingTest, AScopeRegistersIntoEveryStateItIsGiven)
+{
+    const luabind::scope classes = luabind::class_<CProbe>("CProbe")
+                                       .def("Set", &CProbe::SetInt)
+                                       .def("Last", &CProbe::Last)
+                                       .scope[luabind::def("QueryInstance", &CProbe::Instance)];
+    for (int round = 0; round < 2; ++round)
+    {
+        lua_State* other = luaL_newstate();
+        luaL_openlibs(other);
+        luabind::module(other, "Other")[classes];
+        EXPECT_EQ(0, luaL_dostring(other, "local p = Other.CProbe.QueryInstance() p:Set('k', 3) "
+                                          "result = p:Last()"));
+        lua_getglobal(other, "result");
+        EXPECT_STREQ("SetInt k=3", lua_tostring(other, -1));
+        lua_close(other);
+    }
+}
+
+// Scripts reach every finaliser through the debug library. Called by hand,
+// on any value, none frees memory that is still in use.
+TEST_F(BindingTest, FinalisersCalledByHandAreHarmless)
+{
+    RunOk(R"(
+        local values = {Quillmere.CProbe, Quillmere.CInfo, probe, Quillmere.GetInfo(), probe.Set, 1, 'text'}
+        for _, v in pairs(debug.getregistry()) do values[#values + 1] = v end
+        for _, f in ipairs({probe.Set, Quillmere.GetInfo}) do values[#values + 1] = debug.getupvalue(f, 1) end
+        local finalisers = {}
+        for _, v in ipairs(values) do
+            local meta = debug.getmetatable(v)
+            if type(meta) == 'table' and meta.__gc then finalisers[#finalisers + 1] = meta.__gc end
+        end
+        assert(#finalisers >= 3)
+        for _, gc in ipairs(finalisers) do
+            for _, v in ipairs(values) do pcall(gc, v) end
+        end)");
+    // Whatever still works or now fails, it fails as a Lua error.
+    for (const char* call : {"probe:Set('k', 1)", "Quillmere.GetInfo().strDescription", "Quillmere.CProbe.QueryInstance()",
+                             "tostring(Quillmere.CProbe)", "probe:Foreign()"})
+        Run(call);
+    lua_gc(L, LUA_GCCOLLECT, 0);
+}
+
+// A class whose objects can go is given a watch per reference; a reference
+// to a gone object fails every use with a Lua error.
+class CFlagWatch : public luabind::object_watch
+{
+public:
+    static bool s_alive;
+    static int s_live;
+    CFlagWatch() { ++s_live; }
+    ~CFlagWatch() override { --s_live; }
+    bool alive() const override { return s_alive; }
+};
+bool CFlagWatch::s_alive = true;
+int CFlagWatch::s_live = 0;
+
+luabind::object_watch* MakeFlagWatch(void*)
+{
+    return new CFlagWatch;
+}
+
+class CWindowLike
+{
+public:
+    int Number() const { return 7; }
+    std::string name = "window";
+    static CWindowLike* Instance()
+    {
+        static CWindowLike one;
+        return &one;
+    }
+    bool Same(CWindowLike* other) { return other == this; }
+};
+
+TEST_F(BindingTest, ReferencesToGoneObjectsFailWithALuaError)
+{
+    CFlagWatch::s_alive = true;
+    luabind::module(L, "Quillmere")[luabind::class_<CWindowLike>("CWindowLike")
+                                        .def("Number", &CWindowLike::Number)
+                                        .def("Same", &CWindowLike::Same)
+                                        .def_readonly("name", &CWindowLike::name)
+                                        .scope[luabind::def("Instance", &CWindowLike::Instance)]
+                                        .watched_by(&MakeFlagWatch)];
+    RunOk("kept = Quillmere.CWindowLike.Instance() other = Quillmere.CWindowLike.Instance()");
+    EXPECT_EQ("7 window true", Value("kept:Number() .. ' ' .. kept.name .. ' ' .. tostring(kept:Same(other))"));
+    EXPECT_EQ(2, CFlagWatch::s_live);
+
+    CFlagWatch::s_alive = false;
+    for (const char* use : {"kept:Number()", "kept.name", "other:Same(kept)", "kept:Same(other)"})
+    {
+        const std::string error = Run(std::string("return ") + use);
+        EXPECT_NE(std::string::npos, error.find("the CWindowLike object no longer exists")) << use << ": " << error;
+    }
+    // A watch released by hand counts as a gone object, too.
+    CFlagWatch::s_alive = true;
+    RunOk("fresh = Quillmere.CWindowLike.Instance() debug.getmetatable(fresh).__gc(fresh)");
+    EXPECT_NE(std::string::npos, Run("fresh:Number()").find("no longer exists"));
+    EXPECT_EQ("7", Value("kept:Number()"));
+
+    RunOk("kept, other, fresh = nil, nil, nil");
+    lua_gc(L, LUA_GCCOLLECT, 0);
+    EXPECT_EQ(0, CFlagWatch::s_live);
 }
 
 // The member inspector reads class records through the library's own

@@ -255,3 +255,26 @@ TEST_F(DispatchTest, IdsBeyondAsciiReachLuaInTheLocalesForm)
     EXPECT_EQ("wide,wide", Calls());
     EXPECT_EQ("", errors.Text());
 }
+
+// A collection may run while a firing pushes its arguments, and a plugin's
+// finaliser may raise then: that is the firing's logged error, not the end
+// of the program.
+TEST_F(DispatchTest, AFinaliserFailingWhileArgumentsArePushedIsLogged)
+{
+    CStackCheck stack;
+    CErrorCapture errors;
+    lua_State* L = State();
+    RunLua("collectgarbage('stop') local garbage = newproxy(true) "
+           "getmetatable(garbage).__gc = function() error('finaliser failed', 0) end");
+    // The next allocation runs a whole collection, finalisers included.
+    lua_gc(L, LUA_GCSETSTEPMUL, 1000000);
+    lua_gc(L, LUA_GCRESTART, 0);
+    CExtensionPoint(wxT("test.arguments")).Call(EFireMode::CallAll, "take", std::string("an argument"), 1);
+    lua_gc(L, LUA_GCSETSTEPMUL, 200);
+    EXPECT_NE(std::string::npos, errors.Text().find("finaliser failed")) << errors.Text();
+    EXPECT_EQ(std::string::npos, Calls().find("an argument"));
+
+    // The state goes on as before.
+    CExtensionPoint(wxT("test.arguments")).Call(EFireMode::CallAll, "take", std::string("again"));
+    EXPECT_EQ("string:again", Calls());
+}

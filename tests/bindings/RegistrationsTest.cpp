@@ -1,0 +1,254 @@
+// The classes the program registers for plugins at run time, as plugins
+// use them: every name reachable, overloads chosen by argument kinds, no
+// constructors, views reached through the pane accessor, and references to
+// windows that are gone.
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/frame.h>
+
+#include "app/AppTestSupport.h"
+#include "editor/wxScintilla.h"
+#include "panes/BuildLogView.h"
+#include "panes/ContextScintilla.h"
+#include "panes/PluginsOutput.h"
+#include "platform/luabind/luabind.hpp"
+#include "pluginhost/LuaInterpreter.h"
+#include "shell/ConfigManager.h"
+#include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+lua_State* State()
+{
+    return CLuaInterpreterHolder::Instance().GetLuaState();
+}
+
+// Runs a chunk; "" on success, else the error text.
+std::string RunLua(const std::string& code)
+{
+    lua_State* L = State();
+    const int top = lua_gettop(L);
+    std::string error;
+    if (luaL_dostring(L, code.c_str()) != 0)
+        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
+    lua_settop(L, top);
+    return error;
+}
+
+std::string Value(const std::string& expression)
+{
+    const std::string error = RunLua("registrations_result = tostring(" + expression + ")");
+    if (!error.empty())
+        return "error: " + error;
+    lua_getglobal(State(), "registrations_result");
+    std::string value = lua_tostring(State(), -1);
+    lua_pop(State(), 1);
+    return value;
+}
+
+// Every class plugins are given, with its functions of the class table
+// (dot) and its methods (colon), as plugins know them.
+const char* const kVocabulary = R"(
+vocabulary = {
+  {'CGW', {'ShowExtToolBars', 'IsExtToolBarsVisible',
+    'SelectDebugRunLogView', 'GetDebugRunLogView', 'SelectVariableView', 'GetVariableView',
+    'SelectThreadView', 'GetThreadView', 'SelectRelationView', 'GetRelationView',
+    'SelectSymbolView', 'GetSymbolView', 'SelectSnippetView', 'GetSnippetView',
+    'SelectSearchResultView', 'GetSearchResultView', 'SelectPropertyView', 'GetPropertyView',
+    'SelectFilelistView', 'GetFilelistView', 'SelectProjectView', 'GetProjectView',
+    'SelectSolutionView', 'GetSolutionView', 'SelectContextView', 'GetContextView',
+    'SelectPluginsOutput', 'GetPluginsOutput', 'SelectExplorerView', 'GetExplorerView',
+    'SelectCallStackView', 'GetCallStackView', 'SelectBuildLogView', 'GetBuildLogView',
+    'SelectBreakpointView', 'GetBreakpointView',
+    'IsOutputVisible', 'ShowOutputPane', 'IsDebugVisible', 'ShowDebugPane',
+    'IsWorkspaceVisible', 'ShowWorkspacePane', 'ShowAddNewItemDlg'}, {}},
+  {'CBreakpointView', {}, {'AddBreakpoint', 'RemoveBreakpoint', 'ClearAllBreakpoints', 'DisableBreakpoint',
+    'EnableBreakpoint', 'SetProcess', 'ClearProcess'}},
+  {'CProjectView', {}, {'IsEmpty', 'AddSolution', 'AddProject', 'AddFolderToProject', 'GetFirstChild',
+    'GetNextChild', 'GetSolution', 'GetFirstSelected', 'GetNextSelected', 'Delete', 'DeleteSelected',
+    'CloseSolution', 'GetNodeInfo', 'GetNodeType', 'GetNodeText', 'GetParent', 'SetAsStartUpProject',
+    'IsStartUpProject', 'Toggle', 'ClearSolutionHistory', 'RemoveSolutionHistory', 'AddFileToFolder'}},
+  {'CRelationView', {}, {'Clear', 'Add', 'Display', 'GetOption'}},
+  {'CFilelistView', {}, {'Add', 'Clear', 'Remove', 'Update'}},
+  {'CPropertyView', {}, {'Clear', 'bool', 'Int', 'Float', 'Time', 'File', 'Dir', 'Text', 'LongText'}},
+  {'CThreadView', {}, {'Clear', 'Add'}},
+  {'CCallStackView', {}, {'Clear', 'Add'}},
+  {'CVariableView', {}, {'Clear', 'Add'}},
+  {'CDebugRunLogView', {}, {'Clear', 'Log'}},
+  {'CContextView', {}, {'Add', 'Clear', 'Goto'}},
+  {'CSearchResultView', {}, {'Clear', 'Log'}},
+  {'CBuildLogView', {}, {'Clear', 'Log'}},
+  {'CPluginsOutput', {}, {'Clear', 'Log'}},
+  {'CSymbolView', {}, {'Clear', 'Update'}},
+  {'CSnippetView', {}, {'GetLexer', 'SetLexer', 'AddSnippet', 'RemoveSnippet', 'ClearSnippet'}},
+  {'CContextScintilla', {}, {'SendMsg', 'SendProperty'}},
+  {'CSymbolParserCodePage', {}, {'SendMsg', 'SendProperty'}},
+  {'CCScopeManager', {'QueryInstance'}, {'Execute'}},
+  {'CRunningManager', {'QueryInstance'}, {'Run', 'CustomRun', 'IsRunning'}},
+  {'CDebuggingManager', {'QueryInstance'}, {'Start', 'Stop', 'StopServer', 'AddBreakpoint', 'DisableBreakpoint',
+    'DisableAllBreakpoints', 'RemoveBreakpoint', 'ClearAllBreakpoints', 'StepOver', 'StepInto', 'StepOut',
+    'WatchLocal', 'WatchGlobal', 'SetLocal', 'SetGlobal', 'CallStack', 'ListThreads', 'SuspendThread',
+    'ResumeThread', 'Execute', 'Continue', 'IsDebugging'}},
+  {'CNavigateManager', {'QueryInstance'}, {'Add', 'Load', 'Save', 'Forward', 'Backward'}},
+  {'CConfigManager', {'QueryInstance'}, {'Save', 'Load', 'Set', 'GetInt', 'GetString', 'GetBool'}},
+  {'CCompilationManager', {'QueryInstance'}, {'Compile', 'IsBusy', 'Stop'}},
+  {'CPluginsRegistry', {'QueryInstance'}, {'GetPluginsInfo', 'StartPluginsInfo', 'EndPluginsInfo'}},
+  {'CPluginInfo', {}, {}},
+}
+)";
+
+class Registrations : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"));
+        ASSERT_EQ("", RunLua(kVocabulary));
+    }
+    static void TearDownTestSuite()
+    {
+        apptest::DestroyFrame(s_frame);
+        s_frame = nullptr;
+    }
+    static CMainFrm* s_frame;
+};
+CMainFrm* Registrations::s_frame = nullptr;
+}
+
+TEST_F(Registrations, EveryNameIsReachableAndNoClassHasAConstructor)
+{
+    EXPECT_EQ("", RunLua(R"(
+        local problems = {}
+        for _, entry in ipairs(vocabulary) do
+            local name, functions, methods = entry[1], entry[2], entry[3]
+            local class = Quillmere[name]
+            if class == nil then
+                problems[#problems + 1] = name .. ' missing'
+            else
+                for _, f in ipairs(functions) do
+                    if type(class[f]) ~= 'function' then problems[#problems + 1] = name .. '.' .. f end
+                end
+                for _, m in ipairs(methods) do
+                    if type(class[m]) ~= 'function' then problems[#problems + 1] = name .. ':' .. m end
+                end
+                local made, err = pcall(class)
+                if made or not tostring(err):find('no constructor') then
+                    problems[#problems + 1] = name .. ' can be constructed'
+                end
+            end
+        end
+        assert(#problems == 0, table.concat(problems, ', '))
+    )"));
+}
+
+TEST_F(Registrations, ViewsComeThroughThePaneAccessor)
+{
+    ASSERT_EQ("", RunLua("output = Quillmere.CGW.GetPluginsOutput() output:Clear() output:Log('first line', 0)"));
+    EXPECT_EQ(wxString(wxT("first line\n")), CGlobalWindows::GetPluginsOutput()->GetLogText());
+
+    CGlobalWindows::GetBuildLogView()->AppendLog("building", 0);
+    ASSERT_EQ("", RunLua("Quillmere.CGW.GetBuildLogView():Clear()"));
+    EXPECT_EQ(wxString(), CGlobalWindows::GetBuildLogView()->GetText());
+
+    const struct
+    {
+        const char* expression;
+        const char* expected;
+    } cases[] = {
+        {"Quillmere.CGW.GetExplorerView()", "nil"},
+        {"Quillmere.CGW.GetRelationView()", "nil"},
+        {"Quillmere.CGW.IsOutputVisible()", "true"},
+        {"Quillmere.CGW.GetProjectView():GetNodeType('none') == Quillmere.PTIT_INVALID or "
+         "Quillmere.CGW.GetProjectView():GetNodeType('none') == 4",
+         "true"},
+        {"Quillmere.CGW.GetProjectView():IsEmpty()", "true"},
+        {"Quillmere.CGW.GetSnippetView():SetLexer(49) or Quillmere.CGW.GetSnippetView():GetLexer()", "49"},
+        {"Quillmere.CGW.GetBreakpointView():RemoveBreakpoint('a.lua', 3)", "false"},
+        {"Quillmere.CCScopeManager.QueryInstance():Execute('cscope -L', '.')", "false"},
+        {"Quillmere.CDebuggingManager.QueryInstance():IsDebugging()", "false"},
+        {"Quillmere.CRunningManager.QueryInstance():IsRunning()", "false"},
+        {"Quillmere.CCompilationManager.QueryInstance():IsBusy()", "false"},
+    };
+    for (const auto& one : cases)
+        EXPECT_EQ(one.expected, Value(one.expression)) << one.expression;
+
+    const std::string error = RunLua("Quillmere.CGW.GetSolutionView()");
+    EXPECT_NE(std::string::npos, error.find("unregistered class: CSolutionView")) << error;
+}
+
+TEST_F(Registrations, OverloadsFollowTheKindsOfTheArguments)
+{
+    ASSERT_EQ("", RunLua(R"(
+        local store = Quillmere.CConfigManager.QueryInstance()
+        store:Set('config/probe/n', 5)
+        store:Set('config/probe/s', '5')
+        store:Set('config/probe/b', true)
+        store:Set('config/probe/text', 'text')
+    )"));
+    CConfigManager* store = CConfigManager::QueryInstance();
+    EXPECT_EQ("5", store->GetString("config/probe/n"));
+    EXPECT_EQ("5", store->GetString("config/probe/s"));
+    EXPECT_EQ("true", store->GetString("config/probe/b"));
+    EXPECT_EQ("5 true text", Value("Quillmere.CConfigManager.QueryInstance():GetInt('config/probe/n') .. ' ' .. "
+                                   "tostring(Quillmere.CConfigManager.QueryInstance():GetBool('config/probe/b')) "
+                                   ".. ' ' .. Quillmere.CConfigManager.QueryInstance():GetString('config/probe/text')"));
+
+    // A key the settings file could not keep is the caller's Lua error.
+    const std::string badKey = RunLua("Quillmere.CConfigManager.QueryInstance():Set('config/my key', '1')");
+    EXPECT_NE(std::string::npos, badKey.find("\"config/my key\"")) << badKey;
+
+    // The three raw message forms and the property on a preview control.
+    auto* preview = new CContextScintilla(s_frame);
+    luabind::detail::push(State(), preview);
+    lua_setglobal(State(), "preview");
+    ASSERT_EQ("", RunLua("preview:SendMsg(2181, 0, 'set text')"));  // SCI_SETTEXT
+    EXPECT_EQ("8", Value("preview:SendMsg(2006, 0, 0)"));            // SCI_GETLENGTH
+    EXPECT_EQ(wxString(wxT("set text")), preview->GetText());
+    EXPECT_EQ("number", Value("type(preview:SendProperty('fold', '1'))"));
+    EXPECT_EQ(wxString(wxT("1")), preview->GetProperty(wxT("fold")));
+    ASSERT_EQ("", RunLua("preview:SendMsg(4004, 'fold.compact', '0')"));  // SCI_SETPROPERTY
+    EXPECT_EQ(wxString(wxT("0")), preview->GetProperty(wxT("fold.compact")));
+
+    ASSERT_EQ("", RunLua("Quillmere.CRunningManager.QueryInstance():Run('true') "
+                      "Quillmere.CRunningManager.QueryInstance():Run('true', '/', false, false, false)"));
+    const std::string wrong = RunLua("Quillmere.CRunningManager.QueryInstance():Run('true', '/')");
+    EXPECT_NE(std::string::npos, wrong.find("No matching overload found for 'Run'")) << wrong;
+    EXPECT_NE(std::string::npos, wrong.find("Run(CRunningManager, string)")) << wrong;
+    EXPECT_NE(std::string::npos, wrong.find("Run(CRunningManager, string, string, boolean, boolean, boolean)"))
+        << wrong;
+    const std::string onWrongObject = RunLua("preview.SendProperty(Quillmere.CGW.GetPluginsOutput(), 'a', 'b')");
+    EXPECT_NE(std::string::npos, onWrongObject.find("SendProperty(CContextScintilla, string, string)"))
+        << onWrongObject;
+    preview->Destroy();
+    qmtest::PumpPending();
+}
+
+TEST_F(Registrations, ThePluginListHasAReadOnlyDescription)
+{
+    ASSERT_EQ("", RunLua("registry = Quillmere.CPluginsRegistry.QueryInstance() registry:StartPluginsInfo()"));
+    EXPECT_EQ("false", Value("registry:EndPluginsInfo()"));
+    EXPECT_NE(std::string::npos, Value("registry:GetPluginsInfo().strDescription").find("plugin.xml"));
+    const std::string error = RunLua("registry:StartPluginsInfo() registry:GetPluginsInfo().strDescription = 'x'");
+    EXPECT_NE(std::string::npos, error.find("read-only")) << error;
+}
+
+// A script may keep a view after its window is gone; using it then is a Lua
+// error, never a use of freed memory.
+TEST_F(Registrations, AViewKeptAfterItsWindowIsGoneIsALuaError)
+{
+    auto* preview = new CContextScintilla(s_frame);
+    luabind::detail::push(State(), preview);
+    lua_setglobal(State(), "kept");
+    EXPECT_EQ("0", Value("kept:SendMsg(2006, 0, 0)"));
+
+    preview->Destroy();
+    qmtest::PumpPending();
+    for (const char* use : {"kept:SendMsg(2006, 0, 0)", "kept:SendMsg(2181, 0, 'x')", "kept:SendProperty('a', 'b')"})
+    {
+        const std::string error = RunLua(use);
+        EXPECT_NE(std::string::npos, error.find("the CContextScintilla object no longer exists")) << use << error;
+    }
+    ASSERT_EQ("", RunLua("kept = nil collectgarbage('collect')"));
+}
