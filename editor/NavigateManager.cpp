@@ -1,7 +1,6 @@
 #include "editor/NavigateManager.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -10,6 +9,8 @@
 #include <rapidxml/rapidxml.hpp>
 #include <rapidxml/rapidxml_print.hpp>
 #include <wx/filename.h>
+
+#include "shell/FileReplace.h"
 
 CNavigateManager* CNavigateManager::m_pInstance = nullptr;
 INavigationEditor* CNavigateManager::s_editor = nullptr;
@@ -74,22 +75,8 @@ std::string ReadWholeFile(const std::string& path)
 // old history as it was.
 void ReplaceFile(const std::string& path, const std::string& text)
 {
-    const std::string temp = path + ".tmp";
-    bool written = false;
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        if (out)
-        {
-            out << text;
-            out.close();
-            written = !out.fail();
-        }
-    }
-    if (!written || std::rename(temp.c_str(), path.c_str()) != 0)
-    {
-        std::remove(temp.c_str());
+    if (ReplaceFileContents(path, text) != EReplaceResult::Done)
         throw std::runtime_error("cannot write file " + path);
-    }
 }
 }
 
