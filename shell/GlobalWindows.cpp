@@ -4,6 +4,7 @@
 
 #include "panes/OutputPane.h"
 #include "rundebug/DebugPane.h"
+#include "shell/AddNewItemDlg.h"
 #include "shell/MainFrm.h"
 #include "workspace/WorkspacePane.h"
 
@@ -114,7 +115,9 @@ void CGlobalWindows::ShowExtToolBars(bool show)
         frame->ShowExtToolbarPane(show);
 }
 
-int CGlobalWindows::ShowAddNewItemDialog(const std::string&)
+int CGlobalWindows::ShowAddNewItemDialog(const std::string& location)
 {
-    return wxID_CANCEL;
+    CAddNewItemDlg dialog(GetMainFrame(), wxString(location.c_str(), wxConvLocal), wxID_ANY, _("Add New Item"),
+                          wxDefaultPosition, wxSize(585, 479), wxDEFAULT_DIALOG_STYLE);
+    return dialog.ShowModal();
 }

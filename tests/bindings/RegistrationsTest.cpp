@@ -6,7 +6,6 @@
 #include <string>
 #include <wx/frame.h>
 
-#include "app/AppTestSupport.h"
 #include "editor/wxScintilla.h"
 #include "panes/BuildLogView.h"
 #include "panes/ContextScintilla.h"
@@ -102,19 +101,14 @@ vocabulary = {
 class Registrations : public testing::Test
 {
 protected:
-    static void SetUpTestSuite()
+    static void SetUpTestSuite() { ASSERT_EQ("", RunLua(kVocabulary)); }
+    void SetUp() override
     {
-        s_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"));
-        ASSERT_EQ("", RunLua(kVocabulary));
+        s_frame = GetMainFrame();
+        ASSERT_NE(nullptr, s_frame);
     }
-    static void TearDownTestSuite()
-    {
-        apptest::DestroyFrame(s_frame);
-        s_frame = nullptr;
-    }
-    static CMainFrm* s_frame;
+    CMainFrm* s_frame = nullptr;
 };
-CMainFrm* Registrations::s_frame = nullptr;
 }
 
 TEST_F(Registrations, EveryNameIsReachableAndNoClassHasAConstructor)
