@@ -10,7 +10,10 @@
 #include <rapidxml/rapidxml_print.hpp>
 #include <wx/filename.h>
 
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
 #include "shell/FileReplace.h"
+#include "shell/MainFrm.h"
 
 CNavigateManager* CNavigateManager::m_pInstance = nullptr;
 INavigationEditor* CNavigateManager::s_editor = nullptr;
@@ -20,13 +23,33 @@ namespace
 const char* const kRoot = "QuillmereNavigatorHistory";
 const char* const kRecord = "record";
 
-// Until the editor manager takes this part, no view is ever selected and
-// nothing can be opened.
-class CNoEditor : public INavigationEditor
+// The main frame's editor manager; without a frame no view is selected and
+// nothing opens.
+class CFrameEditor : public INavigationEditor
 {
 public:
-    bool GetCurrentPlace(wxString&, int&) override { return false; }
-    void Navigate(const wxString&, int) override {}
+    bool GetCurrentPlace(wxString& file, int& pos) override
+    {
+        CEditorManager* manager = Manager();
+        CScintillaView* view = manager ? manager->GetCurrentScintillaView() : nullptr;
+        if (!view)
+            return false;
+        file = view->GetFileFullPath();
+        pos = view->GetCurrentPos();
+        return true;
+    }
+    void Navigate(const wxString& file, int pos) override
+    {
+        if (CEditorManager* manager = Manager())
+            manager->Navigate(file, pos);
+    }
+
+private:
+    static CEditorManager* Manager()
+    {
+        CMainFrm* frame = GetMainFrame();
+        return frame ? frame->GetEditorManager() : nullptr;
+    }
 };
 
 wxString Widen(const std::string& text)
@@ -100,8 +123,8 @@ void CNavigateManager::UseEditor(INavigationEditor* editor)
 
 INavigationEditor& CNavigateManager::Editor() const
 {
-    static CNoEditor none;
-    return s_editor ? *s_editor : none;
+    static CFrameEditor frame;
+    return s_editor ? *s_editor : frame;
 }
 
 bool CNavigateManager::StandsAt(size_t index, const wxString& file, int pos) const

@@ -6,9 +6,11 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "editor/NavigateManager.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/LuaErrorLog.h"
+#include "shell/ContextManager.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
 
@@ -521,8 +523,7 @@ void CScintillaView::DoContextView(int position)
     m_word = GetTextRange(start, end);
     if (AutoCompActive())
         return;
-    // Seam: the dwell timer (CContextManager::DwellStart) takes the file,
-    // the word and the caret's line here.
+    CContextManagerHolder::Instance().DwellStart(GetFileFullPath(), m_word, GetCurrentLine());
 }
 
 // The plugins' items only; the event is not skipped, so the control shows
@@ -537,8 +538,7 @@ void CScintillaView::OnContextMenu(wxContextMenuEvent&)
 
 void CScintillaView::OnLeftUp(wxMouseEvent& event)
 {
-    // Seam: the navigation history records the place here
-    // (CNavigateManager::AddRecord).
+    CNavigateManager::QueryInstance()->AddRecord();
     event.Skip();
 }
 

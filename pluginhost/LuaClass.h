@@ -44,33 +44,11 @@ luabind::class_<T> LuaClass(const char* name)
 // SendMsg chosen by the kinds of its arguments (number, number; number,
 // string; string, string) and SendProperty.
 template <class View>
-struct ScintillaMessages
-{
-    static long SendMsg(View& view, int message, long wParam, long lParam)
-    {
-        return view.SendMsg(message, wParam, lParam);
-    }
-    static long SendConstString(View& view, int message, long wParam, const char* lParam)
-    {
-        return view.SendConstString(message, wParam, lParam);
-    }
-    static long SendConstConstString(View& view, int message, const char* wParam, const char* lParam)
-    {
-        return view.SendConstConstString(message, wParam, lParam);
-    }
-    static long SendProperty(View& view, const char* key, const char* value)
-    {
-        return view.SendProperty(key, value);
-    }
-};
-
-template <class View>
 luabind::class_<View>& WithScintillaMessages(luabind::class_<View>& cls)
 {
     static_assert(std::is_base_of_v<wxScintilla, View>, "only editing controls take raw messages");
-    using M = ScintillaMessages<View>;
-    return cls.def("SendMsg", &M::SendMsg)
-        .def("SendMsg", &M::SendConstString)
-        .def("SendMsg", &M::SendConstConstString)
-        .def("SendProperty", &M::SendProperty);
+    return cls.def("SendMsg", &wxScintilla::SendMsg)
+        .def("SendMsg", &wxScintilla::SendConstString)
+        .def("SendMsg", &wxScintilla::SendConstConstString)
+        .def("SendProperty", &wxScintilla::SendProperty);
 }

@@ -3,22 +3,21 @@
 #include <new>
 #include <utility>
 
-#include "editor/EditorBindings.h"
 #include "editor/EditorRegistrations.h"
-#include "panes/PaneBindings.h"
+#include "panes/PaneRegistrations.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "pluginhost/PluginHostBindings.h"
+#include "pluginhost/PluginHostRegistrations.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginhost/ScriptSource.h"
-#include "rundebug/RunDebugBindings.h"
+#include "rundebug/RunDebugRegistrations.h"
 #include "scripting/QuillmereModule.h"
-#include "settings/SettingsBindings.h"
+#include "settings/SettingsRegistrations.h"
 #include "shell/AppPaths.h"
 #include "shell/MessageBox.h"
-#include "shell/ShellBindings.h"
-#include "workspace/WorkspaceBindings.h"
+#include "shell/ShellRegistrations.h"
+#include "workspace/WorkspaceRegistrations.h"
 
 namespace
 {
@@ -122,6 +121,47 @@ int PushJob(lua_State* L)
     return lua_gettop(L);
 }
 
+// What a protected refresh runs: the refresher and the site's arguments.
+struct SRefreshJob
+{
+    CLuaInterpreter::ArgumentRefresher refresh;
+    const void* args;
+};
+
+bool RunRefreshJob(lua_State* L, const SRefreshJob& job) noexcept
+{
+    try
+    {
+        job.refresh(L, job.args, 2);
+        return true;
+    }
+    catch (const luabind::error& failure)
+    {
+        if (failure.state() != L)
+            lua_xmove(failure.state(), L, 1);
+        return false;
+    }
+    catch (const std::exception& failure)
+    {
+        lua_pushstring(L, failure.what());
+        return false;
+    }
+    catch (...)
+    {
+        lua_pushliteral(L, "unknown C++ exception while pushing arguments");
+        return false;
+    }
+}
+
+// (job, arguments...) -> the arguments, those read anew replaced.
+int RefreshJob(lua_State* L)
+{
+    const SRefreshJob job = *static_cast<const SRefreshJob*>(lua_touserdata(L, 1));
+    if (!RunRefreshJob(L, job))
+        return lua_error(L);
+    return lua_gettop(L) - 1;
+}
+
 int Reference(lua_State* L, lua_CFunction function)
 {
     lua_pushcfunction(L, function);
@@ -151,7 +191,8 @@ const int kFiringSlots = 5;
 }
 
 CLuaInterpreter::CLuaInterpreter()
-    : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_pushProtected(LUA_NOREF), m_idStrings(LUA_NOREF)
+    : m_L(luaL_newstate()), m_findMethod(LUA_NOREF), m_pushProtected(LUA_NOREF), m_refreshProtected(LUA_NOREF),
+      m_idStrings(LUA_NOREF)
 {
     if (!m_L)
         throw std::bad_alloc();
@@ -160,6 +201,7 @@ CLuaInterpreter::CLuaInterpreter()
     luaL_openlibs(m_L);
     m_findMethod = Reference(m_L, FindMethod);
     m_pushProtected = Reference(m_L, PushJob);
+    m_refreshProtected = Reference(m_L, RefreshJob);
     lua_newtable(m_L);
     m_idStrings = luaL_ref(m_L, LUA_REGISTRYINDEX);
     FixPackageCPath();
@@ -228,9 +270,9 @@ void CLuaInterpreter::OpenScriptingModule()
 // the order in which their first classes are listed to plugins.
 void CLuaInterpreter::RegisterExtraClasses()
 {
-    luabind::module(m_L, kStartupModule)[ShellBindings(), RunDebugBindings(), WorkspaceBindings(), PaneBindings(),
-                                         EditorRegistrations(), EditorBindings(), SettingsBindings(),
-                                         PluginHostBindings()];
+    luabind::module(m_L, kStartupModule)[ShellRegistrations(), RunDebugRegistrations(), WorkspaceRegistrations(),
+                                         PaneRegistrations(), EditorRegistrations(), SettingsRegistrations(),
+                                         PluginHostRegistrations()];
 }
 
 void CLuaInterpreter::RequireStartupModule()
@@ -254,6 +296,25 @@ int CLuaInterpreter::PushProtected(ArgumentPusher push, const void* args)
     lua_pushlightuserdata(m_L, const_cast<SPushJob*>(&job));
     luabind::detail::pcall(m_L, 1, LUA_MULTRET);
     return lua_gettop(m_L) - base;
+}
+
+// The arguments go into the protected call and come back, those the
+// refresher reads anew replaced.
+void CLuaInterpreter::RefreshProtected(ArgumentRefresher refresh, const void* args, int firstArgument, int count)
+{
+    if (!lua_checkstack(m_L, count + 2))
+    {
+        lua_pushliteral(m_L, "stack overflow");
+        throw luabind::error(m_L);
+    }
+    const SRefreshJob job = {refresh, args};
+    lua_rawgeti(m_L, LUA_REGISTRYINDEX, m_refreshProtected);
+    lua_pushlightuserdata(m_L, const_cast<SRefreshJob*>(&job));
+    for (int a = 0; a < count; ++a)
+        lua_pushvalue(m_L, firstArgument + a);
+    luabind::detail::pcall(m_L, 1 + count, count);
+    for (int a = count - 1; a >= 0; --a)
+        lua_replace(m_L, firstArgument + a);
 }
 
 void CLuaInterpreter::Raise(const char* format, const std::string& path)
@@ -350,7 +411,7 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
         for (size_t i = 0; i < ids.narrowIds.size(); ++i)
         {
             if (refresh && i > 0)
-                refresh(m_L, args, firstArgument);
+                RefreshProtected(refresh, args, firstArgument, arguments);
             PushModuleMethod(ids, i, idStrings, methodName);
             for (int a = 0; a < arguments; ++a)
                 lua_pushvalue(m_L, firstArgument + a);

@@ -102,14 +102,17 @@ private:
                     void* keeper);
     void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);
+    // Runs the refresher in a protected call, as PushProtected does.
+    void RefreshProtected(ArgumentRefresher refresh, const void* args, int firstArgument, int count);
     // Throws luabind::error with the message made of the format and the path.
     [[noreturn]] void Raise(const char* format, const std::string& path);
 
     lua_State* m_L;
-    // In the Lua registry: the protected lookup, the protected push, and the
+    // In the Lua registry: the protected lookup, push and refresh, and the
     // Lua strings of the registered ids under their serial numbers.
     int m_findMethod;
     int m_pushProtected;
+    int m_refreshProtected;
     int m_idStrings;
 };
 

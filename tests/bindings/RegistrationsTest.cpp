@@ -14,6 +14,8 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/ConfigManager.h"
 #include "shell/GlobalWindows.h"
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
 #include "shell/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -82,6 +84,8 @@ vocabulary = {
   {'CPluginsOutput', {}, {'Clear', 'Log'}},
   {'CSymbolView', {}, {'Clear', 'Update'}},
   {'CSnippetView', {}, {'GetLexer', 'SetLexer', 'AddSnippet', 'RemoveSnippet', 'ClearSnippet'}},
+  {'CScintillaView', {}, {'SendMsg', 'SendProperty', 'GetFilePath', 'GetEncoding', 'SetEncoding',
+    'RegisterMarkerImage', 'RegisterAutoCImage'}},
   {'CContextScintilla', {}, {'SendMsg', 'SendProperty'}},
   {'CSymbolParserCodePage', {}, {'SendMsg', 'SendProperty'}},
   {'CCScopeManager', {'QueryInstance'}, {'Execute'}},
@@ -245,4 +249,25 @@ TEST_F(Registrations, AViewKeptAfterItsWindowIsGoneIsALuaError)
         EXPECT_NE(std::string::npos, error.find("the CContextScintilla object no longer exists")) << use << error;
     }
     ASSERT_EQ("", RunLua("kept = nil collectgarbage('collect')"));
+}
+
+TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
+{
+    CEditorManager* editors = s_frame->GetEditorManager();
+    editors->New();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    ASSERT_NE(nullptr, view);
+    luabind::detail::push(State(), view);
+    lua_setglobal(State(), "kept_view");
+    EXPECT_EQ("0", Value("kept_view:SendMsg(2006, 0, 0)"));
+
+    editors->Close();
+    qmtest::PumpPending();
+    ASSERT_NE(view, editors->GetCurrentScintillaView());
+    for (const char* use : {"kept_view:GetFilePath()", "kept_view:SendMsg(2006, 0, 0)", "kept_view:SetEncoding('x')"})
+    {
+        const std::string error = RunLua(use);
+        EXPECT_NE(std::string::npos, error.find("the CScintillaView object no longer exists")) << use << error;
+    }
+    ASSERT_EQ("", RunLua("kept_view = nil collectgarbage('collect')"));
 }

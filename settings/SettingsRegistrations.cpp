@@ -1,11 +1,11 @@
-#include "settings/SettingsBindings.h"
+#include "settings/SettingsRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
 #include "settings/SymbolParserCodePage.h"
 
 // Only the editing control's raw messages: plugins set the code editor up
 // through them.
-luabind::scope SettingsBindings()
+luabind::scope SettingsRegistrations()
 {
     auto codePage = LuaClass<CSymbolParserCodePage>("CSymbolParserCodePage");
     return WithScintillaMessages(codePage);

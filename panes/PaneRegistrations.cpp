@@ -1,4 +1,4 @@
-#include "panes/PaneBindings.h"
+#include "panes/PaneRegistrations.h"
 
 #include "panes/BuildLogView.h"
 #include "panes/ContextScintilla.h"
@@ -35,7 +35,7 @@ luabind::scope ContextPreview()
 }
 }
 
-luabind::scope PaneBindings()
+luabind::scope PaneRegistrations()
 {
     return OutputViews(), ContextPreview();
 }

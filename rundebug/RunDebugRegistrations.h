@@ -4,4 +4,4 @@
 
 // The run and debug classes as Lua sees them: the Debug pane's views and the
 // cross-reference, run, debug and build managers.
-luabind::scope RunDebugBindings();
+luabind::scope RunDebugRegistrations();

@@ -3,4 +3,4 @@
 #include "platform/luabind/scope.hpp"
 
 // The plugin registry and its plugin list as Lua sees them.
-luabind::scope PluginHostBindings();
+luabind::scope PluginHostRegistrations();

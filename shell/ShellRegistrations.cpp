@@ -1,4 +1,4 @@
-#include "shell/ShellBindings.h"
+#include "shell/ShellRegistrations.h"
 
 #include "panes/BuildLogView.h"
 #include "panes/ContextView.h"
@@ -73,7 +73,7 @@ luabind::scope SettingsStore()
 }
 }
 
-luabind::scope ShellBindings()
+luabind::scope ShellRegistrations()
 {
     return PaneAccessor(), SettingsStore();
 }

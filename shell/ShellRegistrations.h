@@ -4,4 +4,4 @@
 
 // The shell's classes as Lua sees them: the pane accessor (as CGW) and the
 // settings store.
-luabind::scope ShellBindings();
+luabind::scope ShellRegistrations();

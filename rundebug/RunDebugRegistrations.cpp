@@ -1,4 +1,4 @@
-#include "rundebug/RunDebugBindings.h"
+#include "rundebug/RunDebugRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
 #include "rundebug/BreakpointView.h"
@@ -82,7 +82,7 @@ luabind::scope Managers()
 }
 }
 
-luabind::scope RunDebugBindings()
+luabind::scope RunDebugRegistrations()
 {
     return Views(), Managers();
 }

@@ -3,4 +3,4 @@
 #include "platform/luabind/scope.hpp"
 
 // The Workspace pane's views as Lua sees them.
-luabind::scope WorkspaceBindings();
+luabind::scope WorkspaceRegistrations();

@@ -4,4 +4,4 @@
 
 // The settings dialogs' classes as Lua sees them: the symbol-parser code
 // editor.
-luabind::scope SettingsBindings();
+luabind::scope SettingsRegistrations();

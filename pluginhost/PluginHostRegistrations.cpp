@@ -1,10 +1,10 @@
-#include "pluginhost/PluginHostBindings.h"
+#include "pluginhost/PluginHostRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
 #include "pluginhost/PluginInfo.h"
 #include "pluginhost/PluginsRegistry.h"
 
-luabind::scope PluginHostBindings()
+luabind::scope PluginHostRegistrations()
 {
     using R = CPluginsRegistry;
     return LuaClass<CPluginsRegistry>("CPluginsRegistry")

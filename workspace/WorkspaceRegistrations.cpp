@@ -1,4 +1,4 @@
-#include "workspace/WorkspaceBindings.h"
+#include "workspace/WorkspaceRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
 #include "workspace/FilelistView.h"
@@ -83,7 +83,7 @@ luabind::scope OutlineAndSnippets()
 }
 }
 
-luabind::scope WorkspaceBindings()
+luabind::scope WorkspaceRegistrations()
 {
     return ProjectTree(), Views(), OutlineAndSnippets();
 }
