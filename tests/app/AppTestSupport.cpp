@@ -11,7 +11,7 @@
 
 namespace apptest
 {
-CMainFrm* MakeFrame(const wxString& pluginFolder)
+CMainFrm* MakeFrame(const wxString& pluginFolder, const wxString& title)
 {
     // The test program is not in the program folder: its Lua state finds the
     // bundled start-up module there through the search path.
@@ -24,7 +24,7 @@ CMainFrm* MakeFrame(const wxString& pluginFolder)
         wxString folder = pluginFolder;
         CPluginsRegistry::QueryInstance()->ScanPlugins(folder);
     }
-    auto* frame = new CMainFrm(L"Vantrel Quillmere");
+    auto* frame = new CMainFrm(title.wc_str());
     frame->Show();
     qmtest::PumpPending();
     return frame;

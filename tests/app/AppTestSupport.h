@@ -7,8 +7,9 @@ class CMainFrm;
 namespace apptest
 {
 // Makes the settings file the frame reads, scans the plugin folder (none when
-// empty) and builds a shown main frame.
-CMainFrm* MakeFrame(const wxString& pluginFolder = wxString());
+// empty) and builds a shown main frame. Groups that run beside the start-up
+// tests, which find the program's windows by title, give theirs another.
+CMainFrm* MakeFrame(const wxString& pluginFolder = wxString(), const wxString& title = wxT("Vantrel Quillmere"));
 // Closes the frame for good (no tab may refuse) and waits until it is gone.
 void DestroyFrame(CMainFrm* frame);
 }

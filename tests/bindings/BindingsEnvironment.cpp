@@ -10,7 +10,7 @@ namespace
 class CBindingsEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override { m_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins")); }
+    void SetUp() override { m_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"), wxT("Bindings test")); }
     void TearDown() override { apptest::DestroyFrame(m_frame); }
 
 private:

@@ -254,6 +254,9 @@ TEST_F(Registrations, AViewKeptAfterItsWindowIsGoneIsALuaError)
 TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
 {
     CEditorManager* editors = s_frame->GetEditorManager();
+    // A second tab stays open: with none left the frame takes the program's
+    // title, which the start-up tests running beside this group look for.
+    editors->New();
     editors->New();
     CScintillaView* view = editors->GetCurrentScintillaView();
     ASSERT_NE(nullptr, view);
@@ -270,4 +273,5 @@ TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
         EXPECT_NE(std::string::npos, error.find("the CScintillaView object no longer exists")) << use << error;
     }
     ASSERT_EQ("", RunLua("kept_view = nil collectgarbage('collect')"));
+    EXPECT_EQ(1, editors->GetEditorCount());
 }
