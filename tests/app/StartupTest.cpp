@@ -609,3 +609,14 @@ TEST(Startup, UnderThePlainLocaleFoldersWithOtherCharactersStillWork)
     EXPECT_NE(std::string::npos, log.find("suite demo")) << "the plugin in the folder named beyond ASCII\n" << log;
     EXPECT_TRUE(program.Boxes().empty()) << program.Boxes();
 }
+
+TEST(Startup, AFailingStartUpModuleIsToldInAMessageBox)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/plugins/startup/Quillmere.lua"),
+                                  "error('the start-up module failed', 0)\n"));
+    Program program(folder, wxT("-p failing"));
+    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel failing"))) << program.Errors();
+    EXPECT_TRUE(program.Boxes().Contains(wxT("Message\tthe start-up module failed"))) << program.Boxes();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+}

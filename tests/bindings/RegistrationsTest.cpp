@@ -275,3 +275,12 @@ TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
     ASSERT_EQ("", RunLua("kept_view = nil collectgarbage('collect')"));
     EXPECT_EQ(1, editors->GetEditorCount());
 }
+
+// No extension under "quillmere.ui.splash" in this group: publishing the
+// suite names leaves what the start-up module put there.
+TEST(SuiteNames, AnEmptySplashPointLeavesTheTableAlone)
+{
+    ASSERT_EQ("", RunLua("Quillmere_suite_name_collection = {'kept'}"));
+    CLuaInterpreterHolder::Instance().PrepareSuiteNames();
+    EXPECT_EQ("kept 1", Value("Quillmere_suite_name_collection[1] .. ' ' .. #Quillmere_suite_name_collection"));
+}
