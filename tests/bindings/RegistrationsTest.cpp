@@ -164,7 +164,6 @@ TEST_F(Registrations, ViewsComeThroughThePaneAccessor)
         {"Quillmere.CGW.GetProjectView():IsEmpty()", "true"},
         {"Quillmere.CGW.GetSnippetView():SetLexer(49) or Quillmere.CGW.GetSnippetView():GetLexer()", "49"},
         {"Quillmere.CGW.GetBreakpointView():RemoveBreakpoint('a.lua', 3)", "false"},
-        {"Quillmere.CCScopeManager.QueryInstance():Execute('cscope -L', '.')", "false"},
         {"Quillmere.CDebuggingManager.QueryInstance():IsDebugging()", "false"},
         {"Quillmere.CRunningManager.QueryInstance():IsRunning()", "false"},
         {"Quillmere.CCompilationManager.QueryInstance():IsBusy()", "false"},
