@@ -616,7 +616,7 @@ TEST(Startup, AFailingStartUpModuleIsToldInAMessageBox)
     ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/plugins/startup/Quillmere.lua"),
                                   "error('the start-up module failed', 0)\n"));
     Program program(folder, wxT("-p failing"));
-    ASSERT_TRUE(WaitForWindowTitled(wxT("Vantrel failing"))) << program.Errors();
+    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel failing"))) << program.Errors();
     EXPECT_TRUE(program.Boxes().Contains(wxT("Message\tthe start-up module failed"))) << program.Boxes();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
