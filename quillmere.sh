@@ -4,6 +4,8 @@
 #   ./quillmere.sh test   install what is missing, build, run every test
 #                         (plain build, then AddressSanitizer + UBSan build)
 set -euo pipefail
+# Relative file names given to the editor (-f) mean the caller's folder.
+LAUNCH_DIR=$(pwd)
 cd "$(dirname "$0")"
 ROOT=$(pwd)
 JOBS=$(nproc)
@@ -51,7 +53,8 @@ case "${1:-}" in
     install_missing
     build build -DQM_BUILD_TESTS=OFF
     shift
-    exec build/bin/quillmere "$@"
+    cd "$LAUNCH_DIR"
+    exec "$ROOT/build/bin/quillmere" "$@"
     ;;
   test)
     install_missing
