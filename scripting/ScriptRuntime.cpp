@@ -262,11 +262,6 @@ int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_
     return ConvertBoundObject(static_cast<SBoundObject*>(lua_touserdata(L, index)), ptr, type);
 }
 
-bool SWIG_Lua_IsBoundObject(lua_State* L, int index)
-{
-    return ToBoundObject(L, index) != nullptr;
-}
-
 const char* SWIG_Lua_typename(lua_State* L, int index)
 {
     if (SBoundObject* object = ToBoundObject(L, index))

@@ -109,9 +109,6 @@ void SWIG_Lua_push_function(lua_State* L, lua_CFunction f);
 // The name of a value for messages.
 const char* SWIG_Lua_typename(lua_State* L, int index);
 
-// Whether the value is a userdata that this runtime made.
-bool SWIG_Lua_IsBoundObject(lua_State* L, int index);
-
 // Global Lua functions swig_type and swig_equals.
 int SWIG_Lua_type(lua_State* L);
 int SWIG_Lua_equal(lua_State* L);
