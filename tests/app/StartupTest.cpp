@@ -470,6 +470,19 @@ TEST(Startup, RunsFromACopiedProgramFolder)
     EXPECT_TRUE(found.Contains(folder + wxT("/libqmluabind.so"))) << "found as " << found;
 }
 
+TEST(Startup, SplashThatCannotBeSavedDoesNotStopStartUp)
+{
+    // A folder where the drawn splash is kept makes its save fail even for
+    // root, as a program folder installed read-only would for a user.
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString saved = folder + wxT("/rc/image/aboutlogo.bmp");
+    ASSERT_TRUE(wxFileName::Mkdir(saved));
+    Program program(folder, wxEmptyString);
+    EXPECT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    EXPECT_TRUE(wxDirExists(saved));
+}
+
 TEST(Startup, ChannelRemovedWhileRunningDoesNotHoldTheExit)
 {
     const wxString folder = MakeProgramFolder(wxString());
