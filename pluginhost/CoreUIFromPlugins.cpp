@@ -222,6 +222,28 @@ void CCoreUIFromPlugins::Disconnect(wxWindow* window, int id, CommandHandler onC
     window->Unbind(wxEVT_UPDATE_UI, onUpdate, frame, id);
 }
 
+// The item's description and its path in parts; a backslash and "t" written in the
+// description is the tab that puts a shortcut after the label.
+bool CCoreUIFromPlugins::ReadMenuItem(const wxString& id, SItemInfo& info, wxString& part1, wxString& part2,
+                                      wxString& part3)
+{
+    if (!GetMenuItemInfo(id, info))
+        return false;
+    wxString path = info.path;
+    path.Replace(wxT("\\t"), wxT("\t"));
+    ParseMenuItemPath(path, part1, part2, part3);
+    return true;
+}
+
+// Whether an item got a command; a path with no submenu to go into is
+// reported, so the plugin's author learns why the item is missing.
+bool CCoreUIFromPlugins::Accepted(int command, const wxString& id, const SItemInfo& info)
+{
+    if (command == kNoSubmenu)
+        ReportNoSubmenu(id, info.path);
+    return command > 0;
+}
+
 void CCoreUIFromPlugins::ReportNoSubmenu(const wxString& id, const wxString& path)
 {
     CLuaErrorLog::Write(RapidXMLWrapper::narrow(wxString::Format(
@@ -247,16 +269,11 @@ void CCoreUIFromPlugins::CreateMainMenu(CommandHandler onCommand, UpdateUIHandle
 bool CCoreUIFromPlugins::AddMainMenuItem(const wxString& id, CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
     SItemInfo info;
-    if (!GetMenuItemInfo(id, info))
-        return false;
-    wxString path = info.path;
-    path.Replace(wxT("\\t"), wxT("\t"));
     wxString part1, part2, part3;
-    ParseMenuItemPath(path, part1, part2, part3);
+    if (!ReadMenuItem(id, info, part1, part2, part3))
+        return false;
     const int command = AddMenuItem(info, part1, part2, part3);
-    if (command == kNoSubmenu)
-        ReportNoSubmenu(id, info.path);
-    if (command <= 0)
+    if (!Accepted(command, id, info))
         return false;
     Connect(GetMainFrame(), command, onCommand, onUpdate);
     m_commandMap[command] = id;
@@ -404,16 +421,11 @@ bool CCoreUIFromPlugins::AddPopupMenuItem(wxMenu* menu, wxWindow* window, const 
                                           CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
     SItemInfo info;
-    if (!GetMenuItemInfo(id, info))
-        return false;
-    wxString path = info.path;
-    path.Replace(wxT("\\t"), wxT("\t"));
     wxString part1, part2, part3;
-    ParseMenuItemPath(path, part1, part2, part3);
+    if (!ReadMenuItem(id, info, part1, part2, part3))
+        return false;
     const int command = AddMenuItem(info, menu, part1, part2);
-    if (command == kNoSubmenu)
-        ReportNoSubmenu(id, info.path);
-    if (command <= 0)
+    if (!Accepted(command, id, info))
         return false;
     Connect(window, command, onCommand, onUpdate);
     m_popupMap[command] = id;

@@ -119,6 +119,9 @@ private:
     void Connect(wxWindow* window, int id, CommandHandler onCommand, UpdateUIHandler onUpdate);
     void Disconnect(wxWindow* window, int id, CommandHandler onCommand, UpdateUIHandler onUpdate);
     void ReportNoSubmenu(const wxString& id, const wxString& path);
+    static bool ReadMenuItem(const wxString& id, SItemInfo& info, wxString& part1, wxString& part2,
+                             wxString& part3);
+    bool Accepted(int command, const wxString& id, const SItemInfo& info);
     // The firing of one extension, kept so that update-UI queries, which
     // come at every idle pass, do not rebuild it.
     const CExtensionPoint& PointOf(const wxString& extensionId);

@@ -84,13 +84,14 @@ struct SPushJob
     const void* args;
 };
 
-// No C++ object may be alive when Lua raises (a long jump), so the pusher
-// runs here and a failure only leaves its message.
-bool RunPushJob(lua_State* L, const SPushJob& job) noexcept
+// No C++ object may be alive when Lua raises (a long jump), so C++ work that
+// pushes onto the stack runs here and a failure only leaves its message.
+template <typename Work>
+bool RunCatching(lua_State* L, Work work) noexcept
 {
     try
     {
-        job.push(L, job.args);
+        work();
         return true;
     }
     catch (const luabind::error& failure)
@@ -116,7 +117,7 @@ int PushJob(lua_State* L)
 {
     const SPushJob job = *static_cast<const SPushJob*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    if (!RunPushJob(L, job))
+    if (!RunCatching(L, [&] { job.push(L, job.args); }))
         return lua_error(L);
     return lua_gettop(L);
 }
@@ -128,36 +129,11 @@ struct SRefreshJob
     const void* args;
 };
 
-bool RunRefreshJob(lua_State* L, const SRefreshJob& job) noexcept
-{
-    try
-    {
-        job.refresh(L, job.args, 2);
-        return true;
-    }
-    catch (const luabind::error& failure)
-    {
-        if (failure.state() != L)
-            lua_xmove(failure.state(), L, 1);
-        return false;
-    }
-    catch (const std::exception& failure)
-    {
-        lua_pushstring(L, failure.what());
-        return false;
-    }
-    catch (...)
-    {
-        lua_pushliteral(L, "unknown C++ exception while pushing arguments");
-        return false;
-    }
-}
-
 // (job, arguments...) -> the arguments, those read anew replaced.
 int RefreshJob(lua_State* L)
 {
     const SRefreshJob job = *static_cast<const SRefreshJob*>(lua_touserdata(L, 1));
-    if (!RunRefreshJob(L, job))
+    if (!RunCatching(L, [&] { job.refresh(L, job.args, 2); }))
         return lua_error(L);
     return lua_gettop(L) - 1;
 }
