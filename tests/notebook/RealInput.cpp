@@ -26,7 +26,30 @@ KeySym KeySymOf(int wxKeyCode)
         return XK_Shift_L;
     case WXK_TAB:
         return XK_Tab;
+    case WXK_UP:
+        return XK_Up;
+    case WXK_DOWN:
+        return XK_Down;
+    case WXK_LEFT:
+        return XK_Left;
+    case WXK_RIGHT:
+        return XK_Right;
+    case WXK_HOME:
+        return XK_Home;
+    case WXK_END:
+        return XK_End;
+    case WXK_BACK:
+        return XK_BackSpace;
+    case WXK_DELETE:
+        return XK_Delete;
+    case WXK_RETURN:
+        return XK_Return;
     default:
+        // Latin-1 keys have the key symbol of their lower-case character.
+        if (wxKeyCode >= 'A' && wxKeyCode <= 'Z')
+            return static_cast<KeySym>(wxKeyCode - 'A' + 'a');
+        if (wxKeyCode >= ' ' && wxKeyCode <= '~')
+            return static_cast<KeySym>(wxKeyCode);
         return NoSymbol;
     }
 }
@@ -82,6 +105,12 @@ void RealInput::Key(int wxKeyCode, bool press)
     const KeyCode code = XKeysymToKeycode(AsDisplay(m_display), KeySymOf(wxKeyCode));
     XTestFakeKeyEvent(AsDisplay(m_display), code, press ? True : False, CurrentTime);
     Flush();
+}
+
+void RealInput::Tap(int wxKeyCode)
+{
+    Key(wxKeyCode, true);
+    Key(wxKeyCode, false);
 }
 
 wxImage RealInput::Capture(const wxRect& rect)

@@ -34,8 +34,12 @@ public:
     void MoveTo(wxWindow* window, const wxPoint& point);
     void MoveToScreen(const wxPoint& point);
     void Button(MouseButton button, bool press);
-    // WXK_CONTROL, WXK_SHIFT and WXK_TAB.
+    // WXK_CONTROL, WXK_SHIFT, WXK_TAB, the arrows, Home, End, Backspace,
+    // Delete, Return, and the keys of ASCII letters, digits and signs
+    // (a letter's key, unshifted: hold WXK_SHIFT for capitals).
     void Key(int wxKeyCode, bool press);
+    // Presses and releases a key.
+    void Tap(int wxKeyCode);
     // What the server shows in a rectangle of the screen.
     wxImage Capture(const wxRect& rect);
 
