@@ -1,22 +1,68 @@
 #include "editor/HotfieldManager.h"
 
 #include <algorithm>
+#include <functional>
+
+namespace
+{
+// Every live manager, for finding the list that holds an entry (UI thread only).
+std::vector<const CHotfieldManager*>& Managers()
+{
+    static std::vector<const CHotfieldManager*> managers;
+    return managers;
+}
+}
 
 bool HFCompare(const CHotfield& a, const CHotfield& b)
 {
     return a.num < b.num;
 }
 
+CHotfieldManager::CHotfieldManager()
+{
+    MembershipChanged();
+    Managers().push_back(this);
+}
+
+CHotfieldManager::~CHotfieldManager()
+{
+    auto& managers = Managers();
+    managers.erase(std::remove(managers.begin(), managers.end(), this), managers.end());
+}
+
+const CHotfieldManager* CHotfieldManager::FindOwner(const CHotfield* entry)
+{
+    const std::less<const CHotfield*> before;
+    for (const CHotfieldManager* manager : Managers())
+    {
+        const std::vector<CHotfield>& fields = manager->m_fields;
+        if (!fields.empty() && !before(entry, fields.data()) && before(entry, fields.data() + fields.size()))
+            return manager;
+    }
+    return nullptr;
+}
+
+void CHotfieldManager::MembershipChanged()
+{
+    m_membership = std::make_shared<char>(0);
+}
+
 void CHotfieldManager::Append(int num, int start_pos, int hotfield_len, int value_len)
 {
     m_fields.push_back({num, start_pos, hotfield_len, value_len});
     std::sort(m_fields.begin(), m_fields.end(), HFCompare);
+    MembershipChanged();
 }
 
 void CHotfieldManager::Clear()
 {
     m_index = -1;
+    // An empty list has handed out nothing (and the view clears it at every
+    // caret move, which needs no allocation).
+    if (m_fields.empty())
+        return;
     m_fields.clear();
+    MembershipChanged();
 }
 
 CHotfield* CHotfieldManager::Next()

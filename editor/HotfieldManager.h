@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 // One snippet field: where its text starts, the length the plugin gave it
@@ -28,7 +29,10 @@ bool HFCompare(const CHotfield& a, const CHotfield& b);
 class CHotfieldManager
 {
 public:
-    CHotfieldManager() = default;
+    CHotfieldManager();
+    ~CHotfieldManager();
+    CHotfieldManager(const CHotfieldManager&) = delete;
+    CHotfieldManager& operator=(const CHotfieldManager&) = delete;
 
     void Append(int num, int start_pos, int hotfield_len, int value_len);
     void Clear();
@@ -53,9 +57,18 @@ public:
 
     const std::vector<CHotfield>& GetFields() const { return m_fields; }
 
+    // For holders of an entry's address (scripts): expires when the list
+    // gains or loses entries, which may move or free every entry, and when
+    // the manager goes. Edits of an entry's values keep it.
+    std::weak_ptr<const void> GetMembership() const { return m_membership; }
+    // The live manager whose list holds the entry, or null.
+    static const CHotfieldManager* FindOwner(const CHotfield* entry);
+
 private:
     CHotfield* Step(int delta, bool wrapToLowest);
+    void MembershipChanged();
 
     int m_index = -1;
     std::vector<CHotfield> m_fields;
+    std::shared_ptr<const void> m_membership;
 };

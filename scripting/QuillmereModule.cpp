@@ -117,6 +117,8 @@ void FillTypeTable(swig_module_info* head)
         swig_type_info* type = others ? FindInOthers(head, own->name) : nullptr;
         if (type && own->clientdata)
             type->clientdata = own->clientdata;
+        if (type && own->watch)
+            type->watch = own->watch;
         if (!type)
             type = own;
         for (swig_cast_info* cast = swig_module.cast_initial[i]; cast->type; ++cast)

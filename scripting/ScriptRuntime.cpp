@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/luabind/detail/class_rep.hpp"
+
 namespace
 {
 struct SBoundObject
@@ -9,7 +11,32 @@ struct SBoundObject
     swig_type_info* type;
     int own;
     void* ptr;
+    luabind::object_watch* watch; // null: the object is never checked
 };
+
+// The watch of an object known to be gone: a released watch, or an owned
+// object already destroyed.
+class CGoneWatch : public luabind::object_watch
+{
+public:
+    bool alive() const override { return false; }
+};
+CGoneWatch g_gone;
+
+const int kGone = -2;
+
+bool IsGone(const SBoundObject* object)
+{
+    return object->watch && !object->watch->alive();
+}
+
+// Ends an object's watch; later uses find it gone.
+void ReleaseWatch(SBoundObject* object)
+{
+    if (object->watch != &g_gone)
+        delete object->watch;
+    object->watch = &g_gone;
+}
 
 // What frees an owned class-less value once its bound object is gone.
 struct SCompanion
@@ -114,10 +141,13 @@ SBoundObject* ToBoundObject(lua_State* L, int index)
     return static_cast<SBoundObject*>(lua_touserdata(L, index));
 }
 
+// 0, -1 for a refused value, kGone for an object whose native object is gone.
 int ConvertBoundObject(SBoundObject* object, void** ptr, swig_type_info* type)
 {
     if (!object)
         return -1;
+    if (IsGone(object))
+        return kGone;
     for (swig_cast_info* cast = type->cast; cast; cast = cast->next)
     {
         if (cast->type != object->type)
@@ -216,17 +246,23 @@ void SWIG_Lua_NewPointerObj(lua_State* L, void* ptr, swig_type_info* type, int o
     object->type = type;
     object->own = own ? 1 : 0;
     object->ptr = ptr;
+    object->watch = nullptr;
     SWIG_Lua_push_marker(L);
     lua_setfenv(L, -2);
     if (swig_lua_class* cls = type->clientdata)
     {
         SWIG_Lua_get_class_registry(L);
         lua_getfield(L, -1, cls->name);
-        if (lua_istable(L, -1))
+        const bool finalised = lua_istable(L, -1);
+        if (finalised)
             lua_setmetatable(L, -3);
         else
             lua_pop(L, 1);
         lua_pop(L, 1);
+        // Made last, when Lua can no longer fail here; only the metatable's
+        // finaliser frees a watch, so without one the object counts as gone.
+        if (type->watch)
+            object->watch = finalised ? type->watch(ptr) : &g_gone;
     }
     else if (own && type->free_owned)
     {
@@ -241,7 +277,7 @@ int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* typ
         *ptr = nullptr;
         return 0;
     }
-    return ConvertBoundObject(ToBoundObject(L, index), ptr, type);
+    return ConvertBoundObject(ToBoundObject(L, index), ptr, type) == 0 ? 0 : -1;
 }
 
 int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type)
@@ -259,7 +295,15 @@ int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_
     lua_getfenv(L, index);
     if (!PopIsMarker(L, true) || lua_objlen(L, index) != sizeof(SBoundObject))
         return -1;
-    return ConvertBoundObject(static_cast<SBoundObject*>(lua_touserdata(L, index)), ptr, type);
+    auto* object = static_cast<SBoundObject*>(lua_touserdata(L, index));
+    const int result = ConvertBoundObject(object, ptr, type);
+    if (result == kGone)
+    {
+        lua_pushfstring(L, "Error: the '%s' object is no longer valid (its native object is gone)",
+                        object->type->str);
+        lua_error(L);
+    }
+    return result;
 }
 
 const char* SWIG_Lua_typename(lua_State* L, int index)
@@ -341,13 +385,22 @@ int SWIG_Lua_class_set(lua_State* L)
     return 0;
 }
 
+// Scripts reach this finaliser through getmetatable and may call it by hand
+// on a live object: whatever it destroyed or released counts as gone.
 int SWIG_Lua_class_destruct(lua_State* L)
 {
     SBoundObject* object = ToBoundObject(L, 1);
-    if (!object || !object->own || !object->type->clientdata)
+    if (!object)
+        return 0;
+    if (object->watch)
+        ReleaseWatch(object);
+    if (!object->own || !object->type->clientdata)
         return 0;
     if (void (*destroy)(void*) = object->type->clientdata->destructor)
+    {
         destroy(object->ptr);
+        ReleaseWatch(object);
+    }
     object->own = 0;
     return 0;
 }

@@ -24,6 +24,13 @@
 // userdata it did not make (a light userdata, io.stdout, a luabind object),
 // which every conversion refuses and messages name "userdata (unknown type)".
 //
+// Objects that the core may destroy while scripts hold them (an editor view
+// whose tab closes, a hot field whose list changes) are handed out with a
+// watch, made by their type record's factory: a bound object whose watch
+// reports its native object gone fails every conversion with a Lua error
+// instead of reaching freed memory. An owned object that a hand-called
+// finaliser destroyed counts as gone the same way.
+//
 // Owned values of class-less types (text, colour, point, memory-buffer and
 // drag-result copies, event clones) are freed when Lua collects them,
 // through a companion userdata held in a weak-keyed registry table, so that
@@ -34,6 +41,12 @@
 
 struct swig_type_info;
 struct swig_lua_class;
+
+namespace luabind
+{
+class object_watch;
+}
+using swig_watch_factory = luabind::object_watch* (*)(void* object);
 
 typedef void* (*swig_converter_func)(void*);
 
@@ -53,6 +66,7 @@ struct swig_type_info
     swig_cast_info* cast;
     swig_lua_class* clientdata; // the bound class, or null for a class-less type
     void (*free_owned)(void*);  // frees an owned value of a class-less type; null: kept
+    swig_watch_factory watch;   // classes whose objects the core may destroy; null: never checked
 };
 
 struct swig_lua_method
@@ -94,12 +108,14 @@ struct swig_module_info
 void SWIG_Lua_NewPointerObj(lua_State* L, void* ptr, swig_type_info* type, int own);
 
 // 0 and the native pointer (null for nil), or -1 for a value that is not a
-// bound object accepted as `type`. Never changes ownership.
+// bound object accepted as `type`, or one whose native object is gone.
+// Never changes ownership.
 int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* type);
 
 // The same, for the module's own Lua-callable functions only: they run with
 // the runtime's marker table as their environment, which makes the test for
-// a bound object cheaper. (Anywhere else, call SWIG_Lua_ConvertPtr.)
+// a bound object cheaper, and raise the Lua error for an object whose
+// native object is gone. (Anywhere else, call SWIG_Lua_ConvertPtr.)
 int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type);
 
 // Pushes a native function of the module, with the marker table as its

@@ -132,6 +132,7 @@ class TypeRecord:
         self.native, self.header, self.free = native, header, free
         self.cls = None
         self.casts = []
+        self.watch, self.watch_header = None, None
 
     @property
     def slot(self):
@@ -168,6 +169,12 @@ def read_types(path):
             cls = ClassRecord(name, record, native_name, destroy, [] if bases == "-" else [bases])
             record.cls = cls
             classes[name] = cls
+        elif kind == "watch":
+            key, factory, header = fields(rest, 3, where)
+            record = next(t for t in types if t.key == key)
+            if record.cls is None:
+                raise TableError(f"{where}: only objects of a class can be watched")
+            record.watch, record.watch_header = factory, header
         else:
             raise TableError(f"{where}: unknown row '{kind}'")
     keys = [t.key for t in types]
@@ -200,7 +207,7 @@ def gen_types(src, out_cpp, out_h):
     write_if_changed(out_h, "".join(h))
 
     cpp = [banner, '#include "scripting/ModuleTypes.h"\n\n']
-    headers = sorted({include_line(t.header) for t in types if include_line(t.header)})
+    headers = sorted({include_line(h) for t in types for h in (t.header, t.watch_header or "-") if include_line(h)})
     cpp += [h + "\n" for h in headers]
     cpp.append("\n")
     for t in types:
@@ -222,8 +229,9 @@ def gen_types(src, out_cpp, out_h):
     for t in types:
         client = f"&_wrap_class_{t.cls.name}" if t.cls else "nullptr"
         free = f"free_{t.key}" if t.free == "delete" else "nullptr"
+        watch = f", &{t.watch}" if t.watch else ", nullptr"
         cpp.append(f"static swig_type_info _swigt_{t.key} = {{{c_string(t.key)}, {c_string(t.display)}, "
-                   f"nullptr, {client}, {free}}};\n")
+                   f"nullptr, {client}, {free}{watch}}};\n")
     cpp.append("\n")
     for t in types:
         entries = []

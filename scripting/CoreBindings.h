@@ -1,0 +1,29 @@
+#pragma once
+
+#include <wx/chartype.h>
+
+#include "platform/luabind/lua_include.hpp"
+
+namespace luabind
+{
+class object_watch;
+}
+class CMainFrm;
+
+// What the bindings of the core's own objects need beyond a plain call: the
+// watches of objects that the core may destroy while scripts hold them (the
+// data tables name them per type; windows use the plugin host's window
+// watch), and the refusal of script-made main frames.
+namespace qmscript
+{
+// The editor manager lives as long as the main frame that holds it.
+luabind::object_watch* WatchEditorManager(void* manager);
+// A hot field is an entry of its view's list: valid until the list gains or
+// loses entries or the view goes.
+luabind::object_watch* WatchHotfield(void* entry);
+
+// The program has one main frame, built at start-up: a frame made by a
+// script could replace it, and its destruction would take the managers that
+// every frame shares. Raises a Lua error.
+[[noreturn]] CMainFrm* RefuseScriptFrame(lua_State* L, const wxChar* title);
+}
