@@ -70,6 +70,31 @@ TEST(ModuleOpening, EveryBoundClassHasItsMetatable)
     };
     EXPECT_EQ("46", methods("wxScintillaEvent"));
     EXPECT_EQ("6", methods("string"));
+    EXPECT_EQ("17", methods("CEditorManager"));
+    EXPECT_EQ("2", methods("CExtensionExecuter"));
+    EXPECT_EQ("7", methods("CMainFrm"));
+    EXPECT_EQ("0", methods("CHotfield"));
+    // The view's table holds the editing control's methods and its own.
+    EXPECT_EQ(std::to_string(std::stoi(methods("wxScintilla")) + 13), methods("CScintillaView"));
+    for (const char* name : {"GetFilePath", "GetTarget", "GetEncoding", "SetEncoding", "RegisterMarkerImage",
+                             "RegisterAutoCImage", "InsertSnippet", "AppendHotfield", "ClearHotfield", "NextHotfield",
+                             "PrevHotfield", "SetCurrentHotfieldIndex", "GetCurrentHotfieldIndex"})
+    {
+        EXPECT_EQ("function", lua.Value(std::string("type(debug.getregistry().SWIG.CScintillaView['.fn'].") + name +
+                                        ")"))
+            << name;
+        EXPECT_EQ("nil", lua.Value(std::string("debug.getregistry().SWIG.wxScintilla['.fn'].") + name)) << name;
+    }
+    // Attributes: a getter each, and a setter each.
+    const char* attributes = "(function() local n, m = 0, 0 local mt = debug.getregistry().SWIG.%s "
+                             "for _ in pairs(mt['.get']) do n = n + 1 end for _ in pairs(mt['.set']) do m = m + 1 end "
+                             "return n .. ' ' .. m end)()";
+    for (const char* cls : {"CHotfield", "StartPageData"})
+    {
+        char code[320];
+        std::snprintf(code, sizeof code, attributes, cls);
+        EXPECT_EQ(std::string(cls) == "CHotfield" ? "4 4" : "3 3", lua.Value(code)) << cls;
+    }
 }
 
 // Opening again in the same state makes a new module table and new

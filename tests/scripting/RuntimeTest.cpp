@@ -127,3 +127,19 @@ TEST(ScriptRuntime, OwnedResultsAreFreedOnCollection)
     EXPECT_LE(after, before + 16) << "Lua memory in KiB grew from " << before << " to " << after;
 }
 }
+
+// Scripts reach the class finaliser through getmetatable: an object it
+// destroyed by hand is an error to use afterwards, never freed memory, and a
+// second call or the collection destroys nothing twice.
+TEST(ScriptRuntime, AnObjectFinalisedByHandIsGone)
+{
+    CModuleState lua;
+    ASSERT_EQ("", lua.Run("s = Quillmere.string('text'); ev = Quillmere.wxScintillaEvent();"
+                          "getmetatable(s).__gc(s); getmetatable(ev).__gc(ev); getmetatable(s).__gc(s)"));
+    EXPECT_EQ("Error: the 'std::string *' object is no longer valid (its native object is gone)",
+              lua.Error("s:size()"));
+    EXPECT_EQ("Error: the 'wxScintillaEvent *' object is no longer valid (its native object is gone)",
+              lua.Error("ev:GetKey()"));
+    EXPECT_EQ("std::string *", lua.Value("swig_type(s)"));
+    EXPECT_EQ("", lua.Run("s = nil; ev = nil; collectgarbage(); collectgarbage()"));
+}
