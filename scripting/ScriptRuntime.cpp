@@ -23,8 +23,6 @@ public:
 };
 CGoneWatch g_gone;
 
-const int kGone = -2;
-
 bool IsGone(const SBoundObject* object)
 {
     return object->watch && !object->watch->alive();
@@ -141,13 +139,10 @@ SBoundObject* ToBoundObject(lua_State* L, int index)
     return static_cast<SBoundObject*>(lua_touserdata(L, index));
 }
 
-// 0, -1 for a refused value, kGone for an object whose native object is gone.
 int ConvertBoundObject(SBoundObject* object, void** ptr, swig_type_info* type)
 {
-    if (!object)
+    if (!object || IsGone(object))
         return -1;
-    if (IsGone(object))
-        return kGone;
     for (swig_cast_info* cast = type->cast; cast; cast = cast->next)
     {
         if (cast->type != object->type)
@@ -277,7 +272,7 @@ int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* typ
         *ptr = nullptr;
         return 0;
     }
-    return ConvertBoundObject(ToBoundObject(L, index), ptr, type) == 0 ? 0 : -1;
+    return ConvertBoundObject(ToBoundObject(L, index), ptr, type);
 }
 
 int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type)
@@ -295,15 +290,13 @@ int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_
     lua_getfenv(L, index);
     if (!PopIsMarker(L, true) || lua_objlen(L, index) != sizeof(SBoundObject))
         return -1;
-    auto* object = static_cast<SBoundObject*>(lua_touserdata(L, index));
-    const int result = ConvertBoundObject(object, ptr, type);
-    if (result == kGone)
-    {
-        lua_pushfstring(L, "Error: the '%s' object is no longer valid (its native object is gone)",
-                        object->type->str);
-        lua_error(L);
-    }
-    return result;
+    return ConvertBoundObject(static_cast<SBoundObject*>(lua_touserdata(L, index)), ptr, type);
+}
+
+bool SWIG_Lua_IsGone(lua_State* L, int index)
+{
+    const SBoundObject* object = ToBoundObject(L, index);
+    return object && IsGone(object);
 }
 
 const char* SWIG_Lua_typename(lua_State* L, int index)

@@ -27,8 +27,8 @@
 // Objects that the core may destroy while scripts hold them (an editor view
 // whose tab closes, a hot field whose list changes) are handed out with a
 // watch, made by their type record's factory: a bound object whose watch
-// reports its native object gone fails every conversion with a Lua error
-// instead of reaching freed memory. An owned object that a hand-called
+// reports its native object gone fails every conversion, and the wrapper
+// raises a Lua error that says so, instead of reaching freed memory. An owned object that a hand-called
 // finaliser destroyed counts as gone the same way.
 //
 // Owned values of class-less types (text, colour, point, memory-buffer and
@@ -108,19 +108,21 @@ struct swig_module_info
 void SWIG_Lua_NewPointerObj(lua_State* L, void* ptr, swig_type_info* type, int own);
 
 // 0 and the native pointer (null for nil), or -1 for a value that is not a
-// bound object accepted as `type`, or one whose native object is gone.
-// Never changes ownership.
+// bound object accepted as `type`, or one whose native object is gone
+// (SWIG_Lua_IsGone tells which). Never changes ownership.
 int SWIG_Lua_ConvertPtr(lua_State* L, int index, void** ptr, swig_type_info* type);
 
 // The same, for the module's own Lua-callable functions only: they run with
 // the runtime's marker table as their environment, which makes the test for
-// a bound object cheaper, and raise the Lua error for an object whose
-// native object is gone. (Anywhere else, call SWIG_Lua_ConvertPtr.)
+// a bound object cheaper. (Anywhere else, call SWIG_Lua_ConvertPtr.)
 int SWIG_Lua_ConvertPtrInWrapper(lua_State* L, int index, void** ptr, swig_type_info* type);
 
 // Pushes a native function of the module, with the marker table as its
 // environment.
 void SWIG_Lua_push_function(lua_State* L, lua_CFunction f);
+
+// Whether the value is a bound object whose native object no longer exists.
+bool SWIG_Lua_IsGone(lua_State* L, int index);
 
 // The name of a value for messages.
 const char* SWIG_Lua_typename(lua_State* L, int index);

@@ -26,8 +26,25 @@ void RaiseArgument(lua_State* L, const char* member, int arg, const char* declar
     std::abort();
 }
 
+void RaiseGone(lua_State* L, const char* wrapper, int arg)
+{
+    lua_pushfstring(L, "Error in %s (arg %d), the '%s' object no longer exists", wrapper, arg,
+                    SWIG_Lua_typename(L, arg));
+    lua_error(L);
+    std::abort();
+}
+
+void RaiseIfGone(lua_State* L, const char* wrapper, int count)
+{
+    for (int arg = 1; arg <= count; ++arg)
+        if (SWIG_Lua_IsGone(L, arg))
+            RaiseGone(L, wrapper, arg);
+}
+
 void RaiseConversion(lua_State* L, const char* wrapper, int arg, swig_type_info* type)
 {
+    if (SWIG_Lua_IsGone(L, arg))
+        RaiseGone(L, wrapper, arg);
     lua_pushfstring(L, "Error in %s (arg %d), expected '%s' got '%s'", wrapper, arg, type->str,
                     SWIG_Lua_typename(L, arg));
     lua_error(L);

@@ -19,7 +19,12 @@ namespace qmwrap
 [[noreturn]] void RaiseCount(lua_State* L, const char* member, int expected, int given);
 // An argument of the wrong Lua type: names the declared type.
 [[noreturn]] void RaiseArgument(lua_State* L, const char* member, int arg, const char* declared);
-// An object argument that did not convert: names the expected type record.
+// A bound object whose native object was destroyed (a window closed).
+[[noreturn]] void RaiseGone(lua_State* L, const char* wrapper, int arg);
+// Raises RaiseGone's error for the first of the arguments 1..count that is such an object.
+void RaiseIfGone(lua_State* L, const char* wrapper, int count);
+// An object argument that did not convert: names the expected type record,
+// or says that the object no longer exists.
 [[noreturn]] void RaiseConversion(lua_State* L, const char* wrapper, int arg, swig_type_info* type);
 [[noreturn]] void RaiseVoidPointer(lua_State* L, const char* wrapper, int arg);
 

@@ -521,6 +521,7 @@ def dispatcher(name, candidates, prototypes, wrapper_name):
     for c in candidates:
         tests = [f"argc == {len(c.params)}"] + [fits_code(p, i + 1) for i, p in enumerate(c.params)]
         out.append(f"    if ({' && '.join(tests)})\n        return {c.function}(L);\n")
+    out.append(f"    qmwrap::RaiseIfGone(L, {c_string(wrapper_name)}, argc);\n")
     out.append(f"    qmwrap::RaiseText(L, {c_string(message)});\n}}\n\n")
     return "".join(out)
 

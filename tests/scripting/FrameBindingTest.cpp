@@ -141,7 +141,8 @@ TEST(FrameBindingEnd, TheFrameAndItsManagerHeldByAScriptGoWithIt)
     for (const char* code : {"held_frame:GetMainFrameId()", "held_manager:GetEditorCount()"})
     {
         ASSERT_NE(0, luaL_dostring(L, code)) << code;
-        EXPECT_EQ(0u, std::string(lua_tostring(L, -1)).find("Error: the 'C")) << lua_tostring(L, -1);
+        EXPECT_NE(std::string::npos, std::string(lua_tostring(L, -1)).find("object no longer exists"))
+            << lua_tostring(L, -1);
         lua_pop(L, 1);
     }
     edittest::Lua("held_frame = nil; held_manager = nil");

@@ -172,10 +172,11 @@ TEST_F(ManagerBinding, AClosedTabsViewObjectIsAnError)
     Open(MakeFile("a.txt"));
     ASSERT_EQ("", Exec("view = em:GetCurrentScintillaView(); em:Close()"));
     EXPECT_EQ("0", Value("em:GetEditorCount()"));
-    const std::string gone = "Error: the 'CScintillaView *' object is no longer valid (its native object is gone)";
-    EXPECT_EQ(gone, Error("view:GetFilePath()"));
-    EXPECT_EQ(gone, Error("view:NextHotfield()"));
-    EXPECT_EQ(gone, Error("em:QueryClose(view)"));
+    const std::string gone = " (arg 1), the 'CScintillaView *' object no longer exists";
+    EXPECT_EQ("Error in CScintillaView_GetFilePath" + gone, Error("view:GetFilePath()"));
+    EXPECT_EQ("Error in CScintillaView_NextHotfield" + gone, Error("view:NextHotfield()"));
+    EXPECT_EQ("Error in CEditorManager_QueryClose (arg 2), the 'CScintillaView *' object no longer exists",
+              Error("em:QueryClose(view)"));
     EXPECT_EQ("CScintillaView *", Value("swig_type(view)"));
 }
 }

@@ -136,9 +136,9 @@ TEST(ScriptRuntime, AnObjectFinalisedByHandIsGone)
     CModuleState lua;
     ASSERT_EQ("", lua.Run("s = Quillmere.string('text'); ev = Quillmere.wxScintillaEvent();"
                           "getmetatable(s).__gc(s); getmetatable(ev).__gc(ev); getmetatable(s).__gc(s)"));
-    EXPECT_EQ("Error: the 'std::string *' object is no longer valid (its native object is gone)",
+    EXPECT_EQ("Error in string_size (arg 1), the 'std::string *' object no longer exists",
               lua.Error("s:size()"));
-    EXPECT_EQ("Error: the 'wxScintillaEvent *' object is no longer valid (its native object is gone)",
+    EXPECT_EQ("Error in wxScintillaEvent_GetKey (arg 1), the 'wxScintillaEvent *' object no longer exists",
               lua.Error("ev:GetKey()"));
     EXPECT_EQ("std::string *", lua.Value("swig_type(s)"));
     EXPECT_EQ("", lua.Run("s = nil; ev = nil; collectgarbage(); collectgarbage()"));

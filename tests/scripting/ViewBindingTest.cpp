@@ -110,15 +110,17 @@ TEST_F(ViewBinding, AFieldWrittenByAScriptDecidesTheNextUpdate)
 // use is a Lua error, never a read of released or reused storage.
 TEST_F(ViewBinding, AFieldObjectIsGoneOnceTheListChangesItsEntries)
 {
-    const std::string gone = "Error: the 'CHotfield *' object is no longer valid (its native object is gone)";
+    auto gone = [](const char* accessor) {
+        return std::string("Error in CHotfield_") + accessor + " (arg 1), the 'CHotfield *' object no longer exists";
+    };
     const char* changes[] = {"view:AppendHotfield(9, 0, 1, 1)", "view:ClearHotfield()"};
     for (const char* change : changes)
     {
         ASSERT_EQ("", Exec("view:ClearHotfield(); view:AppendHotfield(1, 0, 1, 1); field = view:NextHotfield()"));
         ASSERT_EQ("", Exec("field.value_len = 2"));
         ASSERT_EQ("", Exec(change));
-        EXPECT_EQ(gone, Error("return field.num")) << change;
-        EXPECT_EQ(gone, Error("field.num = 3")) << change;
+        EXPECT_EQ(gone("num_get"), Error("return field.num")) << change;
+        EXPECT_EQ(gone("num_set"), Error("field.num = 3")) << change;
     }
     // The view's own clear when the caret leaves every field.
     native->SetText(wxT("0123456789"));
@@ -126,11 +128,11 @@ TEST_F(ViewBinding, AFieldObjectIsGoneOnceTheListChangesItsEntries)
     native->GotoPos(8);
     Update();
     EXPECT_EQ("-1", Value("view:GetCurrentHotfieldIndex()"));
-    EXPECT_EQ(gone, Error("return field.value_len"));
+    EXPECT_EQ(gone("value_len_get"), Error("return field.value_len"));
     // The closing of the tab.
     ASSERT_EQ("", Exec("view:AppendHotfield(1, 0, 1, 1); field = view:NextHotfield(); em:Close()"));
-    EXPECT_EQ(gone, Error("return field.start_pos"));
-    EXPECT_EQ("Error: the 'CScintillaView *' object is no longer valid (its native object is gone)",
+    EXPECT_EQ(gone("start_pos_get"), Error("return field.start_pos"));
+    EXPECT_EQ("Error in CScintillaView_GetCurrentHotfieldIndex (arg 1), the 'CScintillaView *' object no longer exists",
               Error("view:GetCurrentHotfieldIndex()"));
 }
 
