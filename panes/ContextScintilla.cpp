@@ -1,6 +1,163 @@
 #include "panes/ContextScintilla.h"
 
-CContextScintilla::CContextScintilla(wxWindow* parent)
-    : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow"))
+#include <algorithm>
+#include <sys/stat.h>
+#include <wx/filename.h>
+
+#include "shell/RapidXMLWrapper.h"
+
+wxBEGIN_EVENT_TABLE(CContextScintilla, wxScintilla)
+    EVT_SCI_DOUBLECLICK(wxID_ANY, CContextScintilla::OnLeftDClick)
+wxEND_EVENT_TABLE()
+
+namespace
 {
+std::string WithoutTrailingBlanks(const std::string& path)
+{
+    const size_t end = path.find_last_not_of(" \t\r\n\v\f");
+    return end == std::string::npos ? std::string() : path.substr(0, end + 1);
+}
+
+wxString Widened(const std::string& path)
+{
+    return RapidXMLWrapper::widen(path.data(), path.size());
+}
+
+wxString ExtensionOf(const std::string& path)
+{
+    return path.empty() ? wxString() : wxFileName(Widened(path)).GetExt();
+}
+
+// The toolkit compares normalised names; a name whose bytes the locale
+// cannot read widens lossily, so it only names itself.
+bool NamesSameFile(const std::string& a, const std::string& b)
+{
+    if (a == b)
+        return true;
+    if (a.empty() || b.empty())
+        return false;
+    const wxString wideA = Widened(a);
+    const wxString wideB = Widened(b);
+    if (wideA.find(wxUniChar(0xFFFD)) != wxString::npos || wideB.find(wxUniChar(0xFFFD)) != wxString::npos)
+        return false;
+    return wxFileName(wideA).SameAs(wxFileName(wideB));
+}
+}
+
+CContextScintilla::SFileStamp CContextScintilla::SFileStamp::Of(const std::string& path)
+{
+    SFileStamp stamp;
+    struct stat info;
+    if (path.empty() || ::stat(path.c_str(), &info) != 0)
+        return stamp;
+    stamp.valid = true;
+    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    stamp.size = static_cast<long long>(info.st_size);
+    return stamp;
+}
+
+bool CContextScintilla::SFileStamp::operator!=(const SFileStamp& other) const
+{
+    return valid != other.valid || modified != other.modified || size != other.size;
+}
+
+// The extension lists are read once: extensions registered later are not seen.
+CContextScintilla::CContextScintilla(wxWindow* parent, const wxString&, wxWindowID id)
+    : wxScintilla(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")),
+      m_initScintilla(wxT("quillmere.ui.context.init_scintilla")),
+      m_fileLoad(wxT("quillmere.ui.context.file.load")),
+      m_initBuffer(wxT("quillmere.ui.context.init_buffer")),
+      m_initStyles(wxT("quillmere.ui.editor.init_styles")),
+      m_initLexer(wxT("quillmere.ui.editor.init_lexer"))
+{
+}
+
+void CContextScintilla::Goto(const wxString& file, long line)
+{
+    const wxScopedCharBuffer narrow = file.mb_str(wxConvLibc);
+    GotoLocal(std::string(narrow.data(), narrow.length()), line);
+}
+
+void CContextScintilla::GotoLocal(const std::string& file, long line)
+{
+    const std::string path = WithoutTrailingBlanks(file);
+    const SFileStamp stamp = SFileStamp::Of(path);
+    const bool changed = m_shownFile.empty() || !NamesSameFile(path, m_shownFile) || stamp != m_shownStamp;
+    const wxString shownExtension = ExtensionOf(m_shownFile);
+    const bool reinit = shownExtension.empty() ? changed : shownExtension != ExtensionOf(path);
+
+    if (!changed || RunPlugins(path, changed, reinit))
+    {
+        m_shownFile = path;
+        m_shownStamp = stamp;
+    }
+    else
+    {
+        Empty();
+    }
+    Colourise(0, -1);
+    ShowLine(line);
+}
+
+bool CContextScintilla::RunPlugins(const std::string& path, bool changed, bool reinit)
+{
+    CContextScintilla* self = this;
+    bool going = true;
+    bool loaded = false;
+    if (reinit)
+        going = m_initScintilla.Call(EFireMode::CallAll, "init", self);
+    if (going && changed)
+    {
+        const EFireOutcome outcome = m_fileLoad.Try(EFireMode::StopAtFirstTrue, "load", loaded, self, path);
+        going = outcome != EFireOutcome::Failed;
+        loaded = outcome == EFireOutcome::Answered && loaded;
+    }
+    if (going && reinit)
+        going = m_initBuffer.Call(EFireMode::CallAll, "init", self);
+    if (going && reinit)
+        going = m_initStyles.Call(EFireMode::CallAll, "init", self, path);
+    if (going && reinit)
+    {
+        const CExtensionPoint::Live<int> lexer{[self] { return self->GetLexer(); }};
+        m_initLexer.Call(EFireMode::CallAll, "init", self, lexer, path);
+    }
+    return loaded;
+}
+
+// Nothing counts as shown: the next Goto starts over as the first one did.
+void CContextScintilla::Empty()
+{
+    const bool readOnly = GetReadOnly();
+    SetReadOnly(false);
+    ClearAll();
+    EmptyUndoBuffer();
+    SetReadOnly(readOnly);
+    m_shownFile.clear();
+    m_shownStamp = SFileStamp();
+}
+
+// The line shows second from the top (first for line 1) and is selected
+// with its line end.
+void CContextScintilla::ShowLine(long line)
+{
+    const long lines = std::max(1, GetLineCount());
+    const int index = static_cast<int>(std::clamp(line, 1L, lines) - 1);
+    SetFirstVisibleLine(index > 0 ? index - 1 : 0);
+    GotoLine(index);
+    const int start = PositionFromLine(index);
+    SetSelection(start, start + LineLength(index));
+}
+
+void CContextScintilla::OnLeftDClick(wxScintillaEvent& event)
+{
+    event.Skip();
+    const int line = GetCurrentLine();
+    const int position = GetCurrentPos();
+    if (!m_shownFile.empty())
+    {
+        const std::string file = m_shownFile;
+        CExtensionPoint(wxT("quillmere.ui.context.editor.activated")).Call(EFireMode::CallAll, "onactivated", file,
+                                                                          line);
+    }
+    GotoPos(std::min(position, GetLength()));
 }

@@ -1,6 +1,8 @@
 #include "panes/OutputViewControlBar.h"
 
+#include <wx/app.h>
 #include <wx/aui/framemanager.h>
+#include <wx/tokenzr.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
@@ -8,6 +10,38 @@
 #include "panes/ChoiceBook.h"
 #include "pluginhost/qmMainAuiTBArt.h"
 #include "pluginhost/qmToolBar.h"
+
+wxString COutputViewControlBar::s_dockSizeItem;
+
+namespace
+{
+// Freezes the top window for the life of the guard; thaws also when the
+// work in between throws.
+class CTopWindowFreeze
+{
+public:
+    CTopWindowFreeze() : m_window(wxTheApp ? wxTheApp->GetTopWindow() : nullptr)
+    {
+        if (m_window)
+            m_window->Freeze();
+    }
+    ~CTopWindowFreeze()
+    {
+        if (m_window)
+            m_window->Thaw();
+    }
+    CTopWindowFreeze(const CTopWindowFreeze&) = delete;
+    CTopWindowFreeze& operator=(const CTopWindowFreeze&) = delete;
+
+private:
+    wxWindow* m_window;
+};
+
+wxString DockSizePrefix(const wxAuiPaneInfo& pane)
+{
+    return wxString::Format(wxT("dock_size(%d,%d,%d)"), pane.dock_direction, pane.dock_layer, pane.dock_row);
+}
+}
 
 COutputViewControlBar::COutputViewControlBar(wxWindow* parent, CChoiceBook* book, wxAuiManager* manager, int id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
@@ -72,6 +106,28 @@ void COutputViewControlBar::MarkButton(const wxString& caption)
         m_toolBar->Refresh();
 }
 
+wxString COutputViewControlBar::FindDockSizeItem(const wxString& perspective, const wxString& prefix)
+{
+    wxStringTokenizer items(perspective, wxT("|"), wxTOKEN_STRTOK);
+    while (items.HasMoreTokens())
+    {
+        const wxString item = items.GetNextToken();
+        if (item.StartsWith(prefix))
+            return item;
+    }
+    return wxString();
+}
+
+wxString COutputViewControlBar::WithDockSizeItem(const wxString& perspective, const wxString& prefix,
+                                                 const wxString& item)
+{
+    if (item.empty() || perspective.Contains(prefix))
+        return perspective;
+    return perspective + item + wxT("|");
+}
+
+// A hidden pane's dock leaves the layout, and with it the size the user gave
+// it; the saved item brings that size back.
 void COutputViewControlBar::DoTogglePane(bool hide)
 {
     if (!m_manager || !m_book)
@@ -79,7 +135,27 @@ void COutputViewControlBar::DoTogglePane(bool hide)
     wxAuiPaneInfo& pane = m_manager->GetPane(_("Output"));
     if (!pane.IsOk() || pane.IsShown() != hide)
         return;
-    pane.Show(!hide);
+    const wxString prefix = DockSizePrefix(pane);
+    CTopWindowFreeze freeze;
+    if (hide)
+    {
+        const wxString item = FindDockSizeItem(m_manager->SavePerspective(), prefix);
+        if (!item.empty())
+            s_dockSizeItem = item;
+        pane.Hide();
+    }
+    else
+    {
+        if (!s_dockSizeItem.empty())
+        {
+            const wxString perspective = m_manager->SavePerspective();
+            const wxString restored = WithDockSizeItem(perspective, prefix, s_dockSizeItem);
+            if (restored != perspective)
+                m_manager->LoadPerspective(restored, false);
+        }
+        // Loading a perspective replaces the pane's information: look it up again.
+        m_manager->GetPane(_("Output")).Show();
+    }
     m_manager->Update();
 }
 
@@ -101,8 +177,9 @@ void COutputViewControlBar::OnButtonClicked(wxCommandEvent& event)
     if (!item || item->GetLabel().empty())
         return;
     const wxString label = item->GetLabel();
-    const bool toggled = m_toolBar->GetToolToggled(event.GetId());
+    CTopWindowFreeze freeze;
     DoMarkActive(label);
+    const bool toggled = m_toolBar->GetToolToggled(event.GetId());
     DoTogglePane(!toggled);
     MarkButton(toggled ? label : wxString());
 }

@@ -38,7 +38,11 @@ wxString RapidXMLWrapper::widen(const char* text)
 {
     if (!text || !*text)
         return wxString();
-    const size_t length = std::strlen(text);
+    return widen(text, std::strlen(text));
+}
+
+wxString RapidXMLWrapper::widen(const char* text, size_t length)
+{
     std::wstring result;
     result.reserve(length);
     std::mbstate_t state{};

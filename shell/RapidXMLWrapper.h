@@ -16,4 +16,6 @@ public:
     // A byte sequence that is not valid in the code page becomes U+FFFD.
     static wxString widen(const char* text);
     static wxString widen(const std::string& text);
+    // Every byte of the text counts, NUL bytes included.
+    static wxString widen(const char* text, size_t length);
 };

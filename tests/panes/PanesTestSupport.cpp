@@ -1,0 +1,100 @@
+#include "PanesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include "AppTestSupport.h"
+#include "panes/BuildLogView.h"
+#include "panes/PluginsOutput.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
+#include "support/TestSupport.h"
+
+namespace panestest
+{
+namespace
+{
+lua_State* State()
+{
+    return CLuaInterpreterHolder::Instance().GetLuaState();
+}
+
+// What the fixture's Build Log extensions read back: the log's text as the
+// plugins would see it.
+int BuildLogText(lua_State* L)
+{
+    const wxString text = CGlobalWindows::GetBuildLogView() ? CGlobalWindows::GetBuildLogView()->GetText() : wxString();
+    const std::string narrow = qmtest::Narrow(text);
+    lua_pushlstring(L, narrow.data(), narrow.size());
+    return 1;
+}
+}
+
+std::string RunLua(const std::string& code)
+{
+    lua_State* L = State();
+    const int top = lua_gettop(L);
+    std::string error;
+    if (luaL_dostring(L, code.c_str()) != 0)
+        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
+    lua_settop(L, top);
+    return error;
+}
+
+std::vector<std::string> TakeLog()
+{
+    lua_State* L = State();
+    std::vector<std::string> lines;
+    lua_getglobal(L, "log");
+    if (lua_istable(L, -1))
+    {
+        for (int i = 1;; ++i)
+        {
+            lua_rawgeti(L, -1, i);
+            if (lua_isnil(L, -1))
+            {
+                lua_pop(L, 1);
+                break;
+            }
+            size_t length = 0;
+            const char* text = lua_tolstring(L, -1, &length);
+            lines.emplace_back(text, length);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 1);
+    RunLua("log = {}");
+    return lines;
+}
+
+ViewsFrame::ViewsFrame()
+{
+    frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/views"));
+    lua_register(State(), "test_build_log_text", &BuildLogText);
+    // The fixture's script runs at the first call of one of its extensions;
+    // its globals are set up here so that every test starts clean.
+    RunLua("log = {} behave = {}");
+    TakePluginsOutput();
+}
+
+ViewsFrame::~ViewsFrame()
+{
+    for (const qmtest::MessageBoxRecorder::Box& box : boxes.Boxes())
+        ADD_FAILURE() << "unexpected message box: " << box.text;
+    apptest::DestroyFrame(frame);
+}
+
+std::string ViewsFrame::TakePluginsOutput()
+{
+    CPluginsOutput* output = CGlobalWindows::GetPluginsOutput();
+    const std::string text = qmtest::Narrow(output->GetLogText());
+    output->ClearLog();
+    return text;
+}
+
+wxPoint Centre(wxWindow* window)
+{
+    const wxSize size = window->GetClientSize();
+    return wxPoint(size.x / 2, size.y / 2);
+}
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+#include <vector>
+#include <wx/gdicmn.h>
+
+#include "support/TestSupport.h"
+
+class CMainFrm;
+class wxWindow;
+
+namespace panestest
+{
+// Runs a Lua chunk in the program's interpreter; "" or the error text.
+std::string RunLua(const std::string& code);
+
+// What the recorder fixture's extensions recorded, in order; emptied by the call.
+std::vector<std::string> TakeLog();
+
+// A real main frame over the recorder fixture, the fixture's record and
+// behaviour emptied; destroyed with the object.
+class ViewsFrame
+{
+public:
+    ViewsFrame();
+    ~ViewsFrame();
+    ViewsFrame(const ViewsFrame&) = delete;
+    ViewsFrame& operator=(const ViewsFrame&) = delete;
+
+    // The Plugins Output's text, narrowed, emptied by the call.
+    std::string TakePluginsOutput();
+
+    qmtest::MessageBoxRecorder boxes;
+    CMainFrm* frame;
+};
+
+// The window's client point on the screen is under the pointer and the
+// window is in the front: Xvfb runs no window manager.
+wxPoint Centre(wxWindow* window);
+}
