@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppTestSupport.h"
+#include "RealInput.h"
 #include "panes/BuildLogView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
@@ -90,6 +91,30 @@ std::string ViewsFrame::TakePluginsOutput()
     const std::string text = qmtest::Narrow(output->GetLogText());
     output->ClearLog();
     return text;
+}
+
+void DoubleClick(notebooktest::RealInput& input, wxWindow* window, const wxPoint& point)
+{
+    using notebooktest::RealInput;
+    wxWindow* target = wxFindWindowAtPoint(window->ClientToScreen(point));
+    ASSERT_NE(nullptr, target);
+    bool arrived = false;
+    auto seen = [&arrived](wxMouseEvent& event) {
+        arrived = true;
+        event.Skip();
+    };
+    target->Bind(wxEVT_MOTION, seen);
+    target->Bind(wxEVT_ENTER_WINDOW, seen);
+    input.MoveTo(window, point - wxPoint(2, 0));
+    input.MoveTo(window, point);
+    qmtest::PumpUntil([&arrived] { return arrived; }, std::chrono::seconds(5));
+    target->Unbind(wxEVT_MOTION, seen);
+    target->Unbind(wxEVT_ENTER_WINDOW, seen);
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    input.MoveTo(window, point + wxPoint(1, 0));
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
 }
 
 wxPoint Centre(wxWindow* window)

@@ -7,6 +7,10 @@
 #include "support/TestSupport.h"
 
 class CMainFrm;
+namespace notebooktest
+{
+class RealInput;
+}
 class wxWindow;
 
 namespace panestest
@@ -33,6 +37,11 @@ public:
     qmtest::MessageBoxRecorder boxes;
     CMainFrm* frame;
 };
+
+// A real double click at the window's client point: two presses a few
+// pixels apart within the double-click time, once the window under the
+// pointer has seen it arrive.
+void DoubleClick(notebooktest::RealInput& input, wxWindow* window, const wxPoint& point);
 
 // The window's client point on the screen is under the pointer and the
 // window is in the front: Xvfb runs no window manager.
