@@ -305,6 +305,90 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
 }
 
+// ---- members under the names scripts use ----
+
+void wxScintilla::SetInidicatorValue(int wParam, int lParam)
+{
+    wxStyledTextCtrl::SendMsg(qmc::SCI_SETINDICATORVALUE, wParam, lParam);
+}
+
+namespace
+{
+// The length of the text's UTF-8 form that a count asks for, held to what is there.
+size_t HeldLength(int length, const wxScopedCharBuffer& utf8)
+{
+    return length <= 0 ? 0 : std::min(static_cast<size_t>(length), utf8.length());
+}
+}
+
+void wxScintilla::AddText(int length, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    if (const size_t held = HeldLength(length, utf8))
+        AddTextRaw(utf8.data(), static_cast<int>(held));
+}
+
+void wxScintilla::AppendText(int length, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    if (const size_t held = HeldLength(length, utf8))
+        AppendTextRaw(utf8.data(), static_cast<int>(held));
+}
+
+void wxScintilla::CopyText(int length, const wxString& text)
+{
+    const wxScopedCharBuffer utf8 = text.utf8_str();
+    wxStyledTextCtrl::SendMsg(qmc::SCI_COPYTEXT, HeldLength(length, utf8), reinterpret_cast<wxIntPtr>(utf8.data()));
+}
+
+void wxScintilla::AnnotationSetStyles(int line, const wxMemoryBuffer& styles)
+{
+    const long needed = static_cast<long>(wxStyledTextCtrl::SendMsg(qmc::SCI_ANNOTATIONGETTEXT, line, 0));
+    std::string bytes(static_cast<const char*>(styles.GetData()), styles.GetDataLen());
+    if (needed > 0 && bytes.size() < static_cast<size_t>(needed))
+        bytes.resize(static_cast<size_t>(needed), '\0');
+    wxStyledTextCtrl::SendMsg(qmc::SCI_ANNOTATIONSETSTYLES, line, reinterpret_cast<wxIntPtr>(bytes.c_str()));
+}
+
+void wxScintilla::SetSelection(long from, long to)
+{
+    wxStyledTextCtrl::SendMsg(qmc::SCI_SETSEL, from, to);
+}
+
+void wxScintilla::StartStyling(int start, int mask)
+{
+    wxStyledTextCtrl::SendMsg(qmc::SCI_STARTSTYLING, start, mask);
+}
+
+void wxScintilla::UsePopUp(bool allowPopUp)
+{
+    wxStyledTextCtrl::UsePopUp(allowPopUp ? wxSTC_POPUP_ALL : wxSTC_POPUP_NEVER);
+}
+
+int wxScintilla::GetStyleBits() const
+{
+    return static_cast<int>(wxStyledTextCtrl::SendMsg(qmc::SCI_GETSTYLEBITS));
+}
+
+void wxScintilla::SetStyleBits(int bits)
+{
+    wxStyledTextCtrl::SendMsg(qmc::SCI_SETSTYLEBITS, bits);
+}
+
+int wxScintilla::GetStyleBitsNeeded() const
+{
+    if (m_lexer)
+        return m_lexer->Module().GetStyleBitsNeeded();
+    return static_cast<int>(wxStyledTextCtrl::SendMsg(qmc::SCI_GETSTYLEBITSNEEDED));
+}
+
+int wxScintilla::TextWidth(int style, const wxString& text)
+{
+    // Asking for a style's size makes the component hold that style.
+    StyleGetSize(style);
+    return wxStyledTextCtrl::TextWidth(style, text);
+}
+
 // ---- call tips ----
 
 void wxScintilla::CallTipShowExt(int pos, const wxString& text)

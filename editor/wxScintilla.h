@@ -130,6 +130,42 @@ public:
     // client area's left edge on its top edge, kept on the display.
     void CallTipShowExt(int pos, const wxString& text);
 
+    // Members that scripts and the program's C++ call by these names and
+    // signatures, which the toolkit spells differently or lacks.
+    int GetCaretLineBackgroundAlpha() const { return GetCaretLineBackAlpha(); }
+    void SetCaretLineBackgroundAlpha(int alpha) { SetCaretLineBackAlpha(alpha); }
+    int GetCursorType() const { return GetSTCCursor(); }
+    void SetCursorType(int cursorType) { SetSTCCursor(cursorType); }
+    bool GetSCIFocus() const { return GetSTCFocus(); }
+    void SetSCIFocus(bool focus) { SetSTCFocus(focus); }
+    // The indicator value that later IndicatorFillRange calls paint, sent
+    // with both numbers as the component's parameters.
+    void SetInidicatorValue(int wParam, int lParam);
+    using wxStyledTextCtrl::AddText;
+    using wxStyledTextCtrl::AppendText;
+    using wxStyledTextCtrl::AnnotationSetStyles;
+    using wxStyledTextCtrl::StartStyling;
+    using wxStyledTextCtrl::UsePopUp;
+    // Add or append the first `length` bytes of the text's UTF-8 form; a
+    // length beyond those bytes takes them all, one below 1 none.
+    void AddText(int length, const wxString& text);
+    void AppendText(int length, const wxString& text);
+    // Puts the first `length` bytes of the text's UTF-8 form on the clipboard,
+    // the length held to those bytes.
+    void CopyText(int length, const wxString& text);
+    // One style byte per byte of the line's annotation; missing bytes are style 0.
+    void AnnotationSetStyles(int line, const wxMemoryBuffer& styles);
+    // The component's own selection message: anchor at from, caret at to.
+    void SetSelection(long from, long to) override;
+    void StartStyling(int start, int mask);
+    void UsePopUp(bool allowPopUp);
+    int GetStyleBits() const;
+    void SetStyleBits(int bits);
+    int GetStyleBitsNeeded() const;
+    // The width of the text in the style's font; the style enters the
+    // component's style table first, which the component does not check.
+    int TextWidth(int style, const wxString& text);
+
 protected:
     bool TryBefore(wxEvent& event) override;
     // Turns each notification of the component into a wxScintillaEvent and
