@@ -229,10 +229,10 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
     case Param::Result:
     case Param::ResultCount:
     {
-        if (!lParam.isText)
+        if (!IsText(lParam))
         {
-            // A zero asks the component for the size it would write.
-            if (lParam.number != 0)
+            // A zero (or nil) asks the component for the size it would write.
+            if (!lParam.isText && lParam.number != 0)
                 return Refuse(message, "lParam must be a string buffer or 0");
             break;
         }

@@ -1,6 +1,7 @@
 #include "editor/wxScintilla.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <typeinfo>
 #include <wx/display.h>
@@ -53,15 +54,65 @@ wxScintillaEvent::wxScintillaEvent(const wxStyledTextEvent& componentEvent)
         m_char = componentEvent.GetKey();
 }
 
-wxScintilla::wxScintilla() = default;
+namespace
+{
+// Every control that exists, for the questions about documents.
+std::set<const wxScintilla*>& Controls()
+{
+    static std::set<const wxScintilla*> controls;
+    return controls;
+}
+
+void (*g_controlGone)() = nullptr;
+}
+
+wxScintilla::wxScintilla()
+{
+    Controls().insert(this);
+}
 
 wxScintilla::wxScintilla(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                          const wxString& name)
     : wxStyledTextCtrl(parent, id, pos, size, style, name)
 {
+    Controls().insert(this);
+    HoldAllStyles();
 }
 
-wxScintilla::~wxScintilla() = default;
+bool wxScintilla::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                         const wxString& name)
+{
+    if (!wxStyledTextCtrl::Create(parent, id, pos, size, style, name))
+        return false;
+    HoldAllStyles();
+    return true;
+}
+
+void wxScintilla::HoldAllStyles()
+{
+    // Asking for a style's attribute makes the component hold that style.
+    StyleGetSize(qmc::STYLE_MAX);
+}
+
+wxScintilla::~wxScintilla()
+{
+    Controls().erase(this);
+    if (g_controlGone)
+        g_controlGone();
+}
+
+void wxScintilla::SetControlGoneHook(void (*hook)())
+{
+    g_controlGone = hook;
+}
+
+bool wxScintilla::AnyShows(const void* document)
+{
+    for (const wxScintilla* control : Controls())
+        if (reinterpret_cast<const void*>(control->wxStyledTextCtrl::SendMsg(qmc::SCI_GETDOCPOINTER)) == document)
+            return true;
+    return false;
+}
 
 int wxScintilla::GetSelectionStart() const
 {
@@ -91,15 +142,33 @@ void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
         StyleNeeded(componentEvent.GetPosition());
         return;
     }
+    const bool answered = HandlersAnswer(componentEvent.GetEventType());
+    if (m_styling && !answered)
+    {
+        // A handler could change the text under the styling run; it hears
+        // of the run's notifications once the run is over.
+        m_deferred.emplace_back(componentEvent);
+        return;
+    }
     wxScintillaEvent event(componentEvent);
     GetEventHandler()->ProcessEvent(event);
     componentEvent.Skip(event.GetSkipped());
-    if (HandlersAnswer(componentEvent.GetEventType()))
+    if (answered)
     {
         componentEvent.SetString(event.GetString());
         componentEvent.SetDragResult(event.GetDragResult());
         componentEvent.SetDragFlags(event.GetDragFlags());
+        // A drop handler may move the drop position, as with the toolkit's control.
+        componentEvent.SetPosition(event.GetPosition());
     }
+}
+
+void wxScintilla::SendDeferred()
+{
+    std::vector<wxScintillaEvent> pending;
+    pending.swap(m_deferred);
+    for (wxScintillaEvent& event : pending)
+        GetEventHandler()->ProcessEvent(event);
 }
 
 // ---- lexers ----
@@ -127,6 +196,7 @@ void wxScintilla::StyleNeeded(int endPos)
     if (m_styling)
         return;
     const int start = PositionFromLine(LineFromPosition(GetEndStyled()));
+    endPos = std::min(endPos, GetLength());
     if (endPos <= start)
         return;
     m_styling = true;
@@ -136,6 +206,7 @@ void wxScintilla::StyleNeeded(int endPos)
     lexer->Run(document, static_cast<Sci_PositionU>(start), endPos - start, initStyle,
                  GetPropertyInt(wxT("fold")) != 0);
     m_styling = false;
+    SendDeferred();
 }
 
 void wxScintilla::SetLexer(int lexer)
@@ -380,13 +451,6 @@ int wxScintilla::GetStyleBitsNeeded() const
     if (m_lexer)
         return m_lexer->Module().GetStyleBitsNeeded();
     return static_cast<int>(wxStyledTextCtrl::SendMsg(qmc::SCI_GETSTYLEBITSNEEDED));
-}
-
-int wxScintilla::TextWidth(int style, const wxString& text)
-{
-    // Asking for a style's size makes the component hold that style.
-    StyleGetSize(style);
-    return wxStyledTextCtrl::TextWidth(style, text);
 }
 
 // ---- call tips ----

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 #include <wx/stc/stc.h>
 
 #include "editor/ScintillaMessages.h"
@@ -95,6 +96,8 @@ public:
     wxScintilla(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
                 const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxSTCNameStr);
     ~wxScintilla() override;
+    bool Create(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+                const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxSTCNameStr);
 
     // Start of the selection (message 2143). Virtual, so that views built on
     // the control can be reached through it.
@@ -112,6 +115,13 @@ public:
     void SetKeyWords(int keyWordSet, const wxString& keyWords);
     void SetProperty(const wxString& key, const wxString& value);
     wxString DescribeKeyWordSets() const;
+    // Whether a control that exists shows the document (the component's
+    // document pointer).
+    static bool AnyShows(const void* document);
+    // Called whenever a control goes, after it stopped counting as showing
+    // its document (for records of documents that must notice at once).
+    static void SetControlGoneHook(void (*hook)());
+
     // Whether one of the program's own lexers is selected.
     bool HasOwnLexer() const { return m_lexer != nullptr; }
 
@@ -162,17 +172,20 @@ public:
     int GetStyleBits() const;
     void SetStyleBits(int bits);
     int GetStyleBitsNeeded() const;
-    // The width of the text in the style's font; the style enters the
-    // component's style table first, which the component does not check.
-    int TextWidth(int style, const wxString& text);
 
 protected:
     bool TryBefore(wxEvent& event) override;
     // Turns each notification of the component into a wxScintillaEvent and
     // sends it on in place of the toolkit's event.
     void NotifyParent(wxStyledTextEvent& componentEvent);
+    // Sends the notifications held back during a styling run.
+    void SendDeferred();
 
 private:
+    // The component reads some styles (margin and annotation text, text
+    // widths) without growing its style table: the table holds every style
+    // from the start.
+    void HoldAllStyles();
     void SelectOwnLexer(const LexerModule* module);
     void StyleNeeded(int endPos);
     void Restyle();
@@ -183,6 +196,7 @@ private:
     std::shared_ptr<LexerInstance> m_lexer;
     int m_lengthForEncode = -1;
     bool m_styling = false;
+    std::vector<wxScintillaEvent> m_deferred;
 
     wxDECLARE_DYNAMIC_CLASS(wxScintilla);
 };

@@ -26,6 +26,16 @@ void RaiseArgument(lua_State* L, const char* member, int arg, const char* declar
     std::abort();
 }
 
+void CheckRange(lua_State* L, const char* member, int arg, int low, int high)
+{
+    const int value = ToInteger<int>(L, arg);
+    if (value >= low && value <= high)
+        return;
+    lua_pushfstring(L, "Error in %s (arg %d), expected 'int in %d..%d' got '%d'", member, arg, low, high, value);
+    lua_error(L);
+    std::abort();
+}
+
 void RaiseGone(lua_State* L, const char* wrapper, int arg)
 {
     lua_pushfstring(L, "Error in %s (arg %d), the '%s' object no longer exists", wrapper, arg,

@@ -69,6 +69,24 @@ T ToInteger(lua_State* L, int index)
     return static_cast<T>(n);
 }
 
+// A range guard: raises the argument error, naming the allowed range and
+// the value given, when the number argument lies outside low..high.
+void CheckRange(lua_State* L, const char* member, int arg, int low, int high);
+
+// Clamp guards: both positions into 0..length; a count into 0..available.
+inline void ClampRange(int& start, int& end, int length)
+{
+    start = start < 0 ? 0 : (start > length ? length : start);
+    end = end < 0 ? 0 : (end > length ? length : end);
+}
+
+inline int ClampCount(int count, std::size_t available)
+{
+    if (count <= 0)
+        return 0;
+    return static_cast<std::size_t>(count) > available ? static_cast<int>(available) : count;
+}
+
 // A std-string argument: the Lua string's bytes, zero bytes included.
 inline std::string ToStdString(lua_State* L, int index)
 {
@@ -92,6 +110,8 @@ public:
         }
     }
     char* Get() { return m_copy.empty() ? nullptr : m_copy.data(); }
+    // The bytes of the copy, the terminating nul not counted.
+    std::size_t Size() const { return m_copy.empty() ? 0 : m_copy.size() - 1; }
 
 private:
     std::vector<char> m_copy;

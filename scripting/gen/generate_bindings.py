@@ -329,8 +329,55 @@ class Result:
             raise TableError(f"{where}: no type record for '{t}'")
 
 
+GUARD = re.compile(r"^(style|stylebits|wordlist|line|range|bytes|only)\(([\w, ]+)\)$")
+
+
+class Guard:
+    """A check of a member's arguments against the object at call time (see
+    the README): refusals raise the argument error before anything is made,
+    clamps and preconditions act on the converted values."""
+
+    def __init__(self, text, member, where):
+        m = GUARD.match(text)
+        if not m:
+            raise TableError(f"{where}: unknown guard '{text}'")
+        self.kind = m.group(1)
+        self.args = [a.strip() for a in m.group(2).split(",")]
+        if self.kind != "only":
+            self.args = [int(a) for a in self.args]
+            for a in self.args:
+                if not 2 <= a <= len(member.params):
+                    raise TableError(f"{where}: guard '{text}' names no argument")
+        expected = {"style": 1, "stylebits": 1, "wordlist": 1, "line": 1, "range": 2, "bytes": 2, "only": 1}[self.kind]
+        if len(self.args) != expected:
+            raise TableError(f"{where}: guard '{text}' takes {expected} arguments")
+
+    def refusal(self, member):
+        name = c_string(member.member_name)
+        if self.kind == "style":
+            return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, 255);\n"
+        if self.kind == "stylebits":
+            return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, 8);\n"
+        if self.kind == "wordlist":
+            return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, 8);\n"
+        if self.kind == "line":
+            return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, arg1->GetLineCount() - 1);\n"
+        return ""
+
+    def adjustment(self):
+        if self.kind == "range":
+            a, b = self.args
+            return f"        qmwrap::ClampRange(arg{a}, arg{b}, arg1->GetLength());\n"
+        if self.kind == "bytes":
+            a, b = self.args
+            return f"        arg{a} = qmwrap::ClampCount(arg{a}, arg{b}.Size());\n"
+        if self.kind == "only":
+            return f"        if (!arg1->{self.args[0]}())\n            return 0;\n"
+        return ""
+
+
 class Member:
-    def __init__(self, cls, lua, self_text, params, result, call, by_native, where):
+    def __init__(self, cls, lua, self_text, params, result, call, by_native, where, guards=""):
         self.cls, self.lua, self.where = cls, lua, where
         self.constructor = lua == "new"
         self.params = []
@@ -342,6 +389,9 @@ class Member:
         self.result = Result(result, by_native, where, self.constructor)
         self.call = call
         self.function = None  # the C++ name of the wrapper
+        self.guards = [Guard(g, self, where) for g in guards.split()]
+        if self.guards and not self.has_self:
+            raise TableError(f"{where}: guards need self")
 
     @property
     def member_name(self):
@@ -380,8 +430,8 @@ def read_members(path, cls, by_native):
             name, type_text, member, readonly = fields(text[len("attribute "):], 4, where)
             attributes.append(Attribute(cls, name, type_text, member, readonly, by_native, where))
         else:
-            lua, self_text, params, result, call = fields(text, 5, where)
-            members.append(Member(cls, lua, self_text, params, result, call, by_native, where))
+            parts = fields(text, 6, where) if text.count(";") == 5 else fields(text, 5, where) + [""]
+            members.append(Member(cls, *parts[:5], by_native, where, parts[5]))
     for lua, prototypes in overloads.items():
         count = sum(1 for m in members if m.lua == lua)
         if count != len(prototypes):
@@ -429,7 +479,7 @@ def value_code(i, p):
         native = "int" if p.text in ("int", "int const") else "long"
         if p.text in ("unsigned int", "unsigned long", "size_t", "std::size_t"):
             native = "unsigned long"
-        return f"        const {native} arg{pos} = qmwrap::ToInteger<{native}>(L, {pos});\n"
+        return f"        {native} arg{pos} = qmwrap::ToInteger<{native}>(L, {pos});\n"
     if p.kind == "bool":
         return f"        const bool arg{pos} = lua_toboolean(L, {pos}) != 0;\n"
     if p.kind == "string":
@@ -492,8 +542,10 @@ def wrapper_body(m):
            f"        qmwrap::RaiseCount(L, {c_string(m.member_name)}, {n}, lua_gettop(L));\n"]
     out += [argument_code(m.member_name, m.has_self and i == 0, i + 1, p) for i, p in enumerate(m.params)]
     out += [conversion_code(m.wrapper_name, i + 1, p) for i, p in enumerate(m.params)]
+    out += [g.refusal(m) for g in m.guards]
     out.append("    {\n")
     out += [value_code(i, p) for i, p in enumerate(m.params)]
+    out += [g.adjustment() for g in m.guards]
     out.append(result_code(m))
     out.append("    }\n")
     return "".join(out)

@@ -224,7 +224,7 @@ TEST_F(ScintillaControl, CallTipShowExtPlacesTheTipAtTheFixedPlace)
     EXPECT_FALSE(m_ctrl->CallTipActive());
 
     // Near the right edge of the display the tip goes left of the control.
-    m_frame->Move(1150, 40);
+    m_frame->Move(wxGetDisplaySize().x - 130, 40);
     qmtest::PumpPending();
     m_ctrl->CallTipShowExt(5, wxT("call(int a, int b)"));
     tip = CallTipWindow();
@@ -242,13 +242,62 @@ TEST_F(ScintillaControl, CallTipShowExtPlacesTheTipAtTheFixedPlace)
     EXPECT_FALSE(m_ctrl->CallTipActive());
 }
 
+// A view that answers for its selection start itself (the override does not
+// compile unless the control's member is virtual).
+class CMarkedStart : public wxScintilla
+{
+public:
+    explicit CMarkedStart(wxWindow* parent) : wxScintilla(parent) {}
+    int GetSelectionStart() const override { return wxScintilla::GetSelectionStart() + 1000; }
+};
+
 TEST_F(ScintillaControl, SelectionStartIsVirtualAndAsksTheComponent)
 {
     m_ctrl->SetText(wxT("hello world"));
     m_ctrl->SetSelection(3, 8);
-    wxScintilla* base = m_ctrl;
-    EXPECT_EQ(base->GetSelectionStart(), 3);
-    EXPECT_EQ(base->GetSelectionStart(), m_ctrl->wxStyledTextCtrl::SendMsg(SCI_GETSELECTIONSTART, 0, 0));
+    EXPECT_EQ(m_ctrl->GetSelectionStart(), 3);
+    EXPECT_EQ(m_ctrl->GetSelectionStart(), m_ctrl->wxStyledTextCtrl::SendMsg(SCI_GETSELECTIONSTART, 0, 0));
+    EXPECT_EQ(m_ctrl->GetCurrentPos(), 8);
+
+    wxScintilla* view = new CMarkedStart(m_frame);
+    view->SetText(wxT("hello world"));
+    view->SetSelection(2, 4);
+    EXPECT_EQ(view->GetSelectionStart(), 1002);
+}
+
+TEST_F(ScintillaControl, ADropHandlerMayMoveTheDropPosition)
+{
+    m_ctrl->SetText(wxT("0123456789"));
+    int dropped = -1;
+    m_ctrl->Bind(wxEVT_SCI_DO_DROP, [&](wxScintillaEvent& event) {
+        dropped = event.GetPosition();
+        event.SetPosition(0);
+        event.SetDragResult(wxDragCopy);
+    });
+    const wxPoint end = m_ctrl->PointFromPosition(10);
+    EXPECT_TRUE(m_ctrl->DoDropText(end.x, end.y, wxT("XY")));
+    EXPECT_EQ(dropped, 10);
+    EXPECT_EQ(m_ctrl->GetText(), wxT("XY0123456789"));
+}
+
+// A handler that edits the text when it hears of restyling hears of it once
+// the lexer is done with the text (the edit is large enough to move the
+// component's buffer under a run still reading it).
+TEST_F(ScintillaControl, HandlersHearOfAStylingRunWhenItIsOver)
+{
+    m_ctrl->SetText(wxString::FromUTF8(kBibText));
+    m_ctrl->SetLexer(SCLEX_BIBTEX);
+    bool edited = false;
+    m_ctrl->Bind(wxEVT_SCI_MODIFIED, [&](wxScintillaEvent& event) {
+        if ((event.GetModificationType() & wxSTC_MOD_CHANGESTYLE) && !edited)
+        {
+            edited = true;
+            m_ctrl->AppendText(wxString('x', 200000));
+        }
+    });
+    m_ctrl->Colourise(0, -1);
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(m_ctrl->GetLength(), static_cast<int>(std::strlen(kBibText)) + 200000);
 }
 
 TEST_F(ScintillaControl, RawSendersKeepTheComponentInsideTheStringsGiven)

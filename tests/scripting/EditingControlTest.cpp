@@ -227,8 +227,76 @@ TEST_F(EditingControl, DocumentsAreSharedBetweenControls)
         ctl:ReleaseDocument(fresh)
         assert(ctl:GetLength() == 0 and view:GetLength() == 6)
         ctl:SetDocPointer(nil)
+        stale = fresh
+        viewDoc = view:GetDocPointer()
     )");
     EXPECT_EQ(wxT("shared"), view->GetText());
+    // Misuse never reaches the component.
+    EXPECT_EQ("Error in SetDocPointer (arg 2), the document no longer exists", lua.Error("ctl:SetDocPointer(stale)"));
+    EXPECT_EQ("Error in ReleaseDocument (arg 2), the document no longer exists",
+              lua.Error("ctl:ReleaseDocument(stale)"));
+    EXPECT_EQ("Error in ReleaseDocument (arg 2), the script holds no reference to the document",
+              lua.Error("ctl:ReleaseDocument(viewDoc)"));
+    EXPECT_EQ("Error in AddRefDocument (arg 2), a document is required", lua.Error("ctl:AddRefDocument(nil)"));
+    EXPECT_EQ("Error in ReleaseDocument (arg 2), a document is required", lua.Error("ctl:ReleaseDocument(nil)"));
+    // Its own document given back leaves a control as it was.
+    Run("view:SetDocPointer(viewDoc) assert(view:GetLength() == 6)");
+    // A document whose last control closed is gone.
+    view->Destroy();
+    view = nullptr;
+    EXPECT_EQ("Error in SetDocPointer (arg 2), the document no longer exists",
+              lua.Error("ctl:SetDocPointer(viewDoc)"));
+}
+
+// Numbers that would take the component outside its data are refused or held
+// to the data; refusals name the range.
+TEST_F(EditingControl, GuardsHoldNumbersToTheControlsData)
+{
+    Run(std::string(kSetText) + "settext(view, 'one\\ntwo\\n') txt = view:GetText()");
+    struct SCase
+    {
+        const char* code;
+        const char* error;
+    };
+    const SCase refused[] = {
+        {"ctl:StyleSetBold(256, true)", "Error in StyleSetBold (arg 2), expected 'int in 0..255' got '256'"},
+        {"ctl:StyleGetForeground(-1)", "Error in StyleGetForeground (arg 2), expected 'int in 0..255' got '-1'"},
+        {"ctl:StyleSetFontAttr(1e12, 10, txt, true, true, true)",
+         "Error in StyleSetFontAttr (arg 2), expected 'int in 0..255' got '2147483647'"},
+        {"ctl:TextWidth(300, txt)", "Error in TextWidth (arg 2), expected 'int in 0..255' got '300'"},
+        {"ctl:SetStyleBits(9)", "Error in SetStyleBits (arg 2), expected 'int in 0..8' got '9'"},
+        {"ctl:SetKeyWords(-1, txt)", "Error in SetKeyWords (arg 2), expected 'int in 0..8' got '-1'"},
+        {"view:GetFoldParent(1e9)", "Error in GetFoldParent (arg 2), expected 'int in 0..2' got '1000000000'"},
+        {"view:ToggleFold(-5)", "Error in ToggleFold (arg 2), expected 'int in 0..2' got '-5'"},
+        {"view:SetFoldExpanded(3, true)", "Error in SetFoldExpanded (arg 2), expected 'int in 0..2' got '3'"},
+        {"view:SetLineState(1e9, 1)", "Error in SetLineState (arg 2), expected 'int in 0..2' got '1000000000'"},
+        {"view:GetLineState(-1e300)", "Error in GetLineState (arg 2), expected 'int in 0..2' got '-2147483648'"},
+        {"view:MarginSetText(-1, txt)", "Error in MarginSetText (arg 2), expected 'int in 0..2' got '-1'"},
+        {"view:MarginSetStyle(0, 300)", "Error in MarginSetStyle (arg 3), expected 'int in 0..255' got '300'"},
+        {"view:AnnotationSetStyle(7, 1)", "Error in AnnotationSetStyle (arg 2), expected 'int in 0..2' got '7'"},
+    };
+    for (const SCase& c : refused)
+        EXPECT_EQ(c.error, lua.Error(c.code)) << c.code;
+    Run(R"(
+        assert(view:GetLineState(2) == 0)
+        assert(view:GetFoldParent(0/0) == -1)             -- NaN is line 0
+        assert(type(view:TextWidth(200, txt)) == "number")
+        ctl:ClearAll()
+        ctl:AddText(view:GetTextRange(-5, 1e9))            -- the whole text
+        ctl:AddStyledText(view:GetStyledText(1e9, 4))      -- from 4 to the end
+        ctl:StartStyling(0, 31)
+        ctl:SetStyleBytes(1000, "")                    -- two bytes given
+        ctl:SetStyleBytes(5, nil)
+        ctl:AutoCompComplete()                             -- no list shown
+        ctl:AutoCompSelect(txt)
+        ctl:CopyText(1e9, txt)
+        view:AnnotationSetText(1, txt)
+        view:AnnotationSetStyles(1, view:GetStyledText(0, 1))
+    )");
+    EXPECT_EQ(wxT("one\ntwo\ntwo\n"), control->GetText());
+    EXPECT_EQ(1, control->GetStyleAt(0));
+    EXPECT_EQ(2, control->GetStyleAt(1));
+    EXPECT_EQ(0, control->GetStyleAt(2));
 }
 
 TEST_F(EditingControl, CallTipShowExtKeepsItsPlace)

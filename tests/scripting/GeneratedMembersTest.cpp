@@ -77,6 +77,21 @@ std::map<std::string, std::string> NativeNames()
     return names;
 }
 
+// The Lua name of each class's base class ("" for none).
+std::map<std::string, std::string> BaseNames()
+{
+    std::map<std::string, std::string> bases;
+    std::ifstream in(std::string(QM_SOURCE_DIR) + "/scripting/data/types.txt");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind("class ", 0) == 0)
+        {
+            const std::vector<std::string> f = Split(line.substr(6), ';');
+            bases[f[0]] = f[4] == "-" ? "" : f[4].substr(0, f[4].find(' '));
+        }
+    return bases;
+}
+
 std::string Nils(int n)
 {
     std::string args;
@@ -134,12 +149,21 @@ TEST(GeneratedMembers, EveryMemberChecksTheArityOfItsTable)
         }
         if (!module)
         {
-            // Nothing else is in the method table.
+            // Nothing else is in the method table but the base class's methods.
+            std::string own = "{";
+            for (const auto& c : candidates)
+                if (c.first != "new")
+                    own += "['" + c.first + "'] = true, ";
+            own += "}";
+            const std::string base = BaseNames()[cls];
             const size_t methods = std::count_if(candidates.begin(), candidates.end(),
                                                  [](const auto& c) { return c.first != "new"; });
             EXPECT_EQ(std::to_string(methods),
-                      lua.Value("(function() local n = 0 for _ in pairs(debug.getregistry().SWIG." + cls +
-                                "['.fn']) do n = n + 1 end return n end)()"))
+                      lua.Value("(function() local own, n = " + own + ", 0 local base = " +
+                                (base.empty() ? std::string("{}") : "debug.getregistry().SWIG." + base + "['.fn']") +
+                                " for k in pairs(debug.getregistry().SWIG." + cls +
+                                "['.fn']) do if own[k] then n = n + 1 elseif not base[k] then n = n + 1000 end end "
+                                "return n end)()"))
                 << cls;
         }
     }
