@@ -1,6 +1,7 @@
 #include "editor/ScintillaMessages.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 #include <wx/stc/stc.h>
@@ -44,7 +45,7 @@ const Entry kMessages[] = {
     {qmc::SCI_INSERTTEXT, Param::Number, Param::Text},
     {qmc::SCI_GETSTYLEDTEXT, Param::Number, Param::Address},
     {qmc::SCI_GETCURLINE, Param::Number, Param::Result},
-    {qmc::SCI_MARKERDEFINEPIXMAP, Param::Number, Param::Text},
+    {qmc::SCI_MARKERDEFINEPIXMAP, Param::Number, Param::Xpm},
     {qmc::SCI_STYLESETFONT, Param::Number, Param::Text},
     {qmc::SCI_SETSTYLINGEX, Param::Number, Param::TextCount},
     {qmc::SCI_SETWORDCHARS, Param::Number, Param::Text},
@@ -72,7 +73,7 @@ const Entry kMessages[] = {
     {qmc::SCI_SEARCHPREV, Param::Number, Param::Text},
     {qmc::SCI_ADDREFDOCUMENT, Param::Number, Param::Address},
     {qmc::SCI_RELEASEDOCUMENT, Param::Number, Param::Address},
-    {qmc::SCI_REGISTERIMAGE, Param::Number, Param::Text},
+    {qmc::SCI_REGISTERIMAGE, Param::Number, Param::Xpm},
     {qmc::SCI_COPYTEXT, Param::Number, Param::TextCount},
     {qmc::SCI_SETWHITESPACECHARS, Param::Number, Param::Text},
     {qmc::SCI_TARGETASUTF8, Param::Number, Param::Result},
@@ -149,6 +150,76 @@ long AsNumber(const RawArg& arg, std::string& copy)
 }
 }
 
+bool CScintillaMessages::IsKeyCommand(int message)
+{
+    using namespace qmc;
+    static const int kCommands[] = {
+        SCI_LINEDOWN, SCI_LINEDOWNEXTEND, SCI_PARADOWN, SCI_PARADOWNEXTEND, SCI_LINEUP, SCI_LINEUPEXTEND, SCI_PARAUP,
+        SCI_PARAUPEXTEND, SCI_CHARLEFT, SCI_CHARLEFTEXTEND, SCI_CHARRIGHT, SCI_CHARRIGHTEXTEND, SCI_WORDLEFT,
+        SCI_WORDLEFTEXTEND, SCI_WORDRIGHT, SCI_WORDRIGHTEXTEND, SCI_WORDLEFTEND, SCI_WORDLEFTENDEXTEND,
+        SCI_WORDRIGHTEND, SCI_WORDRIGHTENDEXTEND, SCI_HOME, SCI_HOMEEXTEND, SCI_LINEEND, SCI_LINEENDEXTEND,
+        SCI_HOMEWRAP, SCI_HOMEWRAPEXTEND, SCI_LINEENDWRAP, SCI_LINEENDWRAPEXTEND, SCI_DOCUMENTSTART,
+        SCI_DOCUMENTSTARTEXTEND, SCI_DOCUMENTEND, SCI_DOCUMENTENDEXTEND, SCI_STUTTEREDPAGEUP,
+        SCI_STUTTEREDPAGEUPEXTEND, SCI_STUTTEREDPAGEDOWN, SCI_STUTTEREDPAGEDOWNEXTEND, SCI_PAGEUP, SCI_PAGEUPEXTEND,
+        SCI_PAGEDOWN, SCI_PAGEDOWNEXTEND, SCI_EDITTOGGLEOVERTYPE, SCI_CANCEL, SCI_DELETEBACK, SCI_TAB, SCI_BACKTAB,
+        SCI_NEWLINE, SCI_FORMFEED, SCI_VCHOME, SCI_VCHOMEEXTEND, SCI_VCHOMEWRAP, SCI_VCHOMEWRAPEXTEND, SCI_ZOOMIN,
+        SCI_ZOOMOUT, SCI_DELWORDLEFT, SCI_DELWORDRIGHT, SCI_DELWORDRIGHTEND, SCI_DELLINELEFT, SCI_DELLINERIGHT,
+        SCI_LINECOPY, SCI_LINECUT, SCI_LINEDELETE, SCI_LINETRANSPOSE, SCI_LINEDUPLICATE, SCI_LOWERCASE,
+        SCI_UPPERCASE, SCI_LINESCROLLDOWN, SCI_LINESCROLLUP, SCI_WORDPARTLEFT, SCI_WORDPARTLEFTEXTEND,
+        SCI_WORDPARTRIGHT, SCI_WORDPARTRIGHTEXTEND, SCI_DELETEBACKNOTLINE, SCI_HOMEDISPLAY, SCI_HOMEDISPLAYEXTEND,
+        SCI_LINEENDDISPLAY, SCI_LINEENDDISPLAYEXTEND, SCI_LINEDOWNRECTEXTEND, SCI_LINEUPRECTEXTEND,
+        SCI_CHARLEFTRECTEXTEND, SCI_CHARRIGHTRECTEXTEND, SCI_HOMERECTEXTEND, SCI_VCHOMERECTEXTEND,
+        SCI_LINEENDRECTEXTEND, SCI_PAGEUPRECTEXTEND, SCI_PAGEDOWNRECTEXTEND, SCI_SELECTIONDUPLICATE, SCI_SELECTALL,
+        SCI_UNDO, SCI_REDO, SCI_CUT, SCI_COPY, SCI_PASTE, SCI_CLEAR, SCI_COPYALLOWLINE};
+    return std::find(std::begin(kCommands), std::end(kCommands), message) != std::end(kCommands);
+}
+
+namespace
+{
+// The quoted strings of a text, each up to its closing quote.
+std::vector<std::string> QuotedStrings(const char* text, std::size_t length)
+{
+    std::vector<std::string> strings;
+    const char* end = text + length;
+    for (const char* p = std::find(text, end, '"'); p != end;)
+    {
+        const char* close = std::find(p + 1, end, '"');
+        if (close == end)
+            break;
+        strings.emplace_back(p + 1, close);
+        p = std::find(close + 1, end, '"');
+    }
+    return strings;
+}
+}
+
+bool CScintillaMessages::IsXpmText(const char* text, std::size_t length)
+{
+    static const char kHeader[] = "/* XPM */";
+    if (!text || length < sizeof(kHeader) - 1 || std::memcmp(text, kHeader, sizeof(kHeader) - 1) != 0)
+        return false;
+    const std::vector<std::string> strings = QuotedStrings(text, length);
+    if (strings.empty())
+        return false;
+    int width = 0, height = 0, colours = 0, perPixel = 0;
+    if (std::sscanf(strings[0].c_str(), "%d %d %d %d", &width, &height, &colours, &perPixel) != 4)
+        return false;
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024 || colours <= 0 || colours > 256 ||
+        perPixel != 1 || strings.size() != static_cast<std::size_t>(1 + colours + height))
+        return false;
+    // Colour lines: "<code> c <colour>", a hex colour of six digits at least.
+    for (int c = 1; c <= colours; ++c)
+    {
+        const std::string& line = strings[c];
+        if (line.size() < 4 || (line[4] == '#' && line.size() < 11))
+            return false;
+    }
+    for (std::size_t row = 1 + colours; row < strings.size(); ++row)
+        if (strings[row].size() != static_cast<std::size_t>(width))
+            return false;
+    return true;
+}
+
 bool CScintillaMessages::TableIsOrdered()
 {
     return std::is_sorted(std::begin(kMessages), std::end(kMessages),
@@ -200,6 +271,12 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
     {
     case Param::Number:
         l = AsNumber(lParam, held.lText);
+        break;
+    case Param::Xpm:
+        if (!IsText(lParam) || !IsXpmText(lParam.text, lParam.length))
+            return Refuse(message, "lParam must be an image in the XPM text form");
+        held.lText.assign(lParam.text, lParam.length);
+        l = reinterpret_cast<long>(held.lText.c_str());
         break;
     case Param::Text:
     case Param::TextCount:

@@ -60,6 +60,7 @@ public:
         MarginStyles,   // style bytes, one per byte of line wParam's margin text
         AnnotationStyles, // style bytes, one per byte of line wParam's annotation
         EncodeSource,   // a string read for the length set by SCI_SETLENGTHFORENCODE
+        Xpm,            // an image in the XPM text form, checked whole
         Result,         // a buffer the component fills; 0 asks for the size
         ResultCount,    // a buffer of wParam bytes the component fills
         Address         // never from a script
@@ -82,6 +83,13 @@ public:
     // A refused message is not sent; its result is 0.
     static long Send(wxStyledTextCtrl& control, int message, const RawArg& wParam, const RawArg& lParam,
                      int lengthForEncode);
+
+    // Whether the message is a keyboard command: one the component's key
+    // map may run, taking no parameters.
+    static bool IsKeyCommand(int message);
+    // Whether the text is an image in the XPM text form whose every row
+    // fits what its header declares (the component trusts the header).
+    static bool IsXpmText(const char* text, std::size_t length);
 
     // Reports a refused message on the debug output; returns 0.
     static long Refuse(int message, const std::string& why);

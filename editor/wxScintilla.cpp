@@ -5,9 +5,11 @@
 #include <string>
 #include <typeinfo>
 #include <wx/display.h>
+#include <wx/log.h>
 #include <wx/popupwin.h>
 
 #include "editor/NativeWindow.h"
+#include "platform/Platform.h"
 #include "editor/lexers/ControlLexDocument.h"
 #include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerInstance.h"
@@ -299,6 +301,23 @@ long OwnStringAnswer(int msg, const RawArg& lParam, const std::string& answer)
     return static_cast<long>(answer.size());
 }
 
+// Sends the toolkit's log to the debug output while it lives.
+class CLogToDebugOutput : public wxLog
+{
+public:
+    CLogToDebugOutput() : m_previous(wxLog::SetActiveTarget(this)) {}
+    ~CLogToDebugOutput() override { wxLog::SetActiveTarget(m_previous); }
+
+protected:
+    void DoLogTextAtLevel(wxLogLevel, const wxString& text) override
+    {
+        Platform::DebugOutput(std::string(text.utf8_str()));
+    }
+
+private:
+    wxLog* m_previous;
+};
+
 std::string TextOf(const RawArg& arg)
 {
     return std::string(arg.text, arg.length);
@@ -365,6 +384,17 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         if (!wParam.isText)
             m_lengthForEncode = static_cast<int>(wParam.number);
         break;
+    case qmc::SCI_ASSIGNCMDKEY:
+        if (lParam.isText || !CScintillaMessages::IsKeyCommand(static_cast<int>(lParam.number)))
+            return CScintillaMessages::Refuse(msg, "lParam must be a keyboard command");
+        break;
+    case qmc::SCI_LOADLEXERLIBRARY:
+    {
+        // The toolkit reports a library it cannot load in its log, which
+        // would show a modal box: the report goes to the debug output.
+        CLogToDebugOutput log;
+        return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+    }
     case SCI_CALLTIPSHOWEXT:
         if (!lText || wParam.isText)
             return CScintillaMessages::Refuse(msg, "wParam must be a position and lParam a string");
@@ -424,6 +454,20 @@ void wxScintilla::AnnotationSetStyles(int line, const wxMemoryBuffer& styles)
 void wxScintilla::SetSelection(long from, long to)
 {
     wxStyledTextCtrl::SendMsg(qmc::SCI_SETSEL, from, to);
+}
+
+void wxScintilla::CmdKeyExecute(int cmd)
+{
+    if (!CScintillaMessages::IsKeyCommand(cmd))
+        return static_cast<void>(CScintillaMessages::Refuse(cmd, "not a keyboard command"));
+    wxStyledTextCtrl::CmdKeyExecute(cmd);
+}
+
+void wxScintilla::CmdKeyAssign(int key, int modifiers, int cmd)
+{
+    if (!CScintillaMessages::IsKeyCommand(cmd))
+        return static_cast<void>(CScintillaMessages::Refuse(cmd, "not a keyboard command"));
+    wxStyledTextCtrl::CmdKeyAssign(key, modifiers, cmd);
 }
 
 void wxScintilla::StartStyling(int start, int mask)

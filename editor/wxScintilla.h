@@ -167,6 +167,10 @@ public:
     void AnnotationSetStyles(int line, const wxMemoryBuffer& styles);
     // The component's own selection message: anchor at from, caret at to.
     void SetSelection(long from, long to) override;
+    // Run and bind only keyboard commands (see CScintillaMessages::IsKeyCommand):
+    // the component runs any message it is given here with both parameters 0.
+    void CmdKeyExecute(int cmd);
+    void CmdKeyAssign(int key, int modifiers, int cmd);
     void StartStyling(int start, int mask);
     void UsePopUp(bool allowPopUp);
     int GetStyleBits() const;

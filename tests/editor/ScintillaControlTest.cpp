@@ -350,3 +350,47 @@ TEST_F(ScintillaControl, RawSendersKeepTheComponentInsideTheStringsGiven)
     // A getter given nil writes into a buffer of its own and answers the length.
     EXPECT_EQ(m_ctrl->SendConstConstString(4008, "my.key", nullptr), 2);
 }
+
+namespace
+{
+TEST_F(ScintillaControl, OnlyKeyboardCommandsRunAsKeyCommands)
+{
+    m_ctrl->SetText(wxT("one two"));
+    m_ctrl->CmdKeyExecute(2377); // a message with a pointer parameter
+    m_ctrl->CmdKeyExecute(2150); // FINDTEXT, which reads a structure
+    m_ctrl->CmdKeyAssign('K', wxSTC_KEYMOD_CTRL, 2150);
+    EXPECT_EQ(m_ctrl->SendMsg(2070, 'K' + (wxSTC_KEYMOD_CTRL << 16), 2150), 0);
+    m_ctrl->CmdKeyExecute(wxSTC_CMD_DOCUMENTEND);
+    EXPECT_EQ(m_ctrl->GetCurrentPos(), 7);
+    m_ctrl->CmdKeyExecute(wxSTC_CMD_SELECTALL);
+    EXPECT_EQ(m_ctrl->GetSelectedText(), wxT("one two"));
+}
+
+TEST_F(ScintillaControl, ImagesMustBeXpmTextThatFitsItsHeader)
+{
+    const int SCI_MARKERDEFINEPIXMAP = 2049, SCI_REGISTERIMAGE = 2405;
+    const char* good = "/* XPM */ static char *x[] = {\"2 2 1 1\", \"a c #FF0000\", \"aa\", \"aa\"};";
+    const char* wideRow = "/* XPM */ static char *x[] = {\"2 2 1 1\", \"a c #FF0000\", \"aaaaaaaa\", \"aa\"};";
+    const char* missingRow = "/* XPM */ static char *x[] = {\"2 9 1 1\", \"a c #FF0000\", \"aa\"};";
+    for (int message : {SCI_MARKERDEFINEPIXMAP, SCI_REGISTERIMAGE})
+    {
+        EXPECT_FALSE(CScintillaMessages::Send(*m_ctrl, message, RawArg::Number(1), RawArg::Text("any text"), -1));
+        EXPECT_FALSE(CScintillaMessages::IsXpmText(wideRow, std::strlen(wideRow)));
+        EXPECT_FALSE(CScintillaMessages::IsXpmText(missingRow, std::strlen(missingRow)));
+        m_ctrl->SendConstString(message, 1, "any text that is not XPM");
+        m_ctrl->SendConstString(message, 1, wideRow);
+        m_ctrl->SendConstString(message, 1, good);
+    }
+    EXPECT_TRUE(CScintillaMessages::IsXpmText(good, std::strlen(good)));
+    m_ctrl->MarkerAdd(0, 1);
+    m_ctrl->Refresh();
+    m_ctrl->Update();
+}
+
+TEST_F(ScintillaControl, AMissingLexerLibraryIsReportedOnTheDebugOutput)
+{
+    m_ctrl->SendConstString(4007, 0, "/no/such/lexer.so");
+    qmtest::PumpPending(); // a toolkit log box would block here
+    EXPECT_EQ(m_ctrl->GetText(), wxT(""));
+}
+}
