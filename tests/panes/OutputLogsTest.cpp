@@ -128,6 +128,11 @@ TEST(PluginsOutput, NoByteOfTheTextIsLost)
         const wxCharBuffer raw = log->GetTextRaw();
         EXPECT_EQ(c.document + "\n", std::string(raw.data(), static_cast<size_t>(log->GetLength()))) << c.bytes;
     }
+    // The same from Lua, whose strings hold any byte.
+    log->ClearLog();
+    ASSERT_EQ("", panestest::RunLua("Quillmere.CGW.GetPluginsOutput():Log('a\\0b\\255', 0)"));
+    const wxCharBuffer raw = log->GetTextRaw();
+    EXPECT_EQ(std::string("a\0b\xef\xbf\xbd\n", 7), std::string(raw.data(), static_cast<size_t>(log->GetLength())));
 }
 
 TEST(PluginsOutput, TheEndScrollsIntoViewAtTheNextIdleTurn)

@@ -68,9 +68,9 @@ std::vector<std::string> TakeLog()
     return lines;
 }
 
-ViewsFrame::ViewsFrame()
+ViewsFrame::ViewsFrame(const char* suite)
 {
-    frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/views"));
+    frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxString(suite));
     lua_register(State(), "test_build_log_text", &BuildLogText);
     // The fixture's script runs at the first call of one of its extensions;
     // its globals are set up here so that every test starts clean.

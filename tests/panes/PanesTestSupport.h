@@ -21,12 +21,12 @@ std::string RunLua(const std::string& code);
 // What the recorder fixture's extensions recorded, in order; emptied by the call.
 std::vector<std::string> TakeLog();
 
-// A real main frame over the recorder fixture, the fixture's record and
-// behaviour emptied; destroyed with the object.
+// A real main frame over a fixture suite (by default the recorder, its
+// record and behaviour emptied); destroyed with the object.
 class ViewsFrame
 {
 public:
-    ViewsFrame();
+    explicit ViewsFrame(const char* suite = "/views");
     ~ViewsFrame();
     ViewsFrame(const ViewsFrame&) = delete;
     ViewsFrame& operator=(const ViewsFrame&) = delete;
