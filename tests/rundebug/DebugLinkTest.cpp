@@ -78,6 +78,7 @@ TEST_F(DebugLinkTest, AnEmptyResponseCarriesNoPayloadWhateverItsReservedWord)
 
 TEST_F(DebugLinkTest, CommandsQueuedBeforeAnAgentGoOutAfterTheGreetingInOrder)
 {
+    m_manager.reset(new CDebuggingManager(0));
     m_manager->StepOver();
     m_manager->AddBreakpoint("a.lua", 3);
     m_manager->StepInto();
