@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the program's images (splash and Output pane page icons) as PNG files.
+"""Draws the program's images (splash, pane page icons, breakpoint markers) as PNG files.
 
 Run once after changing a picture; the PNG files it writes are committed.
 Needs nothing beyond the Python standard library.
@@ -63,6 +63,18 @@ ICONS = {
     "build": ((200, 120, 40), lambda x, y: (6 <= x <= 9 and 4 <= y <= 14) or (2 <= x <= 13 and 1 <= y <= 4)),
     "searchresult": ((60, 150, 80), lambda x, y: 9 <= (x - 6) ** 2 + (y - 6) ** 2 <= 25 or (9 <= x <= 14 and x - 1 <= y <= x + 1)),
     "context": ((130, 80, 170), lambda x, y: 2 <= x <= 13 and y in (3, 4, 7, 8, 11, 12) and not (y > 10 and x > 9)),
+    # The Debug pane's pages.
+    "breakpoint": ((200, 40, 40), lambda x, y: (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 36),
+    "callstack": ((60, 120, 200), lambda x, y: 2 <= x <= 13 and y in (2, 3, 6, 7, 10, 11) and x >= 2 + y // 4),
+    "variable": ((60, 150, 80), lambda x, y: (abs(x - y) <= 1 or abs(x + y - 15) <= 1) and 3 <= y <= 12),
+    "thread": ((200, 120, 40), lambda x, y: (x in (4, 5, 10, 11) and 2 <= y <= 13) or (y in (7, 8) and 2 <= x <= 13)),
+    "debugrun": ((130, 80, 170), lambda x, y: 3 <= x <= 12 and abs(y - 7.5) <= (x - 3) * 0.6 + 0.5),
+}
+
+# The breakpoint markers (12x12): a red disc, and a grey ring for a disabled one.
+MARKERS = {
+    "breakpoint": ((200, 40, 40), lambda x, y: (x - 5.5) ** 2 + (y - 5.5) ** 2 <= 25),
+    "invalid_breakpoint": ((150, 150, 150), lambda x, y: 9 <= (x - 5.5) ** 2 + (y - 5.5) ** 2 <= 25),
 }
 
 def tool(x, y):
@@ -80,3 +92,5 @@ if __name__ == "__main__":
     write_png(os.path.join(HERE, "Quillmere.png"), 16, 16, tool)
     for name, (colour, shape) in ICONS.items():
         write_png(os.path.join(HERE, "image", "pane", name + ".png"), 16, 16, icon(colour, shape))
+    for name, (colour, shape) in MARKERS.items():
+        write_png(os.path.join(HERE, "image", "marker", name + ".png"), 12, 12, icon(colour, shape))

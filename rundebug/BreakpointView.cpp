@@ -1,9 +1,111 @@
 #include "rundebug/BreakpointView.h"
 
+#include <algorithm>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/imaglist.h>
 #include <wx/intl.h>
+#include <wx/listctrl.h>
+#include <wx/log.h>
 
-CBreakpointView::CBreakpointView(wxWindow* parent)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL)
+#include "rundebug/ReportList.h"
+#include "shell/AppPaths.h"
+
+namespace
 {
-    AppendColumn(_("Breakpoint"), wxLIST_FORMAT_LEFT, 300);
+constexpr int kMarkerSize = 12;
+
+wxImageList* MarkerImages()
+{
+    auto* images = new wxImageList(kMarkerSize, kMarkerSize, true);
+    for (const wxChar* name : {wxT("/rc/image/marker/breakpoint.png"), wxT("/rc/image/marker/invalid_breakpoint.png")})
+    {
+        wxImage image;
+        wxLogNull quiet;
+        if (!image.LoadFile(GetExeDirectory() + name, wxBITMAP_TYPE_PNG))
+        {
+            // A missing marker leaves its rows without a picture; the blank
+            // keeps the other marker at its index.
+            image.Create(kMarkerSize, kMarkerSize);
+            image.InitAlpha();
+            std::fill_n(image.GetAlpha(), kMarkerSize * kMarkerSize, 0);
+        }
+        images->Add(wxBitmap(image.Rescale(kMarkerSize, kMarkerSize)));
+    }
+    return images;
+}
+}
+
+CBreakpointView::CBreakpointView(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
+      m_caption(caption)
+{
+    using ReportList::kDefaultWidth;
+    m_list = ReportList::Create(this, {{wxTRANSLATE("Name"), 200},
+                                       {wxTRANSLATE("Condition"), 100},
+                                       {wxTRANSLATE("Hit Count"), kDefaultWidth},
+                                       {wxTRANSLATE("Process"), 400}});
+    m_list->AssignImageList(MarkerImages(), wxIMAGE_LIST_SMALL);
+}
+
+wxString CBreakpointView::RowKey(const std::string& file, long line)
+{
+    const wxFileName path(ReportList::FromLocal(file), wxPATH_NATIVE);
+    return path.GetFullName() + _(" , line ") + wxString::Format(wxT("%ld"), line) + _(" , in ") +
+           path.GetPath(wxPATH_GET_VOLUME, wxPATH_NATIVE);
+}
+
+void CBreakpointView::AddBreakpoint(const std::string& file, long line, long hitCount, const std::string& condition)
+{
+    const long row = m_list->InsertItem(m_list->GetItemCount(), RowKey(file, line), kEnabledImage);
+    m_list->SetItem(row, 1, ReportList::FromLocal(condition));
+    m_list->SetItem(row, 2, wxString::Format(wxT("%ld"), hitCount));
+}
+
+long CBreakpointView::FindRow(const std::string& file, long line) const
+{
+    const wxString key = RowKey(file, line);
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        if (m_list->GetItemText(row, 0) == key)
+            return row;
+    return -1;
+}
+
+bool CBreakpointView::RemoveBreakpoint(const std::string& file, long line)
+{
+    const long row = FindRow(file, line);
+    return row >= 0 && m_list->DeleteItem(row);
+}
+
+bool CBreakpointView::DisableBreakpoint(const std::string& file, long line)
+{
+    const long row = FindRow(file, line);
+    return row >= 0 && m_list->SetItemImage(row, kDisabledImage);
+}
+
+bool CBreakpointView::EnableBreakpoint(const std::string& file, long line)
+{
+    const long row = FindRow(file, line);
+    return row >= 0 && m_list->SetItemImage(row, kEnabledImage);
+}
+
+void CBreakpointView::ClearAllBreakpoints()
+{
+    m_list->DeleteAllItems();
+}
+
+void CBreakpointView::SetColumnOfAll(long column, const wxString& text)
+{
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+        m_list->SetItem(row, column, text);
+}
+
+void CBreakpointView::SetProcess(const std::string& name)
+{
+    SetColumnOfAll(3, ReportList::FromLocal(name));
+}
+
+void CBreakpointView::ClearProcess()
+{
+    SetColumnOfAll(3, wxString());
 }

@@ -1,14 +1,26 @@
 #pragma once
 
 #include <string>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 
-// The call stack of the debugged program; plugins fill it through the debugger link.
-class CCallStackView : public wxListCtrl
+class wxListCtrl;
+
+// The call stack of the debugged program, as a debugger plugin reports it.
+class CCallStackView : public wxPanel
 {
 public:
-    explicit CCallStackView(wxWindow* parent);
-    void Clear() { DeleteAllItems(); }
-    // For plugins; adds nothing until the debugger's views are built.
-    void Add(const std::string&, const std::string&, const std::string&, const std::string&, const std::string&) {}
+    CCallStackView(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
+
+    const wxString& GetCaption() const { return m_caption; }
+    wxListCtrl* GetList() const { return m_list; }
+
+    // The file (fourth) goes under "File", the last column, and the line
+    // (fifth) under "Line".
+    void Add(const std::string& nr, const std::string& address, const std::string& function, const std::string& file,
+             const std::string& line);
+    void Clear();
+
+private:
+    wxListCtrl* m_list;
+    wxString m_caption;
 };

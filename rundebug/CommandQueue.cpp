@@ -1,29 +1,17 @@
 #include "rundebug/CommandQueue.h"
 
-bool CCommandQueue::Has() const
-{
-    std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_commands.empty();
-}
+CCommandQueue g_cq;
 
 void CCommandQueue::Push(const CRemoteCommand& command)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_commands.push_back(command);
+    Append(command);
+    std::lock_guard<std::mutex> lock(m_doorbellMutex);
+    if (m_doorbell)
+        m_doorbell();
 }
 
-CRemoteCommand CCommandQueue::Get()
+void CCommandQueue::SetDoorbell(std::function<void()> doorbell)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_commands.empty())
-        return CRemoteCommand();
-    CRemoteCommand oldest = std::move(m_commands.front());
-    m_commands.pop_front();
-    return oldest;
-}
-
-CCommandQueue& CCommandQueue::Program()
-{
-    static CCommandQueue queue;
-    return queue;
+    std::lock_guard<std::mutex> lock(m_doorbellMutex);
+    m_doorbell = std::move(doorbell);
 }

@@ -1,56 +1,88 @@
 #include "rundebug/DebugPane.h"
 
+#include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/notebook.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
+#include "panes/Notebook.h"
 #include "rundebug/BreakpointView.h"
 #include "rundebug/CallStackView.h"
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/ThreadView.h"
 #include "rundebug/VariableView.h"
+#include "shell/AppPaths.h"
+
+namespace
+{
+// The book's style: tabs at the bottom.
+constexpr long kTabsAtBottom = 0x8;
+
+// A missing image leaves the page without an icon; the page still works.
+wxBitmap PageImage(const wxChar* relative)
+{
+    wxImage image;
+    wxLogNull quiet;
+    if (image.LoadFile(GetExeDirectory() + relative, wxBITMAP_TYPE_PNG))
+        return wxBitmap(image);
+    return wxNullBitmap;
+}
+}
 
 CDebugPane::CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)
-    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
       m_manager(manager), m_caption(caption)
 {
+    CreateUI();
+}
+
+template <class View>
+View* CDebugPane::AddView(const wxString& caption, const wxChar* image)
+{
+    auto* view = new View(m_notebook, caption, wxID_ANY);
+    m_notebook->AddPage(view, view->GetCaption(), view->GetCaption(), PageImage(image), false);
+    return view;
+}
+
+void CDebugPane::CreateUI()
+{
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_notebook = new wxNotebook(this, wxID_ANY);
-    m_breakpoint = new CBreakpointView(m_notebook);
-    m_callStack = new CCallStackView(m_notebook);
-    m_variable = new CVariableView(m_notebook);
-    m_thread = new CThreadView(m_notebook);
-    m_runLog = new CDebugRunLogView(m_notebook);
-    m_notebook->AddPage(m_breakpoint, _("Breakpoints"), true);
-    m_notebook->AddPage(m_callStack, _("Call Stack"));
-    m_notebook->AddPage(m_variable, _("Variables"));
-    m_notebook->AddPage(m_thread, _("Threads"));
-    m_notebook->AddPage(m_runLog, _("Debug & Run"));
-    sizer->Add(m_notebook, 1, wxEXPAND);
     SetSizer(sizer);
+    m_notebook = new CNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kTabsAtBottom);
+    sizer->Add(m_notebook, 1, wxEXPAND | wxALL, 1);
+
+    m_breakpoint = AddView<CBreakpointView>(_("Breakpoints"), wxT("/rc/image/pane/breakpoint.png"));
+    m_callStack = AddView<CCallStackView>(_("Call Stack"), wxT("/rc/image/pane/callstack.png"));
+    m_variable = AddView<CVariableView>(_("Variable"), wxT("/rc/image/pane/variable.png"));
+    m_thread = AddView<CThreadView>(_("Thread"), wxT("/rc/image/pane/thread.png"));
+    m_runLog = AddView<CDebugRunLogView>(_("Debug & Run"), wxT("/rc/image/pane/debugrun.png"));
+
+    if (m_notebook->GetPageCount() > 0)
+        m_notebook->SetSelection(0, true);
+    Layout();
 }
 
 void CDebugPane::SelectBreakpointView()
 {
-    m_notebook->SetSelection(0);
+    m_notebook->SetSelection(0, true);
 }
 
 void CDebugPane::SelectCallStackView()
 {
-    m_notebook->SetSelection(1);
+    m_notebook->SetSelection(1, true);
 }
 
 void CDebugPane::SelectVariableView()
 {
-    m_notebook->SetSelection(2);
+    m_notebook->SetSelection(2, true);
 }
 
 void CDebugPane::SelectThreadView()
 {
-    m_notebook->SetSelection(3);
+    m_notebook->SetSelection(3, true);
 }
 
 void CDebugPane::SelectDebugRunLogView()
 {
-    m_notebook->SetSelection(4);
+    m_notebook->SetSelection(4, true);
 }

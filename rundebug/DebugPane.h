@@ -3,7 +3,7 @@
 #include <wx/panel.h>
 
 class wxAuiManager;
-class wxNotebook;
+class CNotebook;
 class CBreakpointView;
 class CCallStackView;
 class CVariableView;
@@ -11,7 +11,8 @@ class CThreadView;
 class CDebugRunLogView;
 
 // The docked Debug pane: breakpoints, call stack, variables, threads and the
-// Debug & Run log.
+// Debug & Run log, as pages of a book with the tabs at the bottom. Plugins
+// fill the views; the pane only shows them.
 class CDebugPane : public wxPanel
 {
 public:
@@ -29,15 +30,20 @@ public:
     void SelectThreadView();
     void SelectDebugRunLogView();
 
-    wxNotebook* GetNotebook() const { return m_notebook; }
+    CNotebook* GetNotebook() const { return m_notebook; }
+    const wxString& GetCaption() const { return m_caption; }
 
 private:
-    wxNotebook* m_notebook;
-    CBreakpointView* m_breakpoint;
-    CCallStackView* m_callStack;
-    CVariableView* m_variable;
-    CThreadView* m_thread;
-    CDebugRunLogView* m_runLog;
+    void CreateUI();
+    template <class View>
+    View* AddView(const wxString& caption, const wxChar* image);
+
+    CNotebook* m_notebook = nullptr;
+    CThreadView* m_thread = nullptr;
+    CVariableView* m_variable = nullptr;
+    CCallStackView* m_callStack = nullptr;
+    CBreakpointView* m_breakpoint = nullptr;
+    CDebugRunLogView* m_runLog = nullptr;
     wxAuiManager& m_manager;
     wxString m_caption;
 };

@@ -1,9 +1,23 @@
 #include "rundebug/ThreadView.h"
 
-#include <wx/intl.h>
+#include "rundebug/ReportList.h"
 
-CThreadView::CThreadView(wxWindow* parent)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL)
+CThreadView::CThreadView(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
+      m_caption(caption)
 {
-    AppendColumn(_("Thread"), wxLIST_FORMAT_LEFT, 300);
+    using ReportList::kDefaultWidth;
+    m_list = ReportList::Create(this, {{wxTRANSLATE("Active"), kDefaultWidth},
+                                       {wxTRANSLATE("Number"), kDefaultWidth},
+                                       {wxTRANSLATE("Information"), kDefaultWidth}});
+}
+
+void CThreadView::Add(const std::string& active, const std::string& number, const std::string& information)
+{
+    ReportList::Append(m_list, {&active, &number, &information});
+}
+
+void CThreadView::Clear()
+{
+    m_list->DeleteAllItems();
 }

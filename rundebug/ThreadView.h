@@ -1,14 +1,23 @@
 #pragma once
 
 #include <string>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 
-// The threads of the debugged program; plugins fill it through the debugger link.
-class CThreadView : public wxListCtrl
+class wxListCtrl;
+
+// The threads of the debugged program, as a debugger plugin reports them.
+class CThreadView : public wxPanel
 {
 public:
-    explicit CThreadView(wxWindow* parent);
-    void Clear() { DeleteAllItems(); }
-    // For plugins; adds nothing until the debugger's views are built.
-    void Add(const std::string&, const std::string&, const std::string&) {}
+    CThreadView(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
+
+    const wxString& GetCaption() const { return m_caption; }
+    wxListCtrl* GetList() const { return m_list; }
+
+    void Add(const std::string& active, const std::string& number, const std::string& information);
+    void Clear();
+
+private:
+    wxListCtrl* m_list;
+    wxString m_caption;
 };

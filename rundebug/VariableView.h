@@ -1,14 +1,23 @@
 #pragma once
 
 #include <string>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 
-// The variables of the debugged program; plugins fill it through the debugger link.
-class CVariableView : public wxListCtrl
+class wxListCtrl;
+
+// The variables of the debugged program, as a debugger plugin reports them.
+class CVariableView : public wxPanel
 {
 public:
-    explicit CVariableView(wxWindow* parent);
-    void Clear() { DeleteAllItems(); }
-    // For plugins; adds nothing until the debugger's views are built.
-    void Add(const std::string&, const std::string&, const std::string&, const std::string&) {}
+    CVariableView(wxWindow* parent, const wxString& caption, wxWindowID id = wxID_ANY);
+
+    const wxString& GetCaption() const { return m_caption; }
+    wxListCtrl* GetList() const { return m_list; }
+
+    void Add(const std::string& variable, const std::string& value, const std::string& type, const std::string& scope);
+    void Clear();
+
+private:
+    wxListCtrl* m_list;
+    wxString m_caption;
 };

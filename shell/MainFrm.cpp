@@ -666,7 +666,7 @@ void CMainFrm::OnMRUFile(wxCommandEvent& event)
 void CMainFrm::OnIdle(wxIdleEvent& event)
 {
     const bool debugging = CDebuggingManager::QueryInstance()->IsDebugging();
-    if (ProcessDebugQueues(CResponseQueue::Program(), CCommandQueue::Program(), debugging))
+    if (ProcessDebugQueues(g_rq, g_cq, debugging))
         event.RequestMore();
 }
 
@@ -674,15 +674,17 @@ bool CMainFrm::ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& comm
 {
     if (responses.Has())
     {
-        const CRemoteResponse response = responses.Get();
+        CRemoteResponse response = responses.Get();
         // The payload reaches Lua as its exact bytes, zero bytes included.
+        const std::string payload = response.payload ? std::string(response.payload, response.size) : std::string();
+        response.Destroy();
         CExtensionPoint(m_debugResponseIds)
             .Call(EFireMode::CallAll, "process", static_cast<lua_Number>(response.result), response.param1,
-                  static_cast<lua_Number>(response.param2), response.payload);
+                  static_cast<lua_Number>(response.param2), payload);
         return responses.Has();
     }
     if (debugging && !commands.Has())
-        commands.Push(CRemoteCommand(kPollCommand, 0, 0, 0));
+        commands.Push(CRemoteCommand(CW_POLL, 0, 0, 0));
     return false;
 }
 

@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "panes/ChoiceBook.h"
 #include "panes/OutputPane.h"
+#include "panes/Notebook.h"
 #include "panes/PluginsOutput.h"
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/DebugPane.h"

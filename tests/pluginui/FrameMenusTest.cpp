@@ -1,5 +1,6 @@
 // The frame's own menus (Window, Tools, recent lists), the hand-over of
 // debugger responses at idle time and the panes' registration.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
@@ -128,29 +129,36 @@ TEST(FrameMenus, RecentSolutionsOpenByTheirPlace)
     apptest::DestroyFrame(frame);
 }
 
+namespace
+{
+CRemoteResponse Response(TResponseResult result, long param1, unsigned long param2, const std::string& bytes)
+{
+    CRemoteResponse response(result, param1, param2, static_cast<unsigned int>(bytes.size()));
+    if (!bytes.empty())
+    {
+        response.payload = new char[bytes.size()];
+        std::copy(bytes.begin(), bytes.end(), response.payload);
+    }
+    return response;
+}
+}
+
 TEST(FrameIdle, ResponsesReachPluginsAsTheirExactBytesOnePerStep)
 {
     CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
     TakeLog();
     CResponseQueue responses;
     CCommandQueue commands;
-    CRemoteResponse first;
-    first.result = -5;
-    first.param1 = -7;
-    first.param2 = 4000000000u;
-    first.payload = std::string("ab\0c", 4);
-    responses.Push(first);
-    CRemoteResponse second;
-    second.payload = "abc";
-    responses.Push(second);
+    responses.Push(Response(TResponseResult(-5), -7, 4000000000u, std::string("ab\0c", 4)));
+    responses.Push(Response(RR_OK, 0, 0, "abc"));
     responses.Push(CRemoteResponse());
 
     EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true)) << "more responses wait";
     EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true));
     EXPECT_FALSE(frame->ProcessDebugQueues(responses, commands, true));
     EXPECT_FALSE(commands.Has()) << "no poll while responses came";
-    EXPECT_EQ((std::vector<std::string>{"response -5 -7 4000000000 \"ab\\000c\"", "response 0 0 0 \"abc\"",
-                                        "response 0 0 0 \"\""}),
+    EXPECT_EQ((std::vector<std::string>{"response -5 -7 4000000000 \"ab\\000c\"", "response 1 0 0 \"abc\"",
+                                        "response 1 0 0 \"\""}),
               TakeLog());
     apptest::DestroyFrame(frame);
 }
@@ -165,10 +173,11 @@ TEST(FrameIdle, ADebugSessionQueuesOnePollAtATime)
     frame->ProcessDebugQueues(responses, commands, true);
     frame->ProcessDebugQueues(responses, commands, true);
     const CRemoteCommand poll = commands.Get();
-    EXPECT_EQ(kPollCommand, poll.word);
+    EXPECT_EQ(CW_POLL, poll.word);
     EXPECT_EQ(0, poll.param1);
     EXPECT_EQ(0u, poll.param2);
-    EXPECT_TRUE(poll.payload.empty());
+    EXPECT_EQ(0u, poll.size);
+    EXPECT_EQ(nullptr, poll.payload);
     EXPECT_FALSE(commands.Has()) << "never two polls queued";
     frame->ProcessDebugQueues(responses, commands, true);
     EXPECT_TRUE(commands.Has()) << "the next poll once the last was taken";
@@ -180,8 +189,8 @@ TEST(FrameIdle, AQueuedResponseIsHandedOnWithoutFurtherEvents)
     CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
     TakeLog();
     for (int i = 0; i < 3; ++i)
-        CResponseQueue::Program().Push(CRemoteResponse());
-    EXPECT_TRUE(qmtest::PumpUntil([] { return !CResponseQueue::Program().Has(); }));
+        g_rq.Push(CRemoteResponse());
+    EXPECT_TRUE(qmtest::PumpUntil([] { return !g_rq.Has(); }));
     EXPECT_EQ(3u, TakeLog().size());
     apptest::DestroyFrame(frame);
 }

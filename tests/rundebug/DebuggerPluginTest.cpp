@@ -1,0 +1,223 @@
+// A debugger plugin driving the link in the real main frame: its menu starts
+// the link, the test agent's answers reach its `process`, the idle step polls,
+// the plugin fills the Debug pane, and every command method sends its bytes.
+#include <cstdlib>
+#include <future>
+#include <gtest/gtest.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
+#include <wx/menu.h>
+
+#include "AppTestSupport.h"
+#include "DebugLinkSupport.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "rundebug/BreakpointView.h"
+#include "rundebug/CallStackView.h"
+#include "rundebug/DebugPane.h"
+#include "rundebug/DebugRunLogView.h"
+#include "rundebug/ThreadView.h"
+#include "rundebug/VariableView.h"
+#include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
+#include "support/TestSupport.h"
+
+using namespace linktest;
+
+namespace
+{
+lua_State* State()
+{
+    return CLuaInterpreterHolder::Instance().GetLuaState();
+}
+
+// Runs a chunk; "" on success, else the error text.
+std::string RunLua(const std::string& code)
+{
+    lua_State* L = State();
+    const int top = lua_gettop(L);
+    std::string error;
+    if (luaL_dostring(L, code.c_str()) != 0)
+        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
+    lua_settop(L, top);
+    return error;
+}
+
+std::vector<std::string> DebugLog()
+{
+    lua_State* L = State();
+    std::vector<std::string> lines;
+    lua_getglobal(L, "dbg_log");
+    for (int i = 1; lua_istable(L, -1); ++i)
+    {
+        lua_rawgeti(L, -1, i);
+        if (lua_isnil(L, -1))
+        {
+            lua_pop(L, 1);
+            break;
+        }
+        size_t length = 0;
+        const char* text = lua_tolstring(L, -1, &length);
+        lines.emplace_back(text, length);
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return lines;
+}
+
+// Reads the next command on another thread while the UI thread keeps
+// handling events (the idle step among them).
+Command ReadWhilePumping(CTestAgent& agent)
+{
+    std::future<Command> next = std::async(std::launch::async, [&agent] { return agent.ReadCommand(); });
+    qmtest::PumpUntil([&] { return next.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return next.get();
+}
+
+std::string Wire(std::uint32_t word, std::int32_t param1, std::uint32_t param2, const std::string& payload)
+{
+    return CTestAgent::Header(word, static_cast<std::uint32_t>(param1), param2,
+                              static_cast<std::uint32_t>(payload.size())) +
+           payload;
+}
+
+class DebuggerPluginTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DrainQueues();
+        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+            wxImage::AddHandler(new wxPNGHandler);
+        // The program's link takes any free port in tests.
+        setenv(CDebuggingManager::kPortVariable, "0", 1);
+        m_frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/debugger"));
+        m_manager = CDebuggingManager::QueryInstance();
+    }
+    void TearDown() override
+    {
+        m_manager->StopServer();
+        apptest::DestroyFrame(m_frame);
+        unsetenv(CDebuggingManager::kPortVariable);
+        DrainQueues();
+    }
+
+    void StartFromTheMenu()
+    {
+        const int id = m_frame->GetMenuBar()->FindMenuItem(wxT("Debug"), wxT("Start Debugging"));
+        ASSERT_NE(wxNOT_FOUND, id);
+        wxCommandEvent click(wxEVT_MENU, id);
+        click.SetEventObject(m_frame);
+        m_frame->ProcessWindowEvent(click);
+        ASSERT_TRUE(m_manager->IsDebugging()) << m_manager->GetStartFailure();
+        ASSERT_NE(0, m_manager->GetListeningPort());
+    }
+
+    CMainFrm* m_frame = nullptr;
+    CDebuggingManager* m_manager = nullptr;
+};
+}
+
+TEST_F(DebuggerPluginTest, APluginDebugsThroughTheLinkAndFillsThePane)
+{
+    StartFromTheMenu();
+    CTestAgent agent;
+    ASSERT_TRUE(agent.Connect(m_manager->GetListeningPort()));
+    EXPECT_EQ(1u, agent.ReadCommand().word);
+    ASSERT_TRUE(agent.Respond(RR_OK, 0, 0, std::string("a\0b", 3)));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 1; }));
+    EXPECT_EQ("1 0 0 \"a\\000b\"", DebugLog().at(0));
+
+    // Idle: the agent is polled, one poll at a time.
+    EXPECT_EQ(21u, ReadWhilePumping(agent).word);
+    ASSERT_TRUE(agent.Respond(RR_OK, 0, 0, "fill"));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 2; }));
+    EXPECT_EQ(21u, ReadWhilePumping(agent).word) << "polled again once the answer was handed on";
+    int idleRounds = 0;
+    qmtest::PumpUntil([&] { return g_cq.Has() && ++idleRounds > 20; });
+    ASSERT_TRUE(g_cq.Has());
+    g_cq.Get().Destroy();
+    EXPECT_FALSE(g_cq.Has()) << "never two polls queued";
+
+    EXPECT_EQ(2, CGlobalWindows::GetBreakpointView()->GetList()->GetItemCount());
+    EXPECT_EQ(2, CGlobalWindows::GetCallStackView()->GetList()->GetItemCount());
+    EXPECT_EQ(2, CGlobalWindows::GetVariableView()->GetList()->GetItemCount());
+    EXPECT_EQ(1, CGlobalWindows::GetThreadView()->GetList()->GetItemCount());
+    EXPECT_EQ(wxT("stopped at main.lua:12\n"), CGlobalWindows::GetDebugRunLogView()->GetText());
+
+    // A screenshot of the filled pane, shown under the frame.
+    CGlobalWindows::ShowDebugPane(true);
+    CGlobalWindows::SelectBreakpointView();
+    m_frame->Raise();
+    CDebugPane* pane = CGlobalWindows::GetDebugPane();
+    qmtest::PumpUntil([&] { return pane->IsShownOnScreen(); });
+    for (int i = 0; i < 5; ++i)
+        qmtest::PumpPending();
+    m_frame->Update();
+    const wxRect rect = pane->GetScreenRect();
+    wxBitmap shot(rect.width, rect.height);
+    {
+        wxScreenDC screen;
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, rect.width, rect.height, &screen, rect.x, rect.y);
+    }
+    EXPECT_TRUE(shot.SaveFile(wxString(QM_TEST_ARTEFACTS) + wxT("/debug-pane.png"), wxBITMAP_TYPE_PNG));
+
+    // The debugged program ends while debugging: the runner tells the plugin.
+    EXPECT_EQ("", RunLua("Quillmere.CRunningManager.QueryInstance():Run('/bin/true')"));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 3; }));
+    EXPECT_EQ("4 0 0 \"\"", DebugLog().at(2));
+
+    EXPECT_EQ("", RunLua("Quillmere.CDebuggingManager.QueryInstance():StopServer()"));
+    EXPECT_FALSE(m_manager->IsDebugging());
+    EXPECT_TRUE(agent.WaitClosed());
+}
+
+TEST_F(DebuggerPluginTest, EachCommandMethodSendsItsExactBytes)
+{
+    m_manager->Start();
+    ASSERT_TRUE(m_manager->IsDebugging());
+    CTestAgent agent;
+    ASSERT_TRUE(agent.Connect(m_manager->GetListeningPort()));
+    ASSERT_TRUE(agent.Greet());
+    struct Row
+    {
+        const char* call;
+        std::string bytes;
+    };
+    const Row rows[] = {
+        {"AddBreakpoint('hello', 12)", Wire(2, 12, 0, "hello")},
+        {"DisableBreakpoint('a.lua', 3)", Wire(3, 3, 0, "a.lua")},
+        {"DisableAllBreakpoints()", Wire(4, 0, 0, "")},
+        {"ClearAllBreakpoints()", Wire(5, 0, 0, "")},
+        {"RemoveBreakpoint('b\\0c', -9)", Wire(6, -9, 0, std::string("b\0c", 3))},
+        {"StepOver()", Wire(7, 0, 0, "")},
+        {"StepInto()", Wire(8, 0, 0, "")},
+        {"StepOut()", Wire(9, 0, 0, "")},
+        {"WatchLocal()", Wire(10, 0, 0, "")},
+        {"WatchGlobal()", Wire(11, 0, 0, "")},
+        {"SetLocal('x', '42')", Wire(12, 1, 2, std::string("x\0" "42\0", 5))},
+        {"SetGlobal('name', '')", Wire(13, 4, 0, std::string("name\0\0", 6))},
+        {"CallStack()", Wire(14, 0, 0, "")},
+        {"Stop()", Wire(15, 0, 0, "")},
+        {"SuspendThread(7)", Wire(16, 7, 0, "")},
+        {"ResumeThread(-1)", Wire(17, -1, 0, "")},
+        {"ListThreads()", Wire(18, 0, 0, "")},
+        {"Execute('')", Wire(19, 0, 0, "")},
+        {"Execute('print(1)')", Wire(19, 0, 0, "print(1)")},
+        {"Continue()", Wire(20, 0, 0, "")},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.call);
+        // The agent is answered before the next call, so no poll comes between.
+        ASSERT_EQ("", RunLua(std::string("Quillmere.CDebuggingManager.QueryInstance():") + row.call));
+        EXPECT_TRUE(agent.Read(row.bytes.size()) == row.bytes);
+        ASSERT_TRUE(agent.Respond(RR_OK));
+    }
+
+    const std::string refusal = RunLua("Quillmere.CDebuggingManager.QueryInstance():SuspendThread(2^31)");
+    EXPECT_NE(std::string::npos, refusal.find("SuspendThread")) << refusal;
+    const std::string refusal2 = RunLua("Quillmere.CDebuggingManager.QueryInstance():AddBreakpoint('a', -2^31 - 1)");
+    EXPECT_NE(std::string::npos, refusal2.find("AddBreakpoint")) << refusal2;
+}
