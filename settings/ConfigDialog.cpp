@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <vector>
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/filename.h>
@@ -130,14 +131,21 @@ CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, co
 
 CConfigDialog::~CConfigDialog() = default;
 
+// The pictures are decoded once per run: bitmaps share their data, and the
+// dialog is opened again and again.
 void CConfigDialog::LoadImages()
 {
-    const wxString folder = GetExeDirectory() + wxT("/rc/image/config/");
+    static std::vector<wxBitmap> s_bitmaps;
+    if (s_bitmaps.empty())
+    {
+        const wxString folder = GetExeDirectory() + wxT("/rc/image/config/");
+        for (const wxChar* suffix : {wxT(".png"), wxT("-off.png")})
+            for (const wxChar* name : kImageNames)
+                s_bitmaps.push_back(PageImage(folder + name + suffix));
+    }
     auto* images = new wxImageList(kImageSize, kImageSize, true, 2 * kPageCount);
-    for (const wxChar* name : kImageNames)
-        images->Add(PageImage(folder + name + wxT(".png")));
-    for (const wxChar* name : kImageNames)
-        images->Add(PageImage(folder + name + wxT("-off.png")));
+    for (const wxBitmap& bitmap : s_bitmaps)
+        images->Add(bitmap);
     m_pListbook->AssignImageList(images);
 }
 
