@@ -5,6 +5,7 @@
 #include <vector>
 #include <wx/bitmap.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
@@ -122,14 +123,42 @@ CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, co
     sizer->Add(buttons, 0, wxALIGN_CENTER_HORIZONTAL);
 
     Layout();
+    FitPages();
     m_pListbook->GetListView()->EnsureVisible(0);
 
     m_pOK->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnOK), nullptr, this);
     m_pCancel->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnCancel), nullptr, this);
     m_pApply->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnApply), nullptr, this);
+    // Controls know their final sizes only once they are on the screen (a
+    // dialog destroyed before then takes its pending call with it).
+    Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+        event.Skip();
+        if (event.IsShown())
+            CallAfter(&CConfigDialog::FitPages);
+    });
 }
 
 CConfigDialog::~CConfigDialog() = default;
+
+// Controls can take more room than the dialog was given (the toolkit's spin
+// controls and sliders are tall): the dialog then grows, within the screen,
+// rather than cutting the pages off.
+void CConfigDialog::FitPages()
+{
+    const wxSize area = m_pListbook->GetPage(0)->GetSize();
+    wxSize missing(0, 0);
+    for (size_t i = 0; i < m_pListbook->GetPageCount(); ++i)
+        missing.IncTo(m_pListbook->GetPage(i)->GetBestSize() - area);
+    if (missing.x <= 0 && missing.y <= 0)
+        return;
+    const wxSize given = GetSize();
+    wxSize wanted = given + missing;
+    const int display = wxDisplay::GetFromWindow(GetParent() ? GetParent() : this);
+    wanted.DecTo(wxDisplay(display == wxNOT_FOUND ? 0u : static_cast<unsigned>(display)).GetClientArea().GetSize());
+    wanted.IncTo(given);
+    SetSize(wanted);
+    Layout();
+}
 
 // The pictures are decoded once per run: bitmaps share their data, and the
 // dialog is opened again and again.

@@ -45,6 +45,7 @@ public:
 
 private:
     void LoadImages();
+    void FitPages();
     void InitializePage(int index);
     // Runs one step of a page; an error is shown naming the page. False on
     // an error.

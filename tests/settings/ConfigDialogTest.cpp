@@ -128,7 +128,12 @@ protected:
 TEST_F(SettingsDialog, OkWithoutVisitingStoresTheGeneralPageSavesAndSetsEditorsUpAgain)
 {
     WithDialog([](const Dialog& d) {
-        EXPECT_EQ(wxSize(799, 629), d.dialog->GetSize());
+        // Grown only where the toolkit's controls need more room.
+        EXPECT_EQ(799, d.dialog->GetSize().x);
+        EXPECT_GE(d.dialog->GetSize().y, 629);
+        const wxWindow* general = d.Page(0);
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return general->GetSize().y >= general->GetBestSize().y; }))
+            << "the general page is not cut off";
         EXPECT_EQ(wxT("Configuration"), d.dialog->GetTitle());
         EXPECT_EQ(6u, d.Book()->GetPageCount());
         const wxChar* captions[] = {wxT("General Settings"), wxT("Folding"),        wxT("Margins and Caret"),
