@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's images (splash, pane page icons, breakpoint markers) as PNG files.
+"""Draws the program's images (splash, pane page icons, breakpoint markers and the
+settings dialog's page pictures) as PNG files.
 
 Run once after changing a picture; the PNG files it writes are committed.
 Needs nothing beyond the Python standard library.
@@ -87,6 +88,106 @@ def tool(x, y):
     return mix((52, 98, 160), (92, 142, 196), y / 15.0) + (255,)
 
 
+# The settings dialog's pages: 80x80 pictures on a rounded tile, each with a
+# dimmed twin ("-off") shown for the pages that are not selected.
+def rounded(x, y, x0, y0, x1, y1, r):
+    if not (x0 <= x <= x1 and y0 <= y <= y1):
+        return False
+    cx = min(max(x, x0 + r), x1 - r)
+    cy = min(max(y, y0 + r), y1 - r)
+    return (x - cx) ** 2 + (y - cy) ** 2 <= r * r
+
+
+def ring(x, y, cx, cy, r0, r1):
+    d = (x - cx) ** 2 + (y - cy) ** 2
+    return r0 * r0 <= d <= r1 * r1
+
+
+def general(x, y):
+    import math
+    angle = math.atan2(y - 40, x - 40)
+    teeth = math.cos(angle * 8) > 0.3 and ring(x, y, 40, 40, 20, 27)
+    return (ring(x, y, 40, 40, 9, 21) or teeth) and (220, 224, 232)
+
+
+def folding(x, y):
+    if rounded(x, y, 14, 14, 34, 34, 2) and not rounded(x, y, 17, 17, 31, 31, 1):
+        return (235, 235, 240)
+    if 18 <= x <= 30 and 23 <= y <= 25:
+        return (235, 235, 240)
+    if 23 <= x <= 25 and 34 <= y <= 66:
+        return (190, 200, 215)
+    if 40 <= x <= 66 and y in (23, 24, 35, 36, 47, 48, 59, 60) and not (y > 40 and x > 60):
+        return (250, 250, 250)
+    return None
+
+
+def margin(x, y):
+    if 12 <= x <= 26 and 10 <= y <= 70:
+        if y % 12 in (4, 5, 6) and 16 <= x <= 22:
+            return (60, 80, 110)
+        return (225, 228, 235)
+    if 44 <= x <= 46 and 20 <= y <= 60:
+        return (255, 255, 255)
+    if 34 <= x <= 68 and y % 12 in (4, 5) and not (40 <= x <= 50 and 18 <= y <= 62):
+        return (200, 210, 225)
+    return None
+
+
+def syntax_highlight(x, y):
+    rows = ((16, (240, 170, 60), 12, 40), (28, (120, 210, 120), 20, 62), (40, (250, 250, 250), 20, 50),
+            (52, (120, 180, 250), 12, 58), (64, (250, 120, 120), 20, 44))
+    for top, colour, left, right in rows:
+        if top <= y <= top + 5 and left <= x <= right:
+            return colour
+    return None
+
+
+def symbolparser(x, y):
+    import math
+    def brace(x, y, cx, flip):
+        dx = (x - cx) * flip
+        curve = 4 * math.sin(math.pi * (y - 14) / 52.0)
+        point = 5 if abs(y - 40) <= 3 else 0
+        return 14 <= y <= 66 and abs(dx + curve - point) <= 2
+    if brace(x, y, 24, 1) or brace(x, y, 56, -1):
+        return (240, 240, 245)
+    if ring(x, y, 40, 40, 0, 5):
+        return (250, 200, 80)
+    return None
+
+
+def kb_shortcut(x, y):
+    keys = ((12, 22, 36, 46), (44, 22, 68, 46), (12, 50, 68, 62))
+    for x0, y0, x1, y1 in keys:
+        if rounded(x, y, x0, y0, x1, y1, 4):
+            inner = rounded(x, y, x0 + 3, y0 + 3, x1 - 3, y1 - 3, 2)
+            return (250, 250, 250) if not inner else (205, 212, 225)
+    return None
+
+
+PAGES = {
+    "general": ((70, 110, 170), general),
+    "folding": ((60, 140, 110), folding),
+    "margin": ((120, 90, 160), margin),
+    "syntax-highlight": ((50, 60, 80), syntax_highlight),
+    "symbolparser": ((160, 100, 60), symbolparser),
+    "kb-shortcut": ((80, 100, 130), kb_shortcut),
+}
+
+
+def page_image(tile, picture, dimmed):
+    def pixel(x, y):
+        if not rounded(x, y, 2, 2, 77, 77, 12):
+            return (0, 0, 0, 0)
+        colour = picture(x, y) or mix(tile, (255, 255, 255), 0.15 * (1 - y / 80.0))
+        if dimmed:
+            grey = int(0.3 * colour[0] + 0.59 * colour[1] + 0.11 * colour[2])
+            return mix((grey, grey, grey), (236, 236, 236), 0.45) + (255,)
+        return tuple(colour) + (255,)
+    return pixel
+
+
 if __name__ == "__main__":
     write_png(os.path.join(HERE, "image", "splashscreen.png"), 480, 300, splash)
     write_png(os.path.join(HERE, "Quillmere.png"), 16, 16, tool)
@@ -94,3 +195,7 @@ if __name__ == "__main__":
         write_png(os.path.join(HERE, "image", "pane", name + ".png"), 16, 16, icon(colour, shape))
     for name, (colour, shape) in MARKERS.items():
         write_png(os.path.join(HERE, "image", "marker", name + ".png"), 12, 12, icon(colour, shape))
+    for name, (tile, picture) in PAGES.items():
+        for suffix, dimmed in (("", False), ("-off", True)):
+            write_png(os.path.join(HERE, "image", "config", name + suffix + ".png"), 80, 80,
+                      page_image(tile, picture, dimmed))

@@ -26,6 +26,8 @@ namespace pt = boost::property_tree;
 
 CConfigManager* CConfigManager::m_pInstance = nullptr;
 wxString CConfigManager::s_stopGap;
+wxString CConfigManager::s_defaults;
+bool CConfigManager::s_completeOnLoad = false;
 
 namespace
 {
@@ -151,6 +153,18 @@ void ReadSettings(const std::string& path, pt::ptree& tree)
     }
 }
 
+// The text of a tree, read back first: a good file is never replaced by one
+// that the next start could not read.
+std::string PrintChecked(const pt::ptree& tree)
+{
+    std::ostringstream text;
+    pt::write_xml(text, tree);
+    std::istringstream probe(text.str());
+    pt::ptree readBack;
+    pt::read_xml(probe, readBack);
+    return text.str();
+}
+
 // A name next to the file that holds nothing yet, for keeping a broken copy.
 std::string FreeBackupName(const std::string& path)
 {
@@ -196,6 +210,8 @@ wxString CConfigManager::DefaultSettingsFilePath()
 bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 {
     s_stopGap.clear();
+    s_completeOnLoad = false;
+    s_defaults = defaults;
     if (!CAppPaths::EnsureUserDataDir())
     {
         Report(wxString::Format(_("The folder %s for your settings cannot be created."), CAppPaths::UserDataDir()));
@@ -221,6 +237,7 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         ReadSettings(path, probe);
         if (!probe.get_child_optional("config"))
             throw pt::xml_parser_error("no settings in the file", path, 0);
+        CompleteFromDefaults(path, probe);
         return true;
     }
     catch (const pt::xml_parser_error& error)
@@ -261,6 +278,69 @@ bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString&
            _("The default settings are used for this session; changes to them cannot be saved until the file is "
              "repaired."));
     return true;
+}
+
+const pt::ptree& CConfigManager::ShippedDefaults()
+{
+    static wxString s_readFrom;
+    static pt::ptree s_tree;
+    const wxString path = s_defaults.empty() ? DefaultSettingsFilePath() : s_defaults;
+    if (path != s_readFrom)
+    {
+        s_readFrom = path;
+        s_tree.clear();
+        try
+        {
+            ReadSettings(FileName(path), s_tree);
+        }
+        catch (const pt::xml_parser_error& error)
+        {
+            Platform::DebugOutput(std::string("default settings not read: ") + error.what());
+            s_tree.clear();
+        }
+    }
+    return s_tree;
+}
+
+// Matches nodes by name, the first of a name on each side; comments and
+// attributes of the defaults are not settings and are not copied.
+bool CConfigManager::AddMissingDefaults(pt::ptree& user, const pt::ptree& defaults)
+{
+    bool added = false;
+    for (const auto& child : defaults)
+    {
+        if (child.first == "<xmlcomment>" || child.first == "<xmlattr>")
+            continue;
+        const auto found = user.find(child.first);
+        if (found == user.not_found())
+        {
+            user.push_back(child);
+            added = true;
+        }
+        else
+        {
+            added = AddMissingDefaults(found->second, child.second) || added;
+        }
+    }
+    return added;
+}
+
+void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& user)
+{
+    if (!AddMissingDefaults(user, ShippedDefaults()))
+        return;
+    try
+    {
+        ReplaceFile(path, PrintChecked(user));
+    }
+    catch (const std::exception& error)
+    {
+        s_completeOnLoad = true;
+        Report(wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed "
+                                  "file cannot be saved:\n%s\n\nThe missing settings take their default values for "
+                                  "this session."),
+                                SettingsFilePath(), RapidXMLWrapper::widen(error.what())));
+    }
 }
 
 CConfigManager* CConfigManager::QueryInstance()
@@ -309,23 +389,18 @@ void CConfigManager::Load()
 {
     pt::ptree fresh;
     ReadSettings(FileName(s_stopGap.empty() ? SettingsFilePath() : s_stopGap), fresh);
+    if (s_completeOnLoad)
+        AddMissingDefaults(fresh, ShippedDefaults());
     m_tree.swap(fresh);
 }
 
-// The text is read back before it replaces the file: a good file is never
-// replaced by one that the next start could not read.
 void CConfigManager::Save()
 {
     // The defaults stand in for a file that could not be used; they never
     // replace it.
     if (!s_stopGap.empty())
         throw pt::xml_parser_error("cannot open file", FileName(SettingsFilePath()), 0);
-    std::ostringstream text;
-    pt::write_xml(text, m_tree);
-    std::istringstream probe(text.str());
-    pt::ptree readBack;
-    pt::read_xml(probe, readBack);
-    ReplaceFile(FileName(SettingsFilePath()), text.str());
+    ReplaceFile(FileName(SettingsFilePath()), PrintChecked(m_tree));
     m_bModified = false;
 }
 

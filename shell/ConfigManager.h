@@ -33,6 +33,11 @@ public:
     // crash) aside to a backup, installs the defaults and tells the user.
     // False when no usable file could be put in place (the user has been told
     // why). The defaults come from the program's rc folder.
+    // A usable file from an older version gains every key of the defaults it
+    // lacks, with the default value, and is saved once; values, comments and
+    // keys the defaults do not know stay. A file that lacks nothing is not
+    // written. When the completed file cannot be saved the user is told once
+    // and the store completes the file in memory for this session.
     // Something that is no usable file at the path (a folder, a pipe, a link
     // to nothing, a file this user cannot read) is left alone: the user is
     // told and the store serves the defaults for the session without saving.
@@ -40,6 +45,15 @@ public:
 
     static wxString SettingsFilePath();
     static wxString DefaultSettingsFilePath();
+
+    // The shipped defaults last given to PrepareSettingsFile (the program's
+    // own when none was), read once; empty when they cannot be read.
+    static const boost::property_tree::ptree& ShippedDefaults();
+
+    // Adds to `user` every node of `defaults` it lacks, recursively, with
+    // the default's value; nothing present is changed. True when a node was
+    // added.
+    static bool AddMissingDefaults(boost::property_tree::ptree& user, const boost::property_tree::ptree& defaults);
 
     // Replaces the in-memory tree with the file's; the modified flag is kept.
     void Load();
@@ -70,6 +84,7 @@ private:
 
     void SaveOrReport();
     static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
+    static void CompleteFromDefaults(const std::string& path, boost::property_tree::ptree& user);
 
     bool m_bModified = false;
     boost::property_tree::ptree m_tree;
@@ -78,4 +93,9 @@ private:
     // The defaults read in place of the user's file when that one is not
     // usable; empty otherwise.
     static wxString s_stopGap;
+    // The defaults given to PrepareSettingsFile.
+    static wxString s_defaults;
+    // Set when the completed file could not be saved: each load completes
+    // the tree in memory instead.
+    static bool s_completeOnLoad;
 };

@@ -298,12 +298,12 @@ TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
         EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
     }
 
-    // A sound file is left alone, quietly.
+    // A sound file is not moved aside; it only gains the keys it lacks, quietly.
     WriteSettings("<config><x>1</x></config>");
     qmtest::MessageBoxRecorder boxes;
     EXPECT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(Settings(), "<config><x>1</x></config>");
+    EXPECT_EQ(Settings().rfind(kDeclaration + "<config><x>1</x><selection>", 0), 0u) << Settings();
 
     // Without the program's defaults nothing usable can be put in place.
     ASSERT_TRUE(wxRemoveFile(path));

@@ -1,0 +1,39 @@
+// Enter and Tab typed on the real keyboard reach the key capture box as
+// keys instead of pressing a button or moving the focus.
+#include <gtest/gtest.h>
+#include <wx/textctrl.h>
+
+#include "RealInput.h"
+#include "SettingsTestSupport.h"
+#include "settings/SetShortcutDlg.h"
+#include "support/TestSupport.h"
+
+TEST(KeyBox, EnterAndTabAreCapturedAsKeys)
+{
+    notebooktest::RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    auto* dialog = new CSetShortcutDlg(nullptr, wxID_ANY, wxT("Set New Key Accelerator:"), wxDefaultPosition,
+                                       wxSize(516, 187));
+    dialog->Initialize(wxT("Build"), wxT("Compile"), wxT("Ctrl-F7"));
+    dialog->Show();
+    wxTextCtrl* box = settingstest::Controls<wxTextCtrl>(dialog)[0];
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+    input.MoveTo(box, wxPoint(5, 5));
+    dialog->Raise();
+    box->SetFocus();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }));
+
+    const std::pair<int, const wxChar*> keys[] = {{WXK_RETURN, wxT("ENTER")}, {WXK_TAB, wxT("TAB")}};
+    for (const auto& key : keys)
+    {
+        SCOPED_TRACE(key.second);
+        input.Key(key.first, true);
+        input.Key(key.first, false);
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return box->GetValue() == key.second; }, std::chrono::seconds(5)))
+            << box->GetValue();
+        EXPECT_EQ(box, wxWindow::FindFocus());
+        EXPECT_TRUE(dialog->IsShown());
+    }
+    dialog->Destroy();
+    qmtest::PumpPending();
+}
