@@ -15,7 +15,7 @@ M.MAX_DOCUMENT = 2147483647 - 1
 -- Settings: above this many bytes a document is shown as plain text, so
 -- that typing stays instant (the value lives in the settings store).
 M.LARGE_FILE_KEY = "config/file/largesize"
-M.DEFAULT_LARGE_FILE = 50 * 1024 * 1024
+M.DEFAULT_LARGE_FILE = 50 * 1000 * 1000
 
 -- One line on the Plugins Output view; stderr while there is no such view.
 function M.log(text)
