@@ -183,16 +183,22 @@ TEST_F(Suite, SavingKeepsPermissionBitsAndLinks)
 TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
 {
     const wxString binary = MakeFile(wxT("image.bin"), std::string("GIF\0\x01", 5));
-    const wxString missing = qmtest::MakeTempDir() + wxT("/gone.txt");
     Open(binary);
-    const wxString output = TakePluginsOutput();
+    wxString output = TakePluginsOutput();
     EXPECT_TRUE(output.Contains(wxT("Cannot open ") + binary + wxT(": it holds NUL bytes"))) << output;
     CScintillaView* view = m_frame->GetEditorManager()->GetCurrentScintillaView();
     ASSERT_NE(nullptr, view);
     EXPECT_FALSE(view->IsLoaded());
     EXPECT_FALSE(m_frame->GetEditorManager()->Save()) << "an unloaded document is never written over its file";
     EXPECT_EQ(std::string("GIF\0\x01", 5), qmtest::ReadFile(binary));
-    (void)missing;
+
+    // A file beyond the control's 2 GiB positions (sparse: it takes no room).
+    const wxString huge = MakeFile(wxT("huge.log"), std::string());
+    ASSERT_EQ(0, truncate(std::string(huge.fn_str()).c_str(), 2147483648LL));
+    Open(huge);
+    output = TakePluginsOutput();
+    EXPECT_TRUE(output.Contains(wxT("Cannot open ") + huge + wxT(": it is 2147483648 bytes long; the editor holds less than 2 GiB")))
+        << output;
 }
 
 TEST_F(Suite, SourceFilesAreColouredByTheirKind)

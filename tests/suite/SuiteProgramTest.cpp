@@ -158,7 +158,7 @@ struct SCase
 };
 }
 
-TEST(SuiteProgram, DISABLED_TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
+TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
 {
     KeyInput keys;
     ASSERT_TRUE(keys.IsOk());
@@ -180,6 +180,10 @@ TEST(SuiteProgram, DISABLED_TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
         Program program(folder, wxT("-f \"") + path + wxT("\""));
         const wxRect frame = WaitForWindow(keys, program, std::string("[ ") + c.name + " ]");
         ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+        // Both set-up passes have run: the document is loaded and laid out.
+        const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
         keys.Click(EditorPoint(frame));
         keys.Chord("ctrl", "End");
         keys.Type(c.typed);
@@ -189,7 +193,8 @@ TEST(SuiteProgram, DISABLED_TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
             << qmtest::ReadFile(folder + wxT("/probe.log"));
         keys.Chord("ctrl", "s");
         EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(path) == c.saved; }))
-            << "on disk: " << qmtest::ReadFile(path) << "\n" << program.Errors();
+            << "on disk: " << qmtest::ReadFile(path) << "\n" << qmtest::ReadFile(folder + wxT("/probe.log"))
+            << program.Errors();
         EXPECT_TRUE(WaitForWindow(keys, program, std::string("[ ") + c.name + " ] - ").GetWidth() > 0)
             << "the saved tab has no modification marker";
         wxKill(program.Pid(), wxSIGKILL);
