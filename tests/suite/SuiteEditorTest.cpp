@@ -9,6 +9,9 @@
 #include "SuiteTestSupport.h"
 #include "app/AppTestSupport.h"
 #include "editor/ScintillaView.h"
+#include "panes/ContextScintilla.h"
+#include "panes/ContextView.h"
+#include "shell/GlobalWindows.h"
 #include "shell/ConfigManager.h"
 #include "shell/MainFrm.h"
 #include "support/TestSupport.h"
@@ -272,4 +275,19 @@ TEST_F(Suite, AReloadReadsTheFileAgainWhileTheSecondSetUpPassDoesNot)
     view->ProcessModified(true);
     EXPECT_EQ("other\n", ControlBytes(view));
     EXPECT_FALSE(view->GetModify());
+}
+
+TEST_F(Suite, TheContextPreviewShowsAFileReadAndColouredAsAnEditorTab)
+{
+    const wxString path = MakeFile(wxT("shown.c"), "caf\xE9;\r\nint main(void) { return 0; }\r\n");
+    CContextView* context = CGlobalWindows::GetContextView();
+    ASSERT_NE(nullptr, context);
+    context->Goto(std::string(path.fn_str()), 2);
+    CContextScintilla* preview = context->GetPreview();
+    EXPECT_EQ(wxT("caf\u00E9;\r\nint main(void) { return 0; }\r\n"), preview->GetText());
+    EXPECT_EQ(wxSTC_EOL_CRLF, preview->GetEOLMode());
+    EXPECT_EQ(wxSTC_LEX_CPP, preview->GetLexer());
+    EXPECT_EQ(wxSTC_C_WORD, preview->GetStyleAt(preview->PositionFromLine(1)));
+    EXPECT_FALSE(preview->CanUndo());
+    EXPECT_EQ(wxString(), TakePluginsOutput());
 }
