@@ -1,0 +1,89 @@
+-- Loading and saving the documents of the editor tabs, and the files the
+-- context preview shows.
+--
+-- A document is read as UTF-8 (with or without a byte-order mark) or, when
+-- its bytes are not UTF-8, as Latin-1; the encoding name is kept on the view
+-- and the file's line-end style becomes the control's. Saving writes the text
+-- back the same way (see qmcommon/saver.lua).
+do
+  -- The suite's shared modules live in common/lib, beside this plugin's folder.
+  local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
+  local lib = folder .. "/../lib/?.lua"
+  if not package.path:find(lib, 1, true) then package.path = lib .. ";" .. package.path end
+end
+
+local suite = require "qmcommon.suite"
+local loader = require "qmcommon.loader"
+local saver = require "qmcommon.saver"
+
+local Q = Quillmere
+
+-- A new view runs its set-up twice, loading each time; the second pass finds
+-- the text of the first in place. The suite remembers, per control, what it
+-- loaded and whether a set-up pass is under way, so the second pass does not
+-- read the file again. A reload (the file changed on disk) comes without a
+-- set-up pass and always reads the file.
+local loaded = {}      -- control id -> { path = ..., length = ... }
+local setting_up = {}  -- control id -> true between init_scintilla and init_buffer
+
+local function already_loaded(view, id, path)
+  local last = loaded[id]
+  return setting_up[id] and last ~= nil and last.path == path and last.length > 0
+    and view:SendMsg(Q.SCI_GETLENGTH, 0, 0) == last.length
+    and view:SendMsg(Q.SCI_GETMODIFY, 0, 0) == 0
+end
+
+suite.extension("qmcommon_files_setup", {
+  init = function(view)
+    setting_up[suite.control_id(view)] = true
+  end,
+})
+
+suite.extension("qmcommon_files_setup_done", {
+  init = function(view)
+    setting_up[suite.control_id(view)] = nil
+  end,
+})
+
+suite.extension("qmcommon_file_load", {
+  load = function(view, path)
+    local id = suite.control_id(view)
+    if already_loaded(view, id, path) then
+      setting_up[id] = nil
+      return true
+    end
+    setting_up[id] = nil
+    loaded[id] = nil
+    local info, why = loader.fill(view, path)
+    if not info then
+      suite.log(("Cannot open %s: %s."):format(path, why))
+      return false
+    end
+    view:SetEncoding(info.encoding)
+    loaded[id] = { path = path, length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0) }
+    return true
+  end,
+})
+
+suite.extension("qmcommon_file_save", {
+  save = function(view, path, encoding)
+    local ok, why = saver.save(view, suite.editor_view(path), path, encoding)
+    if not ok then
+      suite.log(("Cannot save %s: %s."):format(path, why))
+      return false
+    end
+    return true
+  end,
+})
+
+-- The context preview shows a file read the same way as an editor tab.
+suite.extension("qmcommon_preview_load", {
+  load = function(control, path)
+    local info, why = loader.fill(control, path)
+    if not info then
+      suite.log(("Cannot show %s: %s."):format(path, why))
+      return false
+    end
+    return true
+  end,
+})

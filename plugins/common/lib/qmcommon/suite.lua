@@ -1,0 +1,73 @@
+-- What the plugins of the bundled suite share: the Plugins Output log, the
+-- settings they read, message numbers of the editing component that the
+-- module's constants do not name, and the way from a view that an extension
+-- point hands in to the editor manager's object for the same document.
+local M = {}
+
+-- Messages of the editing component missing from the module's constants.
+M.SCI_GETIDENTIFIER = 2623     -- the control's window id, unique among live windows
+M.SCI_SETAUTOMATICFOLD = 2663
+M.SC_AUTOMATICFOLD_ALL = 7     -- show, click and change: folds work without a margin handler
+
+-- Positions of the editing component are 32-bit: no document may reach 2 GiB.
+M.MAX_DOCUMENT = 2147483647 - 1
+
+-- Settings: above this many bytes a document is shown as plain text, so
+-- that typing stays instant (the value lives in the settings store).
+M.LARGE_FILE_KEY = "config/file/largesize"
+M.DEFAULT_LARGE_FILE = 50 * 1000 * 1000
+
+-- One line on the Plugins Output view; stderr while there is no such view.
+function M.log(text)
+  local ok, output = pcall(function() return Quillmere.CGW.GetPluginsOutput() end)
+  if ok and output then
+    output:Log(text, 0)
+  else
+    io.stderr:write(text, "\n")
+  end
+end
+
+function M.large_file_size()
+  local ok, value = pcall(function()
+    return Quillmere.CConfigManager.QueryInstance():GetInt(M.LARGE_FILE_KEY)
+  end)
+  if ok and type(value) == "number" and value > 0 then return value end
+  return M.DEFAULT_LARGE_FILE
+end
+
+-- Extension points hand views to Lua as the plugin host's objects, which
+-- carry the raw message senders, the path and the encoding. Reading text
+-- back needs the editor manager's object for the same document: it is the
+-- tab whose view has this path. nil when no tab shows the path.
+function M.editor_view(path)
+  local ok, view = pcall(M.find_editor_view, path)
+  return ok and view or nil
+end
+
+function M.find_editor_view(path)
+  local frame = Quillmere.GetMainFrame()
+  if not frame then return nil end
+  local manager = frame:GetEditorManager()
+  local current = manager:GetCurrentScintillaView()
+  if current and current:GetFilePath() == path then return current end
+  -- Tab indexes run over the welcome page as well, which has no view.
+  for index = 0, manager:GetEditorCount() do
+    local view = manager:GetScintillaView(index)
+    if view and view:GetFilePath() == path then return view end
+  end
+  return nil
+end
+
+-- A number that tells one editing control from every other live one.
+function M.control_id(control)
+  return control:SendMsg(M.SCI_GETIDENTIFIER, 0, 0)
+end
+
+-- Makes a table of the extension's methods reachable under its id: the
+-- program finds an extension's table as the global named by its id.
+function M.extension(id, methods)
+  _G[id] = methods
+  return methods
+end
+
+return M

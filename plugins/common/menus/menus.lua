@@ -1,0 +1,51 @@
+-- The File menu's document commands. Each item is enabled only while it has
+-- something to act on. Closing a modified document is left to the program's
+-- own question (save, discard or cancel).
+do
+  -- The suite's shared modules live in common/lib, beside this plugin's folder.
+  local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
+  local lib = folder .. "/../lib/?.lua"
+  if not package.path:find(lib, 1, true) then package.path = lib .. ";" .. package.path end
+end
+
+local suite = require "qmcommon.suite"
+
+local Q = Quillmere
+
+local function manager()
+  local frame = Q.GetMainFrame()
+  return frame and frame:GetEditorManager()
+end
+
+local function current_view()
+  local editors = manager()
+  return editors and editors:GetCurrentScintillaView()
+end
+
+-- A document that has a file: its path is a full path, whereas an unnamed
+-- document answers with its tab's text.
+local function has_file(view)
+  return view ~= nil and view:GetFilePath():sub(1, 1) == "/"
+end
+
+local function has_documents()
+  local editors = manager()
+  return editors ~= nil and editors:GetEditorCount() > 0
+end
+
+local function state(enabled)
+  return enabled and Q.UI_ENABLED or Q.UI_DISABLED
+end
+
+local function item(onclick, enabled)
+  return {
+    onclick = function() onclick(manager()) end,
+    updateui = function() return state(enabled()) end,
+  }
+end
+
+suite.extension("qmcommon_menu_new", item(function(editors) editors:New() end, function() return manager() ~= nil end))
+suite.extension("qmcommon_menu_save", item(function(editors) editors:Save() end, function() return has_file(current_view()) end))
+suite.extension("qmcommon_menu_save_all", item(function(editors) editors:SaveAll() end, has_documents))
+suite.extension("qmcommon_menu_close", item(function(editors) editors:Close() end, function() return current_view() ~= nil end))
+suite.extension("qmcommon_menu_close_all", item(function(editors) editors:CloseAll() end, has_documents))

@@ -1,0 +1,215 @@
+#include "KeyInput.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/XKBlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cstring>
+#include <vector>
+
+namespace suitetest
+{
+namespace
+{
+Display* AsDisplay(void* display)
+{
+    return static_cast<Display*>(display);
+}
+
+// The keysym of a Unicode code point: Latin-1 code points are their own
+// keysyms, every other one is 0x1000000 plus the code point.
+unsigned long KeysymOf(unsigned long codePoint)
+{
+    if (codePoint == '\n')
+        return XK_Return;
+    if (codePoint == '\t')
+        return XK_Tab;
+    if ((codePoint >= 0x20 && codePoint <= 0x7E) || (codePoint >= 0xA0 && codePoint <= 0xFF))
+        return codePoint;
+    return 0x1000000 | codePoint;
+}
+
+std::vector<unsigned long> CodePoints(const std::string& utf8)
+{
+    std::vector<unsigned long> points;
+    for (size_t i = 0; i < utf8.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        unsigned long point = length == 1 ? lead : lead & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < utf8.size(); ++k)
+            point = (point << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        points.push_back(point);
+        i += length;
+    }
+    return points;
+}
+
+long PidOf(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+    if (property == None)
+        return 0;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success && data && count == 1)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+}
+
+KeyInput::KeyInput()
+    : m_display(XOpenDisplay(nullptr))
+{
+    if (!m_display)
+        return;
+    // A key code with no keysyms at all serves for characters the map lacks.
+    Display* display = AsDisplay(m_display);
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(display, &low, &high);
+    KeySym* map = XGetKeyboardMapping(display, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    for (int code = high; code >= low && m_spareKeycodes.size() < 16; --code)
+    {
+        bool empty = true;
+        for (int k = 0; k < perCode; ++k)
+            empty = empty && map[(code - low) * perCode + k] == NoSymbol;
+        if (empty)
+            m_spareKeycodes.push_back(static_cast<unsigned>(code));
+    }
+    XFree(map);
+}
+
+KeyInput::~KeyInput()
+{
+    if (!m_display)
+        return;
+    KeySym none[2] = {NoSymbol, NoSymbol};
+    for (const auto& lent : m_lent)
+        XChangeKeyboardMapping(AsDisplay(m_display), static_cast<int>(lent.second), 2, none, 1);
+    XCloseDisplay(AsDisplay(m_display));
+}
+
+wxRect KeyInput::FindWindow(const std::string& nameContains, long pid)
+{
+    Display* display = AsDisplay(m_display);
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    wxRect found;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count && found.IsEmpty(); ++i)
+    {
+        char* name = nullptr;
+        XWindowAttributes attributes;
+        if (XFetchName(display, children[i], &name) && name && std::strstr(name, nameContains.c_str()) &&
+            PidOf(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
+            attributes.map_state == IsViewable)
+            found = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
+        if (name)
+            XFree(name);
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void KeyInput::MoveTo(const wxPoint& screen)
+{
+    XTestFakeMotionEvent(AsDisplay(m_display), -1, screen.x, screen.y, CurrentTime);
+    Flush();
+}
+
+void KeyInput::Click(const wxPoint& screen)
+{
+    MoveTo(screen);
+    XTestFakeButtonEvent(AsDisplay(m_display), 1, True, CurrentTime);
+    XTestFakeButtonEvent(AsDisplay(m_display), 1, False, CurrentTime);
+    Flush();
+}
+
+void KeyInput::Type(const std::string& utf8)
+{
+    for (unsigned long point : CodePoints(utf8))
+        TypeKeysym(KeysymOf(point));
+}
+
+void KeyInput::TypeKeysym(unsigned long keysym)
+{
+    Display* display = AsDisplay(m_display);
+    KeyCode code = XKeysymToKeycode(display, keysym);
+    if (code != 0)
+    {
+        // The keysym may sit on the shifted level of its key.
+        const bool shift = XkbKeycodeToKeysym(display, code, 0, 0) != keysym &&
+                           XkbKeycodeToKeysym(display, code, 0, 1) == keysym;
+        Tap(code, shift);
+        return;
+    }
+    auto lent = m_lent.find(keysym);
+    if (lent == m_lent.end())
+    {
+        if (m_spareKeycodes.empty())
+            return;
+        const unsigned spare = m_spareKeycodes[m_nextSpare++ % m_spareKeycodes.size()];
+        for (auto it = m_lent.begin(); it != m_lent.end(); ++it)
+            if (it->second == spare)
+            {
+                m_lent.erase(it);
+                break;
+            }
+        KeySym symbols[2] = {keysym, keysym};
+        XChangeKeyboardMapping(display, static_cast<int>(spare), 2, symbols, 1);
+        XSync(display, False);
+        lent = m_lent.emplace(keysym, spare).first;
+    }
+    Tap(lent->second, false);
+}
+
+void KeyInput::Tap(unsigned keycode, bool shift)
+{
+    Display* display = AsDisplay(m_display);
+    const KeyCode shiftCode = XKeysymToKeycode(display, XK_Shift_L);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, True, CurrentTime);
+    XTestFakeKeyEvent(display, keycode, False, CurrentTime);
+    if (shift)
+        XTestFakeKeyEvent(display, shiftCode, False, CurrentTime);
+    Flush();
+}
+
+void KeyInput::Chord(const std::string& modifiers, const std::string& key)
+{
+    Display* display = AsDisplay(m_display);
+    std::vector<KeyCode> held;
+    const struct
+    {
+        const char* name;
+        KeySym keysym;
+    } known[] = {{"ctrl", XK_Control_L}, {"shift", XK_Shift_L}, {"alt", XK_Alt_L}};
+    for (const auto& modifier : known)
+        if (modifiers.find(modifier.name) != std::string::npos)
+            held.push_back(XKeysymToKeycode(display, modifier.keysym));
+    for (KeyCode code : held)
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(key.c_str()));
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    for (auto it = held.rbegin(); it != held.rend(); ++it)
+        XTestFakeKeyEvent(display, *it, False, CurrentTime);
+    Flush();
+}
+
+void KeyInput::Flush()
+{
+    XSync(AsDisplay(m_display), False);
+}
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+#include <wx/gdicmn.h>
+
+namespace suitetest
+{
+// Real key and pointer input through the X server's test extension, for a
+// program that runs in a process of its own: the events reach it exactly as
+// a user's would. Xvfb runs no window manager, so keys go to the window
+// under the pointer; tests click into the editor first.
+// (The X headers stay in the source: their macros clash with the toolkit's.)
+class KeyInput
+{
+public:
+    KeyInput();
+    ~KeyInput();
+    KeyInput(const KeyInput&) = delete;
+    KeyInput& operator=(const KeyInput&) = delete;
+
+    bool IsOk() const { return m_display != nullptr; }
+
+    // The screen rectangle of the top-level window whose name holds the text
+    // and which belongs to the process; an empty rectangle when none does.
+    wxRect FindWindow(const std::string& nameContains, long pid);
+
+    void MoveTo(const wxPoint& screen);
+    void Click(const wxPoint& screen);
+
+    // Types UTF-8 text, one key press per character; characters the keyboard
+    // map lacks are put on a spare key code for the moment they are typed.
+    void Type(const std::string& utf8);
+    // A key by its X name ("Return", "End", "s"), with modifiers held:
+    // any of "ctrl", "shift", "alt" joined by "+", e.g. Chord("ctrl+shift", "s").
+    void Chord(const std::string& modifiers, const std::string& key);
+    void Press(const std::string& key) { Chord(std::string(), key); }
+
+private:
+    void TypeKeysym(unsigned long keysym);
+    void Tap(unsigned keycode, bool shift);
+    void Flush();
+
+    void* m_display;
+    // Key codes without keysyms, lent to characters the map lacks; a lent
+    // code keeps its character until the codes run out, so that the program
+    // has read the new map before the key arrives. All are given back at the end.
+    std::vector<unsigned> m_spareKeycodes;
+    std::map<unsigned long, unsigned> m_lent;
+    size_t m_nextSpare = 0;
+};
+}

@@ -1,0 +1,236 @@
+// The real program with the bundled suite, started as a child process from a
+// program folder of its own and driven by real key input (XTest): what it
+// writes to disk is checked byte for byte.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/dir.h>
+#include <wx/filename.h>
+#include <wx/process.h>
+#include <wx/utils.h>
+
+#include "KeyInput.h"
+#include "support/TestSupport.h"
+
+using suitetest::KeyInput;
+
+namespace
+{
+bool Link(const wxString& from, const wxString& to)
+{
+    return symlink(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0;
+}
+
+// A program folder: a copy of the executable (it finds everything relative
+// to its own place), its libraries and resources, the bundled suite and the
+// probe plugin of the fixtures.
+wxString MakeProgramFolder()
+{
+    const wxString dir = qmtest::MakeTempDir(wxT("program"));
+    const wxString stage = wxT(QM_STAGE_DIR);
+    EXPECT_TRUE(wxCopyFile(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
+    chmod(std::string((dir + wxT("/quillmere")).fn_str()).c_str(), 0755);
+    wxArrayString libraries;
+    wxDir::GetAllFiles(stage, &libraries, wxT("*.so"), wxDIR_FILES);
+    for (const wxString& library : libraries)
+        EXPECT_TRUE(wxCopyFile(library, dir + wxT("/") + wxFileName(library).GetFullName()));
+    for (const wxChar* item : {wxT("rc"), wxT("index.html"), wxT("locale")})
+    {
+        if (wxFileName::Exists(stage + wxT("/") + item))
+        {
+            EXPECT_TRUE(Link(stage + wxT("/") + item, dir + wxT("/") + item));
+        }
+    }
+    wxFileName::Mkdir(dir + wxT("/plugins"), 0755);
+    for (const wxChar* suite : {wxT("startup"), wxT("common")})
+        EXPECT_TRUE(Link(stage + wxT("/plugins/") + suite, dir + wxT("/plugins/") + suite));
+    EXPECT_TRUE(Link(wxT(QM_TEST_FIXTURES "/probe"), dir + wxT("/plugins/probe")));
+    return dir;
+}
+
+// One run of the program; its message boxes are logged and answered.
+class Program : public wxProcess
+{
+public:
+    Program(const wxString& folder, const wxString& arguments) : m_folder(folder)
+    {
+        Redirect();
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
+        env.env[wxT("QM_TEST_LOG")] = folder + wxT("/probe.log");
+        m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
+        EXPECT_GT(m_pid, 0);
+    }
+    ~Program() override
+    {
+        if (!m_ended && m_pid > 0)
+        {
+            wxKill(m_pid, wxSIGKILL);
+            qmtest::PumpUntil([this] { return m_ended; });
+        }
+    }
+    void OnTerminate(int, int status) override
+    {
+        m_status = status;
+        m_ended = true;
+    }
+    int Wait()
+    {
+        qmtest::PumpUntil([this] {
+            Drain();
+            return m_ended;
+        });
+        return m_ended ? m_status : -1000;
+    }
+    long Pid() const { return m_pid; }
+    std::string Errors()
+    {
+        Drain();
+        return m_errors;
+    }
+
+private:
+    void Drain()
+    {
+        for (wxInputStream* stream : {GetErrorStream(), GetInputStream()})
+            while (stream && stream->CanRead())
+            {
+                char buffer[512];
+                stream->Read(buffer, sizeof buffer);
+                if (stream->LastRead() == 0)
+                    break;
+                if (stream == GetErrorStream())
+                    m_errors.append(buffer, stream->LastRead());
+            }
+    }
+
+    wxString m_folder;
+    long m_pid = 0;
+    bool m_ended = false;
+    int m_status = 0;
+    std::string m_errors;
+};
+
+// The main window of the program once its title holds the text.
+wxRect WaitForWindow(KeyInput& keys, Program& program, const std::string& title)
+{
+    wxRect frame;
+    qmtest::PumpUntil([&] {
+        frame = keys.FindWindow(title, program.Pid());
+        return !frame.IsEmpty();
+    });
+    return frame;
+}
+
+// Lines of the probe's log that begin with the prefix.
+size_t CountLines(const wxString& folder, const std::string& prefix)
+{
+    const std::string log = qmtest::ReadFile(folder + wxT("/probe.log"));
+    size_t count = 0;
+    for (size_t at = log.find(prefix); at != std::string::npos; at = log.find(prefix, at + 1))
+        if (at == 0 || log[at - 1] == '\n')
+            ++count;
+    return count;
+}
+
+size_t CodePoints(const std::string& utf8)
+{
+    size_t count = 0;
+    for (unsigned char byte : utf8)
+        count += (byte & 0xC0) != 0x80;
+    return count;
+}
+
+// A point inside the editor notebook: right of the Workspace pane, above the
+// Output pane.
+wxPoint EditorPoint(const wxRect& frame)
+{
+    return wxPoint(frame.x + frame.width * 3 / 5, frame.y + frame.height / 3);
+}
+
+struct SCase
+{
+    const char* name;
+    std::string bytes;
+    const char* typed;       // UTF-8; "\n" presses Return
+    std::string saved;
+};
+}
+
+TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const std::string bom = "\xEF\xBB\xBF";
+    const SCase cases[] = {
+        {"utf8.txt", "h\xC3\xA9llo\n", "w\xC3\xB6rld", "h\xC3\xA9llo\nw\xC3\xB6rld"},
+        {"latin1.txt", "caf\xE9\n", "\xC3\xA9t\xC3\xA9", "caf\xE9\n\xE9t\xE9"},
+        {"crlf.txt", "one\r\ntwo\r\n", "three\nfour", "one\r\ntwo\r\nthree\r\nfour"},
+        {"bom.txt", bom + "bom\n", "x", bom + "bom\nx"},
+        {"empty.txt", "", "new", "new"},
+        {"nofinal.txt", "last line", "\nmore", "last line\nmore"},
+    };
+    const wxString folder = MakeProgramFolder();
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/") + wxString::FromUTF8(c.name);
+        ASSERT_TRUE(qmtest::WriteFile(path, c.bytes));
+        Program program(folder, wxT("-f \"") + path + wxT("\""));
+        const wxRect frame = WaitForWindow(keys, program, std::string("[ ") + c.name + " ]");
+        ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+        // Both set-up passes have run: the document is loaded and laid out.
+        const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        keys.Click(EditorPoint(frame));
+        keys.Chord("ctrl", "End");
+        keys.Type(c.typed);
+        // Every typed character has reached the document before the save.
+        const std::string typedPrefix = "char " + std::string(path.fn_str()) + " ";
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, typedPrefix) >= CodePoints(c.typed); }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        keys.Chord("ctrl", "s");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(path) == c.saved; }))
+            << "on disk: " << qmtest::ReadFile(path) << "\n" << qmtest::ReadFile(folder + wxT("/probe.log"))
+            << program.Errors();
+        EXPECT_TRUE(WaitForWindow(keys, program, std::string("[ ") + c.name + " ] - ").GetWidth() > 0)
+            << "the saved tab has no modification marker";
+        wxKill(program.Pid(), wxSIGKILL);
+        program.Wait();
+    }
+}
+
+TEST(SuiteProgram, ASecondStartOpensItsCFileInTheFirstWithCColouring)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString folder = MakeProgramFolder();
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/other.c");
+    ASSERT_TRUE(qmtest::WriteFile(path, "int main(void)\n{\n    return 0;\n}\n"));
+
+    Program first(folder, wxEmptyString);
+    ASSERT_FALSE(WaitForWindow(keys, first, "Vantrel Quillmere").IsEmpty()) << first.Errors();
+    Program second(folder, wxT("-f \"") + path + wxT("\""));
+    EXPECT_EQ(0, second.Wait()) << second.Errors();
+    EXPECT_FALSE(WaitForWindow(keys, first, "[ other.c ]").IsEmpty()) << first.Errors();
+
+    // The set-up runs twice; the second report shows what the first coloured.
+    const std::string prefix = "lexer " + std::string(path.fn_str()) + " ";
+    std::string last;
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        const std::string log = qmtest::ReadFile(folder + wxT("/probe.log"));
+        size_t count = 0, at = log.find(prefix);
+        for (; at != std::string::npos; at = log.find(prefix, at + 1))
+        {
+            ++count;
+            last = log.substr(at + prefix.size(), log.find('\n', at) - at - prefix.size());
+        }
+        return count >= 2;
+    })) << qmtest::ReadFile(folder + wxT("/probe.log"));
+    // "3 " is the C++ lexer; "int" (positions 0 to 2) and "return" are keywords (style 5).
+    EXPECT_EQ("3 5,5,5,", last.substr(0, 8)) << last;
+    wxKill(first.Pid(), wxSIGKILL);
+    first.Wait();
+}
