@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Draws the program's images (splash, pane page icons, breakpoint markers and the
-settings dialog's page pictures) as PNG files.
+"""Draws the program's images (splash, pane page icons, tree node, tool and symbol kind icons,
+breakpoint markers and the settings dialog's page pictures) as PNG files.
 
 Run once after changing a picture; the PNG files it writes are committed.
 Needs nothing beyond the Python standard library.
@@ -188,6 +188,126 @@ def page_image(tile, picture, dimmed):
     return pixel
 
 
+# Symbol kinds of the symbol view, by image index: a shape per kind and a
+# colour per access (public green, private red, protected amber).
+PUBLIC, PRIVATE, PROTECTED = (46, 140, 70), (190, 60, 50), (200, 140, 30)
+
+
+def diamond(x, y):
+    return abs(x - 7.5) + abs(y - 7.5) <= 6
+
+
+def disc(x, y):
+    return (x - 7.5) ** 2 + (y - 7.5) ** 2 <= 30
+
+
+def small_square(x, y):
+    return 3 <= x <= 12 and 4 <= y <= 11
+
+
+def with_key(shape, key):
+    """The shape with a small dark marker in its lower right corner."""
+    def inside(x, y):
+        return shape(x, y) or key(x, y)
+    return inside
+
+
+def braces(x, y):
+    return (x in (3, 12) and 2 <= y <= 13) or (y in (2, 13) and (3 <= x <= 5 or 10 <= x <= 12)) or (
+        y in (7, 8) and x in (2, 13))
+
+
+def stack(x, y):
+    return 2 <= x <= 13 and y in (2, 3, 6, 7, 10, 11)
+
+
+def hash_sign(x, y):
+    return (x in (5, 6, 10, 11) and 2 <= y <= 13) or (y in (5, 6, 10, 11) and 2 <= x <= 13)
+
+
+def class_box(x, y):
+    return (2 <= x <= 13 and 2 <= y <= 13) and not (5 <= x <= 13 and 5 <= y <= 10)
+
+
+def tee(x, y):
+    return (2 <= x <= 13 and 2 <= y <= 4) or (6 <= x <= 9 and 2 <= y <= 13)
+
+
+SYMBOL_KINDS = {
+    "method_public": (PUBLIC, diamond),
+    "method_private": (PRIVATE, diamond),
+    "method_protected": (PROTECTED, diamond),
+    "class": ((70, 110, 190), class_box),
+    "namespace": ((120, 90, 160), braces),
+    "enum": ((170, 120, 40), stack),
+    "typedef": ((60, 140, 150), tee),
+    "preproc": ((110, 110, 110), hash_sign),
+    "var_private": (PRIVATE, small_square),
+    "var_protected": (PROTECTED, small_square),
+    "var_public": (PUBLIC, small_square),
+}
+
+# Tools of the symbol and relation views.
+DARK = (50, 60, 80)
+
+
+def line_numbers(x, y):
+    # Three numbered rows: a short mark and a line.
+    return y in (3, 4, 8, 9, 13) and (2 <= x <= 3 or 6 <= x <= 13) and y != 13 or (y == 13 and 6 <= x <= 13)
+
+
+def alphabetic(x, y):
+    # An "A" over a down arrow.
+    a = (y <= 8 and abs(x - 5) * 2 <= y and abs(x - 5) * 2 >= y - 3) or (y == 6 and 3 <= x <= 7)
+    arrow = (x == 12 and 2 <= y <= 12) or (y >= 10 and abs(x - 12) <= 13 - y)
+    return a or arrow
+
+
+def type_order(x, y):
+    # Three shapes of different kinds in a column.
+    return (2 <= x <= 6 and 1 <= y <= 4) or (abs(x - 4) + abs(y - 8) <= 2) or ((x - 4) ** 2 + (y - 13) ** 2 <= 3) \
+        or (8 <= x <= 14 and y in (2, 8, 13))
+
+
+def node(cx, cy):
+    return lambda x, y: abs(x - cx) <= 2 and abs(y - cy) <= 2
+
+
+def caller(x, y):
+    # Two callers above pointing down to one function.
+    return node(3, 3)(x, y) or node(12, 3)(x, y) or node(7, 12)(x, y) or (x == 7 and 5 <= y <= 9) or (
+        y == 6 and 3 <= x <= 12)
+
+
+def callee(x, y):
+    # One function pointing down to two callees.
+    return node(7, 3)(x, y) or node(3, 12)(x, y) or node(12, 12)(x, y) or (x == 7 and 5 <= y <= 9) or (
+        y == 9 and 3 <= x <= 12)
+
+
+def c_symbol(x, y):
+    # A "C" beside a dot.
+    ring = 16 <= (x - 6) ** 2 + (y - 7.5) ** 2 <= 30 and not (x > 7 and 5 <= y <= 10)
+    return ring or ((x - 12.5) ** 2 + (y - 7.5) ** 2 <= 3)
+
+
+def global_definition(x, y):
+    # A globe: a circle with a meridian and an equator.
+    r = (x - 7.5) ** 2 + (y - 7.5) ** 2
+    return 30 <= r <= 42 or (r <= 36 and (x in (7, 8) or y in (7, 8)))
+
+
+TOOLS = {
+    "linenumber": (DARK, line_numbers),
+    "alphabetic": (DARK, alphabetic),
+    "type": ((70, 110, 190), type_order),
+    "relation_caller": ((46, 110, 160), caller),
+    "relation_call": ((46, 140, 90), callee),
+    "relation_csymbol": ((150, 80, 40), c_symbol),
+    "relation_globaldefinition": ((60, 120, 170), global_definition),
+}
+
+
 if __name__ == "__main__":
     write_png(os.path.join(HERE, "image", "splashscreen.png"), 480, 300, splash)
     write_png(os.path.join(HERE, "Quillmere.png"), 16, 16, tool)
@@ -199,3 +319,7 @@ if __name__ == "__main__":
         for suffix, dimmed in (("", False), ("-off", True)):
             write_png(os.path.join(HERE, "image", "config", name + suffix + ".png"), 80, 80,
                       page_image(tile, picture, dimmed))
+    for name, (colour, shape) in SYMBOL_KINDS.items():
+        write_png(os.path.join(HERE, "image", "codecompletion", name + ".png"), 16, 16, icon(colour, shape))
+    for name, (colour, shape) in TOOLS.items():
+        write_png(os.path.join(HERE, "image", "Pane", name + ".png"), 16, 16, icon(colour, shape))

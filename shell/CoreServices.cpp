@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "platform/Platform.h"
 #include "settings/ConfigDialog.h"
 #include "shell/MainFrm.h"
 #include "workspace/SymbolInfoDlg.h"
@@ -18,9 +19,16 @@ void ShowConfigDialog()
     dialog.ShowModal();
 }
 
-void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third)
+void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line)
 {
-    CSymbolInfoDlg dialog(GetMainFrame(), first, second, third, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
+    // A script may ask while the splash shows: there is no frame to jump in yet.
+    CMainFrm* frame = GetMainFrame();
+    if (!frame)
+    {
+        Platform::DebugOutput("Quillmere: the symbol information dialog needs the main frame; not shown");
+        return;
+    }
+    CSymbolInfoDlg dialog(frame, detail, file, line, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
                           wxSize(599, 369));
     dialog.ShowModal();
 }

@@ -13,5 +13,5 @@ std::string GetTranslation(const std::string& text);
 void ShowConfigDialog();
 
 // The symbol information dialog for a symbol and its place, modal over the
-// main frame.
-void ShowSymbolInfoDialog(const std::string& first, const std::string& second, int third);
+// main frame; nothing without a main frame.
+void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line);

@@ -27,8 +27,11 @@ bool CXmlDocumentWrapper::LoadFromText(const std::string& text)
 
 bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& source)
 {
+    m_tooDeep = false;
+    m_errorOffset = std::string::npos;
     if (!CXmlNesting::IsWithinLimit(text, size))
     {
+        m_tooDeep = true;
         Platform::DebugOutput("Quillmere: " + source + " is nested more than " + std::to_string(CXmlNesting::kLimit) +
                               " elements deep and was not read");
         return false;
@@ -38,8 +41,9 @@ bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& sour
         m_document.parse<0>(text);
         return true;
     }
-    catch (const rapidxml::parse_error&)
+    catch (const rapidxml::parse_error& error)
     {
+        m_errorOffset = static_cast<size_t>(error.where<char>() - text);
         return false;
     }
 }

@@ -30,6 +30,12 @@ public:
     // The root element: the document's first element child, or a null handle.
     CXmlNodeWrapper AsNode();
 
+    // What the last Load or LoadFromText met: a document refused for its
+    // depth (nothing was parsed), and where in the text RapidXML stopped on
+    // malformed XML (npos when it did not).
+    bool WasTooDeep() const { return m_tooDeep; }
+    size_t ErrorOffset() const { return m_errorOffset; }
+
     // For writers, which print the document with RapidXML's printer.
     rapidxml::xml_document<char>& GetDocument() { return m_document; }
 
@@ -40,4 +46,6 @@ private:
     // The file's bytes and a terminating zero; the parsed names and values
     // point into it.
     std::vector<char> m_file;
+    bool m_tooDeep = false;
+    size_t m_errorOffset = std::string::npos;
 };

@@ -1,6 +1,7 @@
 #include "shell/XmlNesting.h"
 
 #include <cstring>
+#include <initializer_list>
 
 namespace
 {
@@ -23,9 +24,39 @@ bool StartsWith(const char* text, size_t size, size_t at, const char* prefix)
     return at + length <= size && std::memcmp(text + at, prefix, length) == 0;
 }
 
+// Character classes of the tag scan, by byte: looked up rather than
+// searched for, since the scan passes over every character of every tag.
+enum : unsigned char
+{
+    kBlank = 1,       // white space between names and attributes
+    kNameEnd = 2,     // ends an element name: blank, '/', '>', '?'
+    kAttributeEnd = 4 // ends an attribute name: blank, '!', '/', '<', '>', '=', '?'
+};
+
+struct CCharClasses
+{
+    unsigned char of[256] = {};
+    CCharClasses()
+    {
+        for (unsigned char c : {' ', '\t', '\n', '\r'})
+            of[c] |= kBlank | kNameEnd | kAttributeEnd;
+        for (unsigned char c : {'/', '>', '?'})
+            of[c] |= kNameEnd;
+        for (unsigned char c : {'!', '/', '<', '>', '=', '?'})
+            of[c] |= kAttributeEnd;
+    }
+};
+
+const CCharClasses kClasses;
+
+bool Is(char c, unsigned char charClass)
+{
+    return (kClasses.of[static_cast<unsigned char>(c)] & charClass) != 0;
+}
+
 bool IsBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return Is(c, kBlank);
 }
 
 size_t SkipBlanks(const char* text, size_t size, size_t i)
@@ -45,7 +76,7 @@ const size_t kParserStops = static_cast<size_t>(-1);
 size_t PastStartTag(const char* text, size_t size, size_t from, bool& selfClosing)
 {
     size_t i = from;
-    while (i < size && !IsBlank(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '?')
+    while (i < size && !Is(text[i], kNameEnd))
         ++i;
     for (;;)
     {
@@ -60,7 +91,7 @@ size_t PastStartTag(const char* text, size_t size, size_t from, bool& selfClosin
         }
         if (std::strchr("!/<=?", c))
             return kParserStops;
-        while (i < size && !IsBlank(text[i]) && !std::strchr("!/<>=?", text[i]))
+        while (i < size && !Is(text[i], kAttributeEnd))
             ++i;
         i = SkipBlanks(text, size, i);
         if (i >= size || text[i] != '=')
@@ -96,9 +127,12 @@ size_t PastCharacter(const char* text, size_t size, size_t from, char c)
     const void* found = std::memchr(text + from, c, size - from);
     return found ? static_cast<size_t>(static_cast<const char*>(found) - text) + 1 : size;
 }
-}
-
-bool CXmlNesting::IsWithinLimit(const char* text, size_t size, size_t limit)
+// Walks the element tags of the text as RapidXML meets them, up to where it
+// would stop: opened(depth) after each start tag that opens a level (false
+// ends the walk), ended(depth, end) after each end tag or empty-element tag,
+// with the depth left and the position just past the tag.
+template <class Opened, class Ended>
+void WalkTags(const char* text, size_t size, Opened opened, Ended ended)
 {
     size_t depth = 0;
     size_t i = 0;
@@ -123,6 +157,7 @@ bool CXmlNesting::IsWithinLimit(const char* text, size_t size, size_t limit)
             i = PastCharacter(text, size, i + 2, '>');
             if (depth > 0)
                 --depth;
+            ended(depth, i);
         }
         else
         {
@@ -130,11 +165,33 @@ bool CXmlNesting::IsWithinLimit(const char* text, size_t size, size_t limit)
             i = PastStartTag(text, size, i + 1, selfClosing);
             // Counted before the parser's verdict on the tag: it has taken
             // the level by then.
-            if (!selfClosing && ++depth > limit)
-                return false;
+            if (!selfClosing && !opened(++depth))
+                return;
             if (i == kParserStops)
-                break;
+                return;
+            if (selfClosing)
+                ended(depth, i);
         }
     }
-    return true;
+}
+}
+
+bool CXmlNesting::IsWithinLimit(const char* text, size_t size, size_t limit)
+{
+    bool within = true;
+    WalkTags(
+        text, size, [&](size_t depth) { return within = depth <= limit; }, [](size_t, size_t) {});
+    return within;
+}
+
+size_t CXmlNesting::EndOfLastCompleteChild(const char* text, size_t size, size_t stop)
+{
+    size_t last = 0;
+    WalkTags(
+        text, size, [](size_t) { return true; },
+        [&](size_t depth, size_t end) {
+            if (depth == 1 && end <= stop)
+                last = end;
+        });
+    return last;
 }

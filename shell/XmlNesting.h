@@ -17,4 +17,12 @@ public:
     // over as the parsers pass over them; anything unclear counts as a level,
     // so the measure never comes out lower than the parsers' recursion.
     static bool IsWithinLimit(const char* text, size_t size, size_t limit = kLimit);
+
+    // RapidXML keeps a document's top-level element only once it is
+    // complete, so an error inside the root loses the children it had
+    // completed. This finds where the last of them ends (just past its end
+    // tag) among the tags ending at or before `stop`, the parser's error
+    // position; 0 when none had. Cutting the text there and closing the root
+    // gives back what the parser had read.
+    static size_t EndOfLastCompleteChild(const char* text, size_t size, size_t stop);
 };

@@ -1,23 +1,41 @@
 #pragma once
 
 #include <string>
-#include <wx/listctrl.h>
+#include <wx/panel.h>
 
-// The snippets of the current lexer; plugins fill it.
-class CSnippetView : public wxListCtrl
+class wxListCtrl;
+class wxListEvent;
+
+// The Snippet page: a two-column list (abbreviation, snippet) that plugins
+// fill for the current editor, and tell of the user's choice: selecting a row
+// calls `onselected`, activating it (double-click, Enter) `onactivated`, each
+// with the row's abbreviation and snippet. The rows are the only store.
+// Odd rows (1st, 3rd, ...) are striped when added; removing rows does not
+// restripe. The lexer number is the plugins' own and never read here.
+class CSnippetView : public wxPanel
 {
 public:
-    explicit CSnippetView(wxWindow* parent);
-    void Clear() { DeleteAllItems(); }
+    CSnippetView(wxWindow* parent, const wxString& caption, wxWindowID id);
+    const wxString& GetCaption() const { return m_caption; }
 
-    // The lexer number plugins keep here. The snippet rows themselves are
-    // not kept until the view is built.
     int GetLexer() const { return m_lexer; }
     void SetLexer(int lexer) { m_lexer = lexer; }
-    void AddSnippet(const std::string&, const std::string&) {}
-    void RemoveSnippet(const std::string&) {}
-    void ClearSnippet() {}
+    void AddSnippet(const std::string& abbreviation, const std::string& snippet);
+    // Removes the uppermost row with exactly that abbreviation, if any.
+    void RemoveSnippet(const std::string& abbreviation);
+    void ClearSnippet();
+
+    wxListCtrl* GetList() const { return m_list; }
 
 private:
+    // Reads the selected row (none: nothing is fired) and fires the point.
+    void OnListEvent(wxListEvent& event, const wxString& point, const char* method);
+    void OnItemActivated(wxListEvent& event);
+    void OnItemSelected(wxListEvent& event);
+
+    wxListCtrl* m_list = nullptr;
     int m_lexer = 0;
+    wxString m_caption;
+
+    wxDECLARE_EVENT_TABLE();
 };

@@ -1,18 +1,81 @@
 #include "workspace/SymbolInfoDlg.h"
 
+#include <wx/button.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
-#include <wx/textctrl.h>
 
-CSymbolInfoDlg::CSymbolInfoDlg(wxWindow* parent, const std::string& first, const std::string& second, int third,
-                               int id, const wxString& title, const wxPoint& position, const wxSize& size, long style)
-    : wxDialog(parent, id, title, position, size, style), m_third(third)
+#include "editor/EditorManager.h"
+#include "panes/ContextScintilla.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "shell/MainFrm.h"
+
+wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
+    EVT_BUTTON(wxID_OK, CSymbolInfoDlg::OnJump)
+    EVT_BUTTON(wxID_CANCEL, CSymbolInfoDlg::OnCloseDialog)
+wxEND_EVENT_TABLE()
+
+CSymbolInfoDlg::CSymbolInfoDlg(wxWindow* parent, const std::string& detail, const std::string& file, int line,
+                               int id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_line(line),
+      m_file(file.c_str(), wxConvLocal), m_detail(detail.c_str(), wxConvLocal)
+{
+    CreateGUI();
+    InitializeGUI();
+}
+
+void CSymbolInfoDlg::CreateGUI()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(new wxStaticText(this, wxID_ANY, wxString(first.c_str(), wxConvLocal)), 0, wxALL, 5);
-    sizer->Add(new wxTextCtrl(this, wxID_ANY, wxString(second.c_str(), wxConvLocal), wxDefaultPosition,
-                              wxDefaultSize, wxTE_MULTILINE | wxTE_READONLY),
-               1, wxEXPAND | wxALL, 5);
-    sizer->Add(CreateStdDialogButtonSizer(wxOK), 0, wxEXPAND | wxALL, 5);
+    m_detailLabel = new wxStaticText(this, wxID_ANY, _("Symbol Name"));
+    m_detailLabel->Wrap(-1);
+    sizer->Add(m_detailLabel, 0, wxALL, 5);
+    m_locationLabel = new wxStaticText(this, wxID_ANY, _("Symbol Detail"));
+    m_locationLabel->Wrap(-1);
+    sizer->Add(m_locationLabel, 0, wxALL, 5);
+    m_preview = new CContextScintilla(this, _("Symbol"), wxID_ANY);
+    sizer->Add(m_preview, 1, wxEXPAND | wxALL, 5);
+
+    auto* buttons = new wxBoxSizer(wxHORIZONTAL);
+    m_close = new wxButton(this, wxID_CANCEL, _("Close"));
+    m_jump = new wxButton(this, wxID_OK, _("Jump"));
+    m_reference = new wxButton(this, wxID_ANY, _("Reference"));
+    m_open = new wxButton(this, wxID_ANY, _("Open file in a window"));
+    for (wxButton* button : {m_close, m_jump, m_reference, m_open})
+        buttons->Add(button, 0, wxALL, 5);
+    sizer->Add(buttons, 0, wxEXPAND, 5);
+    m_reference->Bind(wxEVT_BUTTON, &CSymbolInfoDlg::OnReference, this, m_reference->GetId());
+
     SetSizer(sizer);
+    Layout();
+}
+
+void CSymbolInfoDlg::InitializeGUI()
+{
+    m_detailLabel->SetLabelText(m_detail);
+    m_locationLabel->SetLabelText(wxEmptyString);
+    if (m_file.empty() || !wxFileName::FileExists(m_file))
+        return;
+    m_locationLabel->SetLabelText(wxString::Format(_("In %s at line %d"), m_file, m_line));
+    m_preview->Goto(m_file, ShownLine());
+}
+
+void CSymbolInfoDlg::OnJump(wxCommandEvent&)
+{
+    EndModal(wxID_OK);
+    if (CMainFrm* frame = GetMainFrame())
+        frame->GetEditorManager()->GotoLine(std::string(m_file.mb_str(wxConvLocal)), ShownLine() - 1);
+}
+
+void CSymbolInfoDlg::OnReference(wxCommandEvent&)
+{
+    EndModal(wxID_OK);
+    CExtensionPoint(wxT("quillmere.ui.symbol.info.reference"))
+        .Call(EFireMode::FirstOnly, "lookup", std::string(m_detail.mb_str(wxConvLocal)));
+}
+
+void CSymbolInfoDlg::OnCloseDialog(wxCommandEvent&)
+{
+    EndModal(wxID_CANCEL);
 }

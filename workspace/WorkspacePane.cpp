@@ -16,8 +16,8 @@ CWorkspacePane::CWorkspacePane(wxWindow* parent, const wxString& caption, wxAuiM
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_notebook = new wxNotebook(this, wxID_ANY);
     m_solution = new CSolutionView(m_notebook);
-    m_symbol = new CSymbolView(m_notebook);
-    m_snippet = new CSnippetView(m_notebook);
+    m_symbol = new CSymbolView(m_notebook, _("Symbol"), wxID_ANY);
+    m_snippet = new CSnippetView(m_notebook, _("Snippet"), wxID_ANY);
     m_property = new CPropertyView(m_notebook);
     m_notebook->AddPage(m_solution, _("Solution"), true);
     m_notebook->AddPage(m_symbol, _("Symbol"));

@@ -44,6 +44,8 @@ KeySym KeySymOf(int wxKeyCode)
         return XK_Delete;
     case WXK_RETURN:
         return XK_Return;
+    case WXK_ESCAPE:
+        return XK_Escape;
     default:
         // Latin-1 keys have the key symbol of their lower-case character.
         if (wxKeyCode >= 'A' && wxKeyCode <= 'Z')

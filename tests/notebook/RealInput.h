@@ -35,7 +35,7 @@ public:
     void MoveToScreen(const wxPoint& point);
     void Button(MouseButton button, bool press);
     // WXK_CONTROL, WXK_SHIFT, WXK_TAB, the arrows, Home, End, Backspace,
-    // Delete, Return, and the keys of ASCII letters, digits and signs
+    // Delete, Return, Escape, and the keys of ASCII letters, digits and signs
     // (a letter's key, unshifted: hold WXK_SHIFT for capitals).
     void Key(int wxKeyCode, bool press);
     // Presses and releases a key.

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+#include <wx/string.h>
+
+class wxButton;
+class wxDialog;
+class wxListCtrl;
+class wxWindow;
+
+namespace wstest
+{
+// Runs Lua code in the program's state; fails the test on a Lua error.
+void Lua(const std::string& code);
+std::string LuaText(const std::string& expression);
+
+// What the recording fixture extensions were asked, comma-separated, and a
+// fresh start for them (the outline and browse answers are reset too).
+std::string Calls();
+void ResetCalls();
+
+// The text of the Plugins Output view, and a fresh one.
+wxString PluginsLog();
+void ClearPluginsLog();
+
+// A button press as the toolkit sends it.
+void Click(wxButton* button);
+
+// The texts of a list's rows (column 0), and the first selected row.
+std::vector<wxString> Rows(wxListCtrl* list);
+long SelectedRow(wxListCtrl* list);
+
+// Shows the dialog modally; `drive` runs inside its modal loop and must end
+// it (or make it end). Returns the modal result.
+int DriveModal(wxDialog& dialog, const std::function<void()>& drive);
+
+// The shown top-level dialog of the type, or null.
+template <class Dialog>
+Dialog* FindDialog();
+wxWindow* FindTopLevel(const std::function<bool(wxWindow*)>& matches);
+
+// Saves what the screen shows of a window as a PNG among the test artefacts.
+void SaveScreenshot(wxWindow* window, const wxString& name);
+}
+
+template <class Dialog>
+Dialog* wstest::FindDialog()
+{
+    return dynamic_cast<Dialog*>(FindTopLevel([](wxWindow* window) { return dynamic_cast<Dialog*>(window); }));
+}
