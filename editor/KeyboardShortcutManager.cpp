@@ -12,7 +12,7 @@
 
 #include "pluginhost/LuaErrorLog.h"
 #include "shell/AppPaths.h"
-#include "shell/FileReplace.h"
+#include "platform/FileReplace.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
@@ -328,9 +328,11 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty() && !wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    if (ReplaceFileContents(RapidXMLWrapper::narrow(path), Print()) == EReplaceResult::Done)
+    const SReplaceOutcome outcome = ReplaceFileContents(RapidXMLWrapper::narrow(path), Print());
+    if (outcome.Done())
         return true;
-    CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s."), path), wxT("Message"),
-                      wxOK | wxICON_ERROR);
+    CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s:\n%s"), path,
+                                       RapidXMLWrapper::widen(outcome.ErrorText())),
+                      wxT("Message"), wxOK | wxICON_ERROR);
     return false;
 }

@@ -12,7 +12,7 @@
 
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
-#include "shell/FileReplace.h"
+#include "platform/FileReplace.h"
 #include "shell/MainFrm.h"
 
 CNavigateManager* CNavigateManager::m_pInstance = nullptr;
@@ -98,8 +98,9 @@ std::string ReadWholeFile(const std::string& path)
 // old history as it was.
 void ReplaceFile(const std::string& path, const std::string& text)
 {
-    if (ReplaceFileContents(path, text) != EReplaceResult::Done)
-        throw std::runtime_error("cannot write file " + path);
+    const SReplaceOutcome outcome = ReplaceFileContents(path, text);
+    if (!outcome.Done())
+        throw std::runtime_error("cannot write file " + path + ": " + outcome.ErrorText());
 }
 }
 

@@ -16,7 +16,7 @@
 
 #include "platform/Platform.h"
 #include "shell/AppPaths.h"
-#include "shell/FileReplace.h"
+#include "platform/FileReplace.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
 #include "shell/RegularFile.h"
@@ -68,21 +68,6 @@ pt::ptree::path_type Path(const std::string& key)
     return pt::ptree::path_type(key, '/');
 }
 
-// The user's file is written only where writing it in place would succeed:
-// a file without write permission, something other than a file, or a link
-// to nothing is reported instead of being replaced by a new plain file.
-void RefuseUnwritableTarget(const std::string& path)
-{
-    struct stat link;
-    if (::lstat(path.c_str(), &link) != 0)
-        return;
-    struct stat target;
-    if (::stat(path.c_str(), &target) != 0)
-        throw pt::xml_parser_error("cannot open file", path, 0);
-    if (!S_ISREG(target.st_mode) || (target.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0)
-        throw pt::xml_parser_error("cannot open file", path, 0);
-}
-
 // XML cannot carry a zero byte or the other control characters but tab and
 // line ends, not even escaped.
 void CheckValue(const std::string& key, const std::string& value)
@@ -93,12 +78,12 @@ void CheckValue(const std::string& key, const std::string& value)
                                         "\" holds a control character that the settings file cannot keep");
 }
 
-// The store's own errors for a failed replacement: "cannot open file" and
-// "write error"; the old file stays as it was.
+// The store's own errors for a failed replacement: "cannot open file" (also
+// for a target that is read-only, not a file or a link to nothing) and "write
+// error"; the old file stays as it was.
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    RefuseUnwritableTarget(path);
-    switch (ReplaceFileContents(path, bytes))
+    switch (ReplaceFileContents(path, bytes).result)
     {
     case EReplaceResult::Done:
         return;

@@ -229,8 +229,7 @@ TEST_F(Navigation, AFailedWriteIsAnErrorAndKeepsWhatWasThere)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("blocked.qmnav")) << error.what();
+        EXPECT_NE(std::string::npos, std::string(error.what()).find("blocked.qmnav: Is a directory")) << error.what();
     }
     EXPECT_TRUE(wxFileName::DirExists(folder + wxT("/blocked.qmnav")));
-    EXPECT_FALSE(wxFileName::FileExists(folder + wxT("/blocked.qmnav.tmp")));
 }

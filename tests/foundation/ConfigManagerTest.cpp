@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -204,10 +205,10 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
     CConfigManager* store = CConfigManager::QueryInstance();
     store->SetInt("config/x", 2);
 
-    // The store writes "<file>.tmp" first; a folder in that place makes the
-    // write fail (tests run as root, so permissions would not stop it).
-    const wxString blocker = CConfigManager::SettingsFilePath() + wxT(".tmp");
-    ASSERT_TRUE(wxFileName::Mkdir(blocker));
+    // A folder that cannot take the temporary file makes the write fail.
+    auto lock = std::make_unique<qmtest::LockedFolder>(CAppPaths::UserDataDir());
+    if (!lock->Locked())
+        GTEST_SKIP() << "the file system cannot lock a folder";
     try
     {
         store->Save();
@@ -229,11 +230,10 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
     }
     EXPECT_EQ(Settings(), "<config><x>1</x></config>");
 
-    ASSERT_TRUE(wxFileName::Rmdir(blocker));
+    lock.reset();
     CConfigManager::QueryInstance()->SetInt("config/x", 3);
     CConfigManager::DeleteInstance();
     EXPECT_EQ(Settings(), kDeclaration + "<config><x>3</x></config>");
-    EXPECT_FALSE(wxFileName::Exists(blocker));
 }
 
 TEST_F(SettingsStore, SaveThroughALinkKeepsTheLink)

@@ -125,8 +125,9 @@ TEST_F(StoreUpgrade, AnUnwritableFolderIsReportedOnceAndTheMergedValuesServe)
 {
     const std::string user = "<config><tab><use>0</use></tab></config>";
     ASSERT_TRUE(qmtest::WriteFile(CConfigManager::SettingsFilePath(), user));
-    const wxString blocker = CConfigManager::SettingsFilePath() + wxT(".tmp");
-    ASSERT_TRUE(wxFileName::Mkdir(blocker));
+    qmtest::LockedFolder lock(CAppPaths::UserDataDir());
+    if (!lock.Locked())
+        GTEST_SKIP() << "the file system cannot lock a folder";
 
     qmtest::MessageBoxRecorder boxes;
     EXPECT_TRUE(CConfigManager::PrepareSettingsFile(Defaults())) << "start-up goes on";
@@ -142,5 +143,4 @@ TEST_F(StoreUpgrade, AnUnwritableFolderIsReportedOnceAndTheMergedValuesServe)
     CConfigManager::DeleteInstance();
     EXPECT_EQ(1u, boxes.Boxes().size()) << "reported once";
     EXPECT_EQ(user, Settings());
-    wxFileName::Rmdir(blocker);
 }

@@ -1,6 +1,7 @@
 // Keyboard shortcut texts, the shortcut files and their use at start-up.
 #include <gtest/gtest.h>
 #include <wx/accel.h>
+#include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/menu.h>
 
@@ -120,8 +121,13 @@ TEST(Shortcuts, AFailedWriteIsToldOnceAndLeavesTheOldFile)
     EXPECT_FALSE(manager.Save(target));
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_EQ(wxT("Message"), boxes.Boxes()[0].caption);
+    EXPECT_NE(wxString::npos, boxes.Boxes()[0].text.find(wxT("Is a directory"))) << "the system's error";
     EXPECT_TRUE(wxFileName::FileExists(target + wxT("/keep")));
-    EXPECT_FALSE(wxFileName::FileExists(target + wxT(".tmp")));
+    wxDir dir(folder);
+    wxString name;
+    ASSERT_TRUE(dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN));
+    EXPECT_EQ(wxT("taken.qmacc"), name);
+    EXPECT_FALSE(dir.GetNext(&name)) << "nothing is left beside it: " << name;
 }
 
 TEST(Shortcuts, ModifyRefusesAShortcutThatAnotherEntryHolds)

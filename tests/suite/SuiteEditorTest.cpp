@@ -117,43 +117,12 @@ TEST_F(Suite, ACharacterLatin1CannotHoldFailsTheSaveAndKeepsTheEdit)
         << "no temporary file is left behind";
 }
 
-namespace
-{
-// A folder nothing may be created in: read-only for a plain user, immutable
-// for root (whom permission bits do not stop).
-class LockedFolder
-{
-public:
-    explicit LockedFolder(const wxString& folder) : m_folder(folder)
-    {
-        const std::string narrow(folder.fn_str());
-        if (geteuid() == 0)
-            m_locked = std::system(("chattr +i '" + narrow + "' 2>/dev/null").c_str()) == 0;
-        else
-            m_locked = chmod(narrow.c_str(), 0555) == 0;
-    }
-    ~LockedFolder()
-    {
-        const std::string narrow(m_folder.fn_str());
-        if (geteuid() == 0)
-            std::system(("chattr -i '" + narrow + "' 2>/dev/null").c_str());
-        else
-            chmod(narrow.c_str(), 0755);
-    }
-    bool Locked() const { return m_locked; }
-
-private:
-    wxString m_folder;
-    bool m_locked = false;
-};
-}
-
 TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
 {
     const wxString path = MakeFile(wxT("locked.c"), "int x;\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("int y;\n"));
-    LockedFolder lock(wxFileName(path).GetPath());
+    qmtest::LockedFolder lock(wxFileName(path).GetPath());
     if (!lock.Locked())
         GTEST_SKIP() << "the file system cannot lock a folder";
     EXPECT_FALSE(Save());

@@ -6,6 +6,11 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/filename.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qmtest
 {
@@ -99,5 +104,40 @@ MessageBoxRecorder::MessageBoxRecorder(int answer)
 MessageBoxRecorder::~MessageBoxRecorder()
 {
     CMessageBox::SetInterceptor(m_previous);
+}
+
+namespace
+{
+// Sets or clears the immutable flag, as chattr does.
+bool SetImmutable(const std::string& folder, bool immutable)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+    ok = ok && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    close(fd);
+    return ok;
+}
+}
+
+LockedFolder::LockedFolder(const wxString& folder) : m_folder(folder.fn_str())
+{
+    if (geteuid() == 0)
+        m_locked = SetImmutable(m_folder, true);
+    else
+        m_locked = chmod(m_folder.c_str(), 0555) == 0;
+}
+
+LockedFolder::~LockedFolder()
+{
+    if (!m_locked)
+        return;
+    if (geteuid() == 0)
+        SetImmutable(m_folder, false);
+    else
+        chmod(m_folder.c_str(), 0755);
 }
 }

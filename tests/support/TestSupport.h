@@ -31,6 +31,24 @@ bool PumpUntil(const std::function<bool()>& done,
 // Handles pending events once (timers, posted events, idle).
 void PumpPending();
 
+// A folder nothing may be created in while this lives: read-only for a plain
+// user, immutable for root (whom permission bits do not stop). Locked() is
+// false where the file system cannot do that; such tests skip.
+class LockedFolder
+{
+public:
+    explicit LockedFolder(const wxString& folder);
+    ~LockedFolder();
+    LockedFolder(const LockedFolder&) = delete;
+    LockedFolder& operator=(const LockedFolder&) = delete;
+
+    bool Locked() const { return m_locked; }
+
+private:
+    std::string m_folder;
+    bool m_locked = false;
+};
+
 // Records every message box shown while it lives and answers each with the
 // given button (wxOK by default).
 class MessageBoxRecorder
