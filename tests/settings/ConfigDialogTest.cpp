@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "AppTestSupport.h"
 #include "SettingsTestSupport.h"
@@ -212,6 +213,8 @@ TEST_F(SettingsDialog, APageThatFailsIsReportedAndTheOthersAreStored)
         EXPECT_TRUE(d.Initialized(4)) << "tried again on the next visit";
         EXPECT_EQ(2u, Controls<wxListBox>(d.Page(4))[0]->GetCount());
 
+        // Apply reads the file only to merge a change.
+        Controls<wxTextCtrl>(d.Page(4))[0]->SetValue(wxT("c"));
         wxRemoveFile(parsers);
         wxFileName::Mkdir(parsers);
         d.TabWidth()->SetValue(6);
