@@ -73,9 +73,12 @@ TEST_F(CodePage, PluginsSetItUpInOrderThroughItsRawMessages)
     EXPECT_EQ(wxT("p"), page->GetProperty(wxT("qm.code.property")));
     EXPECT_EQ("CSymbolParserCodePage", Lua("return Quillmere.CSymbolParserCodePage and 'CSymbolParserCodePage'"));
 
-    // A page kept by a plugin outlives nothing.
-    window->Destroy();
-    window = nullptr;
+    // A plugin may keep the page of a settings dialog; once the dialog is
+    // closed, using it is a Lua error.
+    auto* dialog = new CConfigDialog(frame, wxID_ANY, wxT("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    Controls<wxListbook>(dialog)[0]->SetSelection(4);
+    EXPECT_EQ("0", Lua("return cp_kept:SendMsg(2006, 0, 0)")) << "the dialog's page";  // SCI_GETLENGTH
+    dialog->Destroy();
     qmtest::PumpPending();
     for (const char* use : {"cp_kept:SendMsg(2036, 4, 0)", "cp_kept:SendMsg(2056, 5, 'x')",
                             "cp_kept:SendMsg(4004, 'a', 'b')", "cp_kept:SendProperty('a', 'b')"})
