@@ -16,10 +16,10 @@
 #include <wx/textctrl.h>
 
 #include "panes/ChoiceBook.h"
+#include "platform/FileReplace.h"
 #include "settings/SymbolParserCodePage.h"
 #include "settings/SymbolParserRegexPage.h"
 #include "shell/AppPaths.h"
-#include "shell/FileReplace.h"
 #include "shell/RapidXMLWrapper.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolParserConfig, wxPanel)
@@ -418,6 +418,8 @@ void CSymbolParserConfig::OnApply()
 void CSymbolParserConfig::Write(const std::string& text) const
 {
     const wxString path = FilePath();
-    if (ReplaceFileContents(RapidXMLWrapper::narrow(path), text) != EReplaceResult::Done)
-        throw Error(wxString::Format(_("%s could not be written; your changes are kept."), path));
+    const SReplaceOutcome outcome = ReplaceFileContents(RapidXMLWrapper::narrow(path), text);
+    if (!outcome.Done())
+        throw Error(wxString::Format(_("%s could not be written (%s); your changes are kept."), path,
+                                     RapidXMLWrapper::widen(outcome.ErrorText())));
 }

@@ -362,26 +362,37 @@ TEST_F(SymbolParserPage, AnUnreadableFileIsNeverRewritten)
     EXPECT_EQ(ParserFixture("trailing-garbage.xml"), OnDisk());
 }
 
-TEST_F(SymbolParserPage, AReadOnlyFileIsLeftAsItWasAndTheEditsStay)
+TEST_F(SymbolParserPage, AFailedWriteLeavesTheOldFileAndTheEditsStay)
 {
+    const std::string path = qmtest::Narrow(CSymbolParserConfig::FilePath());
     Seed(ParserFixture("parsers.xml"));
     ParserPage p;
     p.page->Initialize();
     p.Ext()->SetValue(wxT(".cxx"));
-    ASSERT_EQ(0, ::chmod(qmtest::Narrow(CSymbolParserConfig::FilePath()).c_str(), 0444));
-    try
-    {
-        p.page->OnApply();
-        ADD_FAILURE() << "a read-only file was replaced";
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_NE(std::string::npos, std::string(error.what()).find("SymbolParser.xml")) << error.what();
-    }
-    EXPECT_EQ(ParserFixture("parsers.xml"), OnDisk());
-    EXPECT_TRUE(NoTemporaryFile());
+    auto refused = [&](const char* why) {
+        SCOPED_TRACE(why);
+        try
+        {
+            p.page->OnApply();
+            ADD_FAILURE() << "the file was replaced";
+        }
+        catch (const std::exception& error)
+        {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("SymbolParser.xml")) << error.what();
+            EXPECT_NE(std::string::npos, std::string(error.what()).find("(")) << "with the system's error";
+        }
+        EXPECT_EQ(ParserFixture("parsers.xml"), OnDisk());
+        EXPECT_TRUE(NoTemporaryFile());
+    };
 
-    ::chmod(qmtest::Narrow(CSymbolParserConfig::FilePath()).c_str(), 0644);
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0444));
+    refused("a read-only file");
+    ::chmod(path.c_str(), 0644);
+    {
+        qmtest::LockedFolder locked(wxPathOnly(CSymbolParserConfig::FilePath()));
+        if (locked.Locked())
+            refused("a folder nothing can be created in");
+    }
     p.page->OnApply();
     EXPECT_NE(std::string::npos, OnDisk().find("ext=\".cxx\""));
 }
