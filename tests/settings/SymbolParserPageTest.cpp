@@ -8,12 +8,16 @@
 #include <wx/dir.h>
 #include <wx/filefn.h>
 #include <wx/frame.h>
+#include <wx/listbook.h>
 #include <wx/listbox.h>
 #include <wx/radiobox.h>
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
+#include "AppTestSupport.h"
 #include "SettingsTestSupport.h"
+#include "settings/ConfigDialog.h"
+#include "shell/MainFrm.h"
 #include "settings/SymbolParserCodePage.h"
 #include "settings/SymbolParserConfig.h"
 #include "settings/SymbolParserRegexPage.h"
@@ -477,4 +481,32 @@ TEST_F(SymbolParserPage, KindsAreWrittenUntranslated)
               elements[0])
         << "the kind was not changed";
     EXPECT_EQ("<parser name=\"Lua\" ext=\".lua\" type=\"regex\"/>", elements[1]);
+}
+
+// In the dialog: a file that no longer parses is named in one box per Apply,
+// and a later Apply, once the file reads again, writes the kept edit.
+TEST_F(SymbolParserPage, TheDialogReportsAnUnparsableFileOnceAndAppliesLater)
+{
+    CMainFrm* frame = MakeFrame();
+    Seed(ParserFixture("parsers.xml"));
+    qmtest::MessageBoxRecorder boxes;
+    {
+        CConfigDialog dialog(frame, wxID_ANY, wxT("Configuration"), wxDefaultPosition, wxSize(799, 629));
+        Controls<wxListbook>(&dialog)[0]->SetSelection(4);
+        auto* page = static_cast<CSymbolParserConfig*>(Controls<wxListbook>(&dialog)[0]->GetPage(4));
+        Controls<wxTextCtrl>(page)[0]->SetValue(wxT(".cxx"));
+        Seed(ParserFixture("truncated.xml"));
+        wxCommandEvent apply;
+        dialog.OnApply(apply);
+        ASSERT_EQ(1u, boxes.Boxes().size());
+        EXPECT_EQ(wxT("Message"), boxes.Boxes()[0].caption);
+        EXPECT_NE(wxString::npos, boxes.Boxes()[0].text.find(CSymbolParserConfig::FilePath())) << boxes.Boxes()[0].text;
+        EXPECT_EQ(ParserFixture("truncated.xml"), OnDisk());
+
+        Seed(ParserFixture("parsers.xml"));
+        dialog.OnApply(apply);
+        EXPECT_EQ(1u, boxes.Boxes().size());
+        EXPECT_NE(std::string::npos, OnDisk().find("ext=\".cxx\""));
+    }
+    apptest::DestroyFrame(frame);
 }
