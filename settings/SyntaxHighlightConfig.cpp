@@ -43,9 +43,10 @@ wxButton* Button(wxWindow* parent, const wxString& text, const wxString& tip)
     return button;
 }
 
+// Wide enough for the usual names: the lists are filled after they are laid out.
 wxChoice* List(wxWindow* parent)
 {
-    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, nullptr, 0, wxDefaultValidator,
+    return new wxChoice(parent, wxID_ANY, wxDefaultPosition, wxSize(170, -1), 0, nullptr, 0, wxDefaultValidator,
                         wxT("choice"));
 }
 

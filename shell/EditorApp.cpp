@@ -25,6 +25,7 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
+#include "settings/SchemeModel.h"
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
 #include "shell/IPCManager.h"
@@ -183,6 +184,9 @@ bool CEditorApp::OnInit()
     // The user has been told when no usable settings file could be put in place.
     if (!CConfigManager::PrepareSettingsFile())
         return false;
+    // A first start gets the shipped colour scheme; a missing one only
+    // leaves the plugins' own colours, so start-up goes on.
+    CSchemeModel::InstallShipped(GetExeDirectory() + wxT("/rc/scheme/Default.qmscheme"));
     if (!CreateMainFrame())
         return false;
 

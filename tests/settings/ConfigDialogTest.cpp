@@ -19,6 +19,7 @@
 #include "settings/ConfigDialog.h"
 #include "settings/FoldingConfig.h"
 #include "settings/GeneralConfig.h"
+#include "settings/SchemeModel.h"
 #include "settings/SymbolParserConfig.h"
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
@@ -237,7 +238,11 @@ TEST_F(SettingsDialog, ScreenshotsOfThePages)
     const std::pair<int, const wxChar*> shots[] = {{0, wxT("settings-general.png")},
                                                    {1, wxT("settings-folding.png")},
                                                    {2, wxT("settings-margins.png")},
+                                                   {3, wxT("settings-syntax-highlight.png")},
                                                    {5, wxT("settings-keyboard.png")}};
+    // The syntax highlight page shows the shipped scheme, as after a first start.
+    wxFileName::Rmdir(CSchemeModel::Folder(), wxPATH_RMDIR_RECURSIVE);
+    ASSERT_TRUE(CSchemeModel::InstallShipped(wxT(QM_STAGE_DIR "/rc/scheme/Default.qmscheme")));
     size_t next = 0;
     std::function<void(CConfigDialog*)> shoot = [&](CConfigDialog* dialog) {
         const Dialog d{dialog};

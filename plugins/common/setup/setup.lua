@@ -15,6 +15,8 @@ local colours = require "qmcommon.colours"
 local languages = require "qmcommon.languages"
 
 local Q = Quillmere
+-- The user's colour scheme, over colours.lua.
+local scheme = require "qmcommon.scheme"
 
 -- "#RRGGBB" as the control's colour number (red + 256 green + 65536 blue).
 local function colour(hex)
@@ -23,6 +25,8 @@ local function colour(hex)
 end
 
 local function style(control, number, look)
+  if look.face then control:SendMsg(Q.SCI_STYLESETFONT, number, look.face) end
+  if look.size then control:SendMsg(Q.SCI_STYLESETSIZE, number, look.size) end
   if look.fore then control:SendMsg(Q.SCI_STYLESETFORE, number, colour(look.fore)) end
   if look.back then control:SendMsg(Q.SCI_STYLESETBACK, number, colour(look.back)) end
   control:SendMsg(Q.SCI_STYLESETBOLD, number, look.bold and 1 or 0)
@@ -33,11 +37,13 @@ end
 
 -- The default style in the suite's font and colours, copied to every style.
 local function base_styles(control)
+  local colours = scheme.colours()
   control:SendMsg(Q.SCI_STYLERESETDEFAULT, 0, 0)
   control:SendMsg(Q.SCI_STYLESETFONT, Q.STYLE_DEFAULT, colours.font.face)
   control:SendMsg(Q.SCI_STYLESETSIZE, Q.STYLE_DEFAULT, colours.font.size)
   style(control, Q.STYLE_DEFAULT, colours.default)
   control:SendMsg(Q.SCI_STYLECLEARALL, 0, 0)
+  for number, look in pairs(colours.globals) do style(control, number, look) end
   style(control, Q.STYLE_LINENUMBER, colours.line_number)
   style(control, Q.STYLE_BRACELIGHT, colours.brace_match)
   style(control, Q.STYLE_BRACEBAD, colours.brace_bad)
@@ -117,8 +123,8 @@ suite.extension("qmcommon_init_styles", {
   init = function(control, path)
     base_styles(control)
     if is_large(control) then return end
-    for number, role in pairs(languages.get(languages.of_path(path)).styles) do
-      style(control, number, colours[role])
+    for number, look in pairs(scheme.styles(scheme.language_of(path))) do
+      style(control, number, look)
     end
   end,
 })
@@ -130,7 +136,7 @@ suite.extension("qmcommon_init_lexer", {
       control:SendMsg(Q.SCI_SETLEXER, Q.SCLEX_CONTAINER, 0)
       return
     end
-    local language = languages.get(languages.of_path(path))
+    local language = languages.get(scheme.language_of(path))
     control:SendMsg(Q.SCI_SETLEXER, language.lexer, 0)
     for set, words in pairs(language.keywords) do
       control:SendMsg(Q.SCI_SETKEYWORDS, set, words)
