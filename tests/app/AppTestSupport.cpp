@@ -16,6 +16,8 @@ CMainFrm* MakeFrame(const wxString& pluginFolder, const wxString& title)
     // The test program is not in the program folder: its Lua state finds the
     // bundled start-up module there through the search path.
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
+    // Nor does it find the native modules beside itself.
+    setenv("LUA_CPATH", QM_STAGE_DIR "/?.so;;", 0);
     static const bool menuLoaded = (wxXmlResource::Get()->InitAllHandlers(), true) && wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc"));
     EXPECT_TRUE(menuLoaded);
     EXPECT_TRUE(CConfigManager::PrepareSettingsFile(wxString(QM_STAGE_DIR "/rc/ScintillaConfig.xml")));

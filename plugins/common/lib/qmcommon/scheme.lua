@@ -94,7 +94,7 @@ end
 -- name with their extensions and styles by number.
 local function read(document)
   local root = document:root()
-  if not root then return nil end
+  if not root or not root:valid() then return nil end
   local scheme = { global = {}, languages = {} }
   local global = first_child(root, "GlobalStyles")
   for _, element in ipairs(global and global:select("WidgetStyle") or {}) do
@@ -131,9 +131,12 @@ function M.current()
   local bytes = file:read("*a")
   file:close()
   if bytes ~= cache.bytes then
-    local ok, document = pcall(function() return require("rapidxml").parse(bytes) end)
-    document = ok and document or nil
-    cache = { bytes = bytes, scheme = document and read(document) or nil }
+    -- Whatever the file holds, a scheme that cannot be read is no scheme.
+    local ok, scheme = pcall(function()
+      local document = require("rapidxml").parse(bytes)
+      return document and read(document) or nil
+    end)
+    cache = { bytes = bytes, scheme = ok and scheme or nil }
   end
   return cache.scheme
 end
