@@ -54,6 +54,7 @@ wxString MakeProgramFolder(const wxString& plugins, bool withMenu = true, const 
     CopyTree(stage + wxT("/rc/image/splashscreen.png"), dir + wxT("/rc/image/splashscreen.png"));
     CopyTree(stage + wxT("/rc/image/pane"), dir + wxT("/rc/image/pane"));
     CopyTree(stage + wxT("/rc/ScintillaConfig.xml"), dir + wxT("/rc/ScintillaConfig.xml"));
+    CopyTree(stage + wxT("/rc/scheme"), dir + wxT("/rc/scheme"));
     if (withMenu)
         CopyTree(stage + wxT("/rc/menu.xrc"), dir + wxT("/rc/menu.xrc"));
     CopyTree(stage + wxT("/index.html"), dir + wxT("/index.html"));
@@ -468,6 +469,28 @@ TEST(Startup, RunsFromACopiedProgramFolder)
         if (line.Contains(wxT("libqmluabind")))
             found = line;
     EXPECT_TRUE(found.Contains(folder + wxT("/libqmluabind.so"))) << "found as " << found;
+}
+
+TEST(Startup, AFirstStartInstallsTheShippedSchemeAndLeavesAUsersSchemesAlone)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    SLaunch fresh;
+    const wxString data = qmtest::MakeTempDir(wxT("data"));
+    fresh.env[wxT("XDG_DATA_HOME")] = data;
+    const wxString installed = data + wxT("/Quillmere/scheme/Default.qmscheme");
+    {
+        Program program(folder, wxEmptyString, fresh);
+        ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+        EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    }
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/rc/scheme/Default.qmscheme")), qmtest::ReadFile(installed));
+
+    // The user removed it and keeps a scheme of their own.
+    ASSERT_TRUE(wxRenameFile(installed, data + wxT("/Quillmere/scheme/Mine.qmscheme")));
+    Program again(folder, wxEmptyString, fresh);
+    ASSERT_TRUE(again.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << again.Errors();
+    EXPECT_EQ(0, again.Terminate()) << again.Errors();
+    EXPECT_FALSE(wxFileName::Exists(installed));
 }
 
 TEST(Startup, SplashThatCannotBeSavedDoesNotStopStartUp)
