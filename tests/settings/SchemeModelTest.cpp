@@ -344,3 +344,17 @@ TEST_F(SchemeModel, TheShippedSchemeIsCopiedOnlyIntoAFolderWithoutSchemes)
     ASSERT_EQ(0, lstat(qmtest::Narrow(installed).c_str(), &info));
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
+
+TEST_F(SchemeModel, AByteOrderMarkIsSkippedAndANameWithoutTheFileIsNoScheme)
+{
+    ASSERT_TRUE(qmtest::WriteFile(CSchemeModel::PathOf(wxT("Marked")),
+                                  "\xEF\xBB\xBF" + qmtest::ReadFile(Fixture(wxT("Sample.qmscheme")))));
+    ASSERT_EQ(CSchemeModel::ELoad::Loaded, model.Load(wxT("Marked")));
+    std::vector<wxString> languages;
+    EXPECT_TRUE(model.Languages(languages));
+    EXPECT_EQ(2u, languages.size());
+
+    EXPECT_EQ(CSchemeModel::ELoad::Missing, model.Load(wxT("Gone")));
+    EXPECT_FALSE(model.Languages(languages));
+    EXPECT_TRUE(model.Styles(wxT("Lua"), false).empty());
+}
