@@ -78,6 +78,29 @@ MARKERS = {
     "invalid_breakpoint": ((150, 150, 150), lambda x, y: 9 <= (x - 5.5) ** 2 + (y - 5.5) ** 2 <= 25),
 }
 
+# The Workspace pane's pages.
+WORKSPACE_ICONS = {
+    "workspace": ((70, 110, 170), lambda x, y: (1 <= x <= 14 and 3 <= y <= 13) and not (3 <= x <= 12 and 6 <= y <= 11)),
+    "symbol": ((170, 90, 40), lambda x, y: abs(x - 7.5) + abs(y - 7.5) <= 6.5 and not abs(x - 7.5) + abs(y - 7.5) <= 3),
+    "snippet": ((60, 140, 120), lambda x, y: (2 <= x <= 13 and y in (3, 4)) or (2 <= x <= 9 and y in (7, 8)) or (2 <= x <= 11 and y in (11, 12))),
+    "property": ((110, 110, 110), lambda x, y: 2 <= x <= 13 and 2 <= y <= 13 and (y % 4 in (2, 3) or x in (2, 6, 13))),
+    "relation": ((150, 60, 140), lambda x, y: (x - 4) ** 2 + (y - 4) ** 2 <= 6 or (x - 11) ** 2 + (y - 11) ** 2 <= 6 or abs(x - y) <= 1),
+}
+
+# The solution page's two view tools (their folder is spelled "Pane").
+SOLUTION_TOOLS = {
+    "application_side_tree": ((60, 100, 160), lambda x, y: x in (3, 4) and 2 <= y <= 13 or (y in (5, 9, 13) and 4 <= x <= 13)),
+    "application_side_list": ((60, 100, 160), lambda x, y: 2 <= x <= 13 and y in (3, 4, 7, 8, 11, 12)),
+}
+
+# The project tree's node pictures.
+TREE_ICONS = {
+    "newproject": ((200, 150, 50), lambda x, y: 2 <= x <= 13 and 3 <= y <= 13 and not (4 <= x <= 11 and 6 <= y <= 11)),
+    "folder": ((220, 180, 70), lambda x, y: (2 <= x <= 13 and 5 <= y <= 13) or (2 <= x <= 6 and 3 <= y <= 4)),
+    "filenew": ((90, 120, 170), lambda x, y: 3 <= x <= 12 and 1 <= y <= 14 and not (x >= 9 and y <= 4 and x - 9 > y - 1)),
+}
+
+
 def tool(x, y):
     # The stand-in picture of a plugin tool without an image of its own: a
     # blue rounded square with a light quill stroke.
@@ -323,3 +346,9 @@ if __name__ == "__main__":
         write_png(os.path.join(HERE, "image", "codecompletion", name + ".png"), 16, 16, icon(colour, shape))
     for name, (colour, shape) in TOOLS.items():
         write_png(os.path.join(HERE, "image", "Pane", name + ".png"), 16, 16, icon(colour, shape))
+    for name, (colour, shape) in WORKSPACE_ICONS.items():
+        write_png(os.path.join(HERE, "image", "pane", name + ".png"), 16, 16, icon(colour, shape))
+    for name, (colour, shape) in SOLUTION_TOOLS.items():
+        write_png(os.path.join(HERE, "image", "Pane", name + ".png"), 16, 16, icon(colour, shape))
+    for name, (colour, shape) in TREE_ICONS.items():
+        write_png(os.path.join(HERE, "image", "16x16", name + ".png"), 16, 16, icon(colour, shape))

@@ -7,7 +7,8 @@
 class CFilelistView : public wxListCtrl
 {
 public:
-    explicit CFilelistView(wxWindow* parent);
+    CFilelistView(wxWindow* parent, const wxString& caption, wxWindowID id);
+    const wxString& GetCaption() const { return m_caption; }
     void Clear() { DeleteAllItems(); }
 
     // For plugins; the list keeps nothing until it is built.
@@ -15,4 +16,7 @@ public:
     void Remove(const std::string&, const std::string&) {}
     // Refilters and refreshes the list: for now only the refresh.
     void Update() override { wxListCtrl::Update(); }
+
+private:
+    wxString m_caption;
 };

@@ -1,7 +1,8 @@
 #include "workspace/ProjectView.h"
 
-CProjectView::CProjectView(wxWindow* parent)
-    : wxTreeCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT),
+CProjectView::CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT),
+      m_caption(caption),
       m_solutionHistory(9, 5061)
 {
 }

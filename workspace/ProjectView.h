@@ -19,7 +19,8 @@ enum ProjectTreeItemType
 class CProjectView : public wxTreeCtrl
 {
 public:
-    explicit CProjectView(wxWindow* parent);
+    CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id);
+    const wxString& GetCaption() const { return m_caption; }
 
     bool IsEmpty() const { return GetCount() == 0; }
 
@@ -60,5 +61,6 @@ public:
     using wxTreeCtrl::Toggle;
 
 private:
+    wxString m_caption;
     wxFileHistory m_solutionHistory;
 };

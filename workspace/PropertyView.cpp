@@ -1,9 +1,80 @@
 #include "workspace/PropertyView.h"
 
-#include <wx/intl.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/propgrid/props.h>
+#include <wx/sizer.h>
 
-CPropertyView::CPropertyView(wxWindow* parent)
-    : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL)
+namespace
 {
-    AppendColumn(_("Property"), wxLIST_FORMAT_LEFT, 200);
+wxString Widen(const std::string& text)
+{
+    return wxString(text.c_str(), wxConvLocal);
+}
+
+// Modified values in bold, the splitter kept centred.
+const long kGridStyle = wxPG_BOLD_MODIFIED | wxPG_SPLITTER_AUTO_CENTER;
+}
+
+CPropertyView::CPropertyView(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
+      m_caption(caption)
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_grid = new wxPropertyGrid(this, wxID_ANY, wxDefaultPosition, wxSize(400, 400), kGridStyle);
+    sizer->Add(m_grid, 1, wxEXPAND | wxALL, 2);
+    m_grid->SetExtraStyle(wxPG_EX_HELP_AS_TOOLTIPS);
+}
+
+// The grid refuses a second row of the same name; the names are ours and
+// never shown.
+wxString CPropertyView::NextRowName()
+{
+    return wxString::Format(wxT("row%lu"), m_rows++);
+}
+
+void CPropertyView::Clear()
+{
+    m_grid->Clear();
+}
+
+void CPropertyView::AppendBoolean(const std::string& label, bool value)
+{
+    m_grid->Append(new wxBoolProperty(Widen(label), NextRowName(), value));
+}
+
+void CPropertyView::AppendInt(const std::string& label, int value)
+{
+    m_grid->Append(new wxIntProperty(Widen(label), NextRowName(), value));
+}
+
+void CPropertyView::AppendFloat(const std::string& label, double value)
+{
+    m_grid->Append(new wxFloatProperty(Widen(label), NextRowName(), value));
+}
+
+void CPropertyView::AppendTime(const std::string& label, const std::string& value)
+{
+    m_grid->Append(new wxStringProperty(Widen(label), NextRowName(), Widen(value)));
+}
+
+void CPropertyView::AppendFile(const std::string& label, const std::string& path)
+{
+    m_grid->Append(new wxFileProperty(Widen(label), NextRowName(), Widen(path)));
+}
+
+void CPropertyView::AppendDir(const std::string& label, const std::string& path)
+{
+    m_grid->Append(new wxDirProperty(Widen(label), NextRowName(), Widen(path)));
+}
+
+void CPropertyView::AppendText(const std::string& label, const std::string& value)
+{
+    m_grid->Append(new wxStringProperty(Widen(label), NextRowName(), Widen(value)));
+}
+
+void CPropertyView::AppendLongText(const std::string& label, const std::string& value)
+{
+    m_grid->Append(new wxLongStringProperty(Widen(label), NextRowName(), Widen(value)));
 }

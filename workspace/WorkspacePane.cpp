@@ -1,30 +1,64 @@
 #include "workspace/WorkspacePane.h"
 
+#include <vector>
 #include <wx/intl.h>
-#include <wx/notebook.h>
 #include <wx/sizer.h>
 
+#include "panes/Notebook.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "panes/PaneImage.h"
 #include "workspace/PropertyView.h"
+#include "workspace/RelationView.h"
 #include "workspace/SnippetView.h"
 #include "workspace/SolutionView.h"
 #include "workspace/SymbolView.h"
 
-CWorkspacePane::CWorkspacePane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)
+namespace
+{
+// Tabs on the left side, no other style bits.
+const long kNotebookStyle = 1;
+
+// The relation page is a plugin's wish: the point only has to be extended.
+bool RelationPageWanted()
+{
+    std::vector<wxString> ids;
+    return CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(
+        wxT("quillmere.ui.relation.view.exist"), ids);
+}
+}
+
+CWorkspacePane::CWorkspacePane(wxWindow* parent, const wxString& name, wxAuiManager& manager)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
-      m_manager(manager), m_caption(caption)
+      m_manager(manager), m_name(name)
+{
+    CreateUI();
+}
+
+template <class View>
+View* CWorkspacePane::AddView(const wxString& caption, const wxString& image)
+{
+    View* view = new View(m_notebook, caption, wxID_ANY);
+    m_notebook->AddPage(view, view->GetCaption(), view->GetCaption(), LoadPaneImage(image), false);
+    return view;
+}
+
+void CWorkspacePane::CreateUI()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
-    m_notebook = new wxNotebook(this, wxID_ANY);
-    m_solution = new CSolutionView(m_notebook);
-    m_symbol = new CSymbolView(m_notebook, _("Symbol"), wxID_ANY);
-    m_snippet = new CSnippetView(m_notebook, _("Snippet"), wxID_ANY);
-    m_property = new CPropertyView(m_notebook);
-    m_notebook->AddPage(m_solution, _("Solution"), true);
-    m_notebook->AddPage(m_symbol, _("Symbol"));
-    m_notebook->AddPage(m_snippet, _("Snippet"));
-    m_notebook->AddPage(m_property, _("Property"));
-    sizer->Add(m_notebook, 1, wxEXPAND);
     SetSizer(sizer);
+    m_notebook = new CNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle);
+    sizer->Add(m_notebook, 1, wxEXPAND | wxALL, 1);
+
+    m_solution = AddView<CSolutionView>(_("Solution"), wxT("/rc/image/pane/workspace.png"));
+    m_symbol = AddView<CSymbolView>(_("Symbol"), wxT("/rc/image/pane/symbol.png"));
+    m_snippet = AddView<CSnippetView>(_("Snippet"), wxT("/rc/image/pane/snippet.png"));
+    m_property = AddView<CPropertyView>(_("Property"), wxT("/rc/image/pane/property.png"));
+    if (RelationPageWanted())
+        m_relation = AddView<CRelationView>(_("Relation"), wxT("/rc/image/pane/relation.png"));
+
+    if (m_notebook->GetPageCount() > 0)
+        m_notebook->SetSelection(0, true);
+    sizer->Layout();
 }
 
 CProjectView* CWorkspacePane::GetProjectView() const
@@ -37,27 +71,32 @@ CFilelistView* CWorkspacePane::GetFilelistView() const
     return m_solution->GetFilelistView();
 }
 
+void CWorkspacePane::SelectPage(size_t page)
+{
+    m_notebook->SetSelection(page, true);
+}
+
 void CWorkspacePane::SelectAndFocus(size_t page, wxWindow* view)
 {
-    m_notebook->SetSelection(page);
+    SelectPage(page);
     view->SetFocus();
 }
 
 void CWorkspacePane::SelectSolutionView()
 {
-    m_notebook->SetSelection(0);
+    SelectPage(0);
 }
 
 void CWorkspacePane::SelectProjectView()
 {
-    SelectSolutionView();
-    m_solution->ShowProjectView();
+    SelectPage(0);
+    m_solution->SelectProjectView();
 }
 
 void CWorkspacePane::SelectFilelistView()
 {
-    SelectSolutionView();
-    m_solution->ShowFilelistView();
+    SelectPage(0);
+    m_solution->SelectFilelistView();
 }
 
 void CWorkspacePane::SelectSymbolView()
@@ -77,7 +116,6 @@ void CWorkspacePane::SelectPropertyView()
 
 void CWorkspacePane::SelectRelationView()
 {
-    // The relation view is page 4 when it exists.
     if (m_notebook->GetPageCount() > 4)
         SelectAndFocus(4, m_notebook->GetPage(4));
 }

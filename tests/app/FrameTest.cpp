@@ -12,6 +12,7 @@
 #include "editor/ScintillaView.h"
 #include "support/TestSupport.h"
 #include "panes/ChoiceBook.h"
+#include "panes/Notebook.h"
 #include "panes/OutputPane.h"
 #include "panes/Notebook.h"
 #include "panes/PluginsOutput.h"
@@ -120,6 +121,8 @@ TEST(MainFrame, PanesStatusLineAndAccessor)
     EXPECT_EQ(1, book->GetSelection());
     CGlobalWindows::SelectThreadView();
     EXPECT_EQ(3, frame->GetDebugPane()->GetNotebook()->GetSelection());
+    // Without a plugin asking for the relation page the Workspace pane has four.
+    EXPECT_EQ(4u, frame->GetWorkspacePane()->GetNotebook()->GetPageCount());
     const int workspacePage = frame->GetWorkspacePane()->GetNotebook()->GetSelection();
     CGlobalWindows::SelectRelationView();
     CGlobalWindows::SelectExplorerView();

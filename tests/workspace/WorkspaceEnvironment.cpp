@@ -1,0 +1,22 @@
+// One main frame for the whole group, over the group's fixture plugins (one
+// of them asks for the relation page), so that the plugin registry is filled
+// once, before any test fires a point.
+#include <gtest/gtest.h>
+
+#include "app/AppTestSupport.h"
+#include "shell/MainFrm.h"
+
+namespace
+{
+class CWorkspaceEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override { m_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"), wxT("Workspace test")); }
+    void TearDown() override { apptest::DestroyFrame(m_frame); }
+
+private:
+    CMainFrm* m_frame = nullptr;
+};
+
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new CWorkspaceEnvironment);
+}

@@ -1,0 +1,100 @@
+// The Workspace pane as the frame builds it and plugins reach it: its pages,
+// the accessor's getters and selectors, and where the keyboard focus goes.
+#include <gtest/gtest.h>
+#include <wx/choicebk.h>
+#include <wx/toolbar.h>
+
+#include "panes/ChoiceBook.h"
+#include "panes/Notebook.h"
+#include "shell/GlobalWindows.h"
+#include "support/TestSupport.h"
+#include "workspace/FilelistView.h"
+#include "workspace/ProjectView.h"
+#include "workspace/PropertyView.h"
+#include "workspace/RelationView.h"
+#include "workspace/SnippetView.h"
+#include "workspace/SolutionView.h"
+#include "workspace/SymbolView.h"
+#include "workspace/WorkspacePane.h"
+
+namespace
+{
+CNotebook* Book()
+{
+    return CGlobalWindows::GetWorkspacePane()->GetNotebook();
+}
+
+TEST(WorkspacePane, HasFivePagesWhenAPluginAsksForRelations)
+{
+    CWorkspacePane* pane = CGlobalWindows::GetWorkspacePane();
+    ASSERT_NE(nullptr, pane);
+    ASSERT_EQ(5u, Book()->GetPageCount());
+    const wxString captions[] = {wxT("Solution"), wxT("Symbol"), wxT("Snippet"), wxT("Property"), wxT("Relation")};
+    for (size_t page = 0; page < 5; ++page)
+        EXPECT_EQ(captions[page], Book()->GetPageText(page));
+    EXPECT_EQ(Book()->GetPage(0), CGlobalWindows::GetSolutionView());
+    EXPECT_EQ(Book()->GetPage(1), CGlobalWindows::GetSymbolView());
+    EXPECT_EQ(Book()->GetPage(2), CGlobalWindows::GetSnippetView());
+    EXPECT_EQ(Book()->GetPage(3), CGlobalWindows::GetPropertyView());
+    EXPECT_EQ(Book()->GetPage(4), CGlobalWindows::GetRelationView());
+    EXPECT_EQ(wxT("Relation"), CGlobalWindows::GetRelationView()->GetCaption());
+    EXPECT_EQ(nullptr, CGlobalWindows::GetExplorerView());
+    EXPECT_EQ(CGlobalWindows::GetSolutionView()->GetProjectView(), CGlobalWindows::GetProjectView());
+    EXPECT_EQ(CGlobalWindows::GetSolutionView()->GetFilelistView(), CGlobalWindows::GetFilelistView());
+}
+
+TEST(WorkspacePane, SelectorsBringTheirPageToTheFront)
+{
+    CSolutionView* solution = CGlobalWindows::GetSolutionView();
+    CChoiceBook* inner = solution->GetBook();
+    wxToolBar* tools = solution->GetToolBar();
+    EXPECT_EQ(0, inner->GetSelection()) << "the tree is shown first";
+    EXPECT_TRUE(tools->GetToolState(CSolutionView::nTreeView));
+
+    const struct
+    {
+        void (*select)();
+        int page;
+    } cases[] = {{&CGlobalWindows::SelectSymbolView, 1},   {&CGlobalWindows::SelectSnippetView, 2},
+                 {&CGlobalWindows::SelectPropertyView, 3}, {&CGlobalWindows::SelectRelationView, 4},
+                 {&CGlobalWindows::SelectSolutionView, 0}, {&CGlobalWindows::SelectExplorerView, 0}};
+    for (const auto& each : cases)
+    {
+        each.select();
+        EXPECT_EQ(each.page, Book()->GetSelection());
+    }
+
+    CGlobalWindows::SelectSymbolView();
+    CGlobalWindows::SelectFilelistView();
+    EXPECT_EQ(0, Book()->GetSelection());
+    EXPECT_EQ(1, inner->GetSelection());
+    EXPECT_TRUE(tools->GetToolState(CSolutionView::nListView));
+    EXPECT_FALSE(tools->GetToolState(CSolutionView::nTreeView));
+
+    // The Solution page alone keeps the inner page that was showing.
+    CGlobalWindows::SelectPropertyView();
+    CGlobalWindows::SelectSolutionView();
+    EXPECT_EQ(1, inner->GetSelection());
+
+    CGlobalWindows::SelectPropertyView();
+    CGlobalWindows::SelectProjectView();
+    EXPECT_EQ(0, Book()->GetSelection());
+    EXPECT_EQ(0, inner->GetSelection());
+    EXPECT_TRUE(tools->GetToolState(CSolutionView::nTreeView));
+}
+
+TEST(WorkspacePane, ToolClicksSwitchTheSolutionPage)
+{
+    CSolutionView* solution = CGlobalWindows::GetSolutionView();
+    CGlobalWindows::SelectProjectView();
+    for (int repeat = 0; repeat < 2; ++repeat)
+    {
+        wxCommandEvent list(wxEVT_MENU, CSolutionView::nListView);
+        solution->GetEventHandler()->ProcessEvent(list);
+        EXPECT_EQ(1, solution->GetBook()->GetSelection());
+    }
+    wxCommandEvent tree(wxEVT_MENU, CSolutionView::nTreeView);
+    solution->GetEventHandler()->ProcessEvent(tree);
+    EXPECT_EQ(0, solution->GetBook()->GetSelection());
+}
+}
