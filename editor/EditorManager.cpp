@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <wx/fileconf.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -13,7 +12,7 @@
 #include "editor/ScintillaView.h"
 #include "panes/DrawingUtils.h"
 #include "platform/wxFlatNotebook.h"
-#include "shell/AppPaths.h"
+#include "shell/FileHistoryStore.h"
 #include "shell/HtmlText.h"
 #include "shell/MainFrm.h"
 
@@ -416,31 +415,14 @@ void CEditorManager::Reload(const std::vector<wxString>& paths)
 
 // ---- recent files ----
 
-wxString CEditorManager::HistoryFile()
-{
-    return CAppPaths::UserConfigFile(wxT("Quillmere"));
-}
-
 void CEditorManager::LoadHistory()
 {
-    wxLogNull quiet;
-    wxFileConfig config(wxT("Quillmere"), wxT("Vantrel Software"), HistoryFile(), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
-    m_history.Load(config);
+    LoadFileHistory(m_history, wxT("Quillmere"));
 }
 
-// wxFileConfig writes through a temporary file renamed over the old one.
 void CEditorManager::SaveHistory()
 {
-    wxLogNull quiet;
-    const wxFileName file(HistoryFile());
-    if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL))
-        return;
-    wxFileConfig config(wxT("Quillmere"), wxT("Vantrel Software"), HistoryFile(), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
-    config.DeleteAll();
-    m_history.Save(config);
-    config.Flush();
+    SaveFileHistory(m_history, wxT("Quillmere"));
 }
 
 void CEditorManager::RemoveFileHistory(const std::string& path)

@@ -76,8 +76,6 @@ public:
     wxFileHistory& GetFileHistory() { return m_history; }
 
     bool IsWelcomePage(int index) const;
-    // Where the recent-files list is kept.
-    static wxString HistoryFile();
 
 private:
     bool IsValidIndex(int index) const;

@@ -433,7 +433,7 @@ wxFileHistory* CMainFrm::GetFileHistory()
 wxFileHistory* CMainFrm::GetSolutionHistory()
 {
     CProjectView* projects = CGlobalWindows::GetProjectView();
-    return projects ? projects->GetSolutionHistory() : nullptr;
+    return projects ? &projects->GetSolutionHistory() : nullptr;
 }
 
 void CMainFrm::InitializeStatusBar()
@@ -456,9 +456,9 @@ void CMainFrm::CreateWelcomePage()
     file.ReadAll(&text, wxConvAuto());
     file.Close();
     text.Replace(wxT("$(InstallPath)"), HtmlEscape(GetExeDirectory()));
-    // Seam: the recent-solutions table comes from the project view; the list
-    // is empty until that exists.
-    text.Replace(wxT("$(SolutionsTable)"), wxEmptyString);
+    // The project view escapes what it takes from paths.
+    CProjectView* projects = CGlobalWindows::GetProjectView();
+    text.Replace(wxT("$(SolutionsTable)"), projects ? projects->CreateSolutionTable() : wxString());
     text.Replace(wxT("$(FilesTable)"), m_editorManager.CreateFilesTable());
     text.Replace(wxT("$(ACTIVE_CAPTION)"),
                  ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11)));

@@ -1,11 +1,456 @@
 #include "workspace/ProjectView.h"
 
-CProjectView::CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id)
-    : wxTreeCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT),
-      m_caption(caption),
-      m_solutionHistory(9, 5061)
+#include <wx/filename.h>
+#include <wx/imaglist.h>
+#include <wx/intl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "panes/DrawingUtils.h"
+#include "panes/PaneImage.h"
+#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "shell/AppPaths.h"
+#include "shell/EditorApp.h"
+#include "shell/FileHistoryStore.h"
+#include "shell/HtmlText.h"
+#include "shell/MainFrm.h"
+#include "shell/MessageBox.h"
+
+namespace
 {
+const int kHistoryEntries = 9;
+const int kHistoryIdBase = 5061;
+const wxChar* const kHistoryApplication = wxT("QuillmereSolution");
+
+// Solution, project, folder and file, in type order.
+const wxChar* const kNodeImages[] = {wxT("/rc/image/pane/workspace.png"), wxT("/rc/image/16x16/newproject.png"),
+                                     wxT("/rc/image/16x16/folder.png"), wxT("/rc/image/16x16/filenew.png")};
+
+wxString Widen(const std::string& text)
+{
+    return wxString(text.c_str(), wxConvLocal);
 }
+
+std::string Narrow(const wxString& text)
+{
+    const wxScopedCharBuffer narrow = text.mb_str(wxConvLocal);
+    return std::string(narrow.data(), narrow.length());
+}
+
+bool Refuse(const wxString& text)
+{
+    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE);
+    return false;
+}
+
+wxString HtmlColour(const wxColour& colour)
+{
+    return colour.GetAsString(wxC2S_HTML_SYNTAX);
+}
+
+// The plugin suite the program was started for; none outside the program
+// (the tests run their own application object).
+wxString PartName()
+{
+    const CEditorApp* app = dynamic_cast<CEditorApp*>(wxTheApp);
+    return app ? app->GetPartName() : wxString();
+}
+
+// <program>/plugins/<part>/<part>Sample.qmsln, built from its components.
+wxString SampleSolutionPath()
+{
+    const wxString part = PartName();
+    wxFileName sample(GetExeDirectory(), part + wxT("Sample.qmsln"));
+    sample.AppendDir(wxT("plugins"));
+    if (!part.empty())
+        sample.AppendDir(part);
+    return sample.GetFullPath();
+}
+
+void Fire(const wxChar* point, const char* method)
+{
+    CExtensionPoint(point).Call(EFireMode::CallAll, method);
+}
+}
+
+wxBEGIN_EVENT_TABLE(CProjectView, wxPanel)
+    EVT_TREE_ITEM_MENU(wxID_ANY, CProjectView::OnContextMenu)
+    EVT_TREE_BEGIN_LABEL_EDIT(wxID_ANY, CProjectView::OnBeginLabelEdit)
+    EVT_TREE_END_LABEL_EDIT(wxID_ANY, CProjectView::OnEndLabelEdit)
+    EVT_TREE_SEL_CHANGED(wxID_ANY, CProjectView::OnSelChanged)
+    EVT_TREE_ITEM_ACTIVATED(wxID_ANY, CProjectView::OnItemActivated)
+    EVT_TREE_DELETE_ITEM(wxID_ANY, CProjectView::OnDeleteItem)
+wxEND_EVENT_TABLE()
+
+CProjectView::CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
+      m_caption(caption), m_solutionHistory(kHistoryEntries, kHistoryIdBase)
+{
+    CreateTree();
+    LoadHistory();
+}
+
+// The nodes go while the key index is still there to hear of them.
+CProjectView::~CProjectView()
+{
+    SaveHistory();
+    m_tree->DeleteAllItems();
+}
+
+void CProjectView::CreateTree()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_tree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                            wxTR_HAS_BUTTONS | wxTR_MULTIPLE | wxTR_EDIT_LABELS, wxDefaultValidator, wxT("treeCtrl"));
+    sizer->Add(m_tree, 1, wxEXPAND | wxALL, 2);
+
+    auto* images = new wxImageList(16, 16, true, 1);
+    for (const wxChar* image : kNodeImages)
+        images->Add(LoadListImage(image, 16, 16));
+    m_tree->AssignImageList(images);
+}
+
+void CProjectView::LoadHistory()
+{
+    LoadFileHistory(m_solutionHistory, kHistoryApplication);
+}
+
+void CProjectView::SaveHistory()
+{
+    SaveFileHistory(m_solutionHistory, kHistoryApplication);
+}
+
+// ---- nodes and keys ----
+
+wxTreeItemId CProjectView::Solution() const
+{
+    return m_tree->GetRootItem();
+}
+
+CProjectTreeItemData* CProjectView::DataOf(const wxTreeItemId& item) const
+{
+    return item.IsOk() ? static_cast<CProjectTreeItemData*>(m_tree->GetItemData(item)) : nullptr;
+}
+
+std::string CProjectView::KeyOf(const wxTreeItemId& item) const
+{
+    const CProjectTreeItemData* data = DataOf(item);
+    return data ? Narrow(data->m_key) : std::string();
+}
+
+wxTreeItemId CProjectView::AddNode(const wxTreeItemId& parent, const wxString& label, int type, const wxString& info,
+                                   const wxString& key)
+{
+    auto* data = new CProjectTreeItemData(type, info, key, m_nextSerial++);
+    const wxTreeItemId item =
+        parent.IsOk() ? m_tree->AppendItem(parent, label, type, -1, data) : m_tree->AddRoot(label, type, -1, data);
+    m_live[item.GetID()] = data->m_serial;
+    SKeyEntry& entry = m_keys[key];
+    entry.item = ++entry.count == 1 ? item : wxTreeItemId();
+    return item;
+}
+
+// Every deleted node passes here, children included, before its data goes.
+void CProjectView::OnDeleteItem(wxTreeEvent& event)
+{
+    const wxTreeItemId item = event.GetItem();
+    m_live.erase(item.GetID());
+    const CProjectTreeItemData* data = DataOf(item);
+    if (!data)
+        return;
+    const auto found = m_keys.find(data->m_key);
+    if (found == m_keys.end())
+        return;
+    if (--found->second.count == 0)
+        m_keys.erase(found);
+    else
+        found->second.item = wxTreeItemId();
+}
+
+wxTreeItemId CProjectView::FindBelow(const wxTreeItemId& start, const wxString& key) const
+{
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId child = m_tree->GetFirstChild(start, cookie); child.IsOk();
+         child = m_tree->GetNextChild(start, cookie))
+    {
+        if (DataOf(child)->m_key == key)
+            return child;
+        if (m_tree->ItemHasChildren(child))
+        {
+            const wxTreeItemId found = FindBelow(child, key);
+            if (found.IsOk())
+                return found;
+        }
+    }
+    return wxTreeItemId();
+}
+
+wxTreeItemId CProjectView::GetTreeItemId(const wxTreeItemId& start, const wxString& key)
+{
+    return FindBelow(start, key);
+}
+
+wxTreeItemId CProjectView::GetTreeItemId(const wxString& key)
+{
+    const auto found = m_keys.find(key);
+    if (found == m_keys.end() || m_tree->IsEmpty())
+        return wxTreeItemId();
+    SKeyEntry& entry = found->second;
+    if (entry.item.IsOk())
+        return entry.item;
+    const wxTreeItemId solution = Solution();
+    const wxTreeItemId item = DataOf(solution)->m_key == key ? solution : FindBelow(solution, key);
+    // A key left to a single node after deletions is known again.
+    if (entry.count == 1)
+        entry.item = item;
+    return item;
+}
+
+// Only nodes below the projects take part: the solution and the projects
+// themselves are never the folder.
+wxTreeItemId CProjectView::FindBelowProjects(const wxString& key)
+{
+    const wxTreeItemId solution = Solution();
+    const wxTreeItemId item = GetTreeItemId(key);
+    if (!item.IsOk())
+        return item;
+    const auto& entry = m_keys[key];
+    if (entry.count == 1)
+        return item == solution || m_tree->GetItemParent(item) == solution ? wxTreeItemId() : item;
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
+         project = m_tree->GetNextChild(solution, cookie))
+    {
+        const wxTreeItemId found = FindBelow(project, key);
+        if (found.IsOk())
+            return found;
+    }
+    return wxTreeItemId();
+}
+
+// ---- building the tree ----
+
+bool CProjectView::AddSolution(const std::string& path, const std::string& key)
+{
+    // One solution at a time: the tree holds a single top-level node.
+    if (!m_tree->IsEmpty())
+        CloseSolution();
+    const wxString wide = Widen(path);
+    AddNode(wxTreeItemId(), wxFileName(wide).GetName(), PTIT_SOLUTION, wide, Widen(key));
+    m_solutionHistory.AddFileToHistory(wide);
+    return true;
+}
+
+bool CProjectView::AddProject(const std::string& path, const std::string& key)
+{
+    if (m_tree->IsEmpty())
+        return Refuse(_("Please create a new solution first."));
+    const wxString wide = Widen(path);
+    AddNode(Solution(), wxFileName(wide).GetName(), PTIT_PROJECT, wide, Widen(key));
+    m_tree->Expand(Solution());
+    return true;
+}
+
+bool CProjectView::AddFolder(const std::string& parentKey, const std::string& name, const std::string& key)
+{
+    if (m_tree->IsEmpty() || !m_tree->ItemHasChildren(Solution()))
+        return Refuse(_("Please create a new project first."));
+    const wxTreeItemId parent = GetTreeItemId(Widen(parentKey));
+    const CProjectTreeItemData* data = DataOf(parent);
+    if (!data || (data->m_type != PTIT_PROJECT && data->m_type != PTIT_FOLDER))
+        return Refuse(_("The spicific parent does not exist, folder cannot be created."));
+    const wxString wide = Widen(name);
+    AddNode(parent, wide, PTIT_FOLDER, wide, Widen(key));
+    return true;
+}
+
+bool CProjectView::AddFileToFolder(const std::string& folderKey, const std::string& path, const std::string& key)
+{
+    if (m_tree->IsEmpty() || !m_tree->ItemHasChildren(Solution()))
+        return Refuse(_("Please create a new project first."));
+    const wxString wide = Widen(path);
+    if (!wxFileName::FileExists(wide))
+        return false;
+    const wxTreeItemId folder = FindBelowProjects(Widen(folderKey));
+    if (!folder.IsOk())
+        return Refuse(_("The spicific folder node does not exist, file cannot be added."));
+    AddNode(folder, wxFileName(wide).GetFullName(), PTIT_FILE, wide, Widen(key));
+    return true;
+}
+
+bool CProjectView::AddFileToFolder(const wxTreeItemId& node, const wxString& folderKey, const wxString& path,
+                                   const wxString& key)
+{
+    const wxTreeItemId folder = FindBelow(node, folderKey);
+    if (!folder.IsOk())
+        return false;
+    AddNode(folder, wxFileName(path).GetFullName(), PTIT_FILE, path, key);
+    return true;
+}
+
+// ---- queries ----
+
+std::string CProjectView::GetFirstChild(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    if (!item.IsOk())
+        return std::string();
+    wxTreeItemIdValue cookie;
+    return KeyOf(m_tree->GetFirstChild(item, cookie));
+}
+
+std::string CProjectView::GetNextChild(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    return item.IsOk() ? KeyOf(m_tree->GetNextSibling(item)) : std::string();
+}
+
+std::string CProjectView::GetSolution()
+{
+    return KeyOf(Solution());
+}
+
+std::string CProjectView::GetNodeInfo(const std::string& key)
+{
+    const CProjectTreeItemData* data = DataOf(GetTreeItemId(Widen(key)));
+    return data ? Narrow(data->m_info) : std::string();
+}
+
+ProjectTreeItemType CProjectView::GetNodeType(const std::string& key)
+{
+    const CProjectTreeItemData* data = DataOf(GetTreeItemId(Widen(key)));
+    return data ? static_cast<ProjectTreeItemType>(data->m_type) : PTIT_INVALID;
+}
+
+std::string CProjectView::GetNodeText(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    return item.IsOk() ? Narrow(m_tree->GetItemText(item)) : std::string();
+}
+
+std::string CProjectView::GetParent(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    return item.IsOk() ? KeyOf(m_tree->GetItemParent(item)) : std::string();
+}
+
+bool CProjectView::IsStartUpProject(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    return item.IsOk() && m_tree->IsBold(item);
+}
+
+void CProjectView::SetAsStartUpProject(const std::string& key)
+{
+    if (m_tree->IsEmpty())
+        return;
+    const wxString wide = Widen(key);
+    const wxTreeItemId solution = Solution();
+    wxTreeItemIdValue cookie;
+    for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
+         project = m_tree->GetNextChild(solution, cookie))
+        m_tree->SetItemBold(project, DataOf(project)->m_key == wide);
+}
+
+void CProjectView::Toggle(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    if (item.IsOk())
+        m_tree->Toggle(item);
+}
+
+// ---- selection ----
+
+// The toolkit lists the selection in no promised order; tree order is the
+// order of a pre-order walk.
+wxArrayTreeItemIds CProjectView::SelectionInTreeOrder() const
+{
+    wxArrayTreeItemIds selected;
+    if (m_tree->GetSelections(selected) < 2)
+        return selected;
+    wxArrayTreeItemIds ordered;
+    for (wxTreeItemId item = Solution(); item.IsOk() && ordered.size() < selected.size();)
+    {
+        if (m_tree->IsSelected(item))
+            ordered.push_back(item);
+        wxTreeItemIdValue cookie;
+        wxTreeItemId next = m_tree->GetFirstChild(item, cookie);
+        while (!next.IsOk() && item.IsOk())
+        {
+            next = m_tree->GetNextSibling(item);
+            item = m_tree->GetItemParent(item);
+        }
+        item = next;
+    }
+    return ordered;
+}
+
+bool CProjectView::IsAlive(const SSnapshotEntry& entry) const
+{
+    const auto found = m_live.find(entry.item.GetID());
+    return found != m_live.end() && found->second == entry.serial;
+}
+
+std::string CProjectView::GetFirstSelected()
+{
+    m_snapshot.clear();
+    for (const wxTreeItemId& item : SelectionInTreeOrder())
+        m_snapshot.push_back({item, DataOf(item)->m_serial});
+    m_cursor = 0;
+    return m_snapshot.empty() ? std::string() : KeyOf(m_snapshot.front().item);
+}
+
+// Entries whose nodes were deleted since the snapshot are passed over
+// without touching them.
+std::string CProjectView::GetNextSelected()
+{
+    while (m_cursor + 1 < m_snapshot.size())
+    {
+        const SSnapshotEntry& entry = m_snapshot[++m_cursor];
+        if (IsAlive(entry))
+            return KeyOf(entry.item);
+    }
+    return std::string();
+}
+
+// ---- changing the tree ----
+
+void CProjectView::Delete(const std::string& key)
+{
+    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    if (item.IsOk())
+        m_tree->Delete(item);
+}
+
+bool CProjectView::HasSelectedAncestor(const wxTreeItemId& item) const
+{
+    for (wxTreeItemId parent = m_tree->GetItemParent(item); parent.IsOk(); parent = m_tree->GetItemParent(parent))
+        if (m_tree->IsSelected(parent))
+            return true;
+    return false;
+}
+
+// A selected node inside another selected node's subtree goes with it.
+void CProjectView::DeleteSelected()
+{
+    wxArrayTreeItemIds selected;
+    m_tree->GetSelections(selected);
+    wxArrayTreeItemIds tops;
+    for (const wxTreeItemId& item : selected)
+        if (!HasSelectedAncestor(item))
+            tops.push_back(item);
+    for (const wxTreeItemId& item : tops)
+        m_tree->Delete(item);
+}
+
+void CProjectView::CloseSolution()
+{
+    m_tree->DeleteAllItems();
+}
+
+// ---- recent solutions ----
 
 void CProjectView::ClearSolutionHistory()
 {
@@ -15,11 +460,109 @@ void CProjectView::ClearSolutionHistory()
 
 void CProjectView::RemoveSolutionHistory(const std::string& path)
 {
-    const wxString wide(path.c_str(), wxConvLocal);
+    const wxFileName wanted(Widen(path));
     for (size_t i = 0; i < m_solutionHistory.GetCount(); ++i)
-        if (m_solutionHistory.GetHistoryFile(i) == wide)
+    {
+        if (wanted.SameAs(wxFileName(m_solutionHistory.GetHistoryFile(i))))
         {
             m_solutionHistory.RemoveFileFromHistory(i);
             return;
         }
+    }
+}
+
+// Rows alternate, the first white; the sample solution of the plugin suite
+// stands in for an empty history when it is there.
+wxString CProjectView::CreateSolutionTable()
+{
+    const wxString font = wxT("<font size=2 face=\"Verdana\">");
+    wxString table = wxT("<table width=100% border=0 bgcolor=\"") +
+                     HtmlColour(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE), 7)) +
+                     wxT("\">");
+    if (m_solutionHistory.GetCount() == 0)
+    {
+        const wxString sample = SampleSolutionPath();
+        if (wxFileName::FileExists(sample))
+            m_solutionHistory.AddFileToHistory(sample);
+    }
+    if (m_solutionHistory.GetCount() == 0)
+        table += wxT("<tr><td>") + font + HtmlEscape(_("No solutions found.")) + wxT("</font></td></tr>");
+    wxColour row(208, 255, 255);
+    for (size_t i = 0; i < m_solutionHistory.GetCount(); ++i)
+    {
+        row = row.Red() == 255 ? wxColour(208, 255, 255) : *wxWHITE;
+        row = DrawingUtils::LightColour(row, 1);
+        const wxString full = m_solutionHistory.GetHistoryFile(i);
+        const wxString path = HtmlEscape(full);
+        table += wxT("<tr bgcolor=\"") + HtmlColour(row) + wxT("\">");
+        table += wxT("<td>") + font + wxT("<a href=\"action:open-file:") + path + wxT("\" >") +
+                 HtmlEscape(wxFileName(full).GetName()) + wxT("</a></font></td>");
+        table += wxT("<td>") + font + path + wxT("</font></td>");
+        table += wxT("</tr>");
+    }
+    return table + wxT("</table>");
+}
+
+// ---- user actions ----
+
+void CProjectView::OnContextMenu(wxTreeEvent&)
+{
+    CMainFrm* frame = GetMainFrame();
+    if (!frame)
+        return;
+    CCoreUIFromPluginsHolder::Instance().CreatePopupMenu(frame, wxDefaultPosition,
+                                                         wxT("quillmere.ui.popup.project_view"), &CMainFrm::OnPopup,
+                                                         &CMainFrm::OnPoupUpdateUI);
+}
+
+// Only folders can be renamed.
+void CProjectView::OnBeginLabelEdit(wxTreeEvent& event)
+{
+    const CProjectTreeItemData* data = DataOf(event.GetItem());
+    if (!data)
+        return;
+    if (data->m_type != PTIT_FOLDER)
+    {
+        m_tree->EndEditLabel(event.GetItem(), true);
+        event.Veto();
+        return;
+    }
+    m_oldLabel = event.GetLabel().empty() ? m_tree->GetItemText(event.GetItem()) : event.GetLabel();
+}
+
+// The toolkit puts the new label on the node after this handler, so the
+// plugins hear of the rename afterwards, when they may delete the node.
+void CProjectView::OnEndLabelEdit(wxTreeEvent& event)
+{
+    event.Skip();
+    if (event.IsEditCancelled())
+        return;
+    const std::string key = KeyOf(event.GetItem());
+    const std::string oldLabel = Narrow(m_oldLabel);
+    const std::string newLabel = Narrow(event.GetLabel());
+    CallAfter([key, oldLabel, newLabel] {
+        CExtensionPoint(wxT("quillmere.ui.project_view.labeledited"))
+            .Call(EFireMode::CallAll, "onnotify", key, oldLabel, newLabel);
+    });
+}
+
+void CProjectView::OnSelChanged(wxTreeEvent& event)
+{
+    event.Skip();
+    const wxArrayTreeItemIds selected = SelectionInTreeOrder();
+    if (selected.empty())
+        return;
+    const CProjectTreeItemData* data = DataOf(selected.front());
+    const lua_Number type = data->m_type;
+    const std::string key = Narrow(data->m_key);
+    const std::string info = Narrow(data->m_info);
+    CallAfter([type, key, info] {
+        CExtensionPoint(wxT("quillmere.ui.project.view.sel.changed"))
+            .Call(EFireMode::CallAll, "onselected", type, key, info);
+    });
+}
+
+void CProjectView::OnItemActivated(wxTreeEvent&)
+{
+    CallAfter([] { Fire(wxT("quillmere.ui.project.view.item.activated"), "onnotify"); });
 }

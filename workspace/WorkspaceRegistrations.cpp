@@ -10,9 +10,10 @@
 
 namespace
 {
-// The key-based members, not the tree control's members of the same names.
+// The key-based members, not the window's GetParent nor the core's own
+// AddFileToFolder step.
 using KeyToKey = std::string (CProjectView::*)(const std::string&);
-using KeyOnly = void (CProjectView::*)(const std::string&);
+using AddFile = bool (CProjectView::*)(const std::string&, const std::string&, const std::string&);
 
 luabind::scope ProjectTree()
 {
@@ -22,12 +23,12 @@ luabind::scope ProjectTree()
         .def("AddSolution", &P::AddSolution)
         .def("AddProject", &P::AddProject)
         .def("AddFolderToProject", &P::AddFolder)
-        .def("GetFirstChild", static_cast<KeyToKey>(&P::GetFirstChild))
-        .def("GetNextChild", static_cast<KeyToKey>(&P::GetNextChild))
+        .def("GetFirstChild", &P::GetFirstChild)
+        .def("GetNextChild", &P::GetNextChild)
         .def("GetSolution", &P::GetSolution)
         .def("GetFirstSelected", &P::GetFirstSelected)
         .def("GetNextSelected", &P::GetNextSelected)
-        .def("Delete", static_cast<KeyOnly>(&P::Delete))
+        .def("Delete", &P::Delete)
         .def("DeleteSelected", &P::DeleteSelected)
         .def("CloseSolution", &P::CloseSolution)
         .def("GetNodeInfo", &P::GetNodeInfo)
@@ -36,10 +37,10 @@ luabind::scope ProjectTree()
         .def("GetParent", static_cast<KeyToKey>(&P::GetParent))
         .def("SetAsStartUpProject", &P::SetAsStartUpProject)
         .def("IsStartUpProject", &P::IsStartUpProject)
-        .def("Toggle", static_cast<KeyOnly>(&P::Toggle))
+        .def("Toggle", &P::Toggle)
         .def("ClearSolutionHistory", &P::ClearSolutionHistory)
         .def("RemoveSolutionHistory", &P::RemoveSolutionHistory)
-        .def("AddFileToFolder", &P::AddFileToFolder);
+        .def("AddFileToFolder", static_cast<AddFile>(&P::AddFileToFolder));
 }
 
 luabind::scope Views()

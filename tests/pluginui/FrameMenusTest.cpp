@@ -112,7 +112,7 @@ TEST(FrameMenus, RecentSolutionsOpenByTheirPlace)
 {
     CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
     TakeLog();
-    wxFileHistory* history = CGlobalWindows::GetProjectView()->GetSolutionHistory();
+    wxFileHistory* history = &CGlobalWindows::GetProjectView()->GetSolutionHistory();
     history->AddFileToHistory(wxT("/work/c.qmsln"));
     history->AddFileToHistory(wxT("/work/b.qmsln"));
     history->AddFileToHistory(wxT("/work/a.qmsln"));
