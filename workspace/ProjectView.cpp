@@ -5,6 +5,7 @@
 #include <wx/intl.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include "panes/DrawingUtils.h"
 #include "panes/PaneImage.h"
@@ -81,6 +82,7 @@ wxBEGIN_EVENT_TABLE(CProjectView, wxPanel)
     EVT_TREE_SEL_CHANGED(wxID_ANY, CProjectView::OnSelChanged)
     EVT_TREE_ITEM_ACTIVATED(wxID_ANY, CProjectView::OnItemActivated)
     EVT_TREE_DELETE_ITEM(wxID_ANY, CProjectView::OnDeleteItem)
+    EVT_CHAR_HOOK(CProjectView::OnCharHook)
 wxEND_EVENT_TABLE()
 
 CProjectView::CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id)
@@ -396,7 +398,7 @@ bool CProjectView::IsAlive(const SSnapshotEntry& entry) const
 std::string CProjectView::GetFirstSelected()
 {
     m_snapshot.clear();
-    for (const wxTreeItemId& item : SelectionInTreeOrder())
+    for (const wxTreeItemId item : SelectionInTreeOrder())
         m_snapshot.push_back({item, DataOf(item)->m_serial});
     m_cursor = 0;
     return m_snapshot.empty() ? std::string() : KeyOf(m_snapshot.front().item);
@@ -438,10 +440,10 @@ void CProjectView::DeleteSelected()
     wxArrayTreeItemIds selected;
     m_tree->GetSelections(selected);
     wxArrayTreeItemIds tops;
-    for (const wxTreeItemId& item : selected)
+    for (const wxTreeItemId item : selected)
         if (!HasSelectedAncestor(item))
             tops.push_back(item);
-    for (const wxTreeItemId& item : tops)
+    for (const wxTreeItemId item : tops)
         m_tree->Delete(item);
 }
 
@@ -527,22 +529,44 @@ void CProjectView::OnBeginLabelEdit(wxTreeEvent& event)
         event.Veto();
         return;
     }
+    m_editEscaped = false;
     m_oldLabel = event.GetLabel().empty() ? m_tree->GetItemText(event.GetItem()) : event.GetLabel();
 }
 
-// The toolkit puts the new label on the node after this handler, so the
-// plugins hear of the rename afterwards, when they may delete the node.
+void CProjectView::OnCharHook(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_ESCAPE && m_tree->GetEditControl())
+        m_editEscaped = true;
+    event.Skip();
+}
+
+// The toolkit ends an edit that kept the text as if it were cancelled; unless
+// the user pressed Escape, that is a rename to the same text.
 void CProjectView::OnEndLabelEdit(wxTreeEvent& event)
 {
     event.Skip();
-    if (event.IsEditCancelled())
+    const bool escaped = m_editEscaped;
+    m_editEscaped = false;
+    if (!event.IsEditCancelled())
+    {
+        FireLabelEdited(event.GetItem(), event.GetLabel());
         return;
-    const std::string key = KeyOf(event.GetItem());
+    }
+    const wxTextCtrl* edit = m_tree->GetEditControl();
+    if (!escaped && edit && edit->GetValue() == m_oldLabel)
+        FireLabelEdited(event.GetItem(), m_oldLabel);
+}
+
+// The toolkit puts the new label on the node after the end-edit handler, so
+// the plugins hear of the rename afterwards, when they may delete the node.
+void CProjectView::FireLabelEdited(const wxTreeItemId& item, const wxString& newLabel)
+{
+    const std::string key = KeyOf(item);
     const std::string oldLabel = Narrow(m_oldLabel);
-    const std::string newLabel = Narrow(event.GetLabel());
-    CallAfter([key, oldLabel, newLabel] {
+    const std::string label = Narrow(newLabel);
+    CallAfter([key, oldLabel, label] {
         CExtensionPoint(wxT("quillmere.ui.project_view.labeledited"))
-            .Call(EFireMode::CallAll, "onnotify", key, oldLabel, newLabel);
+            .Call(EFireMode::CallAll, "onnotify", key, oldLabel, label);
     });
 }
 

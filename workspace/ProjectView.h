@@ -145,12 +145,17 @@ private:
     void OnSelChanged(wxTreeEvent& event);
     void OnItemActivated(wxTreeEvent& event);
     void OnDeleteItem(wxTreeEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void FireLabelEdited(const wxTreeItemId& item, const wxString& newLabel);
 
     wxTreeCtrl* m_tree = nullptr;
     size_t m_cursor = 0;
     std::vector<SSnapshotEntry> m_snapshot;
     wxString m_caption;
     wxString m_oldLabel;
+    // Escape was pressed in the label editor: the toolkit reports a rename
+    // to the same text as cancelled too, and only this tells them apart.
+    bool m_editEscaped = false;
     wxFileHistory m_solutionHistory;
 
     KeyIndex m_keys;

@@ -1,0 +1,235 @@
+// The project tree as plugins build and walk it, what it tells plugins of
+// the user's actions, and that no plugin handler can make it touch a node
+// that is gone.
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/textctrl.h>
+#include <wx/treectrl.h>
+
+#include "platform/luabind/luabind.hpp"
+#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "shell/GlobalWindows.h"
+#include "support/TestSupport.h"
+#include "workspace/ProjectView.h"
+
+namespace
+{
+lua_State* State()
+{
+    return CLuaInterpreterHolder::Instance().GetLuaState();
+}
+
+void RunLua(const std::string& code)
+{
+    lua_State* L = State();
+    const int top = lua_gettop(L);
+    ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
+    lua_settop(L, top);
+}
+
+// What the fixture's handlers recorded, joined by "|", and emptied.
+std::string TakeLog()
+{
+    lua_State* L = State();
+    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
+    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return text;
+}
+
+class ProjectTree : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_view = CGlobalWindows::GetProjectView();
+        ASSERT_NE(nullptr, m_view);
+        m_tree = m_view->GetTreeCtrl();
+        m_dir = qmtest::MakeTempDir(wxT("tree"));
+        for (const char* name : {"a.c", "b.c", "c.c", "d.c"})
+            qmtest::WriteFile(m_dir + wxT("/") + name, "int x;\n");
+        RunLua("tree_action = nil");
+        TakeLog();
+    }
+
+    void TearDown() override
+    {
+        RunLua("tree_action = nil");
+        m_view->CloseSolution();
+        qmtest::PumpPending();
+        TakeLog();
+    }
+
+    std::string Path(const char* name) const { return qmtest::Narrow(m_dir) + "/" + name; }
+
+    // s / p / f (a.c, b.c) and g (c.c).
+    void BuildSmallSolution()
+    {
+        ASSERT_TRUE(m_view->AddSolution(Path("s.qmsln"), "s"));
+        ASSERT_TRUE(m_view->AddProject(Path("p.qmprj"), "p"));
+        ASSERT_TRUE(m_view->AddFolder("p", "f", "f"));
+        ASSERT_TRUE(m_view->AddFolder("p", "g", "g"));
+        ASSERT_TRUE(m_view->AddFileToFolder("f", Path("a.c"), "a"));
+        ASSERT_TRUE(m_view->AddFileToFolder("f", Path("b.c"), "b"));
+        ASSERT_TRUE(m_view->AddFileToFolder("g", Path("c.c"), "c"));
+        m_tree->ExpandAll();
+    }
+
+    wxTreeItemId Node(const char* key) { return m_view->GetTreeItemId(wxString::FromUTF8(key)); }
+
+    // Waits for the deferred plugin call that records one line.
+    std::string AwaitLog()
+    {
+        std::string log;
+        qmtest::PumpUntil([&] {
+            log += TakeLog();
+            return !log.empty();
+        });
+        return log;
+    }
+
+    CProjectView* m_view = nullptr;
+    wxTreeCtrl* m_tree = nullptr;
+    wxString m_dir;
+};
+
+TEST_F(ProjectTree, PluginsBuildAndWalkASolution)
+{
+    qmtest::MessageBoxRecorder boxes;
+    const std::string failures = CExtensionPoint(wxT("test.workspace.tree"))
+                                     .Ask<std::string>(EFireMode::FirstOnly, "run", "not run", qmtest::Narrow(m_dir));
+    EXPECT_EQ("", failures);
+
+    const wxString expected[] = {
+        wxT("Please create a new solution first."),
+        wxT("Please create a new project first."),
+        wxT("The spicific parent does not exist, folder cannot be created."),
+        wxT("The spicific parent does not exist, folder cannot be created."),
+        wxT("The spicific folder node does not exist, file cannot be added."),
+    };
+    ASSERT_EQ(std::size(expected), boxes.Boxes().size());
+    for (size_t i = 0; i < boxes.Boxes().size(); ++i)
+    {
+        EXPECT_EQ(expected[i], boxes.Boxes()[i].text);
+        EXPECT_EQ(wxT("Message"), boxes.Boxes()[i].caption);
+    }
+}
+
+TEST_F(ProjectTree, SelectionWalkPassesOverDeletedNodes)
+{
+    BuildSmallSolution();
+    m_tree->UnselectAll();
+    for (const char* key : {"a", "b", "c"})
+        m_tree->SelectItem(Node(key), true);
+    EXPECT_EQ("a", m_view->GetFirstSelected());
+    m_view->Delete("b");
+    EXPECT_EQ("c", m_view->GetNextSelected());
+    EXPECT_EQ("", m_view->GetNextSelected());
+
+    // The walk survives the whole solution going.
+    EXPECT_EQ("a", m_view->GetFirstSelected());
+    m_view->CloseSolution();
+    EXPECT_EQ("", m_view->GetNextSelected());
+}
+
+TEST_F(ProjectTree, DeleteSelectedTakesAParentWithItsSelectedChild)
+{
+    BuildSmallSolution();
+    m_tree->UnselectAll();
+    m_tree->SelectItem(Node("f"), true);
+    m_tree->SelectItem(Node("a"), true);
+    m_tree->SelectItem(Node("c"), true);
+    m_view->DeleteSelected();
+    for (const char* key : {"f", "a", "b", "c"})
+        EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType(key)) << key;
+    EXPECT_EQ(PTIT_FOLDER, m_view->GetNodeType("g"));
+    EXPECT_EQ("g", m_view->GetFirstChild("p"));
+}
+
+TEST_F(ProjectTree, PluginsHearOfSelectionAndActivation)
+{
+    BuildSmallSolution();
+    m_tree->UnselectAll();
+    qmtest::PumpPending();
+    TakeLog();
+    m_tree->SelectItem(Node("b"), true);
+    EXPECT_EQ("selected 3 b " + Path("b.c"), AwaitLog());
+
+    wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, m_tree, Node("b"));
+    m_tree->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_EQ("activated b", AwaitLog());
+}
+
+// A handler may close the solution or delete nodes from any of the firings.
+TEST_F(ProjectTree, HandlersMayDeleteWhatTheEventNamed)
+{
+    const struct
+    {
+        const char* action;
+        const char* gone;
+    } cases[] = {{"close", "s"}, {"delete b", "b"}, {"delete f", "a"}, {"delete selected", "b"}};
+    for (const auto& each : cases)
+    {
+        BuildSmallSolution();
+        m_tree->UnselectAll();
+        qmtest::PumpPending();
+        TakeLog();
+        RunLua(std::string("tree_action = '") + each.action + "'");
+        m_tree->SelectItem(Node("b"), true);
+        EXPECT_FALSE(AwaitLog().empty()) << each.action;
+        EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType(each.gone)) << each.action;
+        RunLua("tree_action = nil");
+        m_view->CloseSolution();
+    }
+
+    BuildSmallSolution();
+    RunLua("tree_action = 'delete b'");
+    wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, m_tree, Node("b"));
+    m_tree->GetEventHandler()->ProcessEvent(activated);
+    EXPECT_FALSE(AwaitLog().empty());
+    EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType("b"));
+
+    // The folder being renamed goes while the toolkit finishes the edit.
+    RunLua("tree_action = 'delete f'");
+    m_tree->EditLabel(Node("f"));
+    ASSERT_NE(nullptr, m_tree->GetEditControl());
+    m_tree->GetEditControl()->SetValue(wxT("renamed"));
+    m_tree->EndEditLabel(Node("f"), false);
+    EXPECT_EQ("renamed f f renamed", AwaitLog());
+    EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType("f"));
+}
+
+TEST_F(ProjectTree, OnlyFoldersAreRenamedAndOnlyAcceptedEditsFire)
+{
+    BuildSmallSolution();
+    for (const char* key : {"s", "p", "a"})
+    {
+        m_tree->EditLabel(Node(key));
+        EXPECT_EQ(nullptr, m_tree->GetEditControl()) << key;
+    }
+
+    // The same text still counts as a rename.
+    m_tree->EditLabel(Node("g"));
+    ASSERT_NE(nullptr, m_tree->GetEditControl());
+    m_tree->EndEditLabel(Node("g"), false);
+    EXPECT_EQ("renamed g g g", AwaitLog());
+
+    m_tree->EditLabel(Node("g"));
+    ASSERT_NE(nullptr, m_tree->GetEditControl());
+    m_tree->GetEditControl()->SetValue(wxT("other"));
+    m_tree->EndEditLabel(Node("g"), true);
+    qmtest::PumpPending();
+    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ("g", m_view->GetNodeText("g"));
+
+    // An accepted rename keeps the new label; the info stays the created name.
+    m_tree->EditLabel(Node("g"));
+    ASSERT_NE(nullptr, m_tree->GetEditControl());
+    m_tree->GetEditControl()->SetValue(wxT("lib"));
+    m_tree->EndEditLabel(Node("g"), false);
+    EXPECT_EQ("renamed g g lib", AwaitLog());
+    EXPECT_EQ("lib", m_view->GetNodeText("g"));
+    EXPECT_EQ("g", m_view->GetNodeInfo("g"));
+}
+}
