@@ -1,10 +1,254 @@
 #include "workspace/FilelistView.h"
 
+#include <algorithm>
+#include <wx/datetime.h>
+#include <wx/filename.h>
 #include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include "panes/TextCtrl.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "workspace/ListCtrlOperator.h"
+
+namespace
+{
+wxString Widen(const std::string& text)
+{
+    return wxString(text.c_str(), wxConvLocal);
+}
+
+size_t NameStart(const wxString& path)
+{
+    const size_t slash = path.find_last_of(wxFileName::GetPathSeparators());
+    return slash == wxString::npos ? 0 : slash + 1;
+}
+
+wxString SizeText(const wxString& path)
+{
+    wxLogNull quiet;
+    const wxULongLong size = wxFileName::GetSize(path);
+    return size == wxInvalidSize ? wxString(wxT("-1")) : size.ToString();
+}
+
+// A time that cannot be read leaves the cell empty.
+wxString DateText(const wxString& path)
+{
+    wxLogNull quiet;
+    const wxDateTime modified = wxFileName(path).GetModificationTime();
+    return modified.IsValid() ? modified.Format(wxT("%Y-%m-%d")) : wxString();
+}
+}
+
+// ---- the list ----
+
+CFileListCtrl::CFileListCtrl(wxWindow* parent, const std::vector<wxString>& tags,
+                             const std::vector<SFileEntry>& entries, wxWindowID id, const wxPoint& pos,
+                             const wxSize& size, long style, const wxValidator& validator, const wxString& name)
+    : wxListCtrl(parent, id, pos, size, style, validator, name), m_tags(tags), m_entries(entries)
+{
+}
+
+void CFileListCtrl::Update(const wxString& filter)
+{
+    m_filtered.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+    {
+        const SFileEntry& entry = m_entries[i];
+        if (filter.empty() || entry.path.find(filter, entry.nameStart) != wxString::npos)
+            m_filtered.push_back(i);
+    }
+    SetItemCount(static_cast<long>(m_filtered.size()));
+}
+
+void CFileListCtrl::ClearRows()
+{
+    m_filtered.clear();
+    SetItemCount(0);
+}
+
+const SFileEntry& CFileListCtrl::GetVirtualPath(long row) const
+{
+    static const SFileEntry none{wxString(), 0, 0};
+    if (m_filtered.empty())
+        return none;
+    const bool inside = row >= 0 && static_cast<size_t>(row) < m_filtered.size();
+    return m_entries[m_filtered[inside ? static_cast<size_t>(row) : 0]];
+}
+
+wxString CFileListCtrl::OnGetItemText(long row, long column) const
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_filtered.size())
+        return wxString();
+    const wxString& path = GetVirtualPath(row).path;
+    switch (column)
+    {
+    case 0:
+    {
+        const wxFileName file(path);
+        return file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")");
+    }
+    case 1:
+        return SizeText(path);
+    case 2:
+        return DateText(path);
+    default:
+        return wxString();
+    }
+}
+
+int CFileListCtrl::OnGetItemImage(long) const
+{
+    return -1;
+}
+
+int CFileListCtrl::OnGetItemColumnImage(long, long) const
+{
+    return -1;
+}
+
+wxItemAttr* CFileListCtrl::OnGetItemAttr(long) const
+{
+    return nullptr;
+}
+
+// ---- the view ----
+
+wxBEGIN_EVENT_TABLE(CFilelistView, wxPanel)
+    EVT_KEY_DOWN(CFilelistView::OnKeyDown)
+    EVT_TEXT_ENTER(wxID_ANY, CFilelistView::OnTextEnter)
+    EVT_TEXT(wxID_ANY, CFilelistView::OnTextUpdated)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, CFilelistView::OnItemActivated)
+wxEND_EVENT_TABLE()
 
 CFilelistView::CFilelistView(wxWindow* parent, const wxString& caption, wxWindowID id)
-    : wxListCtrl(parent, id, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxLC_SINGLE_SEL),
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
       m_caption(caption)
 {
-    AppendColumn(_("File"), wxLIST_FORMAT_LEFT, 200);
+    CreateGUI();
+}
+
+void CFilelistView::CreateGUI()
+{
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(sizer);
+    m_filter = new CTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,
+                             wxDefaultValidator, wxT("text"));
+    sizer->Add(m_filter, 0, wxEXPAND | wxALL, 2);
+    m_list = new CFileListCtrl(this, m_tags, m_entries, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                               wxLC_REPORT | wxLC_VIRTUAL | wxLC_SINGLE_SEL, wxDefaultValidator, wxT("listCtrl"));
+    m_list->InsertColumn(0, _("File Name"), wxLIST_FORMAT_LEFT, 300);
+    m_list->InsertColumn(1, _("Size"), wxLIST_FORMAT_LEFT);
+    m_list->InsertColumn(2, _("Modified"), wxLIST_FORMAT_LEFT);
+    sizer->Add(m_list, 1, wxEXPAND | wxALL, 2);
+}
+
+void CFilelistView::SetFocus()
+{
+    m_filter->SetFocus();
+}
+
+unsigned CFilelistView::TagIndex(const wxString& tag)
+{
+    const auto found = std::find(m_tags.begin(), m_tags.end(), tag);
+    if (found != m_tags.end())
+        return static_cast<unsigned>(found - m_tags.begin());
+    m_tags.push_back(tag);
+    return static_cast<unsigned>(m_tags.size() - 1);
+}
+
+void CFilelistView::Add(const std::string& path, const std::string& tag)
+{
+    const wxString wide = Widen(path);
+    if (!wxFileName::FileExists(wide))
+        return;
+    const unsigned index = TagIndex(Widen(tag));
+    if (m_known.insert({wide, index}).second)
+        m_entries.push_back({wide, index, NameStart(wide)});
+}
+
+void CFilelistView::Remove(const std::string& path, const std::string& tag)
+{
+    const auto tagFound = std::find(m_tags.begin(), m_tags.end(), Widen(tag));
+    if (tagFound == m_tags.end())
+        return;
+    const unsigned index = static_cast<unsigned>(tagFound - m_tags.begin());
+    const wxString wide = Widen(path);
+    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const SFileEntry& entry) {
+        return entry.tag == index && entry.path == wide;
+    });
+    if (found == m_entries.end())
+        return;
+    m_known.erase({wide, index});
+    m_entries.erase(found);
+    UpdateList();
+}
+
+void CFilelistView::Clear()
+{
+    m_entries.clear();
+    m_known.clear();
+    m_list->ClearRows();
+}
+
+void CFilelistView::UpdateList()
+{
+    m_list->Freeze();
+    m_list->Update(m_filter->GetValue());
+    if (m_list->GetItemCount() > 0)
+        CListCtrlOperator(m_list).SelectFirst();
+    m_list->Thaw();
+}
+
+void CFilelistView::OnKeyDown(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode())
+    {
+    case WXK_UP:
+        CListCtrlOperator(m_list).SelectPrevious();
+        break;
+    case WXK_DOWN:
+        CListCtrlOperator(m_list).SelectNext();
+        break;
+    case WXK_ESCAPE:
+        m_filter->SetValue(wxEmptyString);
+        break;
+    default:
+        event.Skip();
+    }
+}
+
+// Enter activates the selected row (the first with none selected) as a
+// double-click would, then empties the filter.
+void CFilelistView::OnTextEnter(wxCommandEvent& event)
+{
+    const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, m_list->GetId());
+    activated.SetEventObject(m_list);
+    activated.m_itemIndex = row;
+    if (row >= 0)
+    {
+        activated.m_item.SetId(row);
+        activated.m_item.SetMask(wxLIST_MASK_STATE | wxLIST_MASK_DATA);
+        activated.m_item.SetStateMask(static_cast<long>(~0u));
+        m_list->GetItem(activated.m_item);
+    }
+    m_list->GetEventHandler()->ProcessEvent(activated);
+    m_filter->SetValue(wxEmptyString);
+    event.Skip();
+}
+
+void CFilelistView::OnTextUpdated(wxCommandEvent& event)
+{
+    UpdateList();
+    event.Skip();
+}
+
+void CFilelistView::OnItemActivated(wxListEvent& event)
+{
+    event.Skip();
+    if (m_list->GetItemCount() == 0)
+        return;
+    const wxString path = m_list->GetVirtualPath(event.GetIndex()).path;
+    CExtensionPoint(wxT("quillmere.ui.filelist.view.item.activated")).Call(EFireMode::CallAll, "onnotify", path);
 }

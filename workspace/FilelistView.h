@@ -1,22 +1,104 @@
 #pragma once
 
 #include <string>
+#include <unordered_set>
+#include <vector>
 #include <wx/listctrl.h>
+#include <wx/panel.h>
 
-// The quick file list of the solution page.
-class CFilelistView : public wxListCtrl
+class CTextCtrl;
+
+// One file of the list: its full path and the index of its tag in the tag
+// table. The name's start is kept so that filtering never parses paths.
+struct SFileEntry
+{
+    wxString path;
+    unsigned tag;
+    size_t nameStart;
+};
+
+// The virtual list of the file finder: rows are the view's entries that pass
+// the filter, kept as indexes into the view's entries; each cell is computed
+// when it is shown (the size and date from the file's metadata then).
+class CFileListCtrl : public wxListCtrl
+{
+public:
+    CFileListCtrl(wxWindow* parent, const std::vector<wxString>& tags, const std::vector<SFileEntry>& entries,
+                  wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
+                  const wxValidator& validator, const wxString& name);
+
+    // Keeps the entries whose file name (with extension, not the folder)
+    // contains the filter, case-sensitively; all of them for an empty one.
+    void Update(const wxString& filter);
+    using wxListCtrl::Update;
+    // The row's entry; the first row's for a row out of range.
+    const SFileEntry& GetVirtualPath(long row) const;
+    void ClearRows();
+
+    wxString OnGetItemText(long row, long column) const override;
+    int OnGetItemImage(long row) const override;
+    int OnGetItemColumnImage(long row, long column) const override;
+    wxItemAttr* OnGetItemAttr(long row) const override;
+
+private:
+    const std::vector<wxString>& m_tags;
+    const std::vector<SFileEntry>& m_entries;
+    std::vector<size_t> m_filtered;
+};
+
+// The quick file finder of the Solution page: a filter box above the list of
+// the files plugins added. Typing filters; Up and Down move through the
+// matches, Escape empties the filter, Enter (or a double-click) hands the
+// row's path to the plugins under "quillmere.ui.filelist.view.item.activated"
+// and empties the filter.
+//
+// Add keeps a file once per tag and does not refresh the rows: plugins call
+// Update when they are done. Remove refreshes them. The tag table only grows.
+// The refresh is a member of its own (UpdateList), not the window's Update,
+// which the toolkit calls for every repaint.
+class CFilelistView : public wxPanel
 {
 public:
     CFilelistView(wxWindow* parent, const wxString& caption, wxWindowID id);
-    const wxString& GetCaption() const { return m_caption; }
-    void Clear() { DeleteAllItems(); }
 
-    // For plugins; the list keeps nothing until it is built.
-    void Add(const std::string&, const std::string&) {}
-    void Remove(const std::string&, const std::string&) {}
-    // Refilters and refreshes the list: for now only the refresh.
-    void Update() override { wxListCtrl::Update(); }
+    const wxString& GetCaption() const { return m_caption; }
+    CFileListCtrl* GetList() const { return m_list; }
+    CTextCtrl* GetFilterBox() const { return m_filter; }
+
+    // For plugins (narrow strings in the locale's encoding).
+    void Add(const std::string& path, const std::string& tag);
+    void Remove(const std::string& path, const std::string& tag);
+    void Clear();
+    // Filters the rows anew with the box's text and selects the first row.
+    void UpdateList();
+
+    // The focus goes to the filter box.
+    void SetFocus() override;
 
 private:
+    struct SEntryHash
+    {
+        size_t operator()(const std::pair<wxString, unsigned>& entry) const
+        {
+            return wxStringHash()(entry.first) * 31 + entry.second;
+        }
+    };
+
+    void CreateGUI();
+    unsigned TagIndex(const wxString& tag);
+
+    void OnKeyDown(wxKeyEvent& event);
+    void OnTextEnter(wxCommandEvent& event);
+    void OnTextUpdated(wxCommandEvent& event);
+    void OnItemActivated(wxListEvent& event);
+
+    CFileListCtrl* m_list = nullptr;
+    CTextCtrl* m_filter = nullptr;
+    std::vector<wxString> m_tags;
+    std::vector<SFileEntry> m_entries;
+    // Beside the entries, so that adding many files stays linear.
+    std::unordered_set<std::pair<wxString, unsigned>, SEntryHash> m_known;
     wxString m_caption;
+
+    wxDECLARE_EVENT_TABLE();
 };

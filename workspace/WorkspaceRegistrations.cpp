@@ -56,7 +56,7 @@ luabind::scope Views()
                .def("Add", &F::Add)
                .def("Clear", &F::Clear)
                .def("Remove", &F::Remove)
-               .def("Update", static_cast<void (F::*)()>(&F::Update)),
+               .def("Update", &F::UpdateList),
            LuaClass<CPropertyView>("CPropertyView")
                .def("Clear", &P::Clear)
                .def("bool", &P::AppendBoolean)

@@ -1,0 +1,224 @@
+// The file finder: what the filter keeps, how plugins fill the list, the
+// keys of the filter box and the cells of each row.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <string>
+#include <vector>
+#include <wx/filename.h>
+#include <wx/uiaction.h>
+
+#include "panes/TextCtrl.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "shell/GlobalWindows.h"
+#include "support/TestSupport.h"
+#include "workspace/FilelistView.h"
+
+namespace
+{
+std::string TakeFileLog()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
+    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return text;
+}
+
+class FileList : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_view = CGlobalWindows::GetFilelistView();
+        ASSERT_NE(nullptr, m_view);
+        m_list = m_view->GetList();
+        m_view->Clear();
+        m_view->GetFilterBox()->ChangeValue(wxEmptyString);
+        m_dir = qmtest::MakeTempDir(wxT("files"));
+        TakeFileLog();
+    }
+
+    void TearDown() override
+    {
+        m_view->Clear();
+        m_view->GetFilterBox()->ChangeValue(wxEmptyString);
+    }
+
+    std::string File(const char* relative)
+    {
+        const wxString path = m_dir + wxT("/") + wxString::FromUTF8(relative);
+        qmtest::WriteFile(path, "x\n");
+        return qmtest::Narrow(path);
+    }
+
+    // The first column of every row.
+    std::vector<std::string> Rows()
+    {
+        std::vector<std::string> rows;
+        for (long row = 0; row < m_list->GetItemCount(); ++row)
+            rows.push_back(qmtest::Narrow(m_list->GetItemText(row, 0).BeforeFirst(wxT('('))));
+        return rows;
+    }
+
+    long Selected() { return m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
+
+    void Key(int code)
+    {
+        wxKeyEvent key(wxEVT_KEY_DOWN);
+        key.m_keyCode = code;
+        key.SetEventObject(m_view->GetFilterBox());
+        m_view->GetFilterBox()->GetEventHandler()->ProcessEvent(key);
+    }
+
+    void Enter()
+    {
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, m_view->GetFilterBox()->GetId());
+        enter.SetEventObject(m_view->GetFilterBox());
+        m_view->GetFilterBox()->GetEventHandler()->ProcessEvent(enter);
+    }
+
+    CFilelistView* m_view = nullptr;
+    CFileListCtrl* m_list = nullptr;
+    wxString m_dir;
+};
+
+TEST_F(FileList, FilterMatchesTheFileNameCaseSensitively)
+{
+    for (const char* file : {"tab.c", "abc.h", "AB.c", "ab/x.c"})
+        m_view->Add(File(file), "src");
+    m_view->UpdateList();
+    EXPECT_EQ((std::vector<std::string>{"tab.c", "abc.h", "AB.c", "x.c"}), Rows());
+
+    m_view->GetFilterBox()->SetValue(wxT("ab"));
+    EXPECT_EQ((std::vector<std::string>{"tab.c", "abc.h"}), Rows());
+    EXPECT_EQ(0, Selected()) << "each change selects the first row";
+
+    const std::string cell = qmtest::Narrow(m_list->GetItemText(0, 0));
+    EXPECT_EQ("tab.c(" + qmtest::Narrow(m_dir) + ")", cell);
+}
+
+TEST_F(FileList, PluginsFillTheListPerTagAndRefreshWhenTheySay)
+{
+    const std::string a = File("a.c");
+    const std::string b = File("b.c");
+    m_view->Add(a, "one");
+    m_view->Add(a, "two");
+    m_view->Add(a, "one");
+    m_view->Add(qmtest::Narrow(m_dir) + "/missing.c", "one");
+    EXPECT_EQ(0, m_list->GetItemCount()) << "adding does not refresh";
+    m_view->UpdateList();
+    EXPECT_EQ((std::vector<std::string>{"a.c", "a.c"}), Rows());
+
+    m_view->Add(b, "one");
+    EXPECT_EQ(2, m_list->GetItemCount());
+    m_view->Remove(a, "none");
+    m_view->Remove(b, "two");
+    EXPECT_EQ(2, m_list->GetItemCount()) << "nothing removed, nothing refreshed";
+    m_view->Remove(a, "one");
+    EXPECT_EQ((std::vector<std::string>{"a.c", "b.c"}), Rows()) << "a removal refreshes";
+    EXPECT_EQ(0, Selected());
+
+    m_view->Clear();
+    EXPECT_EQ(0, m_list->GetItemCount());
+    m_view->Add(a, "two");
+    m_view->UpdateList();
+    EXPECT_EQ(1, m_list->GetItemCount()) << "the entries went, the tags stay";
+}
+
+TEST_F(FileList, KeysOfTheFilterBoxSteerTheList)
+{
+    for (const char* file : {"one.c", "two.c", "three.c"})
+        m_view->Add(File(file), "src");
+    m_view->UpdateList();
+    const struct
+    {
+        int key;
+        long selected;
+    } steps[] = {{WXK_DOWN, 1}, {WXK_DOWN, 2}, {WXK_DOWN, 2}, {WXK_UP, 1}, {WXK_UP, 0}, {WXK_UP, 0}};
+    for (const auto& step : steps)
+    {
+        Key(step.key);
+        EXPECT_EQ(step.selected, Selected());
+    }
+
+    m_view->GetFilterBox()->SetValue(wxT("t"));
+    EXPECT_EQ(2, m_list->GetItemCount());
+    Key(WXK_ESCAPE);
+    EXPECT_EQ(wxEmptyString, m_view->GetFilterBox()->GetValue());
+    EXPECT_EQ(3, m_list->GetItemCount());
+    EXPECT_EQ(0, Selected());
+
+    // Enter hands the selected row's path to the plugins, then empties the filter.
+    m_view->GetFilterBox()->SetValue(wxT("t"));
+    Key(WXK_DOWN);
+    Enter();
+    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/three.c", TakeFileLog());
+    EXPECT_EQ(wxEmptyString, m_view->GetFilterBox()->GetValue());
+    EXPECT_EQ(3, m_list->GetItemCount());
+
+    // With no row selected the first is taken.
+    m_list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+    ASSERT_EQ(-1, Selected());
+    Enter();
+    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/one.c", TakeFileLog());
+
+    m_view->Clear();
+    Enter();
+    Key(WXK_DOWN);
+    Key(WXK_UP);
+    EXPECT_EQ("", TakeFileLog()) << "an empty list fires nothing";
+}
+
+TEST_F(FileList, SizesAndDatesAreReadWhenShown)
+{
+    const wxString big = m_dir + wxT("/big.bin");
+    const int fd = open(big.fn_str(), O_CREAT | O_WRONLY, 0600);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(0, ftruncate(fd, 3LL * 1024 * 1024 * 1024));
+    close(fd);
+    const std::string gone = File("gone.c");
+    m_view->Add(qmtest::Narrow(big), "bin");
+    m_view->Add(gone, "src");
+    m_view->UpdateList();
+    ASSERT_EQ(2, m_list->GetItemCount());
+    EXPECT_EQ(wxT("3221225472"), m_list->GetItemText(0, 1));
+    EXPECT_EQ(wxDateTime::Today().Format(wxT("%Y-%m-%d")), m_list->GetItemText(0, 2));
+    EXPECT_EQ(wxT(""), m_list->OnGetItemText(0, 3));
+
+    wxRemoveFile(wxString(gone.c_str(), wxConvLocal));
+    EXPECT_EQ(wxT("-1"), m_list->GetItemText(1, 1));
+    EXPECT_EQ(wxT(""), m_list->GetItemText(1, 2));
+    m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    Enter();
+    EXPECT_EQ("file " + gone, TakeFileLog()) << "a vanished file is still handed over";
+}
+
+TEST_F(FileList, TheToolkitsRepaintKeepsTheSelection)
+{
+    for (const char* file : {"one.c", "two.c"})
+        m_view->Add(File(file), "src");
+    m_view->UpdateList();
+    Key(WXK_DOWN);
+    ASSERT_EQ(1, Selected());
+    m_view->Update();
+    m_list->Update();
+    m_view->Refresh();
+    qmtest::PumpPending();
+    EXPECT_EQ(1, Selected());
+}
+
+TEST_F(FileList, AfterSelectingTheListTypingGoesToTheFilter)
+{
+    for (const char* file : {"alpha.c", "beta.c"})
+        m_view->Add(File(file), "src");
+    m_view->UpdateList();
+    CGlobalWindows::SelectProjectView();
+    CGlobalWindows::SelectFilelistView();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == m_view->GetFilterBox(); }));
+    wxUIActionSimulator typing;
+    typing.Text("bet");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return m_view->GetFilterBox()->GetValue() == wxT("bet"); }));
+    EXPECT_EQ((std::vector<std::string>{"beta.c"}), Rows());
+}
+}
