@@ -530,8 +530,9 @@ TEST(Startup, RelativeFileIsFoundFromTheLaunchFolder)
     fromHere.folder = here;
 
     Program first(folder, wxT("-f first.txt"), fromHere);
-    StartFirst(first);
-    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ first.txt ] - Vantrel Quillmere"))) << first.Errors();
+    // The plain title may give way to the file's before it is seen.
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("[ first.txt ] - Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
 
     Program second(folder, wxT("-f second.txt"), fromHere);
     EXPECT_EQ(0, second.Wait()) << second.Errors();
