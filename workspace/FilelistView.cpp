@@ -123,7 +123,7 @@ wxEND_EVENT_TABLE()
 
 CFilelistView::CFilelistView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
-      m_caption(caption)
+      m_known(0, SEntryHash{&m_entries}, SEntryEqual{&m_entries}), m_caption(caption)
 {
     CreateGUI();
 }
@@ -148,13 +148,18 @@ void CFilelistView::SetFocus()
     m_filter->SetFocus();
 }
 
-unsigned CFilelistView::TagIndex(const wxString& tag)
+unsigned CFilelistView::TagIndex(const std::string& tag)
 {
-    const auto found = std::find(m_tags.begin(), m_tags.end(), tag);
-    if (found != m_tags.end())
-        return static_cast<unsigned>(found - m_tags.begin());
-    m_tags.push_back(tag);
-    return static_cast<unsigned>(m_tags.size() - 1);
+    if (m_hasLastTag && tag == m_lastTag)
+        return m_lastTagIndex;
+    const wxString wide = Widen(tag);
+    const auto found = std::find(m_tags.begin(), m_tags.end(), wide);
+    m_lastTagIndex = static_cast<unsigned>(found - m_tags.begin());
+    if (found == m_tags.end())
+        m_tags.push_back(wide);
+    m_lastTag = tag;
+    m_hasLastTag = true;
+    return m_lastTagIndex;
 }
 
 void CFilelistView::Add(const std::string& path, const std::string& tag)
@@ -162,9 +167,9 @@ void CFilelistView::Add(const std::string& path, const std::string& tag)
     const wxString wide = Widen(path);
     if (!wxFileName::FileExists(wide))
         return;
-    const unsigned index = TagIndex(Widen(tag));
-    if (m_known.insert({wide, index}).second)
-        m_entries.push_back({wide, index, NameStart(wide)});
+    m_entries.push_back({wide, TagIndex(tag), NameStart(wide)});
+    if (!m_known.insert(m_entries.size() - 1).second)
+        m_entries.pop_back();
 }
 
 void CFilelistView::Remove(const std::string& path, const std::string& tag)
@@ -179,8 +184,11 @@ void CFilelistView::Remove(const std::string& path, const std::string& tag)
     });
     if (found == m_entries.end())
         return;
-    m_known.erase({wide, index});
+    // The set indexes the entries: it is made again for their new places.
     m_entries.erase(found);
+    m_known.clear();
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_known.insert(i);
     UpdateList();
 }
 

@@ -76,16 +76,29 @@ public:
     void SetFocus() override;
 
 private:
+    // The set of entries holds their indexes and compares what they index.
     struct SEntryHash
     {
-        size_t operator()(const std::pair<wxString, unsigned>& entry) const
+        const std::vector<SFileEntry>* entries;
+        size_t operator()(size_t index) const
         {
-            return wxStringHash()(entry.first) * 31 + entry.second;
+            const SFileEntry& entry = (*entries)[index];
+            return wxStringHash()(entry.path) * 31 + entry.tag;
+        }
+    };
+    struct SEntryEqual
+    {
+        const std::vector<SFileEntry>* entries;
+        bool operator()(size_t first, size_t second) const
+        {
+            const SFileEntry& a = (*entries)[first];
+            const SFileEntry& b = (*entries)[second];
+            return a.tag == b.tag && a.path == b.path;
         }
     };
 
     void CreateGUI();
-    unsigned TagIndex(const wxString& tag);
+    unsigned TagIndex(const std::string& tag);
 
     void OnKeyDown(wxKeyEvent& event);
     void OnTextEnter(wxCommandEvent& event);
@@ -97,7 +110,12 @@ private:
     std::vector<wxString> m_tags;
     std::vector<SFileEntry> m_entries;
     // Beside the entries, so that adding many files stays linear.
-    std::unordered_set<std::pair<wxString, unsigned>, SEntryHash> m_known;
+    std::unordered_set<size_t, SEntryHash, SEntryEqual> m_known;
+    // The tag of the last Add, as plugins pass it, and its index: files
+    // mostly come in runs of one tag.
+    std::string m_lastTag;
+    unsigned m_lastTagIndex = 0;
+    bool m_hasLastTag = false;
     wxString m_caption;
 
     wxDECLARE_EVENT_TABLE();

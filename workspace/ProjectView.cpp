@@ -145,10 +145,9 @@ std::string CProjectView::KeyOf(const wxTreeItemId& item) const
 wxTreeItemId CProjectView::AddNode(const wxTreeItemId& parent, const wxString& label, int type, const wxString& info,
                                    const wxString& key)
 {
-    auto* data = new CProjectTreeItemData(type, info, key, m_nextSerial++);
+    auto* data = new CProjectTreeItemData(type, info, key);
     const wxTreeItemId item =
         parent.IsOk() ? m_tree->AppendItem(parent, label, type, -1, data) : m_tree->AddRoot(label, type, -1, data);
-    m_live[item.GetID()] = data->m_serial;
     SKeyEntry& entry = m_keys[key];
     entry.item = ++entry.count == 1 ? item : wxTreeItemId();
     return item;
@@ -158,7 +157,8 @@ wxTreeItemId CProjectView::AddNode(const wxTreeItemId& parent, const wxString& l
 void CProjectView::OnDeleteItem(wxTreeEvent& event)
 {
     const wxTreeItemId item = event.GetItem();
-    m_live.erase(item.GetID());
+    if (!m_snapshotAlive.empty())
+        m_snapshotAlive.erase(item.GetID());
     const CProjectTreeItemData* data = DataOf(item);
     if (!data)
         return;
@@ -215,12 +215,14 @@ wxTreeItemId CProjectView::GetTreeItemId(const wxString& key)
 wxTreeItemId CProjectView::FindBelowProjects(const wxString& key)
 {
     const wxTreeItemId solution = Solution();
-    const wxTreeItemId item = GetTreeItemId(key);
-    if (!item.IsOk())
-        return item;
-    const auto& entry = m_keys[key];
-    if (entry.count == 1)
+    const auto found = m_keys.find(key);
+    if (found == m_keys.end())
+        return wxTreeItemId();
+    if (found->second.item.IsOk())
+    {
+        const wxTreeItemId item = found->second.item;
         return item == solution || m_tree->GetItemParent(item) == solution ? wxTreeItemId() : item;
+    }
     wxTreeItemIdValue cookie;
     for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
          project = m_tree->GetNextChild(solution, cookie))
@@ -389,19 +391,14 @@ wxArrayTreeItemIds CProjectView::SelectionInTreeOrder() const
     return ordered;
 }
 
-bool CProjectView::IsAlive(const SSnapshotEntry& entry) const
-{
-    const auto found = m_live.find(entry.item.GetID());
-    return found != m_live.end() && found->second == entry.serial;
-}
-
 std::string CProjectView::GetFirstSelected()
 {
-    m_snapshot.clear();
-    for (const wxTreeItemId item : SelectionInTreeOrder())
-        m_snapshot.push_back({item, DataOf(item)->m_serial});
+    m_snapshot = SelectionInTreeOrder();
+    m_snapshotAlive.clear();
+    for (const wxTreeItemId item : m_snapshot)
+        m_snapshotAlive.insert(item.GetID());
     m_cursor = 0;
-    return m_snapshot.empty() ? std::string() : KeyOf(m_snapshot.front().item);
+    return m_snapshot.empty() ? std::string() : KeyOf(m_snapshot.front());
 }
 
 // Entries whose nodes were deleted since the snapshot are passed over
@@ -410,9 +407,9 @@ std::string CProjectView::GetNextSelected()
 {
     while (m_cursor + 1 < m_snapshot.size())
     {
-        const SSnapshotEntry& entry = m_snapshot[++m_cursor];
-        if (IsAlive(entry))
-            return KeyOf(entry.item);
+        const wxTreeItemId item = m_snapshot[++m_cursor];
+        if (m_snapshotAlive.count(item.GetID()) != 0)
+            return KeyOf(item);
     }
     return std::string();
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 #include <wx/filehistory.h>
 #include <wx/panel.h>
@@ -19,13 +20,11 @@ enum ProjectTreeItemType
 };
 
 // What every node of the project tree carries; the tree owns it and frees it
-// with the node. The serial tells a node apart from a later one that the
-// allocator happens to put at the same address.
+// with the node.
 class CProjectTreeItemData : public wxTreeItemData
 {
 public:
-    CProjectTreeItemData(int type, const wxString& info, const wxString& key, unsigned long serial)
-        : m_type(type), m_info(info), m_key(key), m_serial(serial)
+    CProjectTreeItemData(int type, const wxString& info, const wxString& key) : m_type(type), m_info(info), m_key(key)
     {
     }
 
@@ -34,7 +33,6 @@ public:
     // created (renaming the folder's label does not change it).
     wxString m_info;
     wxString m_key;
-    unsigned long m_serial;
 };
 
 // The open solution as a tree: the solution node on top, its projects, their
@@ -116,11 +114,6 @@ private:
         // The node when only one carries the key and it is known.
         wxTreeItemId item;
     };
-    struct SSnapshotEntry
-    {
-        wxTreeItemId item;
-        unsigned long serial;
-    };
     using KeyIndex = std::unordered_map<wxString, SKeyEntry, wxStringHash, wxStringEqual>;
 
     void CreateTree();
@@ -132,7 +125,6 @@ private:
     // The first node below `start` (not `start` itself) carrying the key.
     wxTreeItemId FindBelow(const wxTreeItemId& start, const wxString& key) const;
     wxTreeItemId FindBelowProjects(const wxString& key);
-    bool IsAlive(const SSnapshotEntry& entry) const;
     bool HasSelectedAncestor(const wxTreeItemId& item) const;
     wxArrayTreeItemIds SelectionInTreeOrder() const;
 
@@ -150,7 +142,10 @@ private:
 
     wxTreeCtrl* m_tree = nullptr;
     size_t m_cursor = 0;
-    std::vector<SSnapshotEntry> m_snapshot;
+    wxArrayTreeItemIds m_snapshot;
+    // The snapshot's nodes not deleted since it was taken (a node made later
+    // at a freed node's address is never in it).
+    std::unordered_set<void*> m_snapshotAlive;
     wxString m_caption;
     wxString m_oldLabel;
     // Escape was pressed in the label editor: the toolkit reports a rename
@@ -159,9 +154,6 @@ private:
     wxFileHistory m_solutionHistory;
 
     KeyIndex m_keys;
-    // Every node now in the tree, with its serial.
-    std::unordered_map<void*, unsigned long> m_live;
-    unsigned long m_nextSerial = 1;
 
     wxDECLARE_EVENT_TABLE();
 };
