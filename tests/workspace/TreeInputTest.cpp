@@ -1,0 +1,91 @@
+// The project tree under real pointer and key input (XTest): what a click,
+// a double-click and the plugins' right-click menu reach.
+#include <gtest/gtest.h>
+#include <string>
+#include <wx/timer.h>
+#include <wx/treectrl.h>
+
+#include "notebook/RealInput.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "shell/GlobalWindows.h"
+#include "support/TestSupport.h"
+#include "workspace/ProjectView.h"
+
+using notebooktest::RealInput;
+
+namespace
+{
+std::string TakeInputLog()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
+    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    lua_pop(L, 1);
+    return text;
+}
+
+// Gathers the log until it holds the wanted text.
+bool AwaitInLog(const std::string& wanted, std::string& log)
+{
+    return qmtest::PumpUntil(
+        [&] {
+            log += TakeInputLog();
+            return log.find(wanted) != std::string::npos;
+        },
+        std::chrono::seconds(10));
+}
+
+TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
+{
+    RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    CProjectView* view = CGlobalWindows::GetProjectView();
+    wxTreeCtrl* tree = view->GetTreeCtrl();
+    CGlobalWindows::ShowWorkspacePane(true);
+    CGlobalWindows::SelectProjectView();
+    const wxString dir = qmtest::MakeTempDir(wxT("input"));
+    qmtest::WriteFile(dir + wxT("/main.c"), "int main;\n");
+    const std::string file = qmtest::Narrow(dir) + "/main.c";
+    view->AddSolution(qmtest::Narrow(dir) + "/s.qmsln", "s");
+    view->AddProject(qmtest::Narrow(dir) + "/p.qmprj", "p");
+    view->AddFolder("p", "src", "f");
+    view->AddFileToFolder("f", file, "m");
+    tree->ExpandAll();
+    tree->UnselectAll();
+    tree->Update();
+    qmtest::PumpPending();
+    TakeInputLog();
+
+    wxRect label;
+    ASSERT_TRUE(tree->GetBoundingRect(view->GetTreeItemId(wxT("m")), label, true));
+    const wxPoint centre = label.GetPosition() + wxPoint(label.width / 2, label.height / 2);
+    input.MoveTo(tree, centre);
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    std::string log;
+    EXPECT_TRUE(AwaitInLog("selected 3 m " + file, log)) << log;
+
+    log.clear();
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    input.MoveTo(tree, centre + wxPoint(2, 0));
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    EXPECT_TRUE(AwaitInLog("activated m", log)) << log;
+
+    // The menu runs its own loop: a timer picks its item with the keyboard.
+    log.clear();
+    wxTimer pick;
+    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        input.Tap(WXK_DOWN);
+        input.Tap(WXK_RETURN);
+    });
+    pick.StartOnce(500);
+    input.Button(RealInput::Right, true);
+    input.Button(RealInput::Right, false);
+    EXPECT_TRUE(AwaitInLog("popup", log)) << log;
+    pick.Stop();
+    view->CloseSolution();
+    view->ClearSolutionHistory();
+}
+}
