@@ -2,6 +2,8 @@
 // a double-click and the plugins' right-click menu reach.
 #include <gtest/gtest.h>
 #include <string>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
 #include <wx/timer.h>
 #include <wx/treectrl.h>
 
@@ -85,6 +87,46 @@ TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
     input.Button(RealInput::Right, false);
     EXPECT_TRUE(AwaitInLog("popup", log)) << log;
     pick.Stop();
+    view->CloseSolution();
+    view->ClearSolutionHistory();
+}
+}
+
+namespace
+{
+// Saves the Workspace pane as the X server shows it, with a small solution.
+TEST(WorkspaceScreenshot, PaneWithASmallSolution)
+{
+    CProjectView* view = CGlobalWindows::GetProjectView();
+    CGlobalWindows::ShowWorkspacePane(true);
+    CGlobalWindows::SelectProjectView();
+    const wxString dir = qmtest::MakeTempDir(wxT("shot"));
+    const std::string root = qmtest::Narrow(dir);
+    for (const char* name : {"main.c", "util.c", "util.h"})
+        qmtest::WriteFile(dir + wxT("/") + name, "int x;\n");
+    view->AddSolution(root + "/Demo.qmsln", "s");
+    view->AddProject(root + "/app.qmprj", "app");
+    view->AddProject(root + "/tests.qmprj", "tests");
+    view->SetAsStartUpProject("app");
+    view->AddFolder("app", "Sources", "src");
+    view->AddFolder("app", "Headers", "inc");
+    view->AddFileToFolder("src", root + "/main.c", "main");
+    view->AddFileToFolder("src", root + "/util.c", "util");
+    view->AddFileToFolder("inc", root + "/util.h", "utilh");
+    view->GetTreeCtrl()->ExpandAll();
+    wxWindow* pane = CGlobalWindows::GetWorkspacePane();
+    pane->GetParent()->Raise();
+    pane->Update();
+    qmtest::PumpPending();
+
+    const wxSize size = pane->GetClientSize();
+    wxBitmap shot(size.x, size.y);
+    {
+        wxClientDC screen(pane);
+        wxMemoryDC memory(shot);
+        memory.Blit(0, 0, size.x, size.y, &screen, 0, 0);
+    }
+    EXPECT_TRUE(shot.SaveFile(QM_TEST_ARTEFACTS "/workspace-pane.png", wxBITMAP_TYPE_PNG));
     view->CloseSolution();
     view->ClearSolutionHistory();
 }

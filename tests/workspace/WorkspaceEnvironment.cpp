@@ -3,6 +3,8 @@
 // once, before any test fires a point.
 #include <gtest/gtest.h>
 
+#include <wx/image.h>
+
 #include "app/AppTestSupport.h"
 #include "shell/MainFrm.h"
 
@@ -11,7 +13,12 @@ namespace
 class CWorkspaceEnvironment : public testing::Environment
 {
 public:
-    void SetUp() override { m_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"), wxT("Workspace test")); }
+    // The program reads its pictures with the handlers it installs at start.
+    void SetUp() override
+    {
+        wxInitAllImageHandlers();
+        m_frame = apptest::MakeFrame(wxT(QM_TEST_FIXTURES "/plugins"), wxT("Workspace test"));
+    }
     void TearDown() override { apptest::DestroyFrame(m_frame); }
 
 private:
