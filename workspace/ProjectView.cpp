@@ -211,27 +211,21 @@ wxTreeItemId CProjectView::GetTreeItemId(const wxString& key)
 }
 
 // Only nodes below the projects take part: the solution and the projects
-// themselves are never the folder.
-wxTreeItemId CProjectView::FindBelowProjects(const wxString& key)
+// themselves are never the folder. A key only one node carries is answered
+// from the index.
+wxTreeItemId CProjectView::UniqueFolderBelowProjects(const wxString& key)
 {
-    const wxTreeItemId solution = Solution();
     const auto found = m_keys.find(key);
-    if (found == m_keys.end())
+    if (found == m_keys.end() || !found->second.item.IsOk())
         return wxTreeItemId();
-    if (found->second.item.IsOk())
-    {
-        const wxTreeItemId item = found->second.item;
-        return item == solution || m_tree->GetItemParent(item) == solution ? wxTreeItemId() : item;
-    }
-    wxTreeItemIdValue cookie;
-    for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
-         project = m_tree->GetNextChild(solution, cookie))
-    {
-        const wxTreeItemId found = FindBelow(project, key);
-        if (found.IsOk())
-            return found;
-    }
-    return wxTreeItemId();
+    const wxTreeItemId solution = Solution();
+    const wxTreeItemId item = found->second.item;
+    return item == solution || m_tree->GetItemParent(item) == solution ? wxTreeItemId() : item;
+}
+
+bool CProjectView::IsKeyKnown(const wxString& key) const
+{
+    return m_keys.find(key) != m_keys.end();
 }
 
 // ---- building the tree ----
@@ -277,11 +271,25 @@ bool CProjectView::AddFileToFolder(const std::string& folderKey, const std::stri
     const wxString wide = Widen(path);
     if (!wxFileName::FileExists(wide))
         return false;
-    const wxTreeItemId folder = FindBelowProjects(Widen(folderKey));
-    if (!folder.IsOk())
-        return Refuse(_("The spicific folder node does not exist, file cannot be added."));
-    AddNode(folder, wxFileName(wide).GetFullName(), PTIT_FILE, wide, Widen(key));
-    return true;
+    const wxString wideFolderKey = Widen(folderKey);
+    const wxString wideKey = Widen(key);
+    const wxTreeItemId folder = UniqueFolderBelowProjects(wideFolderKey);
+    if (folder.IsOk())
+    {
+        AddNode(folder, wxFileName(wide).GetFullName(), PTIT_FILE, wide, wideKey);
+        return true;
+    }
+    // A key several nodes carry: the first below the projects, in order.
+    if (IsKeyKnown(wideFolderKey))
+    {
+        const wxTreeItemId solution = Solution();
+        wxTreeItemIdValue cookie;
+        for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
+             project = m_tree->GetNextChild(solution, cookie))
+            if (AddFileToFolder(project, wideFolderKey, wide, wideKey))
+                return true;
+    }
+    return Refuse(_("The spicific folder node does not exist, file cannot be added."));
 }
 
 bool CProjectView::AddFileToFolder(const wxTreeItemId& node, const wxString& folderKey, const wxString& path,

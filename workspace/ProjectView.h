@@ -124,7 +124,8 @@ private:
                          const wxString& key);
     // The first node below `start` (not `start` itself) carrying the key.
     wxTreeItemId FindBelow(const wxTreeItemId& start, const wxString& key) const;
-    wxTreeItemId FindBelowProjects(const wxString& key);
+    wxTreeItemId UniqueFolderBelowProjects(const wxString& key);
+    bool IsKeyKnown(const wxString& key) const;
     bool HasSelectedAncestor(const wxTreeItemId& item) const;
     wxArrayTreeItemIds SelectionInTreeOrder() const;
 

@@ -10,6 +10,7 @@
 #include "panes/DrawingUtils.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/AppPaths.h"
+#include "shell/FileHistoryStore.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 #include "support/TestSupport.h"
@@ -156,5 +157,31 @@ TEST_F(SolutionHistory, KeptFromOneStartToTheNext)
     EXPECT_TRUE(wxFileName::FileExists(CAppPaths::UserConfigFile(wxT("QuillmereSolution"))));
     frame->Destroy();
     qmtest::PumpPending();
+}
+}
+
+namespace
+{
+// A list that cannot be written is told on stderr, never in a box.
+TEST(SolutionHistoryStore, AFailedWriteOpensNoBox)
+{
+    const wxString blocker = qmtest::MakeTempDir(wxT("blocked")) + wxT("/file");
+    ASSERT_TRUE(qmtest::WriteFile(blocker, "not a folder"));
+    wxString previous;
+    const bool had = wxGetEnv(wxT("XDG_CONFIG_HOME"), &previous);
+    wxSetEnv(wxT("XDG_CONFIG_HOME"), blocker);
+    qmtest::MessageBoxRecorder boxes;
+    wxFileHistory history(9, 5061);
+    history.AddFileToHistory(wxT("/work/a.qmsln"));
+    testing::internal::CaptureStderr();
+    const bool saved = SaveFileHistory(history, wxT("QuillmereSolution"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    if (had)
+        wxSetEnv(wxT("XDG_CONFIG_HOME"), previous);
+    else
+        wxUnsetEnv(wxT("XDG_CONFIG_HOME"));
+    EXPECT_FALSE(saved);
+    EXPECT_NE(std::string::npos, told.find("could not be written")) << told;
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 }

@@ -6,6 +6,7 @@
 
 #include "panes/ChoiceBook.h"
 #include "panes/Notebook.h"
+#include "panes/PaneImage.h"
 #include "shell/GlobalWindows.h"
 #include "support/TestSupport.h"
 #include "workspace/FilelistView.h"
@@ -96,5 +97,18 @@ TEST(WorkspacePane, ToolClicksSwitchTheSolutionPage)
     wxCommandEvent tree(wxEVT_MENU, CSolutionView::nTreeView);
     solution->GetEventHandler()->ProcessEvent(tree);
     EXPECT_EQ(0, solution->GetBook()->GetSelection());
+}
+}
+
+namespace
+{
+// A missing picture keeps its slot in an image list, blank.
+TEST(PaneImages, AMissingPictureIsABlankOfTheListsSize)
+{
+    EXPECT_FALSE(LoadPaneImage(wxT("/rc/image/pane/no-such.png")).IsOk());
+    const wxBitmap blank = LoadListImage(wxT("/rc/image/pane/no-such.png"), 16, 16);
+    ASSERT_TRUE(blank.IsOk());
+    EXPECT_EQ(wxSize(16, 16), blank.GetSize());
+    EXPECT_TRUE(LoadListImage(wxT("/rc/image/16x16/folder.png"), 16, 16).IsOk());
 }
 }
