@@ -528,9 +528,9 @@ void CProjectView::OnBeginLabelEdit(wxTreeEvent& event)
     const CProjectTreeItemData* data = DataOf(event.GetItem());
     if (!data)
         return;
+    // Vetoed, the edit never starts: no editor opens, nothing is discarded.
     if (data->m_type != PTIT_FOLDER)
     {
-        m_tree->EndEditLabel(event.GetItem(), true);
         event.Veto();
         return;
     }
