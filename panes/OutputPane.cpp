@@ -1,29 +1,14 @@
 #include "panes/OutputPane.h"
 
-#include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "panes/BuildLogView.h"
 #include "panes/ChoiceBook.h"
 #include "panes/ContextView.h"
+#include "panes/PaneImage.h"
 #include "panes/PluginsOutput.h"
 #include "panes/SearchResultView.h"
-#include "shell/AppPaths.h"
-
-namespace
-{
-// A missing image leaves the page without an icon; the page still works.
-wxBitmap PaneImage(const wxString& relative)
-{
-    wxImage image;
-    wxLogNull quiet;
-    if (image.LoadFile(GetExeDirectory() + relative, wxBITMAP_TYPE_PNG))
-        return wxBitmap(image);
-    return wxNullBitmap;
-}
-}
 
 COutputPane::COutputPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
@@ -40,14 +25,15 @@ void COutputPane::CreateUI()
     sizer->Add(m_book, 1, wxEXPAND | wxALL, 1);
 
     m_pluginsOutput = new CPluginsOutput(m_book, _("Plugins Output"));
-    m_book->AddPage(m_pluginsOutput, m_pluginsOutput->GetCaption(), true, PaneImage(wxT("/rc/image/pane/plugins.png")));
+    m_book->AddPage(m_pluginsOutput, m_pluginsOutput->GetCaption(), true,
+                    LoadPaneImage(wxT("/rc/image/pane/plugins.png")));
     m_buildLog = new CBuildLogView(m_book, _("Build Log"));
-    m_book->AddPage(m_buildLog, m_buildLog->GetCaption(), false, PaneImage(wxT("/rc/image/pane/build.png")));
+    m_book->AddPage(m_buildLog, m_buildLog->GetCaption(), false, LoadPaneImage(wxT("/rc/image/pane/build.png")));
     m_searchResult = new CSearchResultView(m_book, _("Search Result"));
     m_book->AddPage(m_searchResult, m_searchResult->GetCaption(), false,
-                    PaneImage(wxT("/rc/image/pane/searchresult.png")));
+                    LoadPaneImage(wxT("/rc/image/pane/searchresult.png")));
     m_context = new CContextView(m_book, _("Context"));
-    m_book->AddPage(m_context, m_context->GetCaption(), false, PaneImage(wxT("/rc/image/pane/context.png")));
+    m_book->AddPage(m_context, m_context->GetCaption(), false, LoadPaneImage(wxT("/rc/image/pane/context.png")));
 
     if (m_book->GetPageCount() > 0)
         m_book->SetSelection(3);
