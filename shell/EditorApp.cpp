@@ -83,8 +83,8 @@ void OnTerminateSignal(int)
 {
     if (CMainFrm* frame = GetMainFrame())
         frame->Close(false);
-    else if (!wxGetApp().IsStarted())
-        wxGetApp().AbandonStartup(128 + SIGTERM);
+    else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())
+        app->AbandonStartup(128 + SIGTERM);
 }
 
 void ReportStartupError(const wxString& text)
@@ -93,8 +93,6 @@ void ReportStartupError(const wxString& text)
     CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE);
 }
 }
-
-wxIMPLEMENT_APP_NO_MAIN(CEditorApp);
 
 CEditorApp::CEditorApp() = default;
 

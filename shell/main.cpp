@@ -5,6 +5,12 @@
 
 #include "shell/EditorApp.h"
 
+// The application object is registered here, with the entry point, and not
+// beside the class: any other program that links the class (the tests do)
+// must keep its own application object, or one of the toolkit without a
+// display, instead of getting the editor's.
+wxIMPLEMENT_APP_NO_MAIN(CEditorApp);
+
 // The program's entry: the toolkit runs the application object; a start-up
 // that ended by handing a file to the running instance decides the status.
 // The arguments are read here rather than by the toolkit, which drops any
