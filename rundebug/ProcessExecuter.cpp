@@ -1,5 +1,6 @@
 #include "rundebug/ProcessExecuter.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -7,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/UiThreadSignals.h"
 #include "rundebug/CommandLine.h"
 
 namespace
@@ -69,6 +71,7 @@ long CProcessExecuter::Start(bool hide)
         wxLogNull quiet;
         pid = wxExecute(argv.data(), flags, this, &environment);
     }
+    CUiThreadSignals::KeepOnUiThread(SIGCHLD);
     if (pid <= 0)
     {
         m_startProblem = wxSysErrorMsgStr();

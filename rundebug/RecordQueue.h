@@ -50,14 +50,20 @@ public:
     }
 
 protected:
-    void Append(const Record& record)
+    // Returns whether the queue was empty before: the taker may be waiting
+    // for this record, while one that left records behind comes back for
+    // them by itself.
+    bool Append(const Record& record)
     {
+        bool wasEmpty = false;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
+            wasEmpty = m_records.empty();
             m_records.push_back(record);
         }
         // Every push signals, so each of several waiters is served.
         m_pushed.notify_all();
+        return wasEmpty;
     }
 
 private:

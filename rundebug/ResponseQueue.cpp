@@ -6,6 +6,6 @@ CResponseQueue g_rq;
 
 void CResponseQueue::Push(const CRemoteResponse& response)
 {
-    Append(response);
-    wxWakeUpIdle();
+    if (Append(response))
+        wxWakeUpIdle();
 }

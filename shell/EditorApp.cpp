@@ -22,6 +22,7 @@
 
 #include "platform/ExitTeardown.h"
 #include "platform/Platform.h"
+#include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -155,6 +156,7 @@ bool CEditorApp::OnInit()
     wxXmlResource::Get()->InitAllHandlers();
 
     SetSignalHandler(SIGTERM, OnTerminateSignal);
+    CUiThreadSignals::KeepOnUiThread(SIGTERM);
 
     wxCmdLineParser parser(kCommandLine, argc, argv);
     if (parser.Parse(true) != 0)

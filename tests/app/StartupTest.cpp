@@ -17,6 +17,7 @@
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
+#include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 #include "shell/EditorApp.h"
 #include "shell/IPCManager.h"
@@ -112,6 +113,7 @@ public:
             const wchar_t* argv[] = {L"/bin/sh", L"-c", line.wc_str(), program.wc_str(), nullptr};
             m_pid = wxExecute(argv, wxEXEC_ASYNC, this, &env);
         }
+        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
         EXPECT_GT(m_pid, 0);
     }
 
@@ -204,13 +206,21 @@ private:
     std::string m_raw;
 };
 
-// The top-level windows of the display, as the X server lists them. The
-// tools run without the event loop: a nested loop would dispatch events of
-// windows torn down meanwhile.
-wxString WindowTree()
+// A tool's standard output, once it has ended. The tools run without the
+// event loop: a nested loop would dispatch events of windows torn down
+// meanwhile.
+wxArrayString ToolOutput(const wxString& command)
 {
     wxArrayString output, errors;
-    wxExecute(wxT("xwininfo -root -tree"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    CUiThreadSignals::KeepOnUiThread(SIGCHLD);
+    return output;
+}
+
+// The top-level windows of the display, as the X server lists them.
+wxString WindowTree()
+{
+    const wxArrayString output = ToolOutput(wxT("xwininfo -root -tree"));
     wxString text;
     for (const wxString& line : output)
         text += line + wxT("\n");
@@ -226,9 +236,7 @@ bool HasWindowOf(long pid, const wxString& text)
         if (!line.Contains(text))
             continue;
         const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
-        wxArrayString output, errors;
-        wxExecute(wxT("xprop -id ") + id + wxT(" _NET_WM_PID"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
-        for (const wxString& property : output)
+        for (const wxString& property : ToolOutput(wxT("xprop -id ") + id + wxT(" _NET_WM_PID")))
             if (property.AfterLast(wxT('=')).Strip(wxString::both) == wxString::Format(wxT("%ld"), pid))
                 return true;
     }
@@ -415,8 +423,7 @@ namespace
 // root's children as xwininfo lists them, the topmost first; -1 for none.
 std::pair<int, int> FrameAndSplashPlaces()
 {
-    wxArrayString output, errors;
-    wxExecute(wxT("xwininfo -root -children"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    const wxArrayString output = ToolOutput(wxT("xwininfo -root -children"));
     int frame = -1, splash = -1;
     for (size_t i = 0; i < output.size(); ++i)
     {
@@ -462,10 +469,8 @@ void StartFirst(Program& first)
 TEST(Startup, RunsFromACopiedProgramFolder)
 {
     const wxString folder = MakeProgramFolder(wxString());
-    wxArrayString output, errors;
-    wxExecute(wxT("ldd ") + folder + wxT("/quillmere"), output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
     wxString found;
-    for (const wxString& line : output)
+    for (const wxString& line : ToolOutput(wxT("ldd ") + folder + wxT("/quillmere")))
         if (line.Contains(wxT("libqmluabind")))
             found = line;
     EXPECT_TRUE(found.Contains(folder + wxT("/libqmluabind.so"))) << "found as " << found;

@@ -1,11 +1,13 @@
 // The three Lua modules required by a plugin script inside the running
 // program, as plugins load them: from the program folder through the
 // program's package.cpath, into the program's one Lua state.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -53,6 +55,7 @@ TEST(ModulesInProgram, PluginScriptRequiresAllThree)
     env.env.erase(wxT("LUA_CPATH"));
     Program program;
     const long pid = wxExecute(folder + wxT("/quillmere"), wxEXEC_ASYNC, &program, &env);
+    CUiThreadSignals::KeepOnUiThread(SIGCHLD);
     ASSERT_GT(pid, 0);
 
     const bool answered = qmtest::PumpUntil([&] {

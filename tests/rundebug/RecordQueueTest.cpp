@@ -64,6 +64,24 @@ TEST(DebugQueues, RecordsComeOutInTheOrderTheyWentIn)
     EXPECT_FALSE(commands.Has());
 }
 
+// Only a push into the empty queue asks for the taker to be woken: a burst of
+// responses wakes the UI thread once, and one after the last was taken again.
+TEST(DebugQueues, OnlyAPushIntoTheEmptyQueueAsksForAWakeUp)
+{
+    struct Queue : CRecordQueue<CRemoteResponse>
+    {
+        bool Push() { return Append(CRemoteResponse()); }
+    } queue;
+    EXPECT_TRUE(queue.Push());
+    EXPECT_FALSE(queue.Push());
+    EXPECT_FALSE(queue.Push());
+    queue.Get();
+    EXPECT_FALSE(queue.Push()) << "records remain: the taker comes back for them";
+    while (queue.Has())
+        queue.Get();
+    EXPECT_TRUE(queue.Push());
+}
+
 TEST(DebugQueues, APushNeverSlipsPastAWaiter)
 {
     // The consumer waits, takes and answers; a push that lands between its

@@ -1,6 +1,7 @@
 // The real program with the bundled suite, started as a child process from a
 // program folder of its own and driven by real key input (XTest): what it
 // writes to disk is checked byte for byte.
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <wx/utils.h>
 
 #include "KeyInput.h"
+#include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
 using suitetest::KeyInput;
@@ -60,6 +62,7 @@ public:
         env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
         env.env[wxT("QM_TEST_LOG")] = folder + wxT("/probe.log");
         m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
+        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
         EXPECT_GT(m_pid, 0);
     }
     ~Program() override
