@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 #include <wx/filename.h>
-#include <wx/uiaction.h>
 
+#include "notebook/RealInput.h"
 #include "panes/TextCtrl.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
@@ -215,9 +215,17 @@ TEST_F(FileList, AfterSelectingTheListTypingGoesToTheFilter)
     m_view->UpdateList();
     CGlobalWindows::SelectProjectView();
     CGlobalWindows::SelectFilelistView();
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == m_view->GetFilterBox(); }));
-    wxUIActionSimulator typing;
-    typing.Text("bet");
+    wxTextCtrl* box = m_view->GetFilterBox();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == box; }));
+    // Xvfb runs no window manager: the server gives keys to the window under
+    // the pointer, which a test before this one may have left anywhere.
+    notebooktest::RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    wxGetTopLevelParent(box)->Raise();
+    qmtest::PumpPending();
+    input.MoveTo(box, wxPoint(box->GetClientSize().x / 2, box->GetClientSize().y / 2));
+    for (int key : {'B', 'E', 'T'})
+        input.Tap(key);
     ASSERT_TRUE(qmtest::PumpUntil([&] { return m_view->GetFilterBox()->GetValue() == wxT("bet"); }));
     EXPECT_EQ((std::vector<std::string>{"beta.c"}), Rows());
 }

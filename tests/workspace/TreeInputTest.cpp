@@ -4,7 +4,7 @@
 #include <string>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/timer.h>
+#include <wx/menu.h>
 #include <wx/treectrl.h>
 
 #include "notebook/RealInput.h"
@@ -75,18 +75,22 @@ TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
     input.Button(RealInput::Left, false);
     EXPECT_TRUE(AwaitInLog("activated m", log)) << log;
 
-    // The menu runs its own loop: a timer picks its item with the keyboard.
+    // The menu runs its own loop: once it is open (keys before that would go
+    // to the tree), its item is picked with the keyboard.
     log.clear();
-    wxTimer pick;
-    pick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        input.Tap(WXK_DOWN);
-        input.Tap(WXK_RETURN);
-    });
-    pick.StartOnce(500);
+    wxWindow* frame = wxGetTopLevelParent(tree);
+    auto pick = [&](wxMenuEvent& event) {
+        event.Skip();
+        frame->CallAfter([&input] {
+            input.Tap(WXK_DOWN);
+            input.Tap(WXK_RETURN);
+        });
+    };
+    frame->Bind(wxEVT_MENU_OPEN, pick);
     input.Button(RealInput::Right, true);
     input.Button(RealInput::Right, false);
     EXPECT_TRUE(AwaitInLog("popup", log)) << log;
-    pick.Stop();
+    frame->Unbind(wxEVT_MENU_OPEN, pick);
     view->CloseSolution();
     view->ClearSolutionHistory();
 }
