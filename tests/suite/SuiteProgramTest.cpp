@@ -3,6 +3,7 @@
 // writes to disk is checked byte for byte.
 #include <csignal>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -137,6 +138,28 @@ size_t CountLines(const wxString& folder, const std::string& prefix)
     return count;
 }
 
+// The probe's last report of the current editor: "state <path> <focus> <caret> <length>".
+struct SEditorState
+{
+    bool focus = false;
+    long caret = -1;
+    long length = -2;
+};
+
+SEditorState LastState(const wxString& folder, const wxString& path)
+{
+    const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
+    const std::string prefix = "state " + std::string(path.fn_str()) + " ";
+    SEditorState state;
+    const size_t at = log.rfind("\n" + prefix);
+    if (at == std::string::npos)
+        return state;
+    int focus = 0;
+    if (std::sscanf(log.c_str() + at + 1 + prefix.size(), "%d %ld %ld", &focus, &state.caret, &state.length) == 3)
+        state.focus = focus != 0;
+    return state;
+}
+
 size_t CodePoints(const std::string& utf8)
 {
     size_t count = 0;
@@ -161,10 +184,7 @@ struct SCase
 };
 }
 
-// Off until the probe reports the caret: on a fresh machine the Ctrl+End that
-// follows the focusing click is sometimes taken before the editor has the
-// focus, and the text lands at the start of the document.
-TEST(SuiteProgram, DISABLED_TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
+TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
 {
     KeyInput keys;
     ASSERT_TRUE(keys.IsOk());
@@ -190,8 +210,16 @@ TEST(SuiteProgram, DISABLED_TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
         const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
         ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
             << qmtest::ReadFile(folder + wxT("/probe.log"));
+        // Keys go where the focus is: the click must have reached the
+        // editor, and Ctrl+End the caret, before a character is typed.
         keys.Click(EditorPoint(frame));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
+            << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
         keys.Chord("ctrl", "End");
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            const SEditorState state = LastState(folder, path);
+            return state.focus && state.caret == state.length;
+        })) << "the caret never reached the end\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
         keys.Type(c.typed);
         // Every typed character has reached the document before the save.
         const std::string typedPrefix = "char " + std::string(path.fn_str()) + " ";
