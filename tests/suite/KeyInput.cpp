@@ -121,6 +121,35 @@ wxRect KeyInput::FindWindow(const std::string& nameContains, long pid)
     return found;
 }
 
+bool KeyInput::IsOnTop(const wxPoint& screen, const std::string& nameContains, long pid)
+{
+    Display* display = AsDisplay(m_display);
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return false;
+    // The tree lists the windows bottom first: the first viewable one from
+    // the top that holds the point takes the click.
+    bool onTop = false;
+    for (unsigned i = count; i-- > 0;)
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+            attributes.c_class != InputOutput ||
+            !wxRect(attributes.x, attributes.y, attributes.width, attributes.height).Contains(screen))
+            continue;
+        char* name = nullptr;
+        onTop = XFetchName(display, children[i], &name) && name && std::strstr(name, nameContains.c_str()) &&
+                PidOf(display, children[i]) == pid;
+        if (name)
+            XFree(name);
+        break;
+    }
+    if (children)
+        XFree(children);
+    return onTop;
+}
+
 void KeyInput::MoveTo(const wxPoint& screen)
 {
     XTestFakeMotionEvent(AsDisplay(m_display), -1, screen.x, screen.y, CurrentTime);

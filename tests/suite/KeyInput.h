@@ -26,6 +26,10 @@ public:
     // and which belongs to the process; an empty rectangle when none does.
     wxRect FindWindow(const std::string& nameContains, long pid);
 
+    // Whether that window is the one a click at the screen point reaches:
+    // the topmost window there (a splash screen, say, covers the frame).
+    bool IsOnTop(const wxPoint& screen, const std::string& nameContains, long pid);
+
     void MoveTo(const wxPoint& screen);
     void Click(const wxPoint& screen);
 

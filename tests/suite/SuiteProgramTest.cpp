@@ -24,9 +24,24 @@ bool Link(const wxString& from, const wxString& to)
     return symlink(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0;
 }
 
+// A folder of links to the entries of another, but for one.
+void LinkEntries(const wxString& from, const wxString& to, const wxString& except)
+{
+    wxFileName::Mkdir(to, 0755, wxPATH_MKDIR_FULL);
+    wxDir dir(from);
+    wxString name;
+    for (bool more = dir.GetFirst(&name); more; more = dir.GetNext(&name))
+    {
+        if (name != except)
+        {
+            EXPECT_TRUE(Link(from + wxT("/") + name, to + wxT("/") + name));
+        }
+    }
+}
+
 // A program folder: a copy of the executable (it finds everything relative
-// to its own place), its libraries and resources, the bundled suite and the
-// probe plugin of the fixtures.
+// to its own place), its libraries and resources (without the splash), the
+// bundled suite and the probe plugin of the fixtures.
 wxString MakeProgramFolder()
 {
     const wxString dir = qmtest::MakeTempDir(wxT("program"));
@@ -37,13 +52,17 @@ wxString MakeProgramFolder()
     wxDir::GetAllFiles(stage, &libraries, wxT("*.so"), wxDIR_FILES);
     for (const wxString& library : libraries)
         EXPECT_TRUE(wxCopyFile(library, dir + wxT("/") + wxFileName(library).GetFullName()));
-    for (const wxChar* item : {wxT("rc"), wxT("index.html"), wxT("locale")})
+    for (const wxChar* item : {wxT("index.html"), wxT("locale")})
     {
         if (wxFileName::Exists(stage + wxT("/") + item))
         {
             EXPECT_TRUE(Link(stage + wxT("/") + item, dir + wxT("/") + item));
         }
     }
+    // Everything of rc but the splash picture: a splash screen stays above
+    // the frame for a while after start-up, and a click on it only closes it.
+    LinkEntries(stage + wxT("/rc"), dir + wxT("/rc"), wxT("image"));
+    LinkEntries(stage + wxT("/rc/image"), dir + wxT("/rc/image"), wxT("splashscreen.png"));
     wxFileName::Mkdir(dir + wxT("/plugins"), 0755);
     for (const wxChar* suite : {wxT("startup"), wxT("common")})
         EXPECT_TRUE(Link(stage + wxT("/plugins/") + suite, dir + wxT("/plugins/") + suite));
@@ -210,8 +229,12 @@ TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
         const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
         ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
             << qmtest::ReadFile(folder + wxT("/probe.log"));
-        // Keys go where the focus is: the click must have reached the
-        // editor, and Ctrl+End the caret, before a character is typed.
+        // Keys go where the focus is: the click must reach the editor (no
+        // other window may cover it), and Ctrl+End the caret, before a
+        // character is typed.
+        const std::string title = std::string("[ ") + c.name + " ]";
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.IsOnTop(EditorPoint(frame), title, program.Pid()); }))
+            << "the editor stays covered";
         keys.Click(EditorPoint(frame));
         ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
             << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));

@@ -1,6 +1,6 @@
--- The File menu's document commands. Each item is enabled only while it has
--- something to act on. Closing a modified document is left to the program's
--- own question (save, discard or cancel).
+-- The File menu's document commands, and Tools - Settings. Each item is
+-- enabled only while it has something to act on. Closing a modified
+-- document is left to the program's own question (save, discard or cancel).
 do
   -- The suite's shared modules live in common/lib, beside this plugin's folder.
   local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
@@ -49,3 +49,7 @@ suite.extension("qmcommon_menu_save", item(function(editors) editors:Save() end,
 suite.extension("qmcommon_menu_save_all", item(function(editors) editors:SaveAll() end, has_documents))
 suite.extension("qmcommon_menu_close", item(function(editors) editors:Close() end, function() return current_view() ~= nil end))
 suite.extension("qmcommon_menu_close_all", item(function(editors) editors:CloseAll() end, has_documents))
+
+-- The settings dialog stores the user's choices and sets every open editor
+-- up again (setup.lua reads them).
+suite.extension("qmcommon_menu_settings", item(function() Q.ShowConfigDialog() end, function() return true end))

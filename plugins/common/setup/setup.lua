@@ -2,7 +2,9 @@
 -- settings dialog's sample all come through here, and each may be any kind
 -- of editing control, so only the raw messages (SendMsg, SendProperty) are
 -- used. Colours come from qmcommon/colours.lua, lexers, keywords and the
--- colour role of each style from qmcommon/languages.lua.
+-- colour role of each style from qmcommon/languages.lua, and what the user
+-- chose in the settings dialog (tabs, wrapping, selection, caret, line
+-- numbers, folding) from qmcommon/settings.lua, applied last so that it wins.
 do
   -- The suite's shared modules live in common/lib, beside this plugin's folder.
   local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
@@ -13,6 +15,7 @@ end
 local suite = require "qmcommon.suite"
 local colours = require "qmcommon.colours"
 local languages = require "qmcommon.languages"
+local settings = require "qmcommon.settings"
 
 local Q = Quillmere
 -- The user's colour scheme, over colours.lua.
@@ -48,67 +51,48 @@ local function base_styles(control)
   style(control, Q.STYLE_BRACELIGHT, colours.brace_match)
   style(control, Q.STYLE_BRACEBAD, colours.brace_bad)
   style(control, Q.STYLE_INDENTGUIDE, colours.indent_guide)
-  control:SendMsg(Q.SCI_SETCARETFORE, colour(colours.caret), 0)
   control:SendMsg(Q.SCI_SETCARETLINEVISIBLE, 1, 0)
   control:SendMsg(Q.SCI_SETCARETLINEBACK, colour(colours.caret_line), 0)
-  control:SendMsg(Q.SCI_SETSELBACK, 1, colour(colours.selection))
 end
 
--- Line numbers get room for the document's line count, at least 4 digits.
-local LINE_NUMBERS, SYMBOLS, FOLDS = 0, 1, 2
-
-local function line_number_width(control)
-  local digits = math.max(4, #tostring(control:SendMsg(Q.SCI_GETLINECOUNT, 0, 0)))
-  return control:SendMsg(Q.SCI_TEXTWIDTH, Q.STYLE_LINENUMBER, "_" .. string.rep("9", digits))
-end
-
-local fold_markers = {
-  [Q.SC_MARKNUM_FOLDEROPEN] = Q.SC_MARK_BOXMINUS,
-  [Q.SC_MARKNUM_FOLDER] = Q.SC_MARK_BOXPLUS,
-  [Q.SC_MARKNUM_FOLDERSUB] = Q.SC_MARK_VLINE,
-  [Q.SC_MARKNUM_FOLDERTAIL] = Q.SC_MARK_LCORNER,
-  [Q.SC_MARKNUM_FOLDEREND] = Q.SC_MARK_BOXPLUSCONNECTED,
-  [Q.SC_MARKNUM_FOLDEROPENMID] = Q.SC_MARK_BOXMINUSCONNECTED,
-  [Q.SC_MARKNUM_FOLDERMIDTAIL] = Q.SC_MARK_TCORNER,
-}
+-- The margins' kinds and colours; their widths and the fold markers' shapes
+-- follow the settings.
+local LINE_NUMBERS, SYMBOLS, FOLDS = settings.LINE_NUMBERS, settings.SYMBOLS, settings.FOLDS
 
 local function margins(control)
   control:SendMsg(Q.SCI_SETMARGINTYPEN, LINE_NUMBERS, Q.SC_MARGIN_NUMBER)
-  control:SendMsg(Q.SCI_SETMARGINWIDTHN, LINE_NUMBERS, line_number_width(control))
   control:SendMsg(Q.SCI_SETMARGINWIDTHN, SYMBOLS, 4)
   control:SendMsg(Q.SCI_SETMARGINTYPEN, FOLDS, Q.SC_MARGIN_SYMBOL)
   control:SendMsg(Q.SCI_SETMARGINMASKN, FOLDS, Q.SC_MASK_FOLDERS)
-  control:SendMsg(Q.SCI_SETMARGINWIDTHN, FOLDS, 14)
   control:SendMsg(Q.SCI_SETMARGINSENSITIVEN, FOLDS, 1)
   control:SendMsg(Q.SCI_SETFOLDMARGINCOLOUR, 1, colour(colours.fold_margin))
   control:SendMsg(Q.SCI_SETFOLDMARGINHICOLOUR, 1, colour(colours.fold_margin))
-  for number, shape in pairs(fold_markers) do
-    control:SendMsg(Q.SCI_MARKERDEFINE, number, shape)
+  for number = Q.SC_MARKNUM_FOLDEREND, Q.SC_MARKNUM_FOLDEROPEN do
     control:SendMsg(Q.SCI_MARKERSETFORE, number, colour(colours.fold_fore))
     control:SendMsg(Q.SCI_MARKERSETBACK, number, colour(colours.fold_back))
   end
   -- Clicks in the fold margin fold and unfold without a handler of ours.
   control:SendMsg(suite.SCI_SETAUTOMATICFOLD, suite.SC_AUTOMATICFOLD_ALL, 0)
-  control:SendMsg(Q.SCI_SETFOLDFLAGS, 16, 0) -- a line below a folded block
 end
 
 local function set_up_control(control)
   control:SendMsg(Q.SCI_SETCODEPAGE, Q.SC_CP_UTF8, 0)
-  control:SendMsg(Q.SCI_SETTABWIDTH, 4, 0)
-  control:SendMsg(Q.SCI_SETINDENT, 0, 0) -- indent by the tab width
-  control:SendMsg(Q.SCI_SETINDENTATIONGUIDES, Q.SC_IV_LOOKBOTH, 0)
   base_styles(control)
   margins(control)
+  settings.apply(control)
 end
 
 suite.extension("qmcommon_init_scintilla", { init = set_up_control })
 suite.extension("qmcommon_preview_init", { init = set_up_control })
 
--- The line-number margin grows with the document.
+-- The line-number margin grows with the document; switched off in the
+-- settings, it has no width and keeps none.
 suite.extension("qmcommon_line_numbers", {
   onnotify = function(view)
-    local width = line_number_width(view)
-    if view:SendMsg(Q.SCI_GETMARGINWIDTHN, LINE_NUMBERS, 0) ~= width then
+    local current = view:SendMsg(Q.SCI_GETMARGINWIDTHN, LINE_NUMBERS, 0)
+    if current == 0 then return end
+    local width = settings.line_number_width(view)
+    if current ~= width then
       view:SendMsg(Q.SCI_SETMARGINWIDTHN, LINE_NUMBERS, width)
     end
   end,
@@ -144,5 +128,6 @@ suite.extension("qmcommon_init_lexer", {
     for key, value in pairs(language.properties or {}) do
       control:SendProperty(key, value)
     end
+    settings.apply_lexer(control)
   end,
 })

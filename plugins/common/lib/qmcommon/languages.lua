@@ -68,7 +68,9 @@ local cpp_styles = {
   [Q.SCE_C_GLOBALCLASS] = "type",
 }
 
-local fold = { fold = "1", ["fold.compact"] = "0", ["fold.comment"] = "1", ["fold.preprocessor"] = "1" }
+-- Whether and what folds at all ("fold", "fold.compact", "fold.preprocessor",
+-- "fold.at.else") follows the settings (settings.lua); these add to them.
+local fold = { ["fold.comment"] = "1" }
 
 M.languages = {
   cpp = { lexer = Q.SCLEX_CPP, keywords = { [0] = cpp_keywords, [1] = cpp_types }, styles = cpp_styles,
@@ -86,7 +88,7 @@ M.languages = {
   },
   python = {
     lexer = Q.SCLEX_PYTHON, keywords = { [0] = python_keywords, [1] = python_builtins },
-    properties = { fold = "1", ["fold.quotes.python"] = "1" },
+    properties = { ["fold.quotes.python"] = "1" },
     styles = {
       [Q.SCE_P_COMMENTLINE] = "comment", [Q.SCE_P_COMMENTBLOCK] = "comment", [Q.SCE_P_NUMBER] = "number",
       [Q.SCE_P_STRING] = "string", [Q.SCE_P_CHARACTER] = "character", [Q.SCE_P_WORD] = "keyword",
@@ -113,7 +115,7 @@ M.languages = {
     },
   },
   xml = {
-    lexer = Q.SCLEX_XML, keywords = {}, properties = { fold = "1", ["fold.html"] = "1" },
+    lexer = Q.SCLEX_XML, keywords = {}, properties = { ["fold.html"] = "1" },
     styles = {
       [Q.SCE_H_TAG] = "tag", [Q.SCE_H_TAGUNKNOWN] = "tag", [Q.SCE_H_ATTRIBUTE] = "attribute",
       [Q.SCE_H_ATTRIBUTEUNKNOWN] = "attribute", [Q.SCE_H_NUMBER] = "number", [Q.SCE_H_DOUBLESTRING] = "string",
