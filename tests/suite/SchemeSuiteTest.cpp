@@ -44,20 +44,6 @@ std::map<int, StyleLook> Looks(CScintillaView* view)
     return looks;
 }
 
-template <typename T>
-std::vector<T*> Find(wxWindow* root)
-{
-    std::vector<T*> found;
-    for (wxWindow* child : root->GetChildren())
-    {
-        if (T* control = dynamic_cast<T*>(child))
-            found.push_back(control);
-        for (T* inner : Find<T>(child))
-            found.push_back(inner);
-    }
-    return found;
-}
-
 void Send(wxWindow* control, wxEventType type)
 {
     wxCommandEvent event(type, control->GetId());
@@ -75,7 +61,7 @@ void Choose(wxChoice* choice, const wxString& entry)
 
 void Press(wxWindow* root, const wxString& label)
 {
-    for (wxButton* button : Find<wxButton>(root))
+    for (wxButton* button : Controls<wxButton>(root))
         if (button->GetLabelText() == label)
             return Send(button, wxEVT_BUTTON);
     ADD_FAILURE() << "no button " << label;
@@ -111,7 +97,7 @@ protected:
                 if (auto* dialog = dynamic_cast<CConfigDialog*>(window))
                 {
                     ran = true;
-                    wxListbook* book = Find<wxListbook>(dialog)[0];
+                    wxListbook* book = Controls<wxListbook>(dialog)[0];
                     book->SetSelection(3);
                     steps(dialog, book->GetPage(3));
                     if (dialog->IsModal())
@@ -162,12 +148,12 @@ TEST_F(SuiteScheme, ANewUserColoursTheCKeywordRedAndItStaysSoAfterARestart)
     EXPECT_EQ(wxColour(0, 0, 0x7F), view->StyleGetForeground(wxSTC_C_WORD));
 
     WithSyntaxPage([](CConfigDialog* dialog, wxWindow* page) {
-        const std::vector<wxChoice*> lists = Find<wxChoice>(page);
+        const std::vector<wxChoice*> lists = Controls<wxChoice>(page);
         ASSERT_EQ(3u, lists.size());
         EXPECT_EQ(wxT("Default"), lists[0]->GetStringSelection());
         Choose(lists[1], wxT("C/C++"));
         Choose(lists[2], wxT("Keyword"));
-        wxColourPickerCtrl* foreground = Find<wxColourPickerCtrl>(page)[0];
+        wxColourPickerCtrl* foreground = Controls<wxColourPickerCtrl>(page)[0];
         foreground->SetColour(wxColour(255, 0, 0));
         wxColourPickerEvent changed(foreground, foreground->GetId(), wxColour(255, 0, 0));
         foreground->ProcessWindowEvent(changed);
@@ -202,7 +188,7 @@ TEST_F(SuiteScheme, ASecondSchemeImportedAndUsedRecoloursTheEditor)
     qmtest::MessageBoxRecorder boxes;
     WithSyntaxPage([](CConfigDialog* dialog, wxWindow* page) {
         Press(page, wxT("Import Scheme..."));
-        Choose(Find<wxChoice>(page)[0], wxT("Night"));
+        Choose(Controls<wxChoice>(page)[0], wxT("Night"));
         Press(page, wxT("Use this scheme"));
         Press(dialog, wxT("Cancel"));
     });

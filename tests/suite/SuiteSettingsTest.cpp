@@ -277,35 +277,23 @@ wxPoint Centre(wxWindow* window)
     return wxPoint(rect.x + rect.width / 2, rect.y + rect.height / 2);
 }
 
-// The first window of the type below the root, depth first.
-template <typename T>
-T* Find(wxWindow* root, const std::function<bool(T*)>& wanted = [](T*) { return true; })
-{
-    for (wxWindow* child : root->GetChildren())
-    {
-        if (T* found = dynamic_cast<T*>(child); found && wanted(found))
-            return found;
-        if (T* inner = Find<T>(child, wanted))
-            return inner;
-    }
-    return nullptr;
-}
-
 wxListbook* Book(CConfigDialog* dialog)
 {
-    return Find<wxListbook>(dialog);
+    return Controls<wxListbook>(dialog).at(0);
 }
 
 // The general page's first spin control is the tab width.
 wxSpinCtrl* TabWidth(CConfigDialog* dialog)
 {
-    return Find<wxSpinCtrl>(Book(dialog)->GetPage(0));
+    return Controls<wxSpinCtrl>(Book(dialog)->GetPage(0)).at(0);
 }
 
 wxCheckBox* LineNumbers(CConfigDialog* dialog)
 {
-    return Find<wxCheckBox>(Book(dialog)->GetPage(2),
-                            [](wxCheckBox* box) { return box->GetLabel() == wxT("Show &Line Number"); });
+    for (wxCheckBox* box : Controls<wxCheckBox>(Book(dialog)->GetPage(2)))
+        if (box->GetLabel() == wxT("Show &Line Number"))
+            return box;
+    return nullptr;
 }
 
 // Controls are where they show only once their page has been laid out on
@@ -326,7 +314,10 @@ bool Painted(wxWindow* page)
 
 wxButton* OkButton(CConfigDialog* dialog)
 {
-    return Find<wxButton>(dialog, [](wxButton* button) { return button->GetLabelText() == wxT("OK"); });
+    for (wxButton* button : Controls<wxButton>(dialog))
+        if (button->GetLabelText() == wxT("OK"))
+            return button;
+    return nullptr;
 }
 }
 
