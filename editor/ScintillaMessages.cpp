@@ -1,11 +1,13 @@
 #include "editor/ScintillaMessages.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 #include <wx/stc/stc.h>
 
+#include "editor/wxScintilla.h"
 #include "platform/Platform.h"
 
 RawArg RawArg::Number(long value)
@@ -37,60 +39,170 @@ namespace
 {
 using Param = CScintillaMessages::Param;
 using Entry = CScintillaMessages::Entry;
+using Need = CScintillaMessages::Need;
+
 
 // Every message of the component whose parameters are not both plain numbers.
+#define QM_STYLE_MESSAGE(m) {m, Param::Style, Param::Number, Need::Nothing}
 const Entry kMessages[] = {
     {qmc::SCI_ADDTEXT, Param::Number, Param::TextCount},
     {qmc::SCI_ADDSTYLEDTEXT, Param::Number, Param::TextCount},
-    {qmc::SCI_INSERTTEXT, Param::Number, Param::Text},
+    {qmc::SCI_INSERTTEXT, Param::PositionOrEnd, Param::Text}, // -1: at the caret
     {qmc::SCI_GETSTYLEDTEXT, Param::Number, Param::Address},
     {qmc::SCI_GETCURLINE, Param::Number, Param::Result},
+    {qmc::SCI_STARTSTYLING, Param::Position, Param::Number},
+    {qmc::SCI_SETSTYLING, Param::Length, Param::Number},  // a longer run would only stall
+    {qmc::SCI_SETTABWIDTH, Param::Extent, Param::Number},
+    {qmc::SCI_MARKERADD, Param::Line, Param::Number},
+    {qmc::SCI_MARKERPREVIOUS, Param::Line, Param::Number}, // counts down from the line
     {qmc::SCI_MARKERDEFINEPIXMAP, Param::Number, Param::Xpm},
-    {qmc::SCI_STYLESETFONT, Param::Number, Param::Text},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETFORE),
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETBACK),
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETBOLD),
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETITALIC),
+    {qmc::SCI_STYLESETSIZE, Param::Style, Param::Zoom},
+    {qmc::SCI_STYLESETFONT, Param::Style, Param::Text},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETEOLFILLED),
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETUNDERLINE),
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETCASE),
+    {CScintillaMessages::kStyleSetSizeFractional, Param::Style, Param::Extent},
+    {CScintillaMessages::kStyleGetSizeFractional, Param::Style, Param::Number},
+    {2063, Param::Style, Param::Extent},               // SCI_STYLESETWEIGHT
+    {2064, Param::Style, Param::Number},               // SCI_STYLEGETWEIGHT
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETCHARACTERSET),
     {qmc::SCI_SETSTYLINGEX, Param::Number, Param::TextCount},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETVISIBLE),
     {qmc::SCI_SETWORDCHARS, Param::Number, Param::Text},
-    {qmc::SCI_AUTOCSHOW, Param::Number, Param::Text},
+    {qmc::SCI_SETWHITESPACESIZE, Param::Extent, Param::Number},
+    {qmc::SCI_SETSTYLEBITS, Param::StyleBits, Param::Number},
+    {qmc::SCI_SETLINESTATE, Param::Line, Param::Number},
+    {qmc::SCI_GETLINESTATE, Param::Line, Param::Number},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETCHANGEABLE),
+    {qmc::SCI_AUTOCSHOW, Param::Length, Param::ListText},
+    {qmc::SCI_AUTOCCOMPLETE, Param::Number, Param::Number, Need::ListShown},
     {qmc::SCI_AUTOCSTOPS, Param::Number, Param::Text},
-    {qmc::SCI_AUTOCSELECT, Param::Number, Param::Text},
+    {qmc::SCI_AUTOCSETSEPARATOR, Param::Separator, Param::Number},
+    {qmc::SCI_AUTOCSELECT, Param::Number, Param::Text, Need::ListShown},
     {qmc::SCI_AUTOCSETFILLUPS, Param::Number, Param::Text},
-    {qmc::SCI_USERLISTSHOW, Param::Number, Param::Text},
+    {qmc::SCI_USERLISTSHOW, Param::Number, Param::ListText},
+    {qmc::SCI_SETINDENT, Param::Extent, Param::Number},
+    {qmc::SCI_SETLINEINDENTATION, Param::Line, Param::Extent},
     {qmc::SCI_FINDTEXT, Param::Number, Param::Address},
     {qmc::SCI_FORMATRANGE, Param::Number, Param::Address},
     {qmc::SCI_GETLINE, Param::Number, Param::Result},
+    {qmc::SCI_SETMARGINLEFT, Param::Number, Param::Extent},
+    {qmc::SCI_SETMARGINRIGHT, Param::Number, Param::Extent},
     {qmc::SCI_GETSELTEXT, Param::Number, Param::Result},
     {qmc::SCI_GETTEXTRANGE, Param::Number, Param::Address},
+    {qmc::SCI_POINTXFROMPOSITION, Param::Number, Param::Position},
+    {qmc::SCI_POINTYFROMPOSITION, Param::Number, Param::Position},
     {qmc::SCI_REPLACESEL, Param::Number, Param::Text},
     {qmc::SCI_SETTEXT, Param::Number, Param::Text},
     {qmc::SCI_GETTEXT, Param::Number, Param::ResultCount},
-    {qmc::SCI_REPLACETARGET, Param::Number, Param::TextCountOrNul},
-    {qmc::SCI_REPLACETARGETRE, Param::Number, Param::TextCountOrNul},
-    {qmc::SCI_SEARCHINTARGET, Param::Number, Param::TextCount},
-    {qmc::SCI_CALLTIPSHOW, Param::Number, Param::Text},
-    {qmc::SCI_TEXTWIDTH, Param::Number, Param::Text},
+    {qmc::SCI_SETTARGETSTART, Param::Position, Param::Number},
+    {qmc::SCI_SETTARGETEND, Param::Position, Param::Number},
+    {qmc::SCI_REPLACETARGET, Param::Number, Param::TextCountOrNul, Need::Target},
+    {qmc::SCI_REPLACETARGETRE, Param::Number, Param::TextCountOrNul, Need::Target},
+    {qmc::SCI_SEARCHINTARGET, Param::Number, Param::TextCount, Need::Target},
+    {qmc::SCI_CALLTIPSHOW, Param::Position, Param::Text},
+    {qmc::SCI_AUTOCSETMAXWIDTH, Param::Extent, Param::Number},
+    {qmc::SCI_AUTOCSETMAXHEIGHT, Param::Extent, Param::Number},
+    {qmc::SCI_CALLTIPUSESTYLE, Param::Extent, Param::Number},
+    {qmc::SCI_GETLASTCHILD, Param::Line, Param::Number},
+    {qmc::SCI_GETFOLDPARENT, Param::Line, Param::Number},
+    {qmc::SCI_SETFOLDEXPANDED, Param::Line, Param::Number},
+    {qmc::SCI_TOGGLEFOLD, Param::Line, Param::Number},
+    {qmc::SCI_WRAPCOUNT, Param::Line, Param::Number},  // lays the line out in a cache indexed by line
+    {2237, Param::Line, Param::Number},                // SCI_FOLDLINE
+    {2238, Param::Line, Param::Number},                // SCI_FOLDCHILDREN
+    {2239, Param::Line, Param::Number},                // SCI_EXPANDCHILDREN
+    {qmc::SCI_SETMARGINWIDTHN, Param::Number, Param::Extent},
+    {qmc::SCI_WORDSTARTPOSITION, Param::Position, Param::Number}, // counts down from the position
+    {qmc::SCI_WORDENDPOSITION, Param::Position, Param::Number},
+    {qmc::SCI_SETLAYOUTCACHE, Param::CacheLevel, Param::Number},
+    {qmc::SCI_SETSCROLLWIDTH, Param::Extent, Param::Number},
+    {qmc::SCI_TEXTWIDTH, Param::Style, Param::Text},
     {qmc::SCI_APPENDTEXT, Param::Number, Param::TextCount},
+    {qmc::SCI_AUTOCSETTYPESEPARATOR, Param::Separator, Param::Number},
+    {qmc::SCI_LINESJOIN, Param::Number, Param::Number, Need::Target},
+    {qmc::SCI_LINESSPLIT, Param::Number, Param::Number, Need::Target},
     {qmc::SCI_SETDOCPOINTER, Param::Number, Param::Address},
+    {qmc::SCI_SETEDGECOLUMN, Param::Extent, Param::Number},
     {qmc::SCI_SEARCHNEXT, Param::Number, Param::Text},
     {qmc::SCI_SEARCHPREV, Param::Number, Param::Text},
+    {qmc::SCI_SETZOOM, Param::Zoom, Param::Number},
+    // A raw document could be neither shown nor released by the script.
+    {qmc::SCI_CREATEDOCUMENT, Param::Number, Param::Number, Need::Never},
     {qmc::SCI_ADDREFDOCUMENT, Param::Number, Param::Address},
     {qmc::SCI_RELEASEDOCUMENT, Param::Number, Param::Address},
+    {qmc::SCI_SETXOFFSET, Param::Extent, Param::Number},
     {qmc::SCI_REGISTERIMAGE, Param::Number, Param::Xpm},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLESETHOTSPOT),
     {qmc::SCI_COPYTEXT, Param::Number, Param::TextCount},
     {qmc::SCI_SETWHITESPACECHARS, Param::Number, Param::Text},
+    {qmc::SCI_ALLOCATE, Param::Bytes, Param::Number},
     {qmc::SCI_TARGETASUTF8, Param::Number, Param::Result},
     {qmc::SCI_ENCODEDFROMUTF8, Param::EncodeSource, Param::Result},
-    {qmc::SCI_STYLEGETFONT, Param::Number, Param::Result},
-    {qmc::SCI_MARGINSETTEXT, Param::Number, Param::Text},
+    {qmc::SCI_SETWRAPSTARTINDENT, Param::Extent, Param::Number},
+    {qmc::SCI_MARKERADDSET, Param::Line, Param::Number},
+    QM_STYLE_MESSAGE(qmc::SCI_STYLEGETFORE),
+    QM_STYLE_MESSAGE(2482),                            // SCI_STYLEGETBACK
+    QM_STYLE_MESSAGE(2483),                            // SCI_STYLEGETBOLD
+    QM_STYLE_MESSAGE(2484),                            // SCI_STYLEGETITALIC
+    QM_STYLE_MESSAGE(2485),                            // SCI_STYLEGETSIZE
+    {qmc::SCI_STYLEGETFONT, Param::Style, Param::Result},
+    QM_STYLE_MESSAGE(2487),                            // SCI_STYLEGETEOLFILLED
+    QM_STYLE_MESSAGE(2488),                            // SCI_STYLEGETUNDERLINE
+    QM_STYLE_MESSAGE(2489),                            // SCI_STYLEGETCASE
+    QM_STYLE_MESSAGE(2490),                            // SCI_STYLEGETCHARACTERSET
+    QM_STYLE_MESSAGE(2491),                            // SCI_STYLEGETVISIBLE
+    QM_STYLE_MESSAGE(2492),                            // SCI_STYLEGETCHANGEABLE
+    QM_STYLE_MESSAGE(qmc::SCI_STYLEGETHOTSPOT),
+    {qmc::SCI_SETINDICATORCURRENT, Param::Indicator, Param::Number},
+    {qmc::SCI_INDICATORFILLRANGE, Param::Position, Param::Span},
+    {qmc::SCI_INDICATORCLEARRANGE, Param::Position, Param::Span},
+    {qmc::SCI_SETPOSITIONCACHE, Param::Extent, Param::Number},
+    {qmc::SCI_SETEXTRAASCENT, Param::Height, Param::Number},
+    {qmc::SCI_SETEXTRADESCENT, Param::Height, Param::Number},
+    {qmc::SCI_MARGINSETTEXT, Param::Line, Param::Text},
     {qmc::SCI_MARGINGETTEXT, Param::Number, Param::Result},
-    {qmc::SCI_MARGINSETSTYLES, Param::Number, Param::MarginStyles},
+    {qmc::SCI_MARGINSETSTYLE, Param::Line, Param::Style},
+    {qmc::SCI_MARGINSETSTYLES, Param::Line, Param::MarginStyles},
     {qmc::SCI_MARGINGETSTYLES, Param::Number, Param::Result},
-    {qmc::SCI_ANNOTATIONSETTEXT, Param::Number, Param::Text},
+    {qmc::SCI_MARGINSETSTYLEOFFSET, Param::StyleOffset, Param::Number},
+    {qmc::SCI_ANNOTATIONSETTEXT, Param::Line, Param::Text},
     {qmc::SCI_ANNOTATIONGETTEXT, Param::Number, Param::Result},
-    {qmc::SCI_ANNOTATIONSETSTYLES, Param::Number, Param::AnnotationStyles},
+    {qmc::SCI_ANNOTATIONSETSTYLE, Param::Line, Param::Style},
+    {qmc::SCI_ANNOTATIONSETSTYLES, Param::Line, Param::AnnotationStyles},
     {qmc::SCI_ANNOTATIONGETSTYLES, Param::Number, Param::Result},
-    {qmc::SCI_AUTOCGETCURRENTTEXT, Param::Number, Param::Result},
+    {qmc::SCI_ANNOTATIONSETSTYLEOFFSET, Param::StyleOffset, Param::Number},
+    {CScintillaMessages::kAllocateExtendedStyles, Param::Extent, Param::Number},
+    {qmc::SCI_SETSELECTION, Param::Position, Param::Position},
+    {qmc::SCI_ADDSELECTION, Param::Position, Param::Position},
+    {qmc::SCI_SETMAINSELECTION, Param::Selection, Param::Number},
+    {qmc::SCI_SETSELECTIONNCARET, Param::Selection, Param::Position},
+    {2577, Param::Selection, Param::Number},           // SCI_GETSELECTIONNCARET
+    {2578, Param::Selection, Param::Position},         // SCI_SETSELECTIONNANCHOR
+    {2579, Param::Selection, Param::Number},           // SCI_GETSELECTIONNANCHOR
+    {2580, Param::Selection, Param::Extent},           // SCI_SETSELECTIONNCARETVIRTUALSPACE
+    {2581, Param::Selection, Param::Number},           // SCI_GETSELECTIONNCARETVIRTUALSPACE
+    {2582, Param::Selection, Param::Extent},           // SCI_SETSELECTIONNANCHORVIRTUALSPACE
+    {2583, Param::Selection, Param::Number},           // SCI_GETSELECTIONNANCHORVIRTUALSPACE
+    {2584, Param::Selection, Param::Position},         // SCI_SETSELECTIONNSTART
+    {2585, Param::Selection, Param::Number},           // SCI_GETSELECTIONNSTART
+    {2586, Param::Selection, Param::Position},         // SCI_SETSELECTIONNEND
+    {qmc::SCI_GETSELECTIONNEND, Param::Selection, Param::Number},
+    {qmc::SCI_SETRECTANGULARSELECTIONCARET, Param::Position, Param::Number},
+    {qmc::SCI_SETRECTANGULARSELECTIONANCHOR, Param::Position, Param::Number},
+    {qmc::SCI_SETRECTANGULARSELECTIONCARETVIRTUALSPACE, Param::Extent, Param::Number},
+    {qmc::SCI_SETRECTANGULARSELECTIONANCHORVIRTUALSPACE, Param::Extent, Param::Number},
+    {qmc::SCI_AUTOCGETCURRENTTEXT, Param::Number, Param::Result, Need::ListShown},
     {qmc::SCI_GETTAG, Param::Number, Param::Result},
     {2626, Param::Number, Param::Address},             // SCI_MARKERDEFINERGBAIMAGE
     {2627, Param::Number, Param::Address},             // SCI_REGISTERRGBAIMAGE
+    {2632, Param::Number, Param::Number, Need::Never}, // SCI_CREATELOADER
+    {2643, Param::Position, Param::Span},              // SCI_GETRANGEPOINTER
+    {2645, Param::Position, Param::Span},              // SCI_DELETERANGE
     {2646, Param::Number, Param::Result},              // SCI_GETWORDCHARS
     {2647, Param::Number, Param::Result},              // SCI_GETWHITESPACECHARS
     {2648, Param::Number, Param::Text},                // SCI_SETPUNCTUATIONCHARS
@@ -98,11 +210,19 @@ const Entry kMessages[] = {
     {2665, Param::Text, Param::Text},                  // SCI_SETREPRESENTATION
     {2666, Param::Text, Param::Result},                // SCI_GETREPRESENTATION
     {2667, Param::Text, Param::Number},                // SCI_CLEARREPRESENTATION
+    {2670, Param::Position, Param::Number},            // SCI_POSITIONRELATIVE
+    {2671, Param::Selection, Param::Number},           // SCI_DROPSELECTIONN
     {2672, Param::Number, Param::TextCount},           // SCI_CHANGEINSERTION
+    {2675, Param::Line, Param::Number},                // SCI_CLEARTABSTOPS
+    {2676, Param::Line, Param::Extent},                // SCI_ADDTABSTOP
+    {2677, Param::Line, Param::Number},                // SCI_GETNEXTTABSTOP
+    {2686, Param::Position, Param::Position},          // SCI_SETTARGETRANGE
     {2687, Param::Number, Param::Result},              // SCI_GETTARGETTEXT
+    {2691, Param::Position, Param::Position},          // SCI_ISRANGEWORD
     {2700, Param::Number, Param::Text},                // SCI_TOGGLEFOLDSHOWTEXT (newer components)
+    {qmc::SCI_COLOURISE, Param::Position, Param::PositionOrEnd},
     {qmc::SCI_SETPROPERTY, Param::Text, Param::Text},
-    {qmc::SCI_SETKEYWORDS, Param::Number, Param::Text},
+    {qmc::SCI_SETKEYWORDS, Param::KeyList, Param::Text},
     {qmc::SCI_SETLEXERLANGUAGE, Param::Number, Param::Text},
     {qmc::SCI_LOADLEXERLIBRARY, Param::Number, Param::Text},
     {qmc::SCI_GETPROPERTY, Param::Text, Param::Result},
@@ -120,8 +240,9 @@ const Entry kMessages[] = {
     {4031, Param::Number, Param::Result},              // SCI_TAGSOFSTYLE (newer components)
     {4032, Param::Number, Param::Result},              // SCI_DESCRIPTIONOFSTYLE (newer components)
     {4033, Param::Number, Param::Address},             // SCI_SETILEXER (newer components)
-    {qmc::SCI_CALLTIPSHOWEXT, Param::Number, Param::Text},
+    {qmc::SCI_CALLTIPSHOWEXT, Param::Position, Param::Text},
 };
+#undef QM_STYLE_MESSAGE
 
 // Holds what a message reads or writes for the length of one call.
 struct Prepared
@@ -136,18 +257,109 @@ bool IsText(const RawArg& arg)
     return arg.isText && arg.text;
 }
 
-// A parameter that the component takes as a number: a string given there is
-// passed as the address of a private copy, which the component cannot misuse
-// beyond reading a number.
-long AsNumber(const RawArg& arg, std::string& copy)
+// A parameter that the component takes as a number (Admits refused a string
+// there; nil is 0).
+long AsNumber(const RawArg& arg)
 {
-    if (!arg.isText)
-        return arg.number;
-    if (!arg.text)
-        return 0;
-    copy.assign(arg.text, arg.length);
-    return reinterpret_cast<long>(copy.c_str());
+    return arg.isText ? 0 : arg.number;
 }
+
+bool IsNumberKind(Param kind)
+{
+    return kind <= Param::Bytes;
+}
+
+// The numbers a kind of parameter allows for the control as it is now;
+// `other` is the other parameter's number, which a span counts from.
+struct Bounds
+{
+    long low;
+    long high;
+};
+
+Bounds BoundsOf(Param kind, wxScintilla& control, long other)
+{
+    constexpr long kExtent = 65535;
+    constexpr long kBytes = 256L << 20;
+    switch (kind)
+    {
+    case Param::Line:
+        return {0, control.GetLineCount() - 1};
+    case Param::Position:
+    case Param::Length:
+        return {0, control.GetLength()};
+    case Param::PositionOrEnd:
+        return {-1, control.GetLength()};
+    case Param::Span:
+        return {0, (other < 0 || other > control.GetLength()) ? 0 : control.GetLength() - other};
+    case Param::Style:
+        return {0, qmc::STYLE_MAX};
+    case Param::StyleOffset:
+        return {0, control.StylesHeld() - 1 - qmc::STYLE_MAX};
+    case Param::StyleBits:
+    case Param::KeyList:
+        return {0, 8};
+    case Param::Indicator:
+        return {0, wxSTC_INDIC_MAX};
+    case Param::Selection:
+        return {0, control.GetSelections() - 1};
+    case Param::Extent:
+        return {0, kExtent};
+    case Param::Zoom:
+        return {-10, 1000};
+    case Param::Height:
+        return {0, 1000};
+    case Param::Separator:
+        return {1, 127};
+    case Param::CacheLevel:
+        return {0, 3};
+    case Param::Bytes:
+        return {0, kBytes};
+    default:
+        return {LONG_MIN, LONG_MAX};
+    }
+}
+
+// Checks one parameter against its kind; false after reporting the refusal.
+bool AdmitsParam(wxScintilla& control, int message, const char* which, Param kind, const RawArg& arg,
+                 long other)
+{
+    if (!IsNumberKind(kind))
+        return true;
+    if (arg.isText && arg.text)
+    {
+        CScintillaMessages::Refuse(message, std::string(which) + " must be a number, not a string");
+        return false;
+    }
+    const long value = AsNumber(arg);
+    const Bounds bounds = BoundsOf(kind, control, other);
+    if (value == -1 && kind == Param::PositionOrEnd)
+        return true;
+    if (value >= bounds.low && value <= bounds.high)
+        return true;
+    CScintillaMessages::Refuse(message, std::string(which) + " " + std::to_string(value) + " is outside " +
+                                            std::to_string(bounds.low) + ".." + std::to_string(bounds.high));
+    return false;
+}
+}
+
+bool CScintillaMessages::Admits(wxScintilla& control, int message, const RawArg& wParam, const RawArg& lParam)
+{
+    const Entry* entry = Find(message);
+    const Entry plain{message, Param::Number, Param::Number, Need::Nothing};
+    const Entry& e = entry ? *entry : plain;
+    if (e.need == Need::Target)
+        control.HoldTarget();
+    const char* unmet = e.need == Need::Never ? "it makes what a script can neither use nor free"
+                        : (e.need == Need::ListShown && !control.AutoCompActive()) ? "no list is shown"
+                                                                                    : nullptr;
+    if (unmet)
+    {
+        Refuse(message, unmet);
+        return false;
+    }
+    return AdmitsParam(control, message, "wParam", e.wParam, wParam, AsNumber(lParam)) &&
+           AdmitsParam(control, message, "lParam", e.lParam, lParam, AsNumber(wParam));
 }
 
 bool CScintillaMessages::IsKeyCommand(int message)
@@ -262,16 +474,15 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
         w = reinterpret_cast<long>(held.wText.c_str());
         break;
     default:
-        w = AsNumber(wParam, held.wText);
+        w = AsNumber(wParam);
         break;
     }
 
     long l = 0;
     switch (lKind)
     {
-    case Param::Number:
-        l = AsNumber(lParam, held.lText);
-        break;
+    case Param::Address:
+        return Refuse(message, "its parameter is an address, which a script cannot give");
     case Param::Xpm:
         if (!IsText(lParam) || !IsXpmText(lParam.text, lParam.length))
             return Refuse(message, "lParam must be an image in the XPM text form");
@@ -279,6 +490,7 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
         l = reinterpret_cast<long>(held.lText.c_str());
         break;
     case Param::Text:
+    case Param::ListText:
     case Param::TextCount:
     case Param::TextCountOrNul:
     case Param::MarginStyles:
@@ -297,6 +509,8 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
             needed = static_cast<std::size_t>(std::max<wxIntPtr>(0, control.SendMsg(SCI_MARGINGETTEXT, w, 0)));
         else if (lKind == Param::AnnotationStyles)
             needed = static_cast<std::size_t>(std::max<wxIntPtr>(0, control.SendMsg(SCI_ANNOTATIONGETTEXT, w, 0)));
+        if (lKind == Param::ListText && lParam.length == 0)
+            return Refuse(message, "the list has no items");
         if (needed > lParam.length)
             return Refuse(message, "the string is shorter than the message reads");
         held.lText.assign(lParam.text, lParam.length);
@@ -326,9 +540,8 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
         l = reinterpret_cast<long>(held.buffer.data());
         break;
     }
-    case Param::Address:
-        return Refuse(message, "its parameter is an address, which a script cannot give");
     default:
+        l = AsNumber(lParam);
         break;
     }
     return static_cast<long>(control.SendMsg(message, static_cast<wxUIntPtr>(w), static_cast<wxIntPtr>(l)));

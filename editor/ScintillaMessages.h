@@ -6,6 +6,7 @@
 #include "scripting/QuillmereConstants.h"
 
 class wxStyledTextCtrl;
+class wxScintilla;
 
 // Message numbers of the editing component that the program itself handles
 // or refers to by number, from the scripting module's constants table.
@@ -46,15 +47,36 @@ struct RawArg
 // the component. A message that reads a string gets a private copy of it; a
 // message that writes a string gets a private buffer of the size it needs; a
 // message whose parameter is an address of something else (a structure, a
-// document, an image of a size the component keeps) is refused. Messages not
-// in the table take numbers.
+// document, an image of a size the component keeps) is refused. Numbers the
+// component uses as a line, position, style, selection or list index without
+// checking them, or as a size it allocates for, are checked against the
+// control at call time (Admits); a string is never taken for a number.
+// Messages not in the table take any numbers.
 class CScintillaMessages
 {
 public:
     enum class Param
     {
-        Number,         // a plain number
+        Number,         // any number
+        Line,           // a line of the document
+        Position,       // a position in the document, its end included
+        PositionOrEnd,  // as Position, or -1 for the end (or the caret, as the message says)
+        Span,           // a byte count from the other parameter's position, within the document
+        Length,         // a byte count within the document's length
+        Style,          // a style number, 0..255
+        StyleOffset,    // added to style bytes 0..255, the sums within the styles the component holds
+        StyleBits,      // a count of style bits, 0..8
+        KeyList,        // a keyword list number, 0..8
+        Indicator,      // an indicator number, 0..35
+        Selection,      // the index of an existing selection
+        Extent,         // a column, pixel or cache size the component allocates or loops for, 0..65535
+        Zoom,           // a zoom step or point size the fonts are made at, -10..1000
+        Height,         // pixels added to every line's height, 0..1000
+        Separator,      // a character that separates list items, 1..127
+        CacheLevel,     // how many line layouts the component keeps, 0..3
+        Bytes,          // a size to allocate for the text, 0..256 MiB
         Text,           // a nul-terminated string the component reads
+        ListText,       // as Text, not empty: the items of a list to show
         TextCount,      // a string of which the component reads wParam bytes
         TextCountOrNul, // as TextCount; wParam -1 reads up to the nul
         MarginStyles,   // style bytes, one per byte of line wParam's margin text
@@ -66,19 +88,39 @@ public:
         Address         // never from a script
     };
 
+    // What must hold of the control for the message to be sent at all.
+    enum class Need
+    {
+        Nothing,
+        ListShown,  // an autocompletion or user list is shown
+        Target,     // the target, held within the document first (see wxScintilla::HoldTarget)
+        Never       // the message makes something a script can neither use nor free
+    };
+
     struct Entry
     {
         int message;
         Param wParam;
         Param lParam;
+        Need need = Need::Nothing;
     };
+
+    // Newer than the constants table.
+    static constexpr int kStyleSetSizeFractional = 2061;
+    static constexpr int kStyleGetSizeFractional = 2062;
+    static constexpr int kAllocateExtendedStyles = 2553;
 
     // The table entry of a message; null for messages that take numbers.
     static const Entry* Find(int message);
     // Whether the table is in strictly ascending order, as Find's search needs.
     static bool TableIsOrdered();
 
-    // Sends a script's message to the component, checked against the table.
+    // Whether the message may be sent with these parameters now: each number
+    // within what its kind allows for this control, no string where a number
+    // belongs, the message's need met. A refusal is reported (see Refuse).
+    static bool Admits(wxScintilla& control, int message, const RawArg& wParam, const RawArg& lParam);
+    // Sends a script's message that Admits passed to the component, checked
+    // against the table's string kinds.
     // lengthForEncode is the length last set with SCI_SETLENGTHFORENCODE (-1: none).
     // A refused message is not sent; its result is 0.
     static long Send(wxStyledTextCtrl& control, int message, const RawArg& wParam, const RawArg& lParam,

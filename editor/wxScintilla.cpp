@@ -96,6 +96,13 @@ void wxScintilla::HoldAllStyles()
     StyleGetSize(qmc::STYLE_MAX);
 }
 
+void wxScintilla::RefreshStyles()
+{
+    // Setting any style attribute rebuilds them all; the default style's size is set to itself.
+    const wxIntPtr size = wxStyledTextCtrl::SendMsg(CScintillaMessages::kStyleGetSizeFractional, qmc::STYLE_DEFAULT);
+    wxStyledTextCtrl::SendMsg(CScintillaMessages::kStyleSetSizeFractional, qmc::STYLE_DEFAULT, size);
+}
+
 wxScintilla::~wxScintilla()
 {
     Controls().erase(this);
@@ -326,12 +333,12 @@ std::string TextOf(const RawArg& arg)
 
 long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
 {
+    if (!CScintillaMessages::Admits(*this, msg, wParam, lParam))
+        return 0;
     const bool lText = lParam.isText && lParam.text;
     switch (msg)
     {
     case SCI_SETLEXER:
-        if (wParam.isText)
-            return CScintillaMessages::Refuse(msg, "wParam must be a lexer number");
         if (LexerCatalogue::Find(static_cast<int>(wParam.number)))
         {
             SetLexer(static_cast<int>(wParam.number));
@@ -366,8 +373,8 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     case SCI_SETKEYWORDS:
         if (m_lexer)
         {
-            if (!lText || wParam.isText)
-                return CScintillaMessages::Refuse(msg, "wParam must be a list number and lParam a string");
+            if (!lText)
+                return CScintillaMessages::Refuse(msg, "lParam must be a string");
             if (m_lexer->SetWordList(static_cast<int>(wParam.number), TextOf(lParam).c_str()))
                 Restyle();
             return 0;
@@ -381,11 +388,10 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         return result;
     }
     case SCI_SETLENGTHFORENCODE:
-        if (!wParam.isText)
-            m_lengthForEncode = static_cast<int>(wParam.number);
+        m_lengthForEncode = static_cast<int>(wParam.number);
         break;
     case qmc::SCI_ASSIGNCMDKEY:
-        if (lParam.isText || !CScintillaMessages::IsKeyCommand(static_cast<int>(lParam.number)))
+        if (!CScintillaMessages::IsKeyCommand(static_cast<int>(lParam.number)))
             return CScintillaMessages::Refuse(msg, "lParam must be a keyboard command");
         break;
     case qmc::SCI_LOADLEXERLIBRARY:
@@ -395,9 +401,16 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         CLogToDebugOutput log;
         return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
     }
+    case CScintillaMessages::kAllocateExtendedStyles:
+    {
+        const long first = CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+        m_stylesHeld = std::max(m_stylesHeld, first + wParam.number + 1);
+        RefreshStyles();
+        return first;
+    }
     case SCI_CALLTIPSHOWEXT:
-        if (!lText || wParam.isText)
-            return CScintillaMessages::Refuse(msg, "wParam must be a position and lParam a string");
+        if (!lText)
+            return CScintillaMessages::Refuse(msg, "lParam must be a string");
         CallTipShowExt(static_cast<int>(wParam.number), wxString::FromUTF8(lParam.text, lParam.length));
         return 0;
     default:
@@ -407,6 +420,14 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
 }
 
 // ---- members under the names scripts use ----
+
+bool wxScintilla::HoldTarget()
+{
+    const int length = GetLength();
+    SetTargetStart(std::clamp(GetTargetStart(), 0, length));
+    SetTargetEnd(std::clamp(GetTargetEnd(), 0, length));
+    return true;
+}
 
 void wxScintilla::SetInidicatorValue(int wParam, int lParam)
 {

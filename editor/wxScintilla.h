@@ -86,8 +86,9 @@ QM_SCINTILLA_EVENTS(QM_DECLARE_SCI_EVENT)
 // number or name like the stock ones, see SetLexer), shows call tips at a
 // fixed place (CallTipShowExt), and gives scripts raw access to the
 // component's messages through checked senders: SendMsg here takes numbers
-// only, and the string senders never let the component read or write outside
-// the strings given. C++ code that must pass real addresses calls the
+// only, every number is held to what the component can use for this control
+// now (see CScintillaMessages::Admits), and the string senders never let the
+// component read or write outside the strings given. C++ code that must pass real addresses calls the
 // toolkit's wxStyledTextCtrl::SendMsg.
 class wxScintilla : public wxStyledTextCtrl
 {
@@ -121,6 +122,14 @@ public:
     // Called whenever a control goes, after it stopped counting as showing
     // its document (for records of documents that must notice at once).
     static void SetControlGoneHook(void (*hook)());
+
+    // How many styles the component holds (0..StylesHeld()-1): every style
+    // number from the start, and the extended styles allocated since.
+    long StylesHeld() const { return m_stylesHeld; }
+
+    // Clamps the target into the document; true. Edits since the target was
+    // set may leave it beyond the text, where joining lines never ends.
+    bool HoldTarget();
 
     // Whether one of the program's own lexers is selected.
     bool HasOwnLexer() const { return m_lexer != nullptr; }
@@ -190,6 +199,8 @@ private:
     // widths) without growing its style table: the table holds every style
     // from the start.
     void HoldAllStyles();
+    // Makes the component build the fonts of styles it allocated since it last did.
+    void RefreshStyles();
     void SelectOwnLexer(const LexerModule* module);
     void StyleNeeded(int endPos);
     void Restyle();
@@ -199,6 +210,7 @@ private:
     // Shared with a styling run in progress, which outlives a change of lexer made by a handler.
     std::shared_ptr<LexerInstance> m_lexer;
     int m_lengthForEncode = -1;
+    long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
     std::vector<wxScintillaEvent> m_deferred;
 

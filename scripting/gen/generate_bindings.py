@@ -329,7 +329,11 @@ class Result:
             raise TableError(f"{where}: no type record for '{t}'")
 
 
-GUARD = re.compile(r"^(style|stylebits|wordlist|line|range|bytes|only)\(([\w, ]+)\)$")
+GUARD = re.compile(r"^(style|stylebits|wordlist|line|range|bytes|only|within)\(([\w, -]+)\)$")
+
+# The bounds a within() guard may name besides numbers, read from self.
+BOUNDS = {"length": "arg1->GetLength()", "lastline": "arg1->GetLineCount() - 1",
+          "lastoffset": "static_cast<int>(arg1->StylesHeld()) - 256"}
 
 
 class Guard:
@@ -343,12 +347,21 @@ class Guard:
             raise TableError(f"{where}: unknown guard '{text}'")
         self.kind = m.group(1)
         self.args = [a.strip() for a in m.group(2).split(",")]
+        if self.kind == "within":
+            if len(self.args) != 3:
+                raise TableError(f"{where}: guard '{text}' takes 3 arguments")
+            for bound in self.args[1:]:
+                if bound not in BOUNDS and not re.fullmatch(r"-?\d+", bound):
+                    raise TableError(f"{where}: guard '{text}' has an unknown bound '{bound}'")
+            self.bounds = [BOUNDS.get(b, b) for b in self.args[1:]]
+            self.args = [int(self.args[0])]
         if self.kind != "only":
             self.args = [int(a) for a in self.args]
             for a in self.args:
                 if not 2 <= a <= len(member.params):
                     raise TableError(f"{where}: guard '{text}' names no argument")
-        expected = {"style": 1, "stylebits": 1, "wordlist": 1, "line": 1, "range": 2, "bytes": 2, "only": 1}[self.kind]
+        expected = {"style": 1, "stylebits": 1, "wordlist": 1, "line": 1, "range": 2, "bytes": 2, "only": 1,
+                    "within": 1}[self.kind]
         if len(self.args) != expected:
             raise TableError(f"{where}: guard '{text}' takes {expected} arguments")
 
@@ -362,6 +375,9 @@ class Guard:
             return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, 8);\n"
         if self.kind == "line":
             return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, 0, arg1->GetLineCount() - 1);\n"
+        if self.kind == "within":
+            low, high = self.bounds
+            return f"    qmwrap::CheckRange(L, {name}, {self.args[0]}, {low}, {high});\n"
         return ""
 
     def adjustment(self):

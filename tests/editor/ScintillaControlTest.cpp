@@ -1,7 +1,11 @@
 // The editing control in a real window: the program's lexers selected by
 // number, name and raw message, the typed character in notification events,
 // the fixed call-tip place and the checked raw message senders.
+#include <climits>
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/popupwin.h>
@@ -393,4 +397,122 @@ TEST_F(ScintillaControl, AMissingLexerLibraryIsReportedOnTheDebugOutput)
     qmtest::PumpPending(); // a toolkit log box would block here
     EXPECT_EQ(m_ctrl->GetText(), wxT(""));
 }
+
+// Numbers the component would use unchecked are held to the document and
+// its tables at call time; a string is never taken for a number.
+TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
+{
+    using namespace qmc;
+    m_ctrl->SetText(wxT("one\ntwo\nthree"));
+    const int kAddTabStop = 2676, kGetRangePointer = 2643, kDeleteRange = 2645;
+    struct SCase
+    {
+        int message;
+        long wParam;
+        long lParam;
+    };
+    const SCase refused[] = {
+        {SCI_SETLINESTATE, 3, 1},          {SCI_SETLINESTATE, -1, 1},        {SCI_GETLINESTATE, 1L << 40, 0},
+        {SCI_MARGINSETSTYLE, 0, 300},      {SCI_ANNOTATIONSETSTYLE, 9, 1},   {kAddTabStop, -5, 8},
+        {SCI_STYLESETFORE, 1L << 30, 0},   {SCI_TEXTWIDTH, 256, 0},          {SCI_SETMAINSELECTION, 1, 0},
+        {SCI_SETSELECTIONNCARET, 2, 0},    {SCI_SETKEYWORDS, -1, 0},         {kGetRangePointer, -10, 2},
+        {kGetRangePointer, 5, 100},        {kDeleteRange, 1, 0x7fffffff},    {SCI_AUTOCCOMPLETE, 0, 0},
+        {SCI_SETINDICATORCURRENT, 36, 0},  {SCI_ALLOCATE, 1L << 40, 0},      {SCI_SETLINEINDENTATION, 0, 1 << 30},
+        {SCI_ANNOTATIONSETSTYLEOFFSET, 1, 0}, {SCI_CREATEDOCUMENT, 0, 0},    {SCI_WRAPCOUNT, 1 << 30, 0},
+    };
+    for (const SCase& c : refused)
+    {
+        EXPECT_FALSE(CScintillaMessages::Admits(*m_ctrl, c.message, RawArg::Number(c.wParam), RawArg::Number(c.lParam)))
+            << c.message << " " << c.wParam << " " << c.lParam;
+        EXPECT_EQ(0, m_ctrl->SendMsg(c.message, c.wParam, c.lParam));
+    }
+    EXPECT_EQ(wxT("one\ntwo\nthree"), m_ctrl->GetText());
+    EXPECT_EQ(0, m_ctrl->SendConstString(SCI_SETLINESTATE, 0, "5")); // not the string's address
+    EXPECT_EQ(0, m_ctrl->GetLineState(0));
+
+    // The same messages within the control's data pass.
+    m_ctrl->SendMsg(SCI_SETLINESTATE, 2, 7);
+    EXPECT_EQ(7, m_ctrl->SendMsg(SCI_GETLINESTATE, 2));
+    m_ctrl->SendMsg(kDeleteRange, 3, 4);
+    EXPECT_EQ(wxT("one\nthree"), m_ctrl->GetText());
+    // Extended styles make room for the style offsets that use them.
+    const long first = m_ctrl->SendMsg(CScintillaMessages::kAllocateExtendedStyles, 10);
+    EXPECT_EQ(256, first);
+    EXPECT_TRUE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(10), RawArg::Number(0)));
+    EXPECT_FALSE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(12), RawArg::Number(0)));
+
+    // A target the text shrank under is held to the text before lines are joined.
+    m_ctrl->SetText(wxT("a\nb\nc\nd"));
+    m_ctrl->SetTargetStart(0);
+    m_ctrl->SetTargetEnd(7);
+    m_ctrl->wxStyledTextCtrl::SetText(wxT("x\ny"));
+    m_ctrl->SendMsg(SCI_LINESJOIN);
+    EXPECT_EQ(wxT("x y"), m_ctrl->GetText());
 }
+
+// Thousands of messages, every number the component answers to, with
+// numbers and strings a careless or hostile script might give, sent through
+// the raw senders with the control painted now and then: nothing may crash,
+// write outside memory (the sanitizer build) or leave the control unusable.
+TEST_F(ScintillaControl, HostileRawMessagesLeaveTheControlWorking)
+{
+    const char* kSample = "first line\n\tsecond (line) {x}\nthird\n\nfifth line is a little longer\n";
+    m_ctrl->SetText(wxString::FromUTF8(kSample));
+    std::vector<int> messages;
+    for (int m = 2000; m <= 2720; ++m)
+        messages.push_back(m);
+    for (int m = 4000; m <= 4035; ++m)
+        if (m != qmc::SCI_LOADLEXERLIBRARY) // loads code by design
+            messages.push_back(m);
+    const std::string longText(300, 'w');
+    const char* const texts[] = {"", "abc", "a\nb\nc", "/* XPM */", "fold", "1", longText.c_str(), nullptr};
+    std::mt19937 random(20261214);
+    auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
+    auto number = [&]() -> long {
+        const long length = m_ctrl->GetLength(), lines = m_ctrl->GetLineCount();
+        const long numbers[] = {0,      1,          -1,       2,        8,        35,       255,     256,
+                                -256,   length,     length + 1, lines,  lines - 1, 65536,   INT_MAX, INT_MIN,
+                                LONG_MAX, LONG_MIN, 3,        -2};
+        return numbers[pick(std::size(numbers))];
+    };
+    auto text = [&]() { return texts[pick(std::size(texts))]; };
+
+    for (int i = 0; i < 6000; ++i)
+    {
+        const int message = messages[pick(messages.size())];
+        const long w = number(), l = number();
+        const char *wText = text(), *lText = text();
+        std::string buffer = lText ? lText : "";
+        const int sender = static_cast<int>(pick(4));
+        switch (sender)
+        {
+        case 0:
+            m_ctrl->SendMsg(message, w, l);
+            break;
+        case 1:
+            m_ctrl->SendConstString(message, w, lText);
+            break;
+        case 2:
+            m_ctrl->SendString(message, w, lText ? &buffer[0] : nullptr);
+            break;
+        default:
+            m_ctrl->SendConstConstString(message, wText, lText);
+            break;
+        }
+        if (i % 64 == 0)
+        {
+            // Painting and idle styling read what the messages left behind;
+            // a growing text is cut back so that the run stays quick.
+            if (m_ctrl->GetLength() > 20000)
+                m_ctrl->SetText(wxString::FromUTF8(kSample));
+            m_ctrl->Refresh();
+            m_ctrl->Update();
+            qmtest::PumpPending();
+        }
+    }
+    m_ctrl->SetReadOnly(false);
+    m_ctrl->SetText(wxT("still editable"));
+    EXPECT_EQ(wxT("still editable"), m_ctrl->GetText());
+}
+}
+

@@ -347,4 +347,61 @@ TEST_F(EditingControl, AClosedControlIsAnError)
     EXPECT_EQ("Error in wxScintilla_SetDocPointer (arg 1), the 'CScintillaView *' object no longer exists",
               lua.Error("view:SetDocPointer(nil)"));
 }
+
+// Every member, the raw senders with every message number among them,
+// called from one script with numbers a careless or hostile script gives
+// (negative, huge, NaN, infinite) and values of the wrong kind: each call
+// ends in its result or a Lua error, never in a crash or a stall, and the
+// control stays usable. The amount of work is a fixed count of calls.
+TEST_F(EditingControl, HostileCallsFromAScriptEndInResultsOrErrors)
+{
+    Run(std::string(kSetText) + R"(
+        settext(ctl, "alpha beta\n\tgamma (delta)\n{ epsilon }\n")
+        txt, doc, colour = ctl:GetText(), ctl:GetDocPointer(), ctl:StyleGetForeground(0)
+        seed = 20261214
+        function pick(n) seed = (seed * 16807) % 2147483647 return seed % n + 1 end
+        function hostile()
+            local values = {0, 1, -1, 2, 8, 35, 255, 256, -256, 1e9, -1e9, 0/0, 1/0, -1/0, 2^31, 2^53,
+                            ctl:GetLength(), ctl:GetLength() + 1, ctl:GetLineCount(), "7", "x", true, false,
+                            txt, doc, colour}
+            local i = pick(#values + 1)
+            return values[i]   -- one past the end is nil
+        end
+        -- The file members reach the file system and the document members
+        -- have their own scenario; the rest take anything.
+        local skip = {SaveFile = true, LoadFile = true, CreateDocument = true, AddRefDocument = true,
+                      ReleaseDocument = true, SetDocPointer = true}
+        members = {}
+        for name in pairs(debug.getregistry().SWIG.wxScintilla['.fn']) do
+            if not skip[name] then members[#members + 1] = name end
+        end
+        table.sort(members)
+        -- The number of arguments each member takes, read from its count error.
+        arity = {}
+        for _, name in ipairs(members) do
+            local ok, err = pcall(ctl[name])
+            arity[name] = tonumber(tostring(err):match("expected (%d+)%.%.")) or 1
+        end
+        function call(name)
+            local args, n = {}, arity[name] - 1
+            for i = 1, n do args[i] = hostile() end
+            if name:match("^Send") and pick(2) == 1 then args[1] = 1999 + pick(722) end
+            pcall(ctl[name], ctl, unpack(args, 1, n))
+        end
+    )");
+    // Rounds of calls, with the control painted and its events run between them.
+    for (int round = 0; round < 4; ++round)
+    {
+        Run("for _, name in ipairs(members) do call(name) end "
+            "if ctl:GetLength() > 20000 then ctl:SetReadOnly(false) ctl:ClearAll() end");
+        control->Refresh();
+        control->Update();
+        qmtest::PumpPending();
+    }
+    control->SetReadOnly(false);
+    control->ClearAll();
+    Run(std::string(kSetText) + "settext(ctl, 'still editable')");
+    EXPECT_EQ(wxT("still editable"), control->GetText());
 }
+}
+
