@@ -5,24 +5,20 @@
 #include <memory>
 #include <string>
 
-#include "pluginhost/LuaInterpreter.h"
 #include "shell/ContextManager.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace
 {
 std::string Reports()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    luaL_dostring(L, "return table.concat(dwell_reports or {}, ',')");
-    const std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
+    return qmtest::LuaText("dwell_reports", ",");
 }
 
 void ClearReports()
 {
-    luaL_dostring(CLuaInterpreterHolder::Instance().GetLuaState(), "dwell_reports = {}");
+    qmtest::TakeLuaList("dwell_reports");
 }
 
 // A timer whose time passes only when the test says so.

@@ -17,25 +17,16 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "shell/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
+
+using qmtest::RunLua;
 
 namespace
 {
 lua_State* State()
 {
     return CLuaInterpreterHolder::Instance().GetLuaState();
-}
-
-// Runs a chunk; "" on success, else the error text.
-std::string RunLua(const std::string& code)
-{
-    lua_State* L = State();
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
-    lua_settop(L, top);
-    return error;
 }
 
 std::string Value(const std::string& expression)

@@ -31,41 +31,9 @@ int BuildLogText(lua_State* L)
 }
 }
 
-std::string RunLua(const std::string& code)
-{
-    lua_State* L = State();
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
-    lua_settop(L, top);
-    return error;
-}
-
 std::vector<std::string> TakeLog()
 {
-    lua_State* L = State();
-    std::vector<std::string> lines;
-    lua_getglobal(L, "log");
-    if (lua_istable(L, -1))
-    {
-        for (int i = 1;; ++i)
-        {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1))
-            {
-                lua_pop(L, 1);
-                break;
-            }
-            size_t length = 0;
-            const char* text = lua_tolstring(L, -1, &length);
-            lines.emplace_back(text, length);
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    RunLua("log = {}");
-    return lines;
+    return qmtest::TakeLuaList("log");
 }
 
 ViewsFrame::ViewsFrame(const char* suite)

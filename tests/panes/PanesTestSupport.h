@@ -4,6 +4,7 @@
 #include <vector>
 #include <wx/gdicmn.h>
 
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 class CMainFrm;
@@ -15,8 +16,7 @@ class wxWindow;
 
 namespace panestest
 {
-// Runs a Lua chunk in the program's interpreter; "" or the error text.
-std::string RunLua(const std::string& code);
+using qmtest::RunLua;
 
 // What the recorder fixture's extensions recorded, in order; emptied by the call.
 std::vector<std::string> TakeLog();

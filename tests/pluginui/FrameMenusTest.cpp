@@ -16,7 +16,6 @@
 
 namespace uitest
 {
-void RunLua(const std::string& code);
 std::vector<std::string> TakeLog();
 }
 using namespace uitest;

@@ -12,49 +12,22 @@
 #include <wx/toolbar.h>
 
 #include "AppTestSupport.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/PluginsOutput.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/CoreUIFromPlugins.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/qmToolBar.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 
 namespace uitest
 {
-void RunLua(const std::string& code)
-{
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-}
-
 // What the fixture's items recorded, in order; emptied by the call.
 std::vector<std::string> TakeLog()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    std::vector<std::string> lines;
-    lua_getglobal(L, "ui_log");
-    if (lua_istable(L, -1))
-    {
-        for (int i = 1;; ++i)
-        {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1))
-            {
-                lua_pop(L, 1);
-                break;
-            }
-            size_t length = 0;
-            const char* text = lua_tolstring(L, -1, &length);
-            lines.emplace_back(text, length);
-            lua_pop(L, 1);
-        }
-    }
-    lua_pop(L, 1);
-    luaL_dostring(L, "ui_log = {}");
-    return lines;
+    return qmtest::TakeLuaList("ui_log");
 }
 
 // A frame over the fixture suite, its scripts already run.
@@ -195,7 +168,7 @@ TEST(PluginMenus, UpdateUIAnswersSetTheItemState)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.answer);
-        RunLua(std::string("ui_answers.m_verbose = ") + c.answer);
+        ASSERT_EQ("", qmtest::RunLua(std::string("ui_answers.m_verbose = ") + c.answer));
         CGlobalWindows::GetPluginsOutput()->ClearLog();
         wxUpdateUIEvent event(id);
         event.SetEventObject(ui.frame);
@@ -212,7 +185,7 @@ TEST(PluginMenus, UpdateUIAnswersSetTheItemState)
         }
         EXPECT_EQ(c.logsError, !ui.PluginsOutput().empty()) << ui.PluginsOutput();
     }
-    RunLua("ui_answers.m_verbose = nil");
+    ASSERT_EQ("", qmtest::RunLua("ui_answers.m_verbose = nil"));
 }
 
 TEST(PluginToolbars, ToolbarsDockInTheOrderTheirNamesFirstOccur)
@@ -326,7 +299,7 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
         window->ProcessWindowEvent(event);
         wxUpdateUIEvent update(copyId);
         update.SetEventObject(window);
-        RunLua("ui_answers.p_copy = 0");
+        ASSERT_EQ("", qmtest::RunLua("ui_answers.p_copy = 0"));
         window->ProcessWindowEvent(update);
         EXPECT_TRUE(update.GetSetEnabled()) << CGlobalWindows::GetPluginsOutput()->GetLogText();
         EXPECT_FALSE(update.GetEnabled());
@@ -345,7 +318,7 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
                             &CMainFrm::OnPoupUpdateUI);
     EXPECT_TRUE(labels.empty());
     CCoreUIFromPlugins::SetPopupShower(previous);
-    RunLua("ui_answers.p_copy = nil");
+    ASSERT_EQ("", qmtest::RunLua("ui_answers.p_copy = nil"));
 }
 
 TEST(PluginPopups, TheTabMenuShowsOnlyOverATab)

@@ -11,7 +11,6 @@
 
 #include "AppTestSupport.h"
 #include "DebugLinkSupport.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "rundebug/BreakpointView.h"
 #include "rundebug/CallStackView.h"
 #include "rundebug/DebugPane.h"
@@ -20,51 +19,13 @@
 #include "rundebug/VariableView.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace linktest;
 
 namespace
 {
-lua_State* State()
-{
-    return CLuaInterpreterHolder::Instance().GetLuaState();
-}
-
-// Runs a chunk; "" on success, else the error text.
-std::string RunLua(const std::string& code)
-{
-    lua_State* L = State();
-    const int top = lua_gettop(L);
-    std::string error;
-    if (luaL_dostring(L, code.c_str()) != 0)
-        error = lua_tostring(L, -1) ? lua_tostring(L, -1) : "<non-string error>";
-    lua_settop(L, top);
-    return error;
-}
-
-std::vector<std::string> DebugLog()
-{
-    lua_State* L = State();
-    std::vector<std::string> lines;
-    lua_getglobal(L, "dbg_log");
-    for (int i = 1; lua_istable(L, -1); ++i)
-    {
-        lua_rawgeti(L, -1, i);
-        if (lua_isnil(L, -1))
-        {
-            lua_pop(L, 1);
-            break;
-        }
-        size_t length = 0;
-        const char* text = lua_tolstring(L, -1, &length);
-        lines.emplace_back(text, length);
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return lines;
-}
-
 // Reads the next command on another thread while the UI thread keeps
 // handling events (the idle step among them).
 Command ReadWhilePumping(CTestAgent& agent)
@@ -125,13 +86,13 @@ TEST_F(DebuggerPluginTest, APluginDebugsThroughTheLinkAndFillsThePane)
     ASSERT_TRUE(agent.Connect(m_manager->GetListeningPort()));
     EXPECT_EQ(1u, agent.ReadCommand().word);
     ASSERT_TRUE(agent.Respond(RR_OK, 0, 0, std::string("a\0b", 3)));
-    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 1; }));
-    EXPECT_EQ("1 0 0 \"a\\000b\"", DebugLog().at(0));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return qmtest::LuaList("dbg_log").size() == 1; }));
+    EXPECT_EQ("1 0 0 \"a\\000b\"", qmtest::LuaList("dbg_log").at(0));
 
     // Idle: the agent is polled, one poll at a time.
     EXPECT_EQ(21u, ReadWhilePumping(agent).word);
     ASSERT_TRUE(agent.Respond(RR_OK, 0, 0, "fill"));
-    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 2; }));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return qmtest::LuaList("dbg_log").size() == 2; }));
     EXPECT_EQ(21u, ReadWhilePumping(agent).word) << "polled again once the answer was handed on";
     int idleRounds = 0;
     qmtest::PumpUntil([&] { return g_cq.Has() && ++idleRounds > 20; });
@@ -164,11 +125,11 @@ TEST_F(DebuggerPluginTest, APluginDebugsThroughTheLinkAndFillsThePane)
     EXPECT_TRUE(shot.SaveFile(wxString(QM_TEST_ARTEFACTS) + wxT("/debug-pane.png"), wxBITMAP_TYPE_PNG));
 
     // The debugged program ends while debugging: the runner tells the plugin.
-    EXPECT_EQ("", RunLua("Quillmere.CRunningManager.QueryInstance():Run('/bin/true')"));
-    ASSERT_TRUE(qmtest::PumpUntil([] { return DebugLog().size() == 3; }));
-    EXPECT_EQ("4 0 0 \"\"", DebugLog().at(2));
+    EXPECT_EQ("", qmtest::RunLua("Quillmere.CRunningManager.QueryInstance():Run('/bin/true')"));
+    ASSERT_TRUE(qmtest::PumpUntil([] { return qmtest::LuaList("dbg_log").size() == 3; }));
+    EXPECT_EQ("4 0 0 \"\"", qmtest::LuaList("dbg_log").at(2));
 
-    EXPECT_EQ("", RunLua("Quillmere.CDebuggingManager.QueryInstance():StopServer()"));
+    EXPECT_EQ("", qmtest::RunLua("Quillmere.CDebuggingManager.QueryInstance():StopServer()"));
     EXPECT_FALSE(m_manager->IsDebugging());
     EXPECT_TRUE(agent.WaitClosed());
 }
@@ -211,13 +172,13 @@ TEST_F(DebuggerPluginTest, EachCommandMethodSendsItsExactBytes)
     {
         SCOPED_TRACE(row.call);
         // The agent is answered before the next call, so no poll comes between.
-        ASSERT_EQ("", RunLua(std::string("Quillmere.CDebuggingManager.QueryInstance():") + row.call));
+        ASSERT_EQ("", qmtest::RunLua(std::string("Quillmere.CDebuggingManager.QueryInstance():") + row.call));
         EXPECT_TRUE(agent.Read(row.bytes.size()) == row.bytes);
         ASSERT_TRUE(agent.Respond(RR_OK));
     }
 
-    const std::string refusal = RunLua("Quillmere.CDebuggingManager.QueryInstance():SuspendThread(2^31)");
+    const std::string refusal = qmtest::RunLua("Quillmere.CDebuggingManager.QueryInstance():SuspendThread(2^31)");
     EXPECT_NE(std::string::npos, refusal.find("SuspendThread")) << refusal;
-    const std::string refusal2 = RunLua("Quillmere.CDebuggingManager.QueryInstance():AddBreakpoint('a', -2^31 - 1)");
+    const std::string refusal2 = qmtest::RunLua("Quillmere.CDebuggingManager.QueryInstance():AddBreakpoint('a', -2^31 - 1)");
     EXPECT_NE(std::string::npos, refusal2.find("AddBreakpoint")) << refusal2;
 }

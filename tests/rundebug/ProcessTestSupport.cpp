@@ -10,6 +10,7 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CommandOutputEvents.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace proctest
@@ -153,20 +154,12 @@ int WaitForPidFile(const std::string& path)
 
 std::string Received()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    const int top = lua_gettop(L);
-    luaL_dostring(L, "return table.concat(received or {}, '|')");
-    std::string text = lua_isstring(L, -1) ? lua_tostring(L, -1) : "<error>";
-    lua_settop(L, top);
-    return text;
+    return qmtest::LuaText("received");
 }
 
 void ResetReceived()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    const int top = lua_gettop(L);
-    luaL_dostring(L, "received = {}");
-    lua_settop(L, top);
+    qmtest::TakeLuaList("received");
 }
 
 void ProcessTest::SetUp()

@@ -9,22 +9,13 @@
 
 #include "notebook/RealInput.h"
 #include "panes/TextCtrl.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/FilelistView.h"
 
 namespace
 {
-std::string TakeFileLog()
-{
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
-    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-}
-
 class FileList : public testing::Test
 {
 protected:
@@ -36,7 +27,7 @@ protected:
         m_view->Clear();
         m_view->GetFilterBox()->ChangeValue(wxEmptyString);
         m_dir = qmtest::MakeTempDir(wxT("files"));
-        TakeFileLog();
+        qmtest::TakeLuaText("tree_log");
     }
 
     void TearDown() override
@@ -153,7 +144,7 @@ TEST_F(FileList, KeysOfTheFilterBoxSteerTheList)
     m_view->GetFilterBox()->SetValue(wxT("t"));
     Key(WXK_DOWN);
     Enter();
-    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/three.c", TakeFileLog());
+    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/three.c", qmtest::TakeLuaText("tree_log"));
     EXPECT_EQ(wxEmptyString, m_view->GetFilterBox()->GetValue());
     EXPECT_EQ(3, m_list->GetItemCount());
 
@@ -161,13 +152,13 @@ TEST_F(FileList, KeysOfTheFilterBoxSteerTheList)
     m_list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
     ASSERT_EQ(-1, Selected());
     Enter();
-    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/one.c", TakeFileLog());
+    EXPECT_EQ("file " + qmtest::Narrow(m_dir) + "/one.c", qmtest::TakeLuaText("tree_log"));
 
     m_view->Clear();
     Enter();
     Key(WXK_DOWN);
     Key(WXK_UP);
-    EXPECT_EQ("", TakeFileLog()) << "an empty list fires nothing";
+    EXPECT_EQ("", qmtest::TakeLuaText("tree_log")) << "an empty list fires nothing";
 }
 
 TEST_F(FileList, SizesAndDatesAreReadWhenShown)
@@ -191,7 +182,7 @@ TEST_F(FileList, SizesAndDatesAreReadWhenShown)
     EXPECT_EQ(wxT(""), m_list->GetItemText(1, 2));
     m_list->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
     Enter();
-    EXPECT_EQ("file " + gone, TakeFileLog()) << "a vanished file is still handed over";
+    EXPECT_EQ("file " + gone, qmtest::TakeLuaText("tree_log")) << "a vanished file is still handed over";
 }
 
 TEST_F(FileList, TheToolkitsRepaintKeepsTheSelection)

@@ -10,34 +10,12 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"
 
 namespace
 {
-lua_State* State()
-{
-    return CLuaInterpreterHolder::Instance().GetLuaState();
-}
-
-void RunLua(const std::string& code)
-{
-    lua_State* L = State();
-    const int top = lua_gettop(L);
-    ASSERT_EQ(0, luaL_dostring(L, code.c_str())) << lua_tostring(L, -1);
-    lua_settop(L, top);
-}
-
-// What the fixture's handlers recorded, joined by "|", and emptied.
-std::string TakeLog()
-{
-    lua_State* L = State();
-    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
-    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-}
-
 class ProjectTree : public testing::Test
 {
 protected:
@@ -49,16 +27,16 @@ protected:
         m_dir = qmtest::MakeTempDir(wxT("tree"));
         for (const char* name : {"a.c", "b.c", "c.c", "d.c"})
             qmtest::WriteFile(m_dir + wxT("/") + name, "int x;\n");
-        RunLua("tree_action = nil");
-        TakeLog();
+        ASSERT_EQ("", qmtest::RunLua("tree_action = nil"));
+        qmtest::TakeLuaText("tree_log");
     }
 
     void TearDown() override
     {
-        RunLua("tree_action = nil");
+        ASSERT_EQ("", qmtest::RunLua("tree_action = nil"));
         m_view->CloseSolution();
         qmtest::PumpPending();
-        TakeLog();
+        qmtest::TakeLuaText("tree_log");
     }
 
     std::string Path(const char* name) const { return qmtest::Narrow(m_dir) + "/" + name; }
@@ -83,7 +61,7 @@ protected:
     {
         std::string log;
         qmtest::PumpUntil([&] {
-            log += TakeLog();
+            log += qmtest::TakeLuaText("tree_log");
             return !log.empty();
         });
         return log;
@@ -152,7 +130,7 @@ TEST_F(ProjectTree, PluginsHearOfSelectionAndActivation)
     BuildSmallSolution();
     m_tree->UnselectAll();
     qmtest::PumpPending();
-    TakeLog();
+    qmtest::TakeLuaText("tree_log");
     m_tree->SelectItem(Node("b"), true);
     EXPECT_EQ("selected 3 b " + Path("b.c"), AwaitLog());
 
@@ -174,24 +152,24 @@ TEST_F(ProjectTree, HandlersMayDeleteWhatTheEventNamed)
         BuildSmallSolution();
         m_tree->UnselectAll();
         qmtest::PumpPending();
-        TakeLog();
-        RunLua(std::string("tree_action = '") + each.action + "'");
+        qmtest::TakeLuaText("tree_log");
+        ASSERT_EQ("", qmtest::RunLua(std::string("tree_action = '") + each.action + "'"));
         m_tree->SelectItem(Node("b"), true);
         EXPECT_FALSE(AwaitLog().empty()) << each.action;
         EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType(each.gone)) << each.action;
-        RunLua("tree_action = nil");
+        ASSERT_EQ("", qmtest::RunLua("tree_action = nil"));
         m_view->CloseSolution();
     }
 
     BuildSmallSolution();
-    RunLua("tree_action = 'delete b'");
+    ASSERT_EQ("", qmtest::RunLua("tree_action = 'delete b'"));
     wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, m_tree, Node("b"));
     m_tree->GetEventHandler()->ProcessEvent(activated);
     EXPECT_FALSE(AwaitLog().empty());
     EXPECT_EQ(PTIT_INVALID, m_view->GetNodeType("b"));
 
     // The folder being renamed goes while the toolkit finishes the edit.
-    RunLua("tree_action = 'delete f'");
+    ASSERT_EQ("", qmtest::RunLua("tree_action = 'delete f'"));
     m_tree->EditLabel(Node("f"));
     ASSERT_NE(nullptr, m_tree->GetEditControl());
     m_tree->GetEditControl()->SetValue(wxT("renamed"));
@@ -220,7 +198,7 @@ TEST_F(ProjectTree, OnlyFoldersAreRenamedAndOnlyAcceptedEditsFire)
     m_tree->GetEditControl()->SetValue(wxT("other"));
     m_tree->EndEditLabel(Node("g"), true);
     qmtest::PumpPending();
-    EXPECT_EQ("", TakeLog());
+    EXPECT_EQ("", qmtest::TakeLuaText("tree_log"));
     EXPECT_EQ("g", m_view->GetNodeText("g"));
 
     // An accepted rename keeps the new label; the info stays the created name.

@@ -4,8 +4,8 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "support/LuaTestSupport.h"
 #include "workspace/PropertyView.h"
 
 namespace
@@ -14,7 +14,6 @@ TEST(PropertyView, PluginsAppendTheEightKindsInOrder)
 {
     CPropertyView* view = CGlobalWindows::GetPropertyView();
     ASSERT_NE(nullptr, view);
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
     const char* const script = R"(
         local view = Quillmere.CGW.GetPropertyView()
         view:Text('stale', 'gone after Clear')
@@ -29,7 +28,7 @@ TEST(PropertyView, PluginsAppendTheEightKindsInOrder)
         view:LongText('Notes', 'one\ntwo')
         view:Text('Name', 'again')
     )";
-    ASSERT_EQ(0, luaL_dostring(L, script)) << lua_tostring(L, -1);
+    ASSERT_EQ("", qmtest::RunLua(script));
 
     const struct
     {

@@ -8,25 +8,16 @@
 #include <wx/settings.h>
 
 #include "panes/DrawingUtils.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "shell/AppPaths.h"
 #include "shell/FileHistoryStore.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"
 
 namespace
 {
-std::string TakeOpenLog()
-{
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
-    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-}
-
 wxString Html(const wxColour& colour)
 {
     return colour.GetAsString(wxC2S_HTML_SYNTAX);
@@ -66,7 +57,7 @@ protected:
         m_view = CGlobalWindows::GetProjectView();
         ASSERT_NE(nullptr, m_view);
         m_view->ClearSolutionHistory();
-        TakeOpenLog();
+        qmtest::TakeLuaText("tree_log");
     }
     void TearDown() override
     {
@@ -132,7 +123,7 @@ TEST_F(SolutionHistory, LinkCarriesTheExactPathToThePlugins)
     main->GetEventHandler()->ProcessEvent(click);
     std::string log;
     ASSERT_TRUE(qmtest::PumpUntil([&] {
-        log += TakeOpenLog();
+        log += qmtest::TakeLuaText("tree_log");
         return !log.empty();
     }));
     EXPECT_EQ("open " + qmtest::Narrow(path), log);

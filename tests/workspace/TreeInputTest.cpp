@@ -8,8 +8,8 @@
 #include <wx/treectrl.h>
 
 #include "notebook/RealInput.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"
 
@@ -17,21 +17,12 @@ using notebooktest::RealInput;
 
 namespace
 {
-std::string TakeInputLog()
-{
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    luaL_dostring(L, "local text = table.concat(tree_log or {}, '|'); tree_log = {}; return text");
-    std::string text = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
-    lua_pop(L, 1);
-    return text;
-}
-
 // Gathers the log until it holds the wanted text.
 bool AwaitInLog(const std::string& wanted, std::string& log)
 {
     return qmtest::PumpUntil(
         [&] {
-            log += TakeInputLog();
+            log += qmtest::TakeLuaText("tree_log");
             return log.find(wanted) != std::string::npos;
         },
         std::chrono::seconds(10));
@@ -56,7 +47,7 @@ TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
     tree->UnselectAll();
     tree->Update();
     qmtest::PumpPending();
-    TakeInputLog();
+    qmtest::TakeLuaText("tree_log");
 
     wxRect label;
     ASSERT_TRUE(tree->GetBoundingRect(view->GetTreeItemId(wxT("m")), label, true));

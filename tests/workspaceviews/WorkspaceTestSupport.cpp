@@ -10,6 +10,7 @@
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace wstest
@@ -24,11 +25,9 @@ lua_State* State()
 
 void Lua(const std::string& code)
 {
-    if (luaL_dostring(State(), code.c_str()) != 0)
-    {
-        ADD_FAILURE() << lua_tostring(State(), -1) << " in " << code;
-        lua_pop(State(), 1);
-    }
+    const std::string error = qmtest::RunLua(code);
+    if (!error.empty())
+        ADD_FAILURE() << error << " in " << code;
 }
 
 std::string LuaText(const std::string& expression)
