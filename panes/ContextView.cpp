@@ -1,27 +1,12 @@
 #include "panes/ContextView.h"
 
-#include <wx/image.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "panes/ChoiceBook.h"
 #include "panes/ContextCandidate.h"
 #include "panes/ContextScintilla.h"
-#include "shell/AppPaths.h"
+#include "panes/PaneImage.h"
 #include "shell/RapidXMLWrapper.h"
-
-namespace
-{
-// A missing image leaves the pages without an icon; they still work.
-wxBitmap ContextImage()
-{
-    wxImage image;
-    wxLogNull quiet;
-    if (image.LoadFile(GetExeDirectory() + wxT("/rc/image/pane/context.png"), wxBITMAP_TYPE_PNG))
-        return wxBitmap(image);
-    return wxNullBitmap;
-}
-}
 
 CContextView::CContextView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
@@ -30,7 +15,8 @@ CContextView::CContextView(wxWindow* parent, const wxString& caption, wxWindowID
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
     m_book = new CChoiceBook(this, wxID_ANY);
-    const wxBitmap bitmap = ContextImage();
+    // A missing image leaves the pages without an icon; they still work.
+    const wxBitmap bitmap = LoadPaneImage(wxT("/rc/image/pane/context.png"));
     m_candidate = new CContextCandidate(m_book, caption);
     m_book->AddPage(m_candidate, caption, true, bitmap);
     m_preview = new CContextScintilla(m_book, caption);

@@ -1,15 +1,13 @@
 #include "rundebug/BreakpointView.h"
 
-#include <algorithm>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
-#include <wx/log.h>
 
+#include "panes/PaneImage.h"
 #include "rundebug/ReportList.h"
-#include "shell/AppPaths.h"
 
 namespace
 {
@@ -18,20 +16,10 @@ constexpr int kMarkerSize = 12;
 wxImageList* MarkerImages()
 {
     auto* images = new wxImageList(kMarkerSize, kMarkerSize, true);
+    // A missing marker leaves its rows without a picture; the blank keeps the
+    // other marker at its index.
     for (const wxChar* name : {wxT("/rc/image/marker/breakpoint.png"), wxT("/rc/image/marker/invalid_breakpoint.png")})
-    {
-        wxImage image;
-        wxLogNull quiet;
-        if (!image.LoadFile(GetExeDirectory() + name, wxBITMAP_TYPE_PNG))
-        {
-            // A missing marker leaves its rows without a picture; the blank
-            // keeps the other marker at its index.
-            image.Create(kMarkerSize, kMarkerSize);
-            image.InitAlpha();
-            std::fill_n(image.GetAlpha(), kMarkerSize * kMarkerSize, 0);
-        }
-        images->Add(wxBitmap(image.Rescale(kMarkerSize, kMarkerSize)));
-    }
+        images->Add(LoadListImage(name, kMarkerSize, kMarkerSize));
     return images;
 }
 }

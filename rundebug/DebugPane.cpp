@@ -1,32 +1,21 @@
 #include "rundebug/DebugPane.h"
 
-#include <wx/image.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "panes/Notebook.h"
+#include "panes/PaneImage.h"
 #include "rundebug/BreakpointView.h"
 #include "rundebug/CallStackView.h"
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/ThreadView.h"
 #include "rundebug/VariableView.h"
-#include "shell/AppPaths.h"
 
 namespace
 {
 // The book's style: tabs at the bottom.
 constexpr long kTabsAtBottom = 0x8;
 
-// A missing image leaves the page without an icon; the page still works.
-wxBitmap PageImage(const wxChar* relative)
-{
-    wxImage image;
-    wxLogNull quiet;
-    if (image.LoadFile(GetExeDirectory() + relative, wxBITMAP_TYPE_PNG))
-        return wxBitmap(image);
-    return wxNullBitmap;
-}
 }
 
 CDebugPane::CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)
@@ -40,7 +29,7 @@ template <class View>
 View* CDebugPane::AddView(const wxString& caption, const wxChar* image)
 {
     auto* view = new View(m_notebook, caption, wxID_ANY);
-    m_notebook->AddPage(view, view->GetCaption(), view->GetCaption(), PageImage(image), false);
+    m_notebook->AddPage(view, view->GetCaption(), view->GetCaption(), LoadPaneImage(image), false);
     return view;
 }
 
