@@ -210,20 +210,8 @@ void CFilelistView::UpdateList()
 
 void CFilelistView::OnKeyDown(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode())
-    {
-    case WXK_UP:
-        CListCtrlOperator(m_list).SelectPrevious();
-        break;
-    case WXK_DOWN:
-        CListCtrlOperator(m_list).SelectNext();
-        break;
-    case WXK_ESCAPE:
-        m_filter->SetValue(wxEmptyString);
-        break;
-    default:
+    if (!CListCtrlOperator(m_list).SteerByKey(event.GetKeyCode(), m_filter))
         event.Skip();
-    }
 }
 
 // Enter activates the selected row (the first with none selected) as a

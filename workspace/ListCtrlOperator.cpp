@@ -1,6 +1,7 @@
 #include "workspace/ListCtrlOperator.h"
 
 #include <wx/listctrl.h>
+#include <wx/textctrl.h>
 
 long CListCtrlOperator::SelectedRow() const
 {
@@ -38,4 +39,22 @@ void CListCtrlOperator::SelectFirst()
 {
     if (m_list->GetItemCount() > 0)
         Select(0);
+}
+
+bool CListCtrlOperator::SteerByKey(int keyCode, wxTextCtrl* filter)
+{
+    switch (keyCode)
+    {
+    case WXK_UP:
+        SelectPrevious();
+        return true;
+    case WXK_DOWN:
+        SelectNext();
+        return true;
+    case WXK_ESCAPE:
+        filter->SetValue(wxEmptyString);
+        return true;
+    default:
+        return false;
+    }
 }

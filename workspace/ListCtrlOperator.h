@@ -1,6 +1,7 @@
 #pragma once
 
 class wxListCtrl;
+class wxTextCtrl;
 
 // Moves the selection of a list control one row at a time, for filter boxes
 // that steer the list below them with the arrow keys. Setting a row's
@@ -18,6 +19,10 @@ public:
     // or the first is.
     void SelectPrevious();
     void SelectFirst();
+    // A key pressed in the filter box above the list: Up and Down move the
+    // selection, Escape empties the filter. False for any other key, which
+    // the box handles itself.
+    bool SteerByKey(int keyCode, wxTextCtrl* filter);
 
 private:
     long SelectedRow() const;

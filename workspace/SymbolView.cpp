@@ -172,21 +172,8 @@ void CSymbolView::ShowRows()
 
 void CSymbolView::OnKeyDown(wxKeyEvent& event)
 {
-    switch (event.GetKeyCode())
-    {
-    case WXK_UP:
-        CListCtrlOperator(m_list).SelectPrevious();
-        break;
-    case WXK_DOWN:
-        CListCtrlOperator(m_list).SelectNext();
-        break;
-    case WXK_ESCAPE:
-        m_filter->SetValue(wxEmptyString);
-        break;
-    default:
+    if (!CListCtrlOperator(m_list).SteerByKey(event.GetKeyCode(), m_filter))
         event.Skip();
-        break;
-    }
 }
 
 void CSymbolView::OnTool(wxCommandEvent& event)
