@@ -89,8 +89,9 @@ int main(int argc, char** argv)
     {
         SetText(*control, megabytes << 20);
         const int rounds = megabytes == 1 ? 50 : 3;
-        const double luaText =
-            RunLua(L, "local v = v for i = 1, " + std::to_string(rounds) + " do local r = v:GetText() end collectgarbage()");
+        // Each copy is freed before the next is made, as the C++ loop's is.
+        const double luaText = RunLua(L, "local v = v for i = 1, " + std::to_string(rounds) +
+                                             " do local r = v:GetText() r = nil collectgarbage() end");
         start = Clock::now();
         for (int i = 0; i < rounds; ++i)
         {
