@@ -18,6 +18,7 @@
 #include <wx/init.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/BenchToolkit.h"
 #include "TestAgent.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/DebuggingManager.h"
@@ -46,24 +47,12 @@ std::string MakePluginFolder()
 }
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "bench_debugidle needs a display (DISPLAY is not set)\n");
-        return 1;
-    }
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
     setenv(CDebuggingManager::kPortVariable, "0", 1);
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "cannot bring up the toolkit\n");
+    if (!bench::StartToolkit("bench_debugidle", argv))
         return 1;
-    }
+    bench::AnswerMessageBoxes();
     wxXmlResource::Get()->InitAllHandlers();
     if (!wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc")))
     {

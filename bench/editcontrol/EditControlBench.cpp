@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "common/BenchToolkit.h"
 #include "editor/wxScintilla.h"
 #include "scripting/ModuleTypes.h"
 #include "scripting/QuillmereModule.h"
@@ -49,14 +50,10 @@ void SetText(wxScintilla& control, size_t bytes)
 }
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "no display\n");
+    if (!bench::StartToolkit("bench_editcontrol", argv))
         return 1;
-    }
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
     auto* control = new wxScintilla(frame);
     lua_State* L = luaL_newstate();

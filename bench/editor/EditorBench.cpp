@@ -22,6 +22,8 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "common/BenchToolkit.h"
+#include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
@@ -31,14 +33,11 @@
 
 namespace
 {
+using bench::FillBare;
+using bench::MakeFolder;
+using bench::ResetPeak;
+using bench::StatusKilobytes;
 using Clock = std::chrono::steady_clock;
-const int kChunk = 1024 * 1024;
-
-std::string MakeFolder()
-{
-    char pattern[] = "/tmp/quillmere-bench-XXXXXX";
-    return mkdtemp(pattern);
-}
 
 // Twenty char_added extensions, a load extension reading 1 MiB chunks.
 std::string MakePlugin()
@@ -89,57 +88,6 @@ std::string MakeDocument(const std::string& dir, std::size_t bytes)
     return path;
 }
 
-long PeakKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-    {
-        if (key == "VmHWM:")
-        {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
-long CurrentKilobytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-    {
-        if (key == "VmRSS:")
-        {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
-// Lets the peak start again from the present use.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void FillBare(wxScintilla& control, const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chunk(kChunk);
-    control.SetUndoCollection(false);
-    control.ClearAll();
-    while (in.read(chunk.data(), kChunk) || in.gcount() > 0)
-        control.AppendTextRaw(chunk.data(), static_cast<int>(in.gcount()));
-    control.SetUndoCollection(true);
-}
-
 struct STiming
 {
     double median;
@@ -179,17 +127,9 @@ STiming Type(wxScintilla& control, int count, bool throughHandlers)
 int main(int argc, char** argv)
 {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1;
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "bench_editor needs a display (set DISPLAY)\n");
+    if (!bench::StartToolkit("bench_editor", argv))
         return 1;
-    }
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
+    bench::AnswerMessageBoxes();
     const std::string plugin = MakePlugin();
     CPluginsRegistry::QueryInstance()->ScanPlugins(wxString(plugin.c_str(), wxConvLibc));
     const std::string path = MakeDocument(MakeFolder(), megabytes * 1024 * 1024);
@@ -206,21 +146,21 @@ int main(int argc, char** argv)
         warmUp->Destroy();
         auto* bare = new wxScintilla(book);
         ResetPeak();
-        long before = CurrentKilobytes();
+        long before = StatusKilobytes("VmRSS:");
         auto start = Clock::now();
         FillBare(*bare, path);
         const double bareSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const long barePeak = PeakKilobytes() - before;
+        const long barePeak = StatusKilobytes("VmHWM:") - before;
         bare->Destroy();
 
         CEditorManager editors;
         editors.Initialize(book);
         ResetPeak();
-        before = CurrentKilobytes();
+        before = StatusKilobytes("VmRSS:");
         start = Clock::now();
         editors.Open(wxString(path.c_str(), wxConvLibc));
         const double openSeconds = std::chrono::duration<double>(Clock::now() - start).count();
-        const long openPeak = PeakKilobytes() - before;
+        const long openPeak = StatusKilobytes("VmHWM:") - before;
         CScintillaView* view = editors.GetCurrentScintillaView();
         std::printf("open %zu MB      time %8.1f ms  peak +%6ld MB   | bare control %8.1f ms  peak +%6ld MB"
                     "   | ratio time %.2f  memory %.2f\n",

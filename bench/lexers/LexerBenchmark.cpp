@@ -12,6 +12,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "common/BenchToolkit.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/wxScintilla.h"
 
@@ -146,13 +147,8 @@ double TimeColourise(wxScintilla& control, const std::function<void()>& select)
 int main(int argc, char** argv)
 {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 10;
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1; // the size argument is ours, not the toolkit's
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "bench_lexers needs a display (set DISPLAY)\n");
+    if (!bench::StartToolkit("bench_lexers", argv))
         return 1;
-    }
     {
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
         wxScintilla* control = new wxScintilla(frame);

@@ -19,6 +19,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "common/BenchToolkit.h"
 #include "panes/Notebook.h"
 
 namespace
@@ -70,22 +71,13 @@ CNotebook* MakeTopBook(wxFrame* frame, int tabs, const wxSize& size)
     return book;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "cannot initialise the GUI toolkit (is DISPLAY set?)\n");
+    if (!bench::StartToolkit("bench_notebook", argv))
         return 1;
-    }
     int rc = 0;
     {
         wxGUIEventLoop loop;

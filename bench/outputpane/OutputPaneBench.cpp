@@ -23,6 +23,7 @@
 #include <wx/sizer.h>
 #include <wx/stc/stc.h>
 
+#include "common/BenchToolkit.h"
 #include "panes/BuildLogView.h"
 #include "panes/ContextCandidate.h"
 #include "panes/PluginsOutput.h"
@@ -203,20 +204,11 @@ void CandidateFilter(wxFrame* frame, wxSizer* sizer)
 }
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "bench_outputpane needs a display (DISPLAY is not set)\n");
+    if (!bench::StartToolkit("bench_outputpane", argv))
         return 1;
-    }
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
+    bench::AnswerMessageBoxes();
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
     const std::string folder = MakeSuiteFolder();
     CPluginsRegistry::QueryInstance()->ScanPlugins(wxString(folder.c_str(), wxConvLibc));

@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/BenchToolkit.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/ConfigManager.h"
 #include "shell/MainFrm.h"
@@ -68,20 +69,11 @@ double Median(std::vector<double> values)
 }
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "bench_settings needs a display (DISPLAY is not set)\n");
+    if (!bench::StartToolkit("bench_settings", argv))
         return 1;
-    }
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
+    bench::AnswerMessageBoxes();
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
     if (!wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc")))

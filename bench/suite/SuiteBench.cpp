@@ -29,6 +29,8 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 
+#include "common/BenchToolkit.h"
+#include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
@@ -38,14 +40,11 @@
 
 namespace
 {
+using bench::FillBare;
+using bench::MakeFolder;
+using bench::ResetPeak;
+using bench::StatusKilobytes;
 using Clock = std::chrono::steady_clock;
-const int kChunk = 1024 * 1024;
-
-std::string MakeFolder()
-{
-    char pattern[] = "/tmp/quillmere-bench-XXXXXX";
-    return mkdtemp(pattern);
-}
 
 // C-like lines of 30 to 90 characters.
 std::string MakeDocument(const std::string& path, std::size_t bytes)
@@ -63,41 +62,6 @@ std::string MakeDocument(const std::string& path, std::size_t bytes)
         written += line.size();
     }
     return path;
-}
-
-long StatusKilobytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key)
-    {
-        if (key == field)
-        {
-            status >> value;
-            return value;
-        }
-        status.ignore(1 << 20, '\n');
-    }
-    return 0;
-}
-
-// Lets the peak start again from the present use.
-void ResetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-void FillBare(wxScintilla& control, const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chunk(kChunk);
-    control.SetUndoCollection(false);
-    control.ClearAll();
-    while (in.read(chunk.data(), kChunk) || in.gcount() > 0)
-        control.AppendTextRaw(chunk.data(), static_cast<int>(in.gcount()));
-    control.SetUndoCollection(true);
-    control.EmptyUndoBuffer();
 }
 
 struct SMeasure
@@ -209,18 +173,10 @@ int main(int argc, char** argv)
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
     const int keystrokes = argc > 2 ? std::atoi(argv[2]) : 300;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
-    wxApp::SetInstance(new wxApp);
-    int toolkitArgc = 1;
-    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "bench_suite needs a display (set DISPLAY)\n");
+    if (!bench::StartToolkit("bench_suite", argv))
         return 1;
-    }
+    bench::AnswerMessageBoxes();
     Display* display = XOpenDisplay(nullptr);
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
     // QM_BENCH_NO_SUITE set: the same runs without any plugin, to tell the
     // suite's share from the program's.
     wxString suite = wxT(QM_STAGE_DIR "/plugins/common");

@@ -15,6 +15,7 @@
 #include <wx/menu.h>
 #include <wx/xrc/xmlres.h>
 
+#include "common/BenchToolkit.h"
 #include "common/BenchSuite.h"
 #include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/LuaInterpreter.h"
@@ -69,20 +70,11 @@ std::vector<int> PluginItemIds(CMainFrm* frame)
 }
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
-    if (!std::getenv("DISPLAY"))
-    {
-        std::fprintf(stderr, "bench_updateui needs a display (DISPLAY is not set)\n");
+    if (!bench::StartToolkit("bench_updateui", argv))
         return 1;
-    }
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
-        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
-        return wxOK;
-    });
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-        return 1;
+    bench::AnswerMessageBoxes();
     wxXmlResource::Get()->InitAllHandlers();
     if (!wxXmlResource::Get()->Load(wxString(QM_STAGE_DIR "/rc/menu.xrc")))
         return 1;

@@ -16,6 +16,7 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
+#include "common/BenchToolkit.h"
 #include "panes/TextCtrl.h"
 #include "workspace/SymbolListCtrl.h"
 #include "workspace/SymbolView.h"
@@ -63,22 +64,13 @@ std::string Outline(int entries)
     return xml;
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 }
 
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "cannot initialise the GUI toolkit (is DISPLAY set?)\n");
+    if (!bench::StartToolkit("bench_symbolview", argv))
         return 1;
-    }
     const int entries = argc > 1 ? std::atoi(argv[1]) : 20000;
     int rc = 0;
     {

@@ -22,6 +22,7 @@
 #include <wx/frame.h>
 #include <wx/treectrl.h>
 
+#include "common/BenchToolkit.h"
 #include "panes/TextCtrl.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
@@ -173,22 +174,13 @@ void FileListBench(wxFrame* frame, const std::vector<std::string>& files)
     std::printf("ratio keystroke/loop: %.2f (goal <= 2)\n", keystroke.second / keystroke.first);
 }
 
-class BenchApp : public wxApp
-{
-public:
-    bool OnInit() override { return true; }
-};
 }
 
-int main(int argc, char** argv)
+int main(int, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    wxApp::SetInstance(new BenchApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
-    {
-        std::fprintf(stderr, "cannot initialise the GUI toolkit (is DISPLAY set?)\n");
+    if (!bench::StartToolkit("bench_workspace", argv))
         return 1;
-    }
     {
         wxGUIEventLoop loop;
         wxEventLoopActivator activate(&loop);

@@ -1,0 +1,36 @@
+#pragma once
+
+// Start-up shared by the benchmarks that need a display.
+#include <cstdio>
+#include <wx/app.h>
+#include <wx/init.h>
+
+#include "shell/MessageBox.h"
+
+namespace bench
+{
+// Brings the toolkit up. The arguments after the program name are the
+// benchmark's own (sizes, counts), so the toolkit sees none of them. False,
+// with one line naming the benchmark, when there is no display.
+inline bool StartToolkit(const char* name, char** argv)
+{
+    wxApp::SetInstance(new wxApp);
+    int toolkitArgc = 1;
+    if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
+    {
+        std::fprintf(stderr, "%s needs a display (set DISPLAY)\n", name);
+        return false;
+    }
+    return true;
+}
+
+// A message box would wait for a click that never comes: its text goes to
+// stderr and the run goes on.
+inline void AnswerMessageBoxes()
+{
+    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
+        std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
+        return wxOK;
+    });
+}
+}
