@@ -13,25 +13,10 @@
 
 namespace
 {
-class RelationView : public testing::Test
+class RelationView : public wstest::ViewInFrame<CRelationView>
 {
 protected:
-    void SetUp() override
-    {
-        wstest::ResetCalls();
-        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("Relation view test"), wxPoint(80, 80), wxSize(360, 300));
-        m_view = new CRelationView(m_frame, wxT("Relation"), wxID_ANY);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_view, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        qmtest::PumpPending();
-    }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        qmtest::PumpPending();
-    }
+    RelationView() : ViewInFrame(wxT("Relation"), wxPoint(80, 80), wxSize(360, 300)) {}
 
     // The tree as "file[hit;hit]" per file node.
     wxString Tree()
@@ -58,9 +43,6 @@ protected:
         wxTreeEvent activated(wxEVT_TREE_ITEM_ACTIVATED, m_view->GetTree(), node);
         m_view->GetTree()->GetEventHandler()->ProcessEvent(activated);
     }
-
-    wxFrame* m_frame = nullptr;
-    CRelationView* m_view = nullptr;
 };
 }
 

@@ -12,26 +12,10 @@
 
 namespace
 {
-class SnippetView : public testing::Test
+class SnippetView : public wstest::ViewInFrame<CSnippetView>
 {
 protected:
-    void SetUp() override
-    {
-        wstest::ResetCalls();
-        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("Snippet view test"), wxPoint(60, 60), wxSize(360, 300));
-        m_view = new CSnippetView(m_frame, wxT("Snippet"), wxID_ANY);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_view, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        m_frame->Raise();
-        qmtest::PumpPending();
-    }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        qmtest::PumpPending();
-    }
+    SnippetView() : ViewInFrame(wxT("Snippet"), wxPoint(60, 60), wxSize(360, 300)) {}
 
     // Presses on a row of the list with real pointer input.
     void PressRow(notebooktest::RealInput& input, long row, int dx)
@@ -42,9 +26,6 @@ protected:
         input.Button(notebooktest::RealInput::Left, true);
         input.Button(notebooktest::RealInput::Left, false);
     }
-
-    wxFrame* m_frame = nullptr;
-    CSnippetView* m_view = nullptr;
 };
 }
 

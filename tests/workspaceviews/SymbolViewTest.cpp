@@ -28,26 +28,10 @@ const char* const kOutline = "<outline>"
                              "</class>"
                              "</outline>";
 
-class SymbolView : public testing::Test
+class SymbolView : public wstest::ViewInFrame<CSymbolView>
 {
 protected:
-    void SetUp() override
-    {
-        wstest::ResetCalls();
-        m_frame = new wxFrame(nullptr, wxID_ANY, wxT("Symbol view test"), wxPoint(40, 40), wxSize(320, 420));
-        m_view = new CSymbolView(m_frame, wxT("Symbol"), wxID_ANY);
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        sizer->Add(m_view, 1, wxEXPAND);
-        m_frame->SetSizer(sizer);
-        m_frame->Show();
-        m_frame->Raise();
-        qmtest::PumpPending();
-    }
-    void TearDown() override
-    {
-        m_frame->Destroy();
-        qmtest::PumpPending();
-    }
+    SymbolView() : ViewInFrame(wxT("Symbol"), wxPoint(40, 40), wxSize(320, 420)) {}
 
     std::vector<wxString> Rows() { return wstest::Rows(m_view->GetList()); }
     wxString Selected()
@@ -74,8 +58,6 @@ protected:
         ASSERT_TRUE(qmtest::PumpUntil([filter] { return wxWindow::FindFocus() == filter; }));
     }
 
-    wxFrame* m_frame = nullptr;
-    CSymbolView* m_view = nullptr;
 };
 
 wxString Names(const std::vector<wxString>& rows)

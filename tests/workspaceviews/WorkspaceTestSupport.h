@@ -1,9 +1,14 @@
 #pragma once
 
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include <wx/frame.h>
+#include <wx/sizer.h>
 #include <wx/string.h>
+
+#include "support/TestSupport.h"
 
 class wxButton;
 class wxDialog;
@@ -43,6 +48,43 @@ wxWindow* FindTopLevel(const std::function<bool(wxWindow*)>& matches);
 
 // Saves what the screen shows of a window as a PNG among the test artefacts.
 void SaveScreenshot(wxWindow* window, const wxString& name);
+
+// One view alone in a shown frame of its own, with the recording fixtures
+// reset: the fixture of each view's tests.
+template <class View>
+class ViewInFrame : public testing::Test
+{
+protected:
+    ViewInFrame(const wxString& caption, const wxPoint& at, const wxSize& size)
+        : m_caption(caption), m_at(at), m_size(size)
+    {
+    }
+    void SetUp() override
+    {
+        ResetCalls();
+        m_frame = new wxFrame(nullptr, wxID_ANY, m_caption + wxT(" view test"), m_at, m_size);
+        m_view = new View(m_frame, m_caption, wxID_ANY);
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        sizer->Add(m_view, 1, wxEXPAND);
+        m_frame->SetSizer(sizer);
+        m_frame->Show();
+        m_frame->Raise();
+        qmtest::PumpPending();
+    }
+    void TearDown() override
+    {
+        m_frame->Destroy();
+        qmtest::PumpPending();
+    }
+
+    wxFrame* m_frame = nullptr;
+    View* m_view = nullptr;
+
+private:
+    const wxString m_caption;
+    const wxPoint m_at;
+    const wxSize m_size;
+};
 }
 
 template <class Dialog>
