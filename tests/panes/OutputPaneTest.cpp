@@ -65,8 +65,11 @@ protected:
         qmtest::PumpPending();
         input.Button(RealInput::Left, true);
         input.Button(RealInput::Left, false);
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return CGlobalWindows::IsOutputPaneVisible() == shownAfter; },
-                                      std::chrono::seconds(10)))
+        // The pane may already be as asked (a page switch): the clicked
+        // button's own state tells that the click has arrived.
+        EXPECT_TRUE(qmtest::PumpUntil(
+            [&] { return CGlobalWindows::IsOutputPaneVisible() == shownAfter && strip->GetToolToggled(id) == shownAfter; },
+            std::chrono::seconds(10)))
             << caption;
         qmtest::PumpPending();
     }
