@@ -16,16 +16,6 @@ Accessor::~Accessor()
     Flush();
 }
 
-bool Accessor::Match(Sci_Position pos, const char* s) const
-{
-    for (; *s; ++s, ++pos)
-    {
-        if (SafeGetCharAt(pos, 0) != *s)
-            return false;
-    }
-    return true;
-}
-
 int Accessor::StyleAt(Sci_Position pos) const
 {
     if (pos >= static_cast<Sci_Position>(m_styleStart) && pos < static_cast<Sci_Position>(m_styleStart + m_used))
@@ -50,7 +40,7 @@ void Accessor::Grow(std::size_t size)
         m_styles.resize(std::max(size, m_styles.size() * 2));
 }
 
-void Accessor::ColourTo(Sci_PositionU pos, int style)
+void Accessor::ColourToAnyRange(Sci_PositionU pos, int style)
 {
     // A segment that ends before it starts is empty; the writer only moves forward.
     if (pos + 1 <= m_startSeg || m_startSeg < m_styleStart)

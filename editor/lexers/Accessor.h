@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 #include "editor/lexers/LexDocument.h"
+#include "editor/lexers/LineEnds.h"
 
 // What a lexer sees of its document: characters, styles, lines, fold levels
 // and properties, plus the running "colour up to here" writer. Styles written
@@ -28,10 +30,20 @@ public:
     {
         return (pos >= 0 && pos < m_length) ? m_text[pos] : chDefault;
     }
-    bool Match(Sci_Position pos, const char* s) const;
     // The document's bytes from pos on, for lexers that scan for a byte.
     const char* Bytes(Sci_Position pos) const { return m_text + pos; }
     Sci_Position Length() const { return m_length; }
+
+    // Whether the byte at pos ends a line; nothing outside the document does.
+    bool IsLineEnd(Sci_Position pos) const
+    {
+        return pos >= 0 && pos < m_length && LineEnds::IsLineEnd(m_text, m_length, pos);
+    }
+    // The first line end in [from, end), or end when there is none (end <= Length()).
+    Sci_Position NextLineEnd(Sci_Position from, Sci_Position end) const
+    {
+        return LineEnds::NextLineEnd(m_text, m_length, from, end);
+    }
 
     // The style at pos, under the style mask of the current run.
     int StyleAt(Sci_Position pos) const;
@@ -48,13 +60,33 @@ public:
     // Begins styling at start; styles are read back under mask.
     void StartAt(Sci_PositionU start, int mask = 0xFF);
     void StartSegment(Sci_PositionU pos) { m_startSeg = pos; }
-    Sci_PositionU GetStartSegment() const { return m_startSeg; }
     // Styles the characters from the segment start up to and including pos.
-    void ColourTo(Sci_PositionU pos, int style);
+    void ColourTo(Sci_PositionU pos, int style)
+    {
+        // Lexers colour run after run, each starting where the last one ended:
+        // that case writes straight on; every other takes the general path.
+        if (pos >= m_startSeg && m_startSeg == m_styleStart + m_used && static_cast<Sci_Position>(pos) < m_length)
+            Append(pos + 1 - m_styleStart, style);
+        else
+            ColourToAnyRange(pos, style);
+    }
     // Hands the styles written so far to the document.
     void Flush();
 
 private:
+    // Styles the buffer from m_used up to to, and moves the segment start there.
+    void Append(std::size_t to, int style)
+    {
+        if (to > m_styles.size())
+            Grow(to);
+        if (to - m_used == 1)
+            m_styles[m_used] = static_cast<char>(style);
+        else
+            std::memset(m_styles.data() + m_used, style, to - m_used);
+        m_used = to;
+        m_startSeg = static_cast<Sci_PositionU>(m_styleStart + to);
+    }
+    void ColourToAnyRange(Sci_PositionU pos, int style);
     void Grow(std::size_t size);
 
     LexDocument& m_document;

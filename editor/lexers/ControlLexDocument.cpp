@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <wx/stc/stc.h>
 
+#include "editor/lexers/LineEnds.h"
+
 ControlLexDocument::ControlLexDocument(wxStyledTextCtrl& control)
     : m_control(control), m_text(control.GetCharacterPointer()), m_length(control.GetLength())
 {
@@ -34,19 +36,13 @@ void ControlLexDocument::ExtendCache(Sci_Position line) const
     }
     while (!m_cacheComplete && !InCache(line))
     {
-        // The next line starts after the next line feed, or after a carriage
-        // return not followed by one.
-        Sci_Position pos = m_lineStarts.back();
-        while (pos < m_length && m_text[pos] != '\n' && m_text[pos] != '\r')
-            ++pos;
-        if (pos >= m_length)
+        const Sci_Position end = LineEnds::NextLineEnd(m_text, m_length, m_lineStarts.back(), m_length);
+        if (end >= m_length)
         {
             m_cacheComplete = true;
             break;
         }
-        if (m_text[pos] == '\r' && pos + 1 < m_length && m_text[pos + 1] == '\n')
-            ++pos;
-        m_lineStarts.push_back(pos + 1);
+        m_lineStarts.push_back(end + 1);
     }
 }
 

@@ -55,7 +55,7 @@ void ColouriseFifDoc(Sci_PositionU startPos, Sci_Position length, int, WordList*
             styler.ColourTo(i, SCLEX_FIF_SCOPE);
             state = ']';
         }
-        else if (OutputLexing::IsLineEnd(styler, static_cast<Sci_Position>(i)))
+        else if (styler.IsLineEnd(static_cast<Sci_Position>(i)))
         {
             styler.ColourTo(i, LineEndStyle(state));
             state = kUnset;

@@ -63,7 +63,7 @@ void ColouriseSvnDoc(Sci_PositionU startPos, Sci_Position length, int, WordList*
     {
         line[collected++] = styler[static_cast<Sci_Position>(i)];
         // Longer lines are classified in pieces of one buffer each.
-        if (OutputLexing::IsLineEnd(styler, static_cast<Sci_Position>(i)) || collected == kLineBufferSize - 1)
+        if (styler.IsLineEnd(static_cast<Sci_Position>(i)) || collected == kLineBufferSize - 1)
         {
             line[collected] = '\0';
             styler.ColourTo(i, ClassifySvnLine(line, collected));

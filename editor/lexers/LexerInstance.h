@@ -22,7 +22,6 @@ public:
 
     // Returns whether the list changed; numbers outside 0-8 are ignored.
     bool SetWordList(int index, const char* words);
-    const WordList& GetWordList(int index) const { return m_lists[index]; }
 
     // Colours [start, start + length) and, when fold is set, folds it.
     void Run(LexDocument& document, Sci_PositionU start, Sci_Position length, int initStyle, bool fold);

@@ -22,7 +22,6 @@ public:
     int GetLanguage() const { return m_language; }
     const char* GetName() const { return m_name; }
     int GetStyleBitsNeeded() const { return m_styleBits; }
-    bool CanFold() const { return m_fold != nullptr; }
 
     int GetNumWordLists() const { return m_wordListCount; }
     // The list names, one a line, as the editing component reports them.

@@ -1,6 +1,5 @@
 #include "editor/lexers/OutputLexing.h"
 
-#include <cstring>
 #include <string>
 
 #include "editor/lexers/LexerIds.h"
@@ -8,29 +7,6 @@
 namespace OutputLexing
 {
 const char* const wordListNames[] = {"Internal Commands", "External Commands", nullptr};
-
-namespace
-{
-// The position of the next line end at or after from (end when none): a line
-// feed, or a carriage return not followed by one.
-Sci_PositionU NextLineEnd(const Accessor& styler, Sci_PositionU from, Sci_PositionU end)
-{
-    const char* base = styler.Bytes(0);
-    const char* p = base + from;
-    const char* last = base + end;
-    const char* lf = static_cast<const char*>(std::memchr(p, '\n', last - p));
-    const char* limit = lf ? lf : last;
-    for (const char* cr = static_cast<const char*>(std::memchr(p, '\r', limit - p)); cr;
-         cr = static_cast<const char*>(std::memchr(cr + 1, '\r', limit - cr - 1)))
-    {
-        if (IsLineEnd(styler, static_cast<Sci_Position>(cr - base)))
-            return static_cast<Sci_PositionU>(cr - base);
-        if (cr + 1 >= limit)
-            break;
-    }
-    return lf ? static_cast<Sci_PositionU>(lf - base) : end;
-}
-}
 
 void ColouriseHookedLines(OutputColourFunction hook, Sci_PositionU startPos, Sci_Position length, Accessor& styler)
 {
@@ -43,7 +19,8 @@ void ColouriseHookedLines(OutputColourFunction hook, Sci_PositionU startPos, Sci
         end = static_cast<Sci_PositionU>(styler.Length());
     for (Sci_PositionU lineStart = startPos; lineStart < end;)
     {
-        const Sci_PositionU i = NextLineEnd(styler, lineStart, end);
+        const Sci_PositionU i = static_cast<Sci_PositionU>(
+            styler.NextLineEnd(static_cast<Sci_Position>(lineStart), static_cast<Sci_Position>(end)));
         if (i >= end)
             break; // a last line without a line end keeps its styles
         if (!hook)

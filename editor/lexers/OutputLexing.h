@@ -6,13 +6,6 @@
 // What the line-oriented output lexers share.
 namespace OutputLexing
 {
-// Whether pos ends a line: a line feed, or a carriage return not followed by one.
-inline bool IsLineEnd(const Accessor& styler, Sci_Position pos)
-{
-    const char c = styler[pos];
-    return c == '\n' || (c == '\r' && styler.SafeGetCharAt(pos + 1, 0) != '\n');
-}
-
 // The names of the two keyword lists the output lexers declare (and never read).
 extern const char* const wordListNames[];
 

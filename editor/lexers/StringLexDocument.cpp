@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "editor/lexers/LexerIds.h"
+#include "editor/lexers/LineEnds.h"
 
 StringLexDocument::StringLexDocument(std::string text)
     : m_text(std::move(text)), m_styles(m_text.size(), 0)
@@ -11,12 +12,9 @@ StringLexDocument::StringLexDocument(std::string text)
     // Lines as the editing component sees them: CR LF, LF and a lone CR each end one.
     m_lineStarts.push_back(0);
     const Sci_Position length = Length();
-    for (Sci_Position i = 0; i < length; ++i)
-    {
-        const char c = m_text[i];
-        if (c == '\n' || (c == '\r' && (i + 1 >= length || m_text[i + 1] != '\n')))
-            m_lineStarts.push_back(i + 1);
-    }
+    for (Sci_Position end = LineEnds::NextLineEnd(Text(), length, 0, length); end < length;
+         end = LineEnds::NextLineEnd(Text(), length, end + 1, length))
+        m_lineStarts.push_back(end + 1);
     m_levels.assign(m_lineStarts.size(), QM_FOLDLEVELBASE);
 }
 

@@ -4,7 +4,10 @@
 
 // A cursor over the range being styled, one byte at a time, that remembers the
 // current state (style) and colours each run when the state changes.
-// ch, chPrev and chNext are bytes (0-255); past the range they read as blanks.
+// ch, chPrev and chNext are bytes (0-255); chNext reads on past the range, 0
+// past the document, and once the cursor has left the range all three are blanks.
+// The bytes come straight from the document's text block: the cursor is the
+// inner loop of its lexers.
 class StyleContext
 {
 public:
@@ -13,8 +16,6 @@ public:
     StyleContext& operator=(const StyleContext&) = delete;
 
     Sci_PositionU currentPos;
-    Sci_Position currentLine;
-    bool atLineStart;
     bool atLineEnd;
     int state;
     int chPrev;
@@ -22,30 +23,38 @@ public:
     int chNext;
 
     bool More() const { return currentPos < m_endPos; }
-    void Forward();
-    void Forward(int n);
+    void Forward()
+    {
+        if (currentPos < m_endPos)
+        {
+            if (atLineEnd)
+                FindLineEnd(currentPos + 1);
+            chPrev = ch;
+            ++currentPos;
+            ch = chNext;
+            chNext = ByteAt(currentPos + 1);
+            atLineEnd = currentPos >= m_lineEnd;
+        }
+        else
+            LeaveRange();
+    }
     // Colours the run before the current character with the state, then switches.
     void SetState(int newState);
-    void ForwardSetState(int newState);
     // Changes the state of the run in progress without colouring.
     void ChangeState(int newState) { state = newState; }
     // Colours the rest of the range with the state.
     void Complete();
 
-    Sci_PositionU EndPos() const { return m_endPos; }
-    int GetRelative(Sci_Position n) const
-    {
-        return static_cast<unsigned char>(m_styler.SafeGetCharAt(static_cast<Sci_Position>(currentPos) + n, 0));
-    }
-    bool Match(char c0) const { return ch == static_cast<unsigned char>(c0); }
-    bool Match(char c0, char c1) const { return Match(c0) && chNext == static_cast<unsigned char>(c1); }
-
 private:
-    void ReadNext();
-    void FindLineEnd();
+    int ByteAt(Sci_PositionU pos) const { return pos < m_length ? static_cast<unsigned char>(m_text[pos]) : 0; }
+    // The end of the line holding pos: its last character, or the document's
+    // length for a last line without a line end.
+    void FindLineEnd(Sci_PositionU pos);
+    void LeaveRange();
 
     Accessor& m_styler;
+    const char* m_text;
+    Sci_PositionU m_length;
     Sci_PositionU m_endPos;
-    Sci_Position m_lineStartNext;
-    Sci_Position m_lineEndPos;
+    Sci_PositionU m_lineEnd;
 };

@@ -1,5 +1,6 @@
 // The program's lexers on in-memory documents: style runs and fold levels for
 // small texts, with LF and CR LF line ends.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include "LexerTestSupport.h"
@@ -9,6 +10,7 @@
 #include "editor/lexers/LexerInstance.h"
 #include "editor/lexers/LexerModule.h"
 #include "editor/lexers/LexerModules.h"
+#include "editor/lexers/LineEnds.h"
 #include "editor/lexers/WordList.h"
 
 using lextest::Colour;
@@ -23,7 +25,8 @@ struct Case
     const char* styles;
 };
 
-// Checks each case as written and, for line-based lexers, with CR LF line ends.
+// Checks each case as written and, for line-based lexers, with CR LF line ends
+// and with lone CR line ends.
 void ExpectStyles(int lexer, const std::vector<Case>& cases, const std::map<int, std::string>& lists = {},
                   bool alsoCrLf = true)
 {
@@ -35,8 +38,28 @@ void ExpectStyles(int lexer, const std::vector<Case>& cases, const std::map<int,
             const std::string crlf = lextest::WithCrLf(c.text);
             EXPECT_EQ(Colour({lexer, crlf, lists, {}}), lextest::StylesWithCrLf(c.text, c.styles))
                 << "CR LF text: " << c.text;
+            EXPECT_EQ(Colour({lexer, lextest::WithCr(c.text), lists, {}}), c.styles) << "CR text: " << c.text;
         }
     }
+}
+
+// Checks that colouring [start, end), with the style a whole run left before
+// start, styles that part as the whole run did (and nothing else).
+void ExpectRangeAsWhole(int lexer, const std::string& text, Sci_Position start, Sci_Position end,
+                        const std::map<int, std::string>& lists = {})
+{
+    StringLexDocument document(text);
+    lextest::RunWhole(document, {lexer, text, lists, {}});
+    const std::string whole = lextest::StyleString(document);
+    const int initStyle = document.StyleAt(start - 1);
+    document.FillStyles(0);
+    LexerInstance instance(*LexerCatalogue::Find(lexer));
+    for (const auto& list : lists)
+        instance.SetWordList(list.first, list.second.c_str());
+    instance.Run(document, static_cast<Sci_PositionU>(start), end - start, initStyle, false);
+    EXPECT_EQ(lextest::StyleString(document),
+              std::string(start, '0') + whole.substr(start, end - start) + std::string(text.size() - end, '0'))
+        << "text: " << text << " from " << start << " to " << end;
 }
 
 int BuildingHook(int, const char* line, unsigned int&, unsigned int&)
@@ -70,6 +93,62 @@ const int W = QM_FOLDLEVELWHITEFLAG;
 const int B = QM_FOLDLEVELBASE;
 }
 
+// ---- the framework ----
+
+TEST(LineEnds, LfCrLfAndALoneCrEachEndALine)
+{
+    struct LineEndCase
+    {
+        const char* text;
+        Sci_Position from;
+        Sci_Position end;
+        Sci_Position expected;
+    };
+    const std::vector<LineEndCase> cases = {
+        {"ab\ncd", 0, 6, 2},    {"ab\r\ncd", 0, 6, 3}, {"ab\rcd", 0, 5, 2},   {"ab\r", 0, 3, 2},
+        {"a\rb\nc", 0, 5, 1},   {"\r\r\n", 0, 3, 0},   {"\r\r\n", 1, 3, 2}, {"abc", 0, 3, 3},
+        {"ab\ncd\n", 3, 6, 5}, {"ab\n", 3, 3, 3},
+        // A carriage return just before the end is judged by the byte past it.
+        {"ab\r\ncd", 0, 3, 3}, {"ab\rcd", 0, 3, 2},
+    };
+    for (const LineEndCase& c : cases)
+    {
+        const Sci_Position length = static_cast<Sci_Position>(std::strlen(c.text));
+        EXPECT_EQ(LineEnds::NextLineEnd(c.text, length, c.from, c.end), c.expected)
+            << "text: " << c.text << " from " << c.from << " to " << c.end;
+        for (Sci_Position pos = c.from; pos < c.expected; ++pos)
+        {
+            EXPECT_FALSE(LineEnds::IsLineEnd(c.text, length, pos)) << c.text << " at " << pos;
+        }
+        if (c.expected < c.end)
+        {
+            EXPECT_TRUE(LineEnds::IsLineEnd(c.text, length, c.expected)) << c.text << " at " << c.expected;
+        }
+    }
+}
+
+TEST(StringLexDocument, LinesStartAfterEachLineEnd)
+{
+    const std::vector<std::pair<std::string, std::vector<Sci_Position>>> cases = {
+        {"", {0}},
+        {"a", {0}},
+        {"a\nb\r\nc\rd", {0, 2, 5, 7}},
+        {"\r", {0, 1}},
+        {"a\r\n", {0, 3}},
+        {"\r\r\n\n", {0, 1, 3, 4}},
+    };
+    for (const auto& c : cases)
+    {
+        const StringLexDocument document(c.first);
+        std::vector<Sci_Position> starts;
+        for (Sci_Position line = 0; line < document.LineCount(); ++line)
+            starts.push_back(document.LineStart(line));
+        EXPECT_EQ(starts, c.second) << c.first;
+        for (Sci_Position line = 0; line < document.LineCount(); ++line)
+            EXPECT_EQ(document.LineFromPosition(document.LineStart(line)), line) << c.first;
+    }
+}
+
 TEST(LexerCatalogue, FindsEachLexerByNumberAndName)
 {
     const std::vector<std::pair<int, const char*>> lexers = {
@@ -95,7 +174,7 @@ TEST(GccLexer, CompleteLinesAreOutputAndAnUnfinishedLastLineKeepsItsStyle)
 {
     for (int lexer : {SCLEX_GCC, SCLEX_CPPCHECK})
     {
-        for (const std::string& eol : {std::string("\n"), std::string("\r\n")})
+        for (const std::string& eol : {std::string("\n"), std::string("\r\n"), std::string("\r")})
         {
             const std::string text = "make[1]: Entering directory '/src'" + eol + "cc -c a.c" + eol + "partial";
             StringLexDocument document(text);
@@ -107,6 +186,18 @@ TEST(GccLexer, CompleteLinesAreOutputAndAnUnfinishedLastLineKeepsItsStyle)
                 EXPECT_EQ(document.GetLevel(line), B) << lexer;
         }
     }
+}
+
+TEST(GccLexer, ARangeEndingBetweenCrAndLfHasNoCompleteLine)
+{
+    const std::string text = "ab\r\ncd\n";
+    StringLexDocument document(text);
+    document.FillStyles(9);
+    LexerInstance lexer(lmGcc);
+    lexer.Run(document, 0, 3, 0, false);
+    EXPECT_EQ(lextest::StyleString(document), "9999999");
+    lexer.Run(document, 0, 4, 0, false);
+    EXPECT_EQ(lextest::StyleString(document), "5555999");
 }
 
 TEST(GccLexer, HookMarksAFileLinkSpanWithinTheLine)
@@ -238,6 +329,16 @@ TEST(AbapLexer, RestylingInsideAPhraseStartsAgainAtItsFirstWord)
     EXPECT_EQ(restyled.substr(0, text.size() - second), whole.substr(0, text.size() - second));
 }
 
+TEST(AbapLexer, ARangeStartingInsideALineGoesOnAsAWholeRun)
+{
+    for (const std::string& eol : {std::string("\n"), std::string("\r\n"), std::string("\r")})
+    {
+        const std::string text = "* a comment" + eol + "x = 'it''s'. \"note" + eol + "data y.";
+        for (Sci_Position start : {4, 13, 15, 19, 22})
+            ExpectRangeAsWhole(SCLEX_ABAP, text, start, static_cast<Sci_Position>(text.size()), kAbapLists);
+    }
+}
+
 TEST(AbapLexer, ARangeEndingInsideAWordLeavesItAnIdentifier)
 {
     StringLexDocument document("endif.");
@@ -340,6 +441,32 @@ TEST(BibLexer, AnEntryAtTheStartOfALineIsARecordWithLfAndCrLf)
     EXPECT_EQ(Colour({SCLEX_BIBTEX, "x\n@book{k,\n", kBibFields, {}}), "00" "55555389" "0");
     EXPECT_EQ(Colour({SCLEX_BIBTEX, "x\r\n@book{k,\r\n", kBibFields, {}}), "000" "55555389" "00");
     EXPECT_EQ(Colour({SCLEX_BIBTEX, "% c\n@book{k,\n", kBibFields, {}}), "4449" "55555389" "0");
+}
+
+TEST(BibLexer, ALoneCrEndsALineAndTheLastLineNeedsNoLineEnd)
+{
+    ExpectStyles(SCLEX_BIBTEX,
+                 {
+                     {"% note\r@x{k,\r", "444444" "9" "55389" "0"},
+                     {"@book{k, title = \"x\ry\"}\r", "555553899666669197777730"},
+                     {"% c", "444"},
+                     {"x = \"a", "091977"},
+                 },
+                 kBibFields, false);
+}
+
+TEST(BibLexer, ARangeStartingOrEndingInsideALineStylesAsAWholeRun)
+{
+    for (const std::string& eol : {std::string("\n"), std::string("\r\n"), std::string("\r")})
+    {
+        const std::string text = "% note here" + eol + "@x{k," + eol + "% more";
+        const Sci_Position length = static_cast<Sci_Position>(text.size());
+        for (Sci_Position start : {4, 10, 11})
+            ExpectRangeAsWhole(SCLEX_BIBTEX, text, start, length, kBibFields);
+        // A range ending inside the comment leaves no line end in it.
+        ExpectRangeAsWhole(SCLEX_BIBTEX, text, 1, 6, kBibFields);
+        ExpectRangeAsWhole(SCLEX_BIBTEX, text, 1, length - 2, kBibFields);
+    }
 }
 
 TEST(BibLexer, EntriesFoldAndEmptyLinesAreWhiteWhenCompact)

@@ -56,6 +56,17 @@ std::string WithCrLf(const std::string& text)
     return result;
 }
 
+std::string WithCr(const std::string& text)
+{
+    std::string result = text;
+    for (char& c : result)
+    {
+        if (c == '\n')
+            c = '\r';
+    }
+    return result;
+}
+
 std::string StylesWithCrLf(const std::string& text, const std::string& styles)
 {
     std::string result;

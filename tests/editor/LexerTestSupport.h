@@ -33,4 +33,7 @@ std::vector<int> FoldLevels(const Job& job);
 // takes the style of the line end after it.
 std::string WithCrLf(const std::string& text);
 std::string StylesWithCrLf(const std::string& text, const std::string& styles);
+
+// The same text with each line feed a lone carriage return (styles stay as they are).
+std::string WithCr(const std::string& text);
 }

@@ -1,8 +1,10 @@
 // The editing control in a real window: the program's lexers selected by
-// number, name and raw message, the typed character in notification events,
+// number, name and raw message and run on the control's text as on a string,
+// the typed character in notification events,
 // the fixed call-tip place and the checked raw message senders.
 #include <climits>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -12,7 +14,10 @@
 
 #include "editor/NativeWindow.h"
 #include "editor/ScintillaMessages.h"
+#include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerIds.h"
+#include "editor/lexers/LexerInstance.h"
+#include "editor/lexers/StringLexDocument.h"
 #include "editor/wxScintilla.h"
 #include "support/TestSupport.h"
 
@@ -44,6 +49,14 @@ protected:
         return styles;
     }
 
+    std::vector<int> FoldLevels()
+    {
+        std::vector<int> levels;
+        for (int line = 0; line < m_ctrl->GetLineCount(); ++line)
+            levels.push_back(m_ctrl->GetFoldLevel(line));
+        return levels;
+    }
+
     wxWindow* CallTipWindow()
     {
         for (wxWindow* child : m_ctrl->GetChildren())
@@ -60,6 +73,79 @@ protected:
 
 const char* kBibText = "@book{k,\n  title = {A},\n}\n";
 const char* kBibStyles = "55555389099666669193939030";
+
+std::string WithLineEnds(const std::string& text, const std::string& eol)
+{
+    std::string result;
+    for (char c : text)
+        result += c == '\n' ? eol : std::string(1, c);
+    return result;
+}
+
+// The styles and fold levels a whole run of the lexer leaves on text held in a string.
+std::pair<std::string, std::vector<int>> RunOnString(int lexer, const std::string& text,
+                                                     const std::map<int, const char*>& lists)
+{
+    StringLexDocument document(text);
+    LexerInstance instance(*LexerCatalogue::Find(lexer));
+    for (const auto& list : lists)
+        instance.SetWordList(list.first, list.second);
+    instance.Run(document, 0, document.Length(), 0, true);
+    std::string styles;
+    for (char style : document.Styles())
+        styles += static_cast<char>('0' + style);
+    std::vector<int> levels;
+    for (Sci_Position line = 0; line < document.LineCount(); ++line)
+        levels.push_back(document.GetLevel(line));
+    return {styles, levels};
+}
+}
+
+TEST_F(ScintillaControl, OwnLexersRunOnTheControlAsOnAStringAlsoFromAnEditedLine)
+{
+    struct Subject
+    {
+        int lexer;
+        std::map<int, const char*> lists;
+        const char* text;
+        const char* insertedLine;
+        int atLine;
+    };
+    const std::vector<Subject> subjects = {
+        {SCLEX_FIF, {}, "-proj\nfile.c\n  1: [f] a\n  2: b\n=\n", "other.c\n", 3},
+        {SCLEX_ABAP,
+         {{0, "call~function if endif"}, {2, "if"}, {3, "endif"}},
+         "* c\n* d\nif a = 1.\n  call function 'F'\n    exporting a = 1.\nendif.\nx",
+         "y = 2.\n",
+         3},
+        {SCLEX_BIBTEX, {{0, "title"}}, "@book{x,\n  title = {A},\n}\n\n@book{y,\n}\n% c", "% note\n", 4},
+    };
+    m_ctrl->SetProperty(wxT("fold"), wxT("1"));
+    for (const Subject& subject : subjects)
+    {
+        for (const std::string& eol : {std::string("\n"), std::string("\r\n"), std::string("\r")})
+        {
+            m_ctrl->SetLexer(subject.lexer);
+            for (const auto& list : subject.lists)
+                m_ctrl->SetKeyWords(list.first, wxString::FromUTF8(list.second));
+            std::string text = WithLineEnds(subject.text, eol);
+            m_ctrl->SetTextRaw(text.c_str());
+            m_ctrl->Colourise(0, -1);
+            auto expected = RunOnString(subject.lexer, text, subject.lists);
+            EXPECT_EQ(Styles(), expected.first) << subject.lexer << " " << eol.size();
+            EXPECT_EQ(FoldLevels(), expected.second) << subject.lexer << " " << eol.size();
+
+            // The line-start cache of the run then begins at the edited line.
+            const std::string inserted = WithLineEnds(subject.insertedLine, eol);
+            const int at = m_ctrl->PositionFromLine(subject.atLine);
+            m_ctrl->InsertTextRaw(at, inserted.c_str());
+            m_ctrl->Colourise(at, -1);
+            text.insert(static_cast<std::size_t>(at), inserted);
+            expected = RunOnString(subject.lexer, text, subject.lists);
+            EXPECT_EQ(Styles(), expected.first) << subject.lexer << " edited " << eol.size();
+            EXPECT_EQ(FoldLevels(), expected.second) << subject.lexer << " edited " << eol.size();
+        }
+    }
 }
 
 TEST_F(ScintillaControl, OwnLexerByNumberStylesOnColourise)
