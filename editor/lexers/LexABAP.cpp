@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "editor/lexers/CharacterSet.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/lexers/LexerModules.h"
 
@@ -21,10 +22,9 @@ enum ListIndex
     kUser1 = 4
 };
 
-bool IsAsciiLetter(int c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+constexpr CharacterSet kWordChars("_-", CharacterSet::kLetters | CharacterSet::kDigits);
+constexpr CharacterSet kWordStarts("_", CharacterSet::kLetters);
+constexpr CharacterSet kOperators("%^&*()-+=|{}[]:;<>,/?!.~");
 
 bool IsDigit(int c)
 {
@@ -33,12 +33,12 @@ bool IsDigit(int c)
 
 bool IsWordChar(int c)
 {
-    return IsAsciiLetter(c) || IsDigit(c) || c == '_' || c == '-';
+    return kWordChars.Contains(c);
 }
 
 bool IsWordStart(int c)
 {
-    return IsAsciiLetter(c) || c == '_';
+    return kWordStarts.Contains(c);
 }
 
 bool IsWhite(int c)
@@ -48,7 +48,7 @@ bool IsWhite(int c)
 
 bool IsOperator(int c)
 {
-    return c != 0 && std::strchr("%^&*()-+=|{}[]:;<>,/?!.~", c) != nullptr;
+    return kOperators.Contains(c);
 }
 
 char Lower(int c)
@@ -63,10 +63,7 @@ bool IsWordState(int state)
 
 bool AtLineStart(const Accessor& styler, Sci_Position pos)
 {
-    if (pos <= 0)
-        return true;
-    const char before = styler[pos - 1];
-    return before == '\n' || (before == '\r' && styler.SafeGetCharAt(pos, 0) != '\n');
+    return pos <= 0 || styler.IsLineEnd(pos - 1);
 }
 
 // A keyword phrase may run over line ends, so styling that resumes after one
@@ -85,8 +82,8 @@ class AbapColouriser
 {
 public:
     AbapColouriser(Sci_PositionU startPos, Sci_Position length, int initStyle, WordList* lists[], Accessor& styler)
-        : m_styler(styler), m_lists(lists), m_pos(startPos), m_end(startPos + static_cast<Sci_PositionU>(length)),
-          m_state(initStyle)
+        : m_styler(styler), m_text(styler.Bytes(0)), m_lists(lists), m_pos(startPos),
+          m_end(startPos + static_cast<Sci_PositionU>(length)), m_state(initStyle)
     {
         if (m_end > static_cast<Sci_PositionU>(styler.Length()))
             m_end = static_cast<Sci_PositionU>(styler.Length());
@@ -120,7 +117,8 @@ public:
     }
 
 private:
-    int Char() const { return static_cast<unsigned char>(m_styler[static_cast<Sci_Position>(m_pos)]); }
+    // The current character; only asked for within the range.
+    int Char() const { return static_cast<unsigned char>(m_text[m_pos]); }
 
     // Colours up to just before the current character and switches state.
     void SwitchTo(int state)
@@ -184,7 +182,8 @@ private:
         else if (IsWordStart(c))
         {
             SwitchTo(SCE_ABAP_IDENTIFIER);
-            m_text.assign(1, Lower(c));
+            m_word[0] = Lower(c);
+            m_wordLength = 1;
             m_backup = -1;
         }
     }
@@ -195,11 +194,14 @@ private:
     {
         if (IsWordChar(c))
         {
-            if (static_cast<int>(m_text.size()) < kWordCapacity)
-                m_text += Lower(c);
+            AddToWord(c);
+            // The rest of the word within the range in one go: stepping
+            // through it would only add each character in turn.
+            while (m_pos + 1 < m_end && IsWordChar(static_cast<unsigned char>(m_text[m_pos + 1])))
+                AddToWord(static_cast<unsigned char>(m_text[++m_pos]));
             return true;
         }
-        if (!m_text.empty() && m_text.back() == ' ')
+        if (m_wordLength > 0 && m_word[m_wordLength - 1] == ' ')
         {
             if (IsWhite(c))
                 return true; // blanks and line ends inside a phrase
@@ -212,9 +214,9 @@ private:
         {
             if (m_backup < 0)
                 m_backup = static_cast<Sci_Position>(m_pos);
-            if (static_cast<int>(m_text.size()) >= kWordCapacity)
+            if (m_wordLength >= kWordCapacity)
                 return FailWord();
-            m_text += ' ';
+            m_word[m_wordLength++] = ' ';
             return true;
         }
         if (whole)
@@ -226,9 +228,16 @@ private:
         return FailWord();
     }
 
+    void AddToWord(int c)
+    {
+        if (m_wordLength < kWordCapacity)
+            m_word[m_wordLength++] = Lower(c);
+    }
+
     void LookUp(bool& whole, bool& prefix)
     {
-        const char* text = m_text.c_str();
+        m_word[m_wordLength] = '\0';
+        const char* text = m_word;
         bool w = false;
         bool p = false;
         if (m_lists[kKeywords]->InMultiWordsList(text, kSeparator, w, p))
@@ -245,7 +254,7 @@ private:
         }
         for (int i = 0; i < 4; ++i)
         {
-            if (m_lists[kUser1 + i]->InMultiWordsList(text, kSeparator, w, p))
+            if (m_lists[kUser1 + i]->Length() > 0 && m_lists[kUser1 + i]->InMultiWordsList(text, kSeparator, w, p))
             {
                 whole = whole || w;
                 prefix = prefix || p;
@@ -276,17 +285,21 @@ private:
 
     void EndWord()
     {
-        m_afterType = m_text == "type" || m_text.compare(0, 5, "type ") == 0;
+        m_afterType = m_wordLength >= 4 && std::memcmp(m_word, "type", 4) == 0 &&
+                      (m_wordLength == 4 || m_word[4] == ' ');
         m_backup = -1;
-        m_text.clear();
+        m_wordLength = 0;
     }
 
     Accessor& m_styler;
+    const char* m_text;
     WordList** m_lists;
     Sci_PositionU m_pos;
     Sci_PositionU m_end;
     int m_state;
-    std::string m_text;
+    // The word or phrase read so far, in lower case (blanks and line ends as one blank).
+    char m_word[kWordCapacity + 1];
+    int m_wordLength = 0;
     Sci_Position m_backup = -1;
     bool m_afterType = false;
 };

@@ -1,7 +1,8 @@
 // Lexer for BibTeX bibliographies: entries ("@type{key, field = value, ...}"),
 // strings, comments and the field names a plugin lists.
-#include <string>
+#include <cstddef>
 
+#include "editor/lexers/CharacterSet.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/lexers/LexerModules.h"
 #include "editor/lexers/StyleContext.h"
@@ -10,29 +11,17 @@ namespace
 {
 const std::size_t kFieldCapacity = 510;
 
-// Character classes by table: the colouring asks several of them per byte.
-struct CharClasses
-{
-    bool bracket[256] = {};
-    bool symbol[256] = {};
-    CharClasses()
-    {
-        for (const char* c = "()[]{}"; *c; ++c)
-            bracket[static_cast<unsigned char>(*c)] = true;
-        for (const char* c = "~`'#^&+-=><\""; *c; ++c)
-            symbol[static_cast<unsigned char>(*c)] = true;
-    }
-};
-const CharClasses kClasses;
+constexpr CharacterSet kBrackets("()[]{}");
+constexpr CharacterSet kSymbols("~`'#^&+-=><\"");
 
 bool IsBracket(int c)
 {
-    return kClasses.bracket[c & 0xFF];
+    return kBrackets.Contains(c);
 }
 
 bool IsSymbol(int c)
 {
-    return kClasses.symbol[c & 0xFF];
+    return kSymbols.Contains(c);
 }
 
 bool IsDigit(int c)
@@ -153,17 +142,19 @@ private:
 
     void CheckField()
     {
-        std::string word;
-        for (Sci_PositionU pos = m_runStart; pos < m_sc.currentPos && word.size() < kFieldCapacity; ++pos)
+        char word[kFieldCapacity + 1];
+        std::size_t size = 0;
+        for (Sci_PositionU pos = m_runStart; pos < m_sc.currentPos && size < kFieldCapacity; ++pos)
         {
             char c = m_styler[static_cast<Sci_Position>(pos)];
             if (c >= 'A' && c <= 'Z')
                 c = static_cast<char>(c - 'A' + 'a');
-            word += c;
+            word[size++] = c;
         }
-        if (word.size() < 2)
+        word[size] = '\0';
+        if (size < 2)
             m_sc.ChangeState(SCE_BIB_DEFAULT);
-        else if (!m_fields.InList(word.c_str()))
+        else if (!m_fields.InList(word))
             m_sc.ChangeState(SCE_BIB_TEXT);
     }
 
@@ -240,8 +231,7 @@ void FoldBIBDoc(Sci_PositionU startPos, Sci_Position length, int, WordList*[], A
         }
         if (!IsFoldBlank(static_cast<unsigned char>(ch)))
             ++visibleChars;
-        const bool atEOL = ch == '\n' || (ch == '\r' && styler.SafeGetCharAt(pos + 1, 0) != '\n');
-        if (!atEOL)
+        if (!styler.IsLineEnd(pos))
             continue;
         int level = levelPrev;
         if (visibleChars == 0 && foldCompact)
