@@ -1,6 +1,13 @@
-// Times each of the program's lexers colouring and folding about 10 MB of the
-// text it is made for, inside a real editing control, and prints the time
-// next to that of the stock "errorlist" lexer on the same text in the same run.
+// Times each of the program's lexers on about 10 MB of the text it is made
+// for, inside a real editing control, against stock lexers of the component on
+// the same text in the same run:
+// - colouring alone (fold=0) against the stock "errorlist" lexer (fold=0);
+// - colouring and folding (fold=1) against the stock "yaml" lexer (fold=1),
+//   which gives every line of any text a level by its indentation (the diff
+//   and properties lexers fold only lines that look like theirs, and these
+//   texts have next to none). Fold costs are mostly the component's notice
+//   of each changed level, so the table also gives the share of lines each
+//   side leaves at a level other than the base one.
 // Usage: bench_lexers [megabytes]   (needs DISPLAY)
 #include <algorithm>
 #include <chrono>
@@ -8,6 +15,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -128,19 +137,45 @@ struct Subject
     std::vector<std::pair<int, const char*>> lists;
 };
 
-// Best of three full colourings (with folding) of the control's text.
-double TimeColourise(wxScintilla& control, const std::function<void()>& select)
+// Selects the lexer with its keyword lists and the fold property. A stock
+// lexer starts from the properties set after it is selected, so the property
+// is set after the selection.
+void Select(wxScintilla& control, int lexer, const std::vector<std::pair<int, const char*>>& lists, bool fold)
+{
+    control.SetLexer(lexer);
+    control.SetProperty(wxT("fold"), fold ? wxT("1") : wxT("0"));
+    for (const auto& list : lists)
+        control.SetKeyWords(list.first, wxString::FromUTF8(list.second));
+}
+
+// Best of three full colourings of the control's text.
+double TimeColourise(wxScintilla& control, int lexer, const std::vector<std::pair<int, const char*>>& lists,
+                     bool fold)
 {
     double best = 1e100;
     for (int run = 0; run < 3; ++run)
     {
-        select();
+        Select(control, lexer, lists, fold);
         control.ClearDocumentStyle();
         const Clock::time_point start = Clock::now();
         control.Colourise(0, -1);
         best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     return best;
+}
+
+// The share of lines, in percent, that the last run left at a fold level
+// other than the base one (read back once, untimed).
+double FoldedLinesPercent(wxScintilla& control)
+{
+    const int lines = control.GetLineCount();
+    int folded = 0;
+    for (int line = 0; line < lines; ++line)
+    {
+        if (control.GetFoldLevel(line) != wxSTC_FOLDLEVELBASE)
+            ++folded;
+    }
+    return lines > 0 ? 100.0 * folded / lines : 0.0;
 }
 }
 
@@ -153,7 +188,6 @@ int main(int argc, char** argv)
         wxFrame* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"));
         wxScintilla* control = new wxScintilla(frame);
         control->SetUndoCollection(false);
-        control->SetProperty(wxT("fold"), wxT("1"));
 
         const std::vector<Subject> subjects = {
             {"gcc", SCLEX_GCC, BuildLog, {}},
@@ -169,31 +203,29 @@ int main(int argc, char** argv)
               {3, "endif"}}},
             {"bib", SCLEX_BIBTEX, Bibliography, {{0, "author title year journal pages"}}},
         };
-        // Folding is timed apart: the stock lexer has none, and every fold
-        // level the component takes is a message with a notification.
-        std::printf("%-9s %6s %12s %12s %15s %13s %14s\n", "lexer", "MB", "colour (ms)", "+fold (ms)",
-                    "errorlist (ms)", "ratio colour", "ratio +fold");
+        std::printf("%-9s %5s %12s %15s %7s %11s %15s %7s %16s\n", "lexer", "MB", "colour (ms)", "errorlist (ms)",
+                    "ratio", "+fold (ms)", "yaml+fold (ms)", "ratio", "folded own/yaml");
+        const std::vector<std::pair<int, const char*>> noLists;
         for (const Subject& subject : subjects)
         {
             const std::string text = subject.make(megabytes * 1024 * 1024);
             control->SetLexer(wxSTC_LEX_NULL);
             control->SetTextRaw(text.c_str());
             // Untimed passes, so that no subject pays for first use of the text's memory.
-            control->SetLexer(wxSTC_LEX_ERRORLIST);
+            Select(*control, wxSTC_LEX_ERRORLIST, noLists, false);
             control->Colourise(0, -1);
-            control->SetLexer(subject.lexer);
+            Select(*control, subject.lexer, subject.lists, true);
             control->Colourise(0, -1);
-            const double folded = TimeColourise(*control, [&] {
-                control->SetLexer(subject.lexer);
-                for (const auto& list : subject.lists)
-                    control->SetKeyWords(list.first, wxString::FromUTF8(list.second));
-            });
-            control->SetProperty(wxT("fold"), wxT("0"));
-            const double colour = TimeColourise(*control, [] {});
-            control->SetProperty(wxT("fold"), wxT("1"));
-            const double stock = TimeColourise(*control, [&] { control->SetLexer(wxSTC_LEX_ERRORLIST); });
-            std::printf("%-9s %6.1f %12.1f %12.1f %15.1f %13.2f %14.2f\n", subject.name, text.size() / 1048576.0,
-                        colour * 1000, folded * 1000, stock * 1000, colour / stock, folded / stock);
+
+            const double colour = TimeColourise(*control, subject.lexer, subject.lists, false);
+            const double stockColour = TimeColourise(*control, wxSTC_LEX_ERRORLIST, noLists, false);
+            const double folded = TimeColourise(*control, subject.lexer, subject.lists, true);
+            const double ownFolded = FoldedLinesPercent(*control);
+            const double stockFolded = TimeColourise(*control, wxSTC_LEX_YAML, noLists, true);
+            const double yamlFolded = FoldedLinesPercent(*control);
+            std::printf("%-9s %5.1f %12.1f %15.1f %7.2f %11.1f %15.1f %7.2f %8.0f%%/%5.0f%%\n", subject.name,
+                        text.size() / 1048576.0, colour * 1000, stockColour * 1000, colour / stockColour,
+                        folded * 1000, stockFolded * 1000, folded / stockFolded, ownFolded, yamlFolded);
             std::fflush(stdout);
         }
         frame->Destroy();
