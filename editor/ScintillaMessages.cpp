@@ -53,6 +53,7 @@ const Entry kMessages[] = {
     {qmc::SCI_STARTSTYLING, Param::Position, Param::Number},
     {qmc::SCI_SETSTYLING, Param::Length, Param::Number},  // a longer run would only stall
     {qmc::SCI_SETTABWIDTH, Param::Extent, Param::Number},
+    {qmc::SCI_SETCODEPAGE, Param::CodePage, Param::Number},
     {qmc::SCI_MARKERADD, Param::Line, Param::Number},
     {qmc::SCI_MARKERPREVIOUS, Param::Line, Param::Number}, // counts down from the line
     {qmc::SCI_MARKERDEFINEPIXMAP, Param::Number, Param::Xpm},
@@ -78,7 +79,7 @@ const Entry kMessages[] = {
     {qmc::SCI_SETLINESTATE, Param::Line, Param::Number},
     {qmc::SCI_GETLINESTATE, Param::Line, Param::Number},
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETCHANGEABLE),
-    {qmc::SCI_AUTOCSHOW, Param::Length, Param::ListText},
+    {qmc::SCI_AUTOCSHOW, Param::Entered, Param::ListText},
     {qmc::SCI_AUTOCCOMPLETE, Param::Number, Param::Number, Need::ListShown},
     {qmc::SCI_AUTOCSTOPS, Param::Number, Param::Text},
     {qmc::SCI_AUTOCSETSEPARATOR, Param::Separator, Param::Number},
@@ -96,6 +97,7 @@ const Entry kMessages[] = {
     {qmc::SCI_GETTEXTRANGE, Param::Number, Param::Address},
     {qmc::SCI_POINTXFROMPOSITION, Param::Number, Param::Position},
     {qmc::SCI_POINTYFROMPOSITION, Param::Number, Param::Position},
+    {qmc::SCI_LINESCROLL, Param::ScrollColumns, Param::LineDelta},
     {qmc::SCI_REPLACESEL, Param::Number, Param::Text},
     {qmc::SCI_SETTEXT, Param::Number, Param::Text},
     {qmc::SCI_GETTEXT, Param::Number, Param::ResultCount},
@@ -130,7 +132,7 @@ const Entry kMessages[] = {
     {qmc::SCI_SETEDGECOLUMN, Param::Extent, Param::Number},
     {qmc::SCI_SEARCHNEXT, Param::Number, Param::Text},
     {qmc::SCI_SEARCHPREV, Param::Number, Param::Text},
-    {qmc::SCI_SETZOOM, Param::Zoom, Param::Number},
+    {qmc::SCI_SETZOOM, Param::ZoomStep, Param::Number},
     // A raw document could be neither shown nor released by the script.
     {qmc::SCI_CREATEDOCUMENT, Param::Number, Param::Number, Need::Never},
     {qmc::SCI_ADDREFDOCUMENT, Param::Number, Param::Address},
@@ -207,7 +209,7 @@ const Entry kMessages[] = {
     {2647, Param::Number, Param::Result},              // SCI_GETWHITESPACECHARS
     {2648, Param::Number, Param::Text},                // SCI_SETPUNCTUATIONCHARS
     {2649, Param::Number, Param::Result},              // SCI_GETPUNCTUATIONCHARS
-    {2665, Param::Text, Param::Text},                  // SCI_SETREPRESENTATION
+    {2665, Param::Text, Param::ShortText},             // SCI_SETREPRESENTATION
     {2666, Param::Text, Param::Result},                // SCI_GETREPRESENTATION
     {2667, Param::Text, Param::Number},                // SCI_CLEARREPRESENTATION
     {2670, Param::Position, Param::Number},            // SCI_POSITIONRELATIVE
@@ -219,7 +221,10 @@ const Entry kMessages[] = {
     {2686, Param::Position, Param::Position},          // SCI_SETTARGETRANGE
     {2687, Param::Number, Param::Result},              // SCI_GETTARGETTEXT
     {2691, Param::Position, Param::Position},          // SCI_ISRANGEWORD
-    {2700, Param::Number, Param::Text},                // SCI_TOGGLEFOLDSHOWTEXT (newer components)
+    {2694, Param::Extent, Param::Number},              // SCI_MULTIEDGEADDLINE
+    // SCI_TOGGLEFOLDSHOWTEXT: the component frees the texts it keeps for
+    // folded lines twice once lines go or the code page changes.
+    {2700, Param::Number, Param::Text, Need::Faulty},
     {qmc::SCI_COLOURISE, Param::Position, Param::PositionOrEnd},
     {qmc::SCI_SETPROPERTY, Param::Text, Param::Text},
     {qmc::SCI_SETKEYWORDS, Param::KeyList, Param::Text},
@@ -243,6 +248,10 @@ const Entry kMessages[] = {
     {qmc::SCI_CALLTIPSHOWEXT, Param::Position, Param::Text},
 };
 #undef QM_STYLE_MESSAGE
+
+// The longest text drawn in place of a character: the component overruns a
+// buffer on its stack when it draws one of some 260 bytes.
+constexpr std::size_t kShortTextBytes = 32;
 
 // Holds what a message reads or writes for the length of one call.
 struct Prepared
@@ -290,6 +299,8 @@ Bounds BoundsOf(Param kind, wxScintilla& control, long other)
         return {0, control.GetLength()};
     case Param::PositionOrEnd:
         return {-1, control.GetLength()};
+    case Param::Entered:
+        return {0, control.GetCurrentPos()};
     case Param::Span:
         return {0, (other < 0 || other > control.GetLength()) ? 0 : control.GetLength() - other};
     case Param::Style:
@@ -305,14 +316,22 @@ Bounds BoundsOf(Param kind, wxScintilla& control, long other)
         return {0, control.GetSelections() - 1};
     case Param::Extent:
         return {0, kExtent};
+    case Param::ScrollColumns:
+        return {-kExtent, control.ColumnsScrollableRight()};
+    case Param::LineDelta:
+        return {-control.GetLineCount(), control.GetLineCount()};
     case Param::Zoom:
         return {-10, 1000};
+    case Param::ZoomStep:
+        return {-10, 20};
     case Param::Height:
         return {0, 1000};
     case Param::Separator:
         return {1, 127};
     case Param::CacheLevel:
         return {0, 3};
+    case Param::CodePage:
+        return {wxSTC_CP_UTF8, wxSTC_CP_UTF8};
     case Param::Bytes:
         return {0, kBytes};
     default:
@@ -350,7 +369,8 @@ bool CScintillaMessages::Admits(wxScintilla& control, int message, const RawArg&
     const Entry& e = entry ? *entry : plain;
     if (e.need == Need::Target)
         control.HoldTarget();
-    const char* unmet = e.need == Need::Never ? "it makes what a script can neither use nor free"
+    const char* unmet = e.need == Need::Never    ? "it makes what a script can neither use nor free"
+                        : e.need == Need::Faulty ? "the component mishandles it"
                         : (e.need == Need::ListShown && !control.AutoCompActive()) ? "no list is shown"
                                                                                     : nullptr;
     if (unmet)
@@ -491,6 +511,7 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
         break;
     case Param::Text:
     case Param::ListText:
+    case Param::ShortText:
     case Param::TextCount:
     case Param::TextCountOrNul:
     case Param::MarginStyles:
@@ -511,6 +532,8 @@ long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawA
             needed = static_cast<std::size_t>(std::max<wxIntPtr>(0, control.SendMsg(SCI_ANNOTATIONGETTEXT, w, 0)));
         if (lKind == Param::ListText && lParam.length == 0)
             return Refuse(message, "the list has no items");
+        if (lKind == Param::ShortText && lParam.length > kShortTextBytes)
+            return Refuse(message, "the string is longer than " + std::to_string(kShortTextBytes) + " bytes");
         if (needed > lParam.length)
             return Refuse(message, "the string is shorter than the message reads");
         held.lText.assign(lParam.text, lParam.length);

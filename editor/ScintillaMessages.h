@@ -63,6 +63,7 @@ public:
         PositionOrEnd,  // as Position, or -1 for the end (or the caret, as the message says)
         Span,           // a byte count from the other parameter's position, within the document
         Length,         // a byte count within the document's length
+        Entered,        // a byte count of the text just before the caret
         Style,          // a style number, 0..255
         StyleOffset,    // added to style bytes 0..255, the sums within the styles the component holds
         StyleBits,      // a count of style bits, 0..8
@@ -70,13 +71,18 @@ public:
         Indicator,      // an indicator number, 0..35
         Selection,      // the index of an existing selection
         Extent,         // a column, pixel or cache size the component allocates or loops for, 0..65535
-        Zoom,           // a zoom step or point size the fonts are made at, -10..1000
+        ScrollColumns,  // columns to scroll sideways: -65535 up to what keeps the view's offset drawable
+        LineDelta,      // lines to scroll, at most the document's line count either way
+        Zoom,           // a point size the fonts are made at, -10..1000
+        ZoomStep,       // points added to every font, -10..20 as the component's own zooming allows
         Height,         // pixels added to every line's height, 0..1000
         Separator,      // a character that separates list items, 1..127
         CacheLevel,     // how many line layouts the component keeps, 0..3
+        CodePage,       // 65001 (UTF-8) only: the toolkit converts all text as UTF-8
         Bytes,          // a size to allocate for the text, 0..256 MiB
         Text,           // a nul-terminated string the component reads
         ListText,       // as Text, not empty: the items of a list to show
+        ShortText,      // as Text, at most 32 bytes: the component draws it through a fixed buffer
         TextCount,      // a string of which the component reads wParam bytes
         TextCountOrNul, // as TextCount; wParam -1 reads up to the nul
         MarginStyles,   // style bytes, one per byte of line wParam's margin text
@@ -94,7 +100,8 @@ public:
         Nothing,
         ListShown,  // an autocompletion or user list is shown
         Target,     // the target, held within the document first (see wxScintilla::HoldTarget)
-        Never       // the message makes something a script can neither use nor free
+        Never,      // the message makes something a script can neither use nor free
+        Faulty      // the component's own handling of the message corrupts its memory
     };
 
     struct Entry

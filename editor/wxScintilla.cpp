@@ -7,6 +7,7 @@
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/popupwin.h>
+#include <wx/tokenzr.h>
 
 #include "editor/NativeWindow.h"
 #include "platform/Platform.h"
@@ -427,6 +428,31 @@ bool wxScintilla::HoldTarget()
     SetTargetStart(std::clamp(GetTargetStart(), 0, length));
     SetTargetEnd(std::clamp(GetTargetEnd(), 0, length));
     return true;
+}
+
+long wxScintilla::ColumnsScrollableRight()
+{
+    // Far beyond any real line, far below where pixel sums overflow.
+    constexpr long kMaxXOffset = 1L << 24;
+    const long columnWidth = std::max(1, TextWidth(wxSTC_STYLE_DEFAULT, wxT(" ")));
+    return std::max(0L, (kMaxXOffset - GetXOffset()) / columnWidth);
+}
+
+void wxScintilla::StyleSetSpec(int styleNum, const wxString& spec)
+{
+    // Entries read as the toolkit reads them: "name:value", split at commas.
+    wxString kept;
+    wxStringTokenizer entries(spec, wxT(","));
+    while (entries.HasMoreTokens())
+    {
+        const wxString entry = entries.GetNextToken();
+        long points = 0;
+        if (entry.BeforeFirst(':') == wxT("size") && entry.AfterFirst(':').ToLong(&points) &&
+            (points < 0 || points > 1000))
+            continue;
+        kept << (kept.empty() ? wxT("") : wxT(",")) << entry;
+    }
+    wxStyledTextCtrl::StyleSetSpec(styleNum, kept);
 }
 
 void wxScintilla::SetInidicatorValue(int wParam, int lParam)

@@ -131,6 +131,14 @@ public:
     // set may leave it beyond the text, where joining lines never ends.
     bool HoldTarget();
 
+    // How many columns the view may still scroll right before its offset
+    // leaves what drawing coordinates hold (0 when it is there already).
+    long ColumnsScrollableRight();
+
+    // As the toolkit's, with "size:" entries outside the sizes StyleSetSize
+    // takes (0..1000 points) left out: fonts are made at the size given.
+    void StyleSetSpec(int styleNum, const wxString& spec);
+
     // Whether one of the program's own lexers is selected.
     bool HasOwnLexer() const { return m_lexer != nullptr; }
 

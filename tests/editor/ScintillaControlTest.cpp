@@ -439,6 +439,28 @@ TEST_F(ScintillaControl, RawSendersKeepTheComponentInsideTheStringsGiven)
     EXPECT_EQ(m_ctrl->GetPropertyInt(wxT("my.key")), 42);
     // A getter given nil writes into a buffer of its own and answers the length.
     EXPECT_EQ(m_ctrl->SendConstConstString(4008, "my.key", nullptr), 2);
+
+    // A character's stand-in text stays short: the component draws it through a fixed buffer.
+    const int SCI_SETREPRESENTATION = 2665, SCI_GETREPRESENTATION = 2666;
+    const std::string longStandIn(300, 'w');
+    m_ctrl->SendConstConstString(SCI_SETREPRESENTATION, "1", longStandIn.c_str());
+    EXPECT_EQ(0, m_ctrl->SendConstConstString(SCI_GETREPRESENTATION, "1", nullptr));
+    m_ctrl->SendConstConstString(SCI_SETREPRESENTATION, "1", "one");
+    EXPECT_EQ(3, m_ctrl->SendConstConstString(SCI_GETREPRESENTATION, "1", nullptr));
+}
+
+TEST_F(ScintillaControl, StyleSpecsMakeOnlyFontSizesStyleSetSizeTakes)
+{
+    const int size = m_ctrl->StyleGetSize(5);
+    m_ctrl->StyleSetSpec(5, wxT("bold,size:99999999,fore:#ff0000"));
+    EXPECT_EQ(size, m_ctrl->StyleGetSize(5));
+    EXPECT_TRUE(m_ctrl->StyleGetBold(5));
+    EXPECT_EQ(wxColour(255, 0, 0), m_ctrl->StyleGetForeground(5));
+    m_ctrl->StyleSetSpec(5, wxT("size:-3"));
+    EXPECT_EQ(size, m_ctrl->StyleGetSize(5));
+    m_ctrl->StyleSetSpec(5, wxT("italic,size:14"));
+    EXPECT_EQ(14, m_ctrl->StyleGetSize(5));
+    EXPECT_TRUE(m_ctrl->StyleGetItalic(5));
 }
 
 namespace
@@ -490,7 +512,8 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
 {
     using namespace qmc;
     m_ctrl->SetText(wxT("one\ntwo\nthree"));
-    const int kAddTabStop = 2676, kGetRangePointer = 2643, kDeleteRange = 2645;
+    const int kAddTabStop = 2676, kGetRangePointer = 2643, kDeleteRange = 2645, kMultiEdgeAddLine = 2694,
+              kToggleFoldShowText = 2700;
     struct SCase
     {
         int message;
@@ -505,6 +528,9 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
         {kGetRangePointer, 5, 100},        {kDeleteRange, 1, 0x7fffffff},    {SCI_AUTOCCOMPLETE, 0, 0},
         {SCI_SETINDICATORCURRENT, 36, 0},  {SCI_ALLOCATE, 1L << 40, 0},      {SCI_SETLINEINDENTATION, 0, 1 << 30},
         {SCI_ANNOTATIONSETSTYLEOFFSET, 1, 0}, {SCI_CREATEDOCUMENT, 0, 0},    {SCI_WRAPCOUNT, 1 << 30, 0},
+        {SCI_LINESCROLL, INT_MAX, 0},      {SCI_LINESCROLL, 0, LONG_MIN},    {SCI_SETCODEPAGE, 256, 0},
+        {SCI_SETZOOM, 1000, 0},            {kMultiEdgeAddLine, INT_MAX, 0},  {kToggleFoldShowText, 0, 0},
+        {SCI_AUTOCSHOW, 1, 0}, // more typed characters than stand before the caret
     };
     for (const SCase& c : refused)
     {
@@ -538,12 +564,13 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
 
 // Thousands of messages, every number the component answers to, with
 // numbers and strings a careless or hostile script might give, sent through
-// the raw senders with the control painted now and then: nothing may crash,
-// write outside memory (the sanitizer build) or leave the control unusable.
-TEST_F(ScintillaControl, HostileRawMessagesLeaveTheControlWorking)
+// the raw senders with the control painted every so many messages: nothing
+// may crash, write outside memory (the sanitizer build) or leave the control
+// unusable. The same seed sends the same messages.
+void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
 {
     const char* kSample = "first line\n\tsecond (line) {x}\nthird\n\nfifth line is a little longer\n";
-    m_ctrl->SetText(wxString::FromUTF8(kSample));
+    ctrl.SetText(wxString::FromUTF8(kSample));
     std::vector<int> messages;
     for (int m = 2000; m <= 2720; ++m)
         messages.push_back(m);
@@ -552,10 +579,10 @@ TEST_F(ScintillaControl, HostileRawMessagesLeaveTheControlWorking)
             messages.push_back(m);
     const std::string longText(300, 'w');
     const char* const texts[] = {"", "abc", "a\nb\nc", "/* XPM */", "fold", "1", longText.c_str(), nullptr};
-    std::mt19937 random(20261214);
+    std::mt19937 random(seed);
     auto pick = [&random](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };
     auto number = [&]() -> long {
-        const long length = m_ctrl->GetLength(), lines = m_ctrl->GetLineCount();
+        const long length = ctrl.GetLength(), lines = ctrl.GetLineCount();
         const long numbers[] = {0,      1,          -1,       2,        8,        35,       255,     256,
                                 -256,   length,     length + 1, lines,  lines - 1, 65536,   INT_MAX, INT_MIN,
                                 LONG_MAX, LONG_MIN, 3,        -2};
@@ -573,32 +600,49 @@ TEST_F(ScintillaControl, HostileRawMessagesLeaveTheControlWorking)
         switch (sender)
         {
         case 0:
-            m_ctrl->SendMsg(message, w, l);
+            ctrl.SendMsg(message, w, l);
             break;
         case 1:
-            m_ctrl->SendConstString(message, w, lText);
+            ctrl.SendConstString(message, w, lText);
             break;
         case 2:
-            m_ctrl->SendString(message, w, lText ? &buffer[0] : nullptr);
+            ctrl.SendString(message, w, lText ? &buffer[0] : nullptr);
             break;
         default:
-            m_ctrl->SendConstConstString(message, wText, lText);
+            ctrl.SendConstConstString(message, wText, lText);
             break;
         }
-        if (i % 64 == 0)
+        if (i % paintEvery == 0)
         {
             // Painting and idle styling read what the messages left behind;
             // a growing text is cut back so that the run stays quick.
-            if (m_ctrl->GetLength() > 20000)
-                m_ctrl->SetText(wxString::FromUTF8(kSample));
-            m_ctrl->Refresh();
-            m_ctrl->Update();
+            if (ctrl.GetLength() > 20000)
+                ctrl.SetText(wxString::FromUTF8(kSample));
+            ctrl.Refresh();
+            ctrl.Update();
             qmtest::PumpPending();
         }
     }
-    m_ctrl->SetReadOnly(false);
-    m_ctrl->SetText(wxT("still editable"));
-    EXPECT_EQ(wxT("still editable"), m_ctrl->GetText());
-}
 }
 
+TEST_F(ScintillaControl, HostileRawMessagesLeaveTheControlWorking)
+{
+    // Some values only do harm when drawn: one run paints often. Each run
+    // gets a fresh control, so that it sends exactly its seed's messages.
+    const struct
+    {
+        unsigned seed;
+        int paintEvery;
+    } runs[] = {{20261214, 64}, {6, 8}};
+    m_ctrl->Hide();
+    for (const auto& run : runs)
+    {
+        wxScintilla* ctrl = new wxScintilla(m_frame, wxID_ANY, wxPoint(0, 0), m_frame->GetClientSize());
+        SendHostileMessages(*ctrl, run.seed, run.paintEvery);
+        ctrl->SetReadOnly(false);
+        ctrl->SetText(wxT("still editable"));
+        EXPECT_EQ(wxT("still editable"), ctrl->GetText()) << "seed " << run.seed;
+        ctrl->Destroy();
+    }
+}
+}
