@@ -409,6 +409,9 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         RefreshStyles();
         return first;
     }
+    case qmc::SCI_CONVERTEOLS:
+        ConvertEOLs(static_cast<int>(wParam.number));
+        return 0;
     case SCI_CALLTIPSHOWEXT:
         if (!lText)
             return CScintillaMessages::Refuse(msg, "lParam must be a string");
@@ -436,6 +439,12 @@ long wxScintilla::ColumnsScrollableRight()
     constexpr long kMaxXOffset = 1L << 24;
     const long columnWidth = std::max(1, TextWidth(wxSTC_STYLE_DEFAULT, wxT(" ")));
     return std::max(0L, (kMaxXOffset - GetXOffset()) / columnWidth);
+}
+
+void wxScintilla::ConvertEOLs(int eolMode)
+{
+    if (!GetReadOnly())
+        wxStyledTextCtrl::ConvertEOLs(eolMode);
 }
 
 void wxScintilla::StyleSetSpec(int styleNum, const wxString& spec)

@@ -135,6 +135,10 @@ public:
     // leaves what drawing coordinates hold (0 when it is there already).
     long ColumnsScrollableRight();
 
+    // Converts the line ends of a writable document only: on a read-only one
+    // the component's conversion loop never ends.
+    void ConvertEOLs(int eolMode);
+
     // As the toolkit's, with "size:" entries outside the sizes StyleSetSize
     // takes (0..1000 points) left out: fonts are made at the size given.
     void StyleSetSpec(int styleNum, const wxString& spec);

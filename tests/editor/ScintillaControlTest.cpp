@@ -3,6 +3,7 @@
 // the typed character in notification events,
 // the fixed call-tip place and the checked raw message senders.
 #include <climits>
+#include <set>
 #include <cstring>
 #include <map>
 #include <random>
@@ -553,6 +554,17 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
     EXPECT_TRUE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(10), RawArg::Number(0)));
     EXPECT_FALSE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(12), RawArg::Number(0)));
 
+    // Line ends of a read-only document stay as they are (the component's
+    // conversion would never end).
+    m_ctrl->SetText(wxT("a\nb\n"));
+    m_ctrl->SetReadOnly(true);
+    m_ctrl->SendMsg(SCI_CONVERTEOLS, wxSTC_EOL_CR);
+    m_ctrl->ConvertEOLs(wxSTC_EOL_CR);
+    EXPECT_EQ(wxT("a\nb\n"), m_ctrl->GetText());
+    m_ctrl->SetReadOnly(false);
+    m_ctrl->SendMsg(SCI_CONVERTEOLS, wxSTC_EOL_CR);
+    EXPECT_EQ(wxT("a\rb\r"), m_ctrl->GetText());
+
     // A target the text shrank under is held to the text before lines are joined.
     m_ctrl->SetText(wxT("a\nb\nc\nd"));
     m_ctrl->SetTargetStart(0);
@@ -571,9 +583,14 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
 {
     const char* kSample = "first line\n\tsecond (line) {x}\nthird\n\nfifth line is a little longer\n";
     ctrl.SetText(wxString::FromUTF8(kSample));
+    // The clipboard is shared with every other program on the display, tests
+    // running beside this one among them: its messages are left out.
+    const std::set<int> clipboard = {qmc::SCI_CUT,  qmc::SCI_COPY,     qmc::SCI_PASTE,    qmc::SCI_LINECUT,
+                                     qmc::SCI_COPYRANGE, qmc::SCI_COPYTEXT, qmc::SCI_LINECOPY, qmc::SCI_COPYALLOWLINE};
     std::vector<int> messages;
     for (int m = 2000; m <= 2720; ++m)
-        messages.push_back(m);
+        if (!clipboard.count(m))
+            messages.push_back(m);
     for (int m = 4000; m <= 4035; ++m)
         if (m != qmc::SCI_LOADLEXERLIBRARY) // loads code by design
             messages.push_back(m);

@@ -368,9 +368,14 @@ TEST_F(EditingControl, HostileCallsFromAScriptEndInResultsOrErrors)
             return values[i]   -- one past the end is nil
         end
         -- The file members reach the file system and the document members
-        -- have their own scenario; the rest take anything.
+        -- have their own scenario. The clipboard is shared with every other
+        -- program on the display, tests running beside this one among them.
+        -- The rest take anything.
         local skip = {SaveFile = true, LoadFile = true, CreateDocument = true, AddRefDocument = true,
-                      ReleaseDocument = true, SetDocPointer = true}
+                      ReleaseDocument = true, SetDocPointer = true, Cut = true, Copy = true, Paste = true,
+                      CopyRange = true, CopyText = true, CopyAllowLine = true, LineCut = true, LineCopy = true}
+        clipboardMessages = {[2177] = true, [2178] = true, [2179] = true, [2337] = true, [2419] = true,
+                             [2420] = true, [2455] = true, [2519] = true}
         members = {}
         for name in pairs(debug.getregistry().SWIG.wxScintilla['.fn']) do
             if not skip[name] then members[#members + 1] = name end
@@ -386,6 +391,7 @@ TEST_F(EditingControl, HostileCallsFromAScriptEndInResultsOrErrors)
             local args, n = {}, arity[name] - 1
             for i = 1, n do args[i] = hostile() end
             if name:match("^Send") and pick(2) == 1 then args[1] = 1999 + pick(722) end
+            if name:match("^Send") and clipboardMessages[args[1]] then return end
             pcall(ctl[name], ctl, unpack(args, 1, n))
         end
     )");
