@@ -175,7 +175,7 @@ void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
 
 void wxScintilla::SendDeferred()
 {
-    std::vector<wxScintillaEvent> pending;
+    std::deque<wxScintillaEvent> pending;
     pending.swap(m_deferred);
     for (wxScintillaEvent& event : pending)
         GetEventHandler()->ProcessEvent(event);

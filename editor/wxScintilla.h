@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <vector>
 #include <wx/stc/stc.h>
@@ -224,7 +225,7 @@ private:
     int m_lengthForEncode = -1;
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
-    std::vector<wxScintillaEvent> m_deferred;
+    std::deque<wxScintillaEvent> m_deferred;
 
     wxDECLARE_DYNAMIC_CLASS(wxScintilla);
 };
