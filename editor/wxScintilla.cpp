@@ -152,6 +152,16 @@ void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
         StyleNeeded(componentEvent.GetPosition());
         return;
     }
+    if (componentEvent.GetEventType() == wxEVT_STC_DRAG_OVER)
+        m_dragPassedOver = true;
+    else if (componentEvent.GetEventType() == wxEVT_STC_DO_DROP && !m_dragPassedOver)
+    {
+        // The toolkit fills a drop's result from a field it sets only once a
+        // drag passed over the control: a drop made by a call before any
+        // drag starts from "none" (a handler may allow it), not from
+        // whatever that field held.
+        componentEvent.SetDragResult(wxDragNone);
+    }
     const bool answered = HandlersAnswer(componentEvent.GetEventType());
     if (m_styling && !answered)
     {

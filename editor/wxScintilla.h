@@ -225,6 +225,7 @@ private:
     int m_lengthForEncode = -1;
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
+    bool m_dragPassedOver = false;
     std::deque<wxScintillaEvent> m_deferred;
 
     wxDECLARE_DYNAMIC_CLASS(wxScintilla);

@@ -371,6 +371,22 @@ TEST_F(ScintillaControl, ADropHandlerMayMoveTheDropPosition)
     EXPECT_EQ(m_ctrl->GetText(), wxT("XY0123456789"));
 }
 
+// A drop made by a call, with no drag before it, offers its handlers "none"
+// (the toolkit leaves the result unset then); no handler, no drop.
+TEST_F(ScintillaControl, ADropWithoutADragStartsFromNone)
+{
+    m_ctrl->SetText(wxT("0123"));
+    wxDragResult offered = wxDragError;
+    m_ctrl->Bind(wxEVT_SCI_DO_DROP, [&](wxScintillaEvent& event) {
+        offered = event.GetDragResult();
+        event.Skip();
+    });
+    const wxPoint end = m_ctrl->PointFromPosition(4);
+    m_ctrl->DoDropText(end.x, end.y, wxT("XY"));
+    EXPECT_EQ(wxDragNone, offered);
+    EXPECT_EQ(wxT("0123"), m_ctrl->GetText());
+}
+
 // A handler that edits the text when it hears of restyling hears of it once
 // the lexer is done with the text (the edit is large enough to move the
 // component's buffer under a run still reading it).
