@@ -457,11 +457,11 @@ void wxScintilla::ConvertEOLs(int eolMode)
         wxStyledTextCtrl::ConvertEOLs(eolMode);
 }
 
-void wxScintilla::StyleSetSpec(int styleNum, const wxString& spec)
+void wxScintilla::StyleSetSpec(int styleNum, const wxString& attributes)
 {
     // Entries read as the toolkit reads them: "name:value", split at commas.
     wxString kept;
-    wxStringTokenizer entries(spec, wxT(","));
+    wxStringTokenizer entries(attributes, wxT(","));
     while (entries.HasMoreTokens())
     {
         const wxString entry = entries.GetNextToken();

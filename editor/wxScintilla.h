@@ -140,9 +140,10 @@ public:
     // the component's conversion loop never ends.
     void ConvertEOLs(int eolMode);
 
-    // As the toolkit's, with "size:" entries outside the sizes StyleSetSize
+    // The toolkit's member of this name, which takes a style's attributes as
+    // "name:value" text, with "size:" entries outside the sizes StyleSetSize
     // takes (0..1000 points) left out: fonts are made at the size given.
-    void StyleSetSpec(int styleNum, const wxString& spec);
+    void StyleSetSpec(int styleNum, const wxString& attributes);
 
     // Whether one of the program's own lexers is selected.
     bool HasOwnLexer() const { return m_lexer != nullptr; }
