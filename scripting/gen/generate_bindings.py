@@ -332,8 +332,8 @@ class Result:
 GUARD = re.compile(r"^(style|stylebits|wordlist|line|range|bytes|only|within)\(([\w, -]+)\)$")
 
 # The bounds a within() guard may name besides numbers, read from self.
-BOUNDS = {"length": "arg1->GetLength()", "caret": "arg1->GetCurrentPos()", "lastline": "arg1->GetLineCount() - 1",
-          "lines": "arg1->GetLineCount()", "-lines": "-arg1->GetLineCount()",
+BOUNDS = {"length": "arg1->GetLength()", "caret": "arg1->GetCurrentPos()",
+          "lastline": "arg1->GetLineCount() - 1", "lines": "arg1->GetLineCount()", "-lines": "-arg1->GetLineCount()",
           "lastoffset": "static_cast<int>(arg1->StylesHeld()) - 256",
           "scrollright": "static_cast<int>(arg1->ColumnsScrollableRight())"}
 

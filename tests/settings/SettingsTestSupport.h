@@ -5,6 +5,8 @@
 #include <vector>
 #include <wx/window.h>
 
+#include "support/TestSupport.h"
+
 class CMainFrm;
 class wxCheckBox;
 
@@ -20,20 +22,7 @@ void SeedStore(const std::vector<std::pair<std::string, std::string>>& replaceme
 // The text the store holds under the key ("" when missing).
 std::string Stored(const std::string& key);
 
-// Every window of the type below `root`, in creation order.
-template <typename T>
-std::vector<T*> Controls(wxWindow* root)
-{
-    std::vector<T*> found;
-    for (wxWindow* child : root->GetChildren())
-    {
-        if (T* control = dynamic_cast<T*>(child))
-            found.push_back(control);
-        for (T* inner : Controls<T>(child))
-            found.push_back(inner);
-    }
-    return found;
-}
+using qmtest::Controls;
 wxCheckBox* Check(wxWindow* root, const wxString& label);
 
 // Sends the control's command event as a click would.

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 #include <wx/window.h>
+
+#include "support/TestSupport.h"
 #include <wx/string.h>
 
 class CMainFrm;
@@ -24,18 +26,5 @@ wxString MakeFile(const wxString& name, const std::string& bytes);
 // The control's bytes (its UTF-8 text as stored).
 std::string ControlBytes(CScintillaView* view);
 
-// Every window of the type below `root`, depth first in creation order.
-template <typename T>
-std::vector<T*> Controls(wxWindow* root)
-{
-    std::vector<T*> found;
-    for (wxWindow* child : root->GetChildren())
-    {
-        if (T* control = dynamic_cast<T*>(child))
-            found.push_back(control);
-        for (T* inner : Controls<T>(child))
-            found.push_back(inner);
-    }
-    return found;
-}
+using qmtest::Controls;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include "shell/MessageBox.h"
 
@@ -30,6 +31,21 @@ bool PumpUntil(const std::function<bool()>& done,
 
 // Handles pending events once (timers, posted events, idle).
 void PumpPending();
+
+// Every window of the type below `root`, depth first in creation order.
+template <typename T>
+std::vector<T*> Controls(wxWindow* root)
+{
+    std::vector<T*> found;
+    for (wxWindow* child : root->GetChildren())
+    {
+        if (T* control = dynamic_cast<T*>(child))
+            found.push_back(control);
+        for (T* inner : Controls<T>(child))
+            found.push_back(inner);
+    }
+    return found;
+}
 
 // A folder nothing may be created in while this lives: read-only for a plain
 // user, immutable for root (whom permission bits do not stop). Locked() is
