@@ -181,6 +181,13 @@ public:
     long Pid() const { return m_pid; }
     wxString Boxes() const { return wxString(qmtest::ReadFile(m_folder + wxT("/boxes.log")).c_str(), wxConvUTF8); }
 
+    // A box raised after the frame shows, as one from the first use of the
+    // interpreter, may come a moment after the title does.
+    bool WaitForBox(const wxString& text)
+    {
+        return qmtest::PumpUntil([&] { return Boxes().Contains(text) || m_ended; }) && Boxes().Contains(text);
+    }
+
 private:
     void Drain()
     {
@@ -659,6 +666,6 @@ TEST(Startup, AFailingStartUpModuleIsToldInAMessageBox)
                                   "error('the start-up module failed', 0)\n"));
     Program program(folder, wxT("-p failing"));
     ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel failing"))) << program.Errors();
-    EXPECT_TRUE(program.Boxes().Contains(wxT("Message\tthe start-up module failed"))) << program.Boxes();
+    EXPECT_TRUE(program.WaitForBox(wxT("Message\tthe start-up module failed"))) << program.Boxes();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
