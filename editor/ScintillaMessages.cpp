@@ -41,7 +41,6 @@ using Param = CScintillaMessages::Param;
 using Entry = CScintillaMessages::Entry;
 using Need = CScintillaMessages::Need;
 
-
 // Every message of the component whose parameters are not both plain numbers.
 #define QM_STYLE_MESSAGE(m) {m, Param::Style, Param::Number, Need::Nothing}
 const Entry kMessages[] = {

@@ -1,7 +1,6 @@
 #include "rundebug/BreakpointView.h"
 
 #include <wx/filename.h>
-#include <wx/image.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>

@@ -15,7 +15,6 @@ namespace
 {
 // The book's style: tabs at the bottom.
 constexpr long kTabsAtBottom = 0x8;
-
 }
 
 CDebugPane::CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)

@@ -2,10 +2,10 @@
 
 #include <string>
 #include <vector>
+#include <wx/string.h>
 #include <wx/window.h>
 
 #include "support/TestSupport.h"
-#include <wx/string.h>
 
 class CMainFrm;
 class CScintillaView;
