@@ -275,12 +275,15 @@ void CEditorManager::Save(const char* path)
         view->Save();
 }
 
+// No path (nil from Lua) or a blank one names no file: the view stays as it
+// was, rather than being named after the working folder.
 bool CEditorManager::SaveAs(const char* path)
 {
     CScintillaView* view = GetCurrentScintillaView();
-    if (!view)
+    const wxString requested = Widen(path).Trim(true);
+    if (!view || requested.empty())
         return false;
-    const wxString fullPath = AbsolutePath(Widen(path));
+    const wxString fullPath = AbsolutePath(requested);
     RecordPath(view, fullPath);
     view->SetFileFullPath(fullPath);
     m_history.AddFileToHistory(fullPath);
@@ -386,14 +389,24 @@ void CEditorManager::ApplyStyles()
 
 void CEditorManager::CheckExternalModification(std::vector<wxString>& paths)
 {
+    std::vector<bool> unsaved;
+    CheckExternalModification(paths, unsaved);
+}
+
+void CEditorManager::CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved)
+{
     paths.clear();
+    unsaved.clear();
     if (!m_notebook)
         return;
     for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
     {
         const CScintillaView* view = GetScintillaView(i);
         if (view && view->IsModifiedExternally())
+        {
             paths.push_back(view->GetFileFullPath());
+            unsaved.push_back(view->GetModify());
+        }
     }
 }
 

@@ -67,6 +67,8 @@ public:
 
     void ApplyStyles();
     void CheckExternalModification(std::vector<wxString>& paths);
+    // With, for each path, whether its tab holds edits not yet saved.
+    void CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved);
     void Reload(const std::vector<wxString>& paths);
 
     // The welcome page's table of recent files.

@@ -50,11 +50,19 @@ void CReloadConfirmDlg::CreateGUI()
 
 void CReloadConfirmDlg::FileList(const std::vector<wxString>& paths)
 {
+    FileList(paths, std::vector<bool>(paths.size(), false));
+}
+
+void CReloadConfirmDlg::FileList(const std::vector<wxString>& paths, const std::vector<bool>& unsaved)
+{
     m_fileList = paths;
-    for (const wxString& path : paths)
+    for (size_t i = 0; i < paths.size(); ++i)
     {
-        const unsigned int line = m_checkList->Append(wxFileName(path).GetFullName());
-        m_checkList->Check(line, true);
+        const bool edited = i < unsaved.size() && unsaved[i];
+        const wxString name = wxFileName(paths[i]).GetFullName();
+        const unsigned int line =
+            m_checkList->Append(edited ? wxString::Format(_("%s (has unsaved changes)"), name) : name);
+        m_checkList->Check(line, !edited);
     }
 }
 

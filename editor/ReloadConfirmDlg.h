@@ -8,10 +8,14 @@ class wxCheckListBox;
 class wxStaticLine;
 
 // Asks which open files to reload after other programs changed them: one
-// checked line per file (its name), Select All / Deselect All / Reverse
-// Select, and OK, which keeps only the checked paths and ends the modal loop
-// with 1. The lines stand for the paths by position, so two files of the same
-// name in different folders stay apart.
+// line per file (its name), Select All / Deselect All / Reverse Select, and
+// OK, which keeps only the checked paths and ends the modal loop with 1. The
+// lines stand for the paths by position, so two files of the same name in
+// different folders stay apart.
+//
+// A file whose tab holds unsaved edits starts unchecked and says so: OK
+// alone never replaces the user's edits. Checked, it is reloaded (an undoable
+// step in the editor).
 class CReloadConfirmDlg : public wxDialog
 {
 public:
@@ -22,6 +26,8 @@ public:
     void CreateGUI();
     // Called once, before ShowModal: one checked line per path.
     void FileList(const std::vector<wxString>& paths);
+    // The same, with, for each path, whether its tab holds unsaved edits.
+    void FileList(const std::vector<wxString>& paths, const std::vector<bool>& unsaved);
     std::vector<wxString>& FileList() { return m_fileList; }
 
     wxCheckListBox* GetCheckList() const { return m_checkList; }

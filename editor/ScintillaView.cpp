@@ -43,6 +43,14 @@ wxString FullName(const wxString& path)
     return wxFileName(path).GetFullName();
 }
 
+// The plugins tell the user why a save failed; the status line must not go
+// on saying all is well meanwhile.
+void ShowSaveOutcome(const wxString& path, bool saved)
+{
+    if (CMainFrm* frame = GetMainFrame())
+        frame->SetStatusText(saved ? _("Ready!") : wxString::Format(_("%s was not saved."), path), 0);
+}
+
 bool IsBrace(int ch)
 {
     return ch == '(' || ch == ')' || ch == '[' || ch == ']' || ch == '{' || ch == '}';
@@ -79,6 +87,8 @@ wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
     EVT_SCI_DWELLEND(wxID_ANY, CScintillaView::OnDwellEnd)
     EVT_SCI_UPDATEUI(wxID_ANY, CScintillaView::OnSciUpdateUI)
     EVT_SCI_MODIFIED(wxID_ANY, CScintillaView::OnModified)
+    EVT_SCI_SAVEPOINTREACHED(wxID_ANY, CScintillaView::OnSavePointChanged)
+    EVT_SCI_SAVEPOINTLEFT(wxID_ANY, CScintillaView::OnSavePointChanged)
     EVT_CONTEXT_MENU(CScintillaView::OnContextMenu)
     EVT_LEFT_UP(CScintillaView::OnLeftUp)
     EVT_KILL_FOCUS(CScintillaView::OnKillFocus)
@@ -192,14 +202,14 @@ bool CScintillaView::Save()
     if (!m_loaded)
     {
         Report(wxString::Format(_("%s was not loaded and is not saved."), m_fileFullPath));
+        ShowSaveOutcome(m_fileFullPath, false);
         return false;
     }
-    if (!RichSaveFile(m_fileFullPath))
-        return false;
-    SetTabText(FullName(m_fileFullPath));
-    if (CMainFrm* frame = GetMainFrame())
-        frame->UpdateFrameTitle();
-    return true;
+    const bool saved = RichSaveFile(m_fileFullPath);
+    ShowSaveOutcome(m_fileFullPath, saved);
+    if (saved)
+        SetTabText(FullName(m_fileFullPath));
+    return saved;
 }
 
 void CScintillaView::SetFileFullPath(const wxString& path)
@@ -216,12 +226,12 @@ void CScintillaView::SetFileFullPath(const wxString& path)
     InitializeLexer();
 }
 
+// A file that cannot be read leaves the stamp as it was.
 void CScintillaView::ReadModificationTime()
 {
-    wxDateTime modified;
-    wxLogNull quiet;
-    if (wxFileName(m_fileFullPath).GetTimes(nullptr, &modified, nullptr))
-        m_modificationTime = modified;
+    const SFileStamp stamp = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
+    if (stamp.valid)
+        m_fileStamp = stamp;
 }
 
 // ---- path, encoding, outside changes ----
@@ -246,14 +256,14 @@ void CScintillaView::SetEncoding(const std::string& name)
     m_encoding = wxString(name.c_str(), wxConvLocal);
 }
 
+// Any other time counts, not only a later one: a checkout or a copy that
+// keeps the source's time may set an earlier one.
 bool CScintillaView::IsModifiedExternally() const
 {
-    wxFileName file(m_fileFullPath);
-    wxDateTime modified;
-    wxLogNull quiet;
-    if (m_fileFullPath.empty() || !file.FileExists() || !file.GetTimes(nullptr, &modified, nullptr))
+    if (m_fileFullPath.empty())
         return false;
-    return !m_modificationTime.IsValid() || modified.IsLaterThan(m_modificationTime);
+    const SFileStamp stamp = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
+    return stamp.valid && stamp != m_fileStamp;
 }
 
 void CScintillaView::ProcessModified(bool reload)
@@ -278,11 +288,15 @@ wxString CScintillaView::GetTabText() const
 }
 
 // Setting a tab's text repaints the tab row; it is set only when it changes.
+// The frame's title shows the selected tab's text, marker included.
 void CScintillaView::SetTabText(const wxString& text)
 {
     const int index = OwnTabIndex();
-    if (index != wxNOT_FOUND && m_notebook->GetPageText(static_cast<size_t>(index)) != text)
-        m_notebook->SetPageText(static_cast<size_t>(index), text);
+    if (index == wxNOT_FOUND || m_notebook->GetPageText(static_cast<size_t>(index)) == text)
+        return;
+    m_notebook->SetPageText(static_cast<size_t>(index), text);
+    if (CMainFrm* frame = GetMainFrame())
+        frame->UpdateFrameTitle();
 }
 
 void CScintillaView::FixFlatNotebookTabTitle()
@@ -317,20 +331,29 @@ bool CScintillaView::QueryClose()
     return AskToSaveBeforeClosing();
 }
 
-// An unnamed document has no file to save to here: its text is kept or
-// discarded.
+// Enter keeps the text: the default of both questions is the answer that
+// keeps the tab open, and every button says what it does. An unnamed
+// document has no file to save to here, so its text is kept or discarded.
 bool CScintillaView::AskToSaveBeforeClosing()
 {
+    const wxString caption = _("Unsaved Changes");
+    CMessageBox::Labels labels;
     if (m_fileFullPath.empty())
     {
         const wxString name(GetFilePath().c_str(), wxConvLibc);
-        return CMessageBox::Show(wxString::Format(_("%s has text that is in no file.\nClose it and discard the text?"),
-                                                  name),
-                                 wxT("Message"), wxYES_NO | wxICON_QUESTION | wxCENTRE) == wxYES;
+        labels.yes = _("Do&n't Save");
+        labels.no = _("&Cancel");
+        const wxString text = wxString::Format(
+            _("%s has text that is in no file.\nClose it without saving? The text will be lost."), name);
+        return CMessageBox::Show(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrame(),
+                                 labels) == wxYES;
     }
+    labels.yes = _("&Save");
+    labels.no = _("Do&n't Save");
+    labels.cancel = _("&Cancel");
+    const wxString text = wxString::Format(_("%s has unsaved changes.\nSave them before closing?"), m_fileFullPath);
     const int answer = CMessageBox::Show(
-        wxString::Format(_("%s has unsaved changes.\nSave them before closing? (No discards them.)"), m_fileFullPath),
-        wxT("Message"), wxYES_NO | wxCANCEL | wxICON_QUESTION | wxCENTRE);
+        text, caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrame(), labels);
     if (answer == wxYES)
         return Save();
     return answer == wxNO;
@@ -426,6 +449,14 @@ void CScintillaView::OnModified(wxScintillaEvent& event)
     LineAddedHandler(event);
     FixFlatNotebookTabTitle();
     FixHotfieldsInfomations(event);
+    event.Skip();
+}
+
+// A save point set without a change of text (after loading or saving) sends
+// no modification notification.
+void CScintillaView::OnSavePointChanged(wxScintillaEvent& event)
+{
+    FixFlatNotebookTabTitle();
     event.Skip();
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <string>
-#include <wx/datetime.h>
 
 #include "editor/HotfieldManager.h"
 #include "editor/wxScintilla.h"
+#include "platform/FileStamp.h"
 #include "pluginhost/ExtensionPoint.h"
 
 class wxFlatNotebook;
@@ -55,7 +55,11 @@ public:
     std::string GetEncoding() const;
     void SetEncoding(const std::string& name);
 
+    // Whether the file on disk is another version than the one the view
+    // last loaded, saved or accepted: its time (to the nanosecond) or its
+    // size differs.
     bool IsModifiedExternally() const;
+    // Reloading is one step the user can undo.
     void ProcessModified(bool reload);
     void FixFlatNotebookTabTitle();
 
@@ -98,6 +102,7 @@ private:
     void OnDwellEnd(wxScintillaEvent& event);
     void OnSciUpdateUI(wxScintillaEvent& event);
     void OnModified(wxScintillaEvent& event);
+    void OnSavePointChanged(wxScintillaEvent& event);
     void OnContextMenu(wxContextMenuEvent& event);
     void OnLeftUp(wxMouseEvent& event);
     void OnKillFocus(wxFocusEvent& event);
@@ -107,7 +112,7 @@ private:
     wxString m_word;
     wxString m_fileFullPath;
     wxString m_encoding;
-    wxDateTime m_modificationTime;
+    SFileStamp m_fileStamp;
     CExtensionPoint m_charAdded;
     CExtensionPoint m_lineAdded;
     CHotfieldManager m_hotfields;

@@ -1,7 +1,6 @@
 #include "panes/ContextScintilla.h"
 
 #include <algorithm>
-#include <sys/stat.h>
 #include <wx/filename.h>
 
 #include "shell/RapidXMLWrapper.h"
@@ -42,23 +41,6 @@ bool NamesSameFile(const std::string& a, const std::string& b)
         return false;
     return wxFileName(wideA).SameAs(wxFileName(wideB));
 }
-}
-
-CContextScintilla::SFileStamp CContextScintilla::SFileStamp::Of(const std::string& path)
-{
-    SFileStamp stamp;
-    struct stat info;
-    if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return stamp;
-    stamp.valid = true;
-    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
-    stamp.size = static_cast<long long>(info.st_size);
-    return stamp;
-}
-
-bool CContextScintilla::SFileStamp::operator!=(const SFileStamp& other) const
-{
-    return valid != other.valid || modified != other.modified || size != other.size;
 }
 
 // The extension lists are read once: extensions registered later are not seen.

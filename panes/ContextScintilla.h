@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/wxScintilla.h"
+#include "platform/FileStamp.h"
 #include "pluginhost/ExtensionPoint.h"
 
 // The preview of the context view (and of the symbol information dialog):
@@ -49,17 +50,6 @@ public:
     void OnLeftDClick(wxScintillaEvent& event);
 
 private:
-    // What tells one version of a file from another.
-    struct SFileStamp
-    {
-        bool valid = false;
-        long long modified = 0;  // nanoseconds since the epoch
-        long long size = 0;
-
-        static SFileStamp Of(const std::string& path);
-        bool operator!=(const SFileStamp& other) const;
-    };
-
     // Runs the five steps; true when a "load" answered true.
     bool RunPlugins(const std::string& path, bool changed, bool reinit);
     void Empty();

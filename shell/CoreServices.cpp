@@ -5,6 +5,7 @@
 #include "platform/Platform.h"
 #include "settings/ConfigDialog.h"
 #include "shell/MainFrm.h"
+#include "shell/MessageBox.h"
 #include "workspace/SymbolInfoDlg.h"
 
 std::string GetTranslation(const std::string& text)
@@ -31,4 +32,10 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
     CSymbolInfoDlg dialog(frame, detail, file, line, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
                           wxSize(599, 369));
     dialog.ShowModal();
+}
+
+void ShowErrorMessage(const std::string& text)
+{
+    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
+                      GetMainFrame());
 }

@@ -15,3 +15,9 @@ void ShowConfigDialog();
 // The symbol information dialog for a symbol and its place, modal over the
 // main frame; nothing without a main frame.
 void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line);
+
+// A failure a plugin must put before the user (a document that was not
+// saved, say): a message box with the text, an OK button and the error
+// icon, over the main frame when there is one, through the program's one
+// message-box door.
+void ShowErrorMessage(const std::string& text);

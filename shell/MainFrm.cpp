@@ -780,12 +780,13 @@ void CMainFrm::CheckExternalModification()
 {
     g_checkingExternalChanges = true;
     std::vector<wxString> changed;
-    m_editorManager.CheckExternalModification(changed);
+    std::vector<bool> unsaved;
+    m_editorManager.CheckExternalModification(changed, unsaved);
     if (!changed.empty())
     {
         CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
                                  wxDefaultPosition, wxSize(486, 378));
-        dialog.FileList(changed);
+        dialog.FileList(changed, unsaved);
         if (dialog.ShowModal() == 1)
             m_editorManager.Reload(dialog.FileList());
     }

@@ -8,6 +8,11 @@ class wxWindow;
 
 // Every message box of the program goes through this one door, so that tests
 // (and headless runs) can answer the boxes instead of blocking on them.
+//
+// The default button is part of the style (wxNO_DEFAULT, wxCANCEL_DEFAULT),
+// so an interceptor sees which answer Enter would give; button texts that say
+// what each answer does travel beside the style and only the real box shows
+// them.
 class CMessageBox
 {
 public:
@@ -15,9 +20,19 @@ public:
     // "user" pressed (wxOK, wxYES, wxNO, wxCANCEL).
     using Interceptor = std::function<int(const wxString& text, const wxString& caption, long style)>;
 
+    // Texts of the buttons the style asks for; an empty one keeps the
+    // toolkit's own ("Yes", "No", "OK", "Cancel").
+    struct Labels
+    {
+        wxString yes;
+        wxString no;
+        wxString ok;
+        wxString cancel;
+    };
+
     // Shows the box modally, as wxMessageBox does, and returns its answer.
     static int Show(const wxString& text, const wxString& caption = wxT("Message"),
-                    long style = wxOK | wxCENTRE, wxWindow* parent = nullptr);
+                    long style = wxOK | wxCENTRE, wxWindow* parent = nullptr, const Labels& labels = Labels());
 
     // Installs an interceptor; returns the previous one. An empty function
     // restores the real boxes.
@@ -30,4 +45,6 @@ public:
 
 private:
     static int DefaultAnswer(long style);
+    static int ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                          const Labels& labels);
 };

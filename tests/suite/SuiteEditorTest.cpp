@@ -1,5 +1,8 @@
 // The bundled plugin suite in a real frame: documents opened, edited and
 // saved through the editor manager, as the suite's menu commands do.
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,7 +110,11 @@ TEST_F(Suite, ACharacterLatin1CannotHoldFailsTheSaveAndKeepsTheEdit)
     const wxString path = MakeFile(wxT("latin1.txt"), "caf\xE9\nline two\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("price: \u20AC"));
+    qmtest::MessageBoxRecorder boxes;
     EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "the user is told why";
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 3 holds a character that Latin-1 cannot hold")))
+        << boxes.Boxes()[0].text;
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ("caf\xE9\nline two\n", qmtest::ReadFile(path));
     const wxString output = TakePluginsOutput();
@@ -122,15 +129,31 @@ TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
     const wxString path = MakeFile(wxT("locked.c"), "int x;\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("int y;\n"));
-    qmtest::LockedFolder lock(wxFileName(path).GetPath());
+    const wxString folder = wxFileName(path).GetPath();
+    qmtest::LockedFolder lock(folder);
     if (!lock.Locked())
         GTEST_SKIP() << "the file system cannot lock a folder";
+    qmtest::MessageBoxRecorder boxes;
     EXPECT_FALSE(Save());
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ("int x;\n", qmtest::ReadFile(path));
     EXPECT_TRUE(m_frame->GetEditorManager()->GetCurrentScintillaView() == view);
     const wxString output = TakePluginsOutput();
     EXPECT_TRUE(output.Contains(wxT("Cannot save ") + path)) << output;
+
+    // The user sees it at once, with the system's reason, and the status
+    // line says so too; the tab keeps its marker and its text.
+    const int probe = open(std::string((folder + wxT("/probe")).fn_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_LT(probe, 0) << "the folder took a new file";
+    const wxString reason = wxString::FromUTF8(std::strerror(errno));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    const qmtest::MessageBoxRecorder::Box& box = boxes.Boxes()[0];
+    EXPECT_TRUE(box.text.Contains(path)) << box.text;
+    EXPECT_TRUE(box.text.Contains(reason)) << box.text << "\nreason: " << reason;
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
+    EXPECT_EQ(wxT("locked.c*"), view->GetTabText());
+    EXPECT_EQ(wxT("int x;\nint y;\n"), view->GetText());
 }
 
 TEST_F(Suite, SavingKeepsPermissionBitsAndLinks)

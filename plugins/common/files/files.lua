@@ -22,7 +22,8 @@ local Q = Quillmere
 -- the text of the first in place. The suite remembers, per control, what it
 -- loaded and whether a set-up pass is under way, so the second pass does not
 -- read the file again. A reload (the file changed on disk) comes without a
--- set-up pass and always reads the file.
+-- set-up pass and always reads the file, as one step the user can undo: the
+-- tab may hold edits that the file on disk does not.
 local loaded = {}      -- control id -> { path = ..., length = ... }
 local setting_up = {}  -- control id -> true between init_scintilla and init_buffer
 
@@ -52,9 +53,10 @@ suite.extension("qmcommon_file_load", {
       setting_up[id] = nil
       return true
     end
+    local reload = not setting_up[id]
     setting_up[id] = nil
     loaded[id] = nil
-    local info, why = loader.fill(view, path)
+    local info, why = loader.fill(view, path, reload)
     if not info then
       suite.log(("Cannot open %s: %s."):format(path, why))
       return false
@@ -69,7 +71,9 @@ suite.extension("qmcommon_file_save", {
   save = function(view, path, encoding)
     local ok, why = saver.save(view, suite.editor_view(path), path, encoding)
     if not ok then
-      suite.log(("Cannot save %s: %s."):format(path, why))
+      local text = ("Cannot save %s: %s."):format(path, why)
+      suite.log(text)
+      suite.alert(text)
       return false
     end
     return true

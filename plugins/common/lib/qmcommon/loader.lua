@@ -3,8 +3,12 @@
 -- so any control an extension point hands in will do.
 --
 -- The file is read twice in pieces: first to learn its encoding, line ends
--- and whether it is text at all, then to fill the control with undo
--- collection off. Neither pass holds the whole file in a Lua string.
+-- and whether it is text at all, then to fill the control. Neither pass
+-- holds the whole file in a Lua string.
+--
+-- A first load fills with undo collection off and leaves no history. A
+-- reload replaces text the user may have edited: it is one undoable step, so
+-- that undo brings the edits back.
 local text = require "qmcommon.text"
 local suite = require "qmcommon.suite"
 
@@ -31,9 +35,10 @@ local function append(control, piece)
   control:SendMsg(Q.SCI_APPENDTEXT, #piece, piece)
 end
 
--- Fills the control with the file's text, replacing what it held. Returns
--- what the scan found ({ encoding, eol, ... }), or nil and a reason.
-function M.fill(control, path)
+-- Fills the control with the file's text, replacing what it held; with
+-- undoable, as one step of the undo history. Returns what the scan found
+-- ({ encoding, eol, ... }), or nil and a reason.
+function M.fill(control, path, undoable)
   local file, why = io.open(path, "rb")
   if not file then return nil, why end
   local size = file:seek("end")
@@ -55,7 +60,11 @@ function M.fill(control, path)
   local latin1 = info.encoding == text.LATIN1
   local readonly = control:SendMsg(Q.SCI_GETREADONLY, 0, 0) ~= 0
   control:SendMsg(Q.SCI_SETREADONLY, 0, 0)
-  control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 0, 0)
+  if undoable then
+    control:SendMsg(Q.SCI_BEGINUNDOACTION, 0, 0)
+  else
+    control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 0, 0)
+  end
   control:SendMsg(Q.SCI_CLEARALL, 0, 0)
   -- One allocation for the whole text instead of repeated growth.
   control:SendMsg(Q.SCI_ALLOCATE, size + 1, 0)
@@ -72,8 +81,12 @@ function M.fill(control, path)
   end
   file:close()
   if failure then control:SendMsg(Q.SCI_CLEARALL, 0, 0) end
-  control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 1, 0)
-  control:SendMsg(Q.SCI_EMPTYUNDOBUFFER, 0, 0)
+  if undoable then
+    control:SendMsg(Q.SCI_ENDUNDOACTION, 0, 0)
+  else
+    control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 1, 0)
+    control:SendMsg(Q.SCI_EMPTYUNDOBUFFER, 0, 0)
+  end
   control:SendMsg(Q.SCI_SETEOLMODE, info.eol, 0)
   if readonly then control:SendMsg(Q.SCI_SETREADONLY, 1, 0) end
   if failure then return nil, failure end

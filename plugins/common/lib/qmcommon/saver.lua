@@ -30,6 +30,19 @@ function M.inspect(path)
   return target, mode, rest:find("writable", 1, true) ~= nil
 end
 
+-- The folder a path lies in.
+local function folder_of(path)
+  return path:match("^(.*)/[^/]*$") or "."
+end
+
+-- The system's reason alone: io.open puts the file's name before it, and
+-- the user knows nothing of the temporary file.
+local function system_reason(why, name)
+  local prefix = name .. ": "
+  if why and why:sub(1, #prefix) == prefix then return why:sub(#prefix + 1) end
+  return why
+end
+
 local function temporary_beside(target)
   local folder, name = target:match("^(.*)/([^/]*)$")
   if not folder then folder, name = ".", target end
@@ -117,8 +130,11 @@ function M.save(control, document, path, encoding)
   local target, mode, writable = M.inspect(path)
   if mode and not writable then return nil, "the file is read-only" end
   local temporary = temporary_beside(target)
-  local out, why = temporary and io.open(temporary, "wb")
-  if not out then return nil, why or "no temporary file can be made beside it" end
+  if not temporary then return nil, "no temporary file can be made beside it" end
+  local out, why = io.open(temporary, "wb")
+  if not out then
+    return nil, ("no file can be written in %s: %s"):format(folder_of(target), system_reason(why, temporary))
+  end
   local ok, failure = pcall(write_text, out, control, document, canonical)
   if ok then ok, failure = out:flush() end
   out:close()

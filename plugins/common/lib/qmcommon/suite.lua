@@ -1,7 +1,8 @@
 -- What the plugins of the bundled suite share: the Plugins Output log, the
--- settings they read, message numbers of the editing component that the
--- module's constants do not name, and the way from a view that an extension
--- point hands in to the editor manager's object for the same document.
+-- message box for failures, the settings they read, message numbers of the
+-- editing component that the module's constants do not name, and the way
+-- from a view that an extension point hands in to the editor manager's
+-- object for the same document.
 local M = {}
 
 -- Messages of the editing component missing from the module's constants.
@@ -25,6 +26,14 @@ function M.log(text)
   else
     io.stderr:write(text, "\n")
   end
+end
+
+-- A failure the user must see before going on (a document that was not
+-- saved): a message box over the main frame. Under the stock interpreter,
+-- which has no program around it, the text goes to stderr.
+function M.alert(text)
+  local ok = pcall(function() Quillmere.ShowErrorMessage(text) end)
+  if not ok then io.stderr:write(text, "\n") end
 end
 
 function M.large_file_size()

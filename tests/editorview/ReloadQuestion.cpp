@@ -1,0 +1,65 @@
+#include "ReloadQuestion.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <string>
+#include <sys/stat.h>
+#include <wx/checklst.h>
+#include <wx/event.h>
+
+#include "editor/ReloadConfirmDlg.h"
+#include "shell/MainFrm.h"
+#include "support/TestSupport.h"
+
+namespace edittest
+{
+ReloadQuestion::ReloadQuestion(std::vector<unsigned> check) : m_check(std::move(check))
+{
+    Register();
+}
+
+ReloadQuestion::~ReloadQuestion()
+{
+    Unregister();
+}
+
+int ReloadQuestion::Enter(wxDialog* dialog)
+{
+    auto* reload = dynamic_cast<CReloadConfirmDlg*>(dialog);
+    if (!reload)
+        return wxID_NONE;
+    ++shown;
+    wxCheckListBox* list = reload->GetCheckList();
+    for (unsigned line = 0; line < list->GetCount(); ++line)
+    {
+        lines.push_back(list->GetString(line));
+        checked.push_back(list->IsChecked(line));
+    }
+    reload->CallAfter([this, reload] {
+        for (unsigned line : m_check)
+            reload->GetCheckList()->Check(line, true);
+        wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+        click.SetEventObject(reload);
+        reload->ProcessWindowEvent(click);
+    });
+    return wxID_NONE;
+}
+
+void ComeBackToFrame(CMainFrm* frame)
+{
+    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
+    event.SetEventObject(frame);
+    frame->GetEventHandler()->ProcessEvent(event);
+}
+
+void WriteAsAnotherProgram(const wxString& path, const std::string& text)
+{
+    const std::string name(path.fn_str());
+    struct stat before;
+    ASSERT_EQ(0, stat(name.c_str(), &before)) << name;
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(0, utimensat(AT_FDCWD, name.c_str(), times, 0)) << name;
+}
+}

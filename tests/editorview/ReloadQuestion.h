@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+#include <wx/modalhook.h>
+#include <wx/string.h>
+
+class CMainFrm;
+
+namespace edittest
+{
+// Answers the reload question while it lives: notes each line as it is
+// offered (its text and whether it starts checked), checks the lines given,
+// as a user would, then presses OK from inside the dialog's modal loop.
+class ReloadQuestion : public wxModalDialogHook
+{
+public:
+    explicit ReloadQuestion(std::vector<unsigned> check = {});
+    ~ReloadQuestion() override;
+
+    int shown = 0;
+    std::vector<wxString> lines;
+    std::vector<bool> checked;
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    std::vector<unsigned> m_check;
+};
+
+// The frame becomes active, as when the user comes back to it: it looks for
+// files that changed on disk and asks about them.
+void ComeBackToFrame(CMainFrm* frame);
+
+// Another program writes the file: the new text, with a modification time
+// one second after the file's last one, so that every change is a new
+// version whatever the clock's resolution.
+void WriteAsAnotherProgram(const wxString& path, const std::string& text);
+}
