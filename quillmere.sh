@@ -12,7 +12,7 @@ JOBS=$(nproc)
 
 PACKAGES="build-essential cmake ninja-build pkg-config bison flex gperf libgtest-dev libwxgtk3.2-dev liblua5.1-0-dev lua5.1
   librapidxml-dev libloki-dev libboost-dev libboost-thread-dev libboost-system-dev libboost-date-time-dev
-  xvfb xauth x11-utils cscope python3 libxtst-dev"
+  xvfb xauth x11-utils openbox cscope python3 libxtst-dev"
 
 install_missing() {
   local missing=()

@@ -74,6 +74,13 @@ CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, co
                              const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, wxT("dialog"))
 {
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds the first show back until it
+    // learns the decoration size and then keeps the outer size, taking the
+    // decorations from the room fitted to the pages. Shown at once, the
+    // dialog keeps its inner size and the decorations go around it.
+    m_deferShow = false;
+#endif
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
@@ -83,6 +90,10 @@ CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, co
     m_pHeader->SetFont(wxFont(14, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_BOLD, false, wxEmptyString));
     m_pHeader->SetForegroundColour(wxColour(255, 255, 255));
     m_pHeader->SetBackgroundColour(wxColour(0, 64, 128));
+    // The toolkit measures a label in the theme's font until it is on the
+    // screen: sized by its own font, the header takes the same room before
+    // and after, so the pages fitted below it are not squeezed when it shows.
+    m_pHeader->SetMinSize(wxSize(-1, std::max(m_pHeader->GetBestSize().y, m_pHeader->GetCharHeight())));
     sizer->Add(m_pHeader, 0, wxEXPAND);
 
     m_pListbook = new wxListbook(this, wxID_ANY);

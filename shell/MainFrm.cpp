@@ -240,6 +240,13 @@ void CMainFrm::Construct()
     // default size, the panes' notebooks would be given negative sizes.
     SetSize(DefaultFrameSize());
     Centre(wxBOTH);
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds a frame's first show back
+    // until it learns the decoration size, and shows it then at a 2 x 1
+    // placeholder size, narrower than the menu bar. The frame opens
+    // maximised, so there is no size for that wait to keep: shown at once.
+    m_deferShow = false;
+#endif
     Maximize();
     SendSizeEvent();
     SetMinSize(wxSize(700, 465));

@@ -64,6 +64,27 @@ long PidOf(Display* display, Window window)
         XFree(data);
     return pid;
 }
+
+// The window of the process whose name holds the text: the top-level window
+// itself or, under a window manager, the client in the frame it put around
+// it, a few levels down.
+Window NamedWindowIn(Display* display, Window window, const char* nameContains, long pid, int depth = 3)
+{
+    char* name = nullptr;
+    const bool named = XFetchName(display, window, &name) && name && std::strstr(name, nameContains);
+    if (name)
+        XFree(name);
+    if (named && PidOf(display, window) == pid)
+        return window;
+    Window root, parent, *children = nullptr, found = None;
+    unsigned count = 0;
+    if (depth > 0 && XQueryTree(display, window, &root, &parent, &children, &count))
+        for (unsigned i = 0; i < count && found == None; ++i)
+            found = NamedWindowIn(display, children[i], nameContains, pid, depth - 1);
+    if (children)
+        XFree(children);
+    return found;
+}
 }
 
 KeyInput::KeyInput()
@@ -107,14 +128,13 @@ wxRect KeyInput::FindWindow(const std::string& nameContains, long pid)
         return found;
     for (unsigned i = 0; i < count && found.IsEmpty(); ++i)
     {
-        char* name = nullptr;
+        const Window window = NamedWindowIn(display, children[i], nameContains.c_str(), pid);
         XWindowAttributes attributes;
-        if (XFetchName(display, children[i], &name) && name && std::strstr(name, nameContains.c_str()) &&
-            PidOf(display, children[i]) == pid && XGetWindowAttributes(display, children[i], &attributes) &&
-            attributes.map_state == IsViewable)
-            found = wxRect(attributes.x, attributes.y, attributes.width, attributes.height);
-        if (name)
-            XFree(name);
+        int x = 0, y = 0;
+        Window child;
+        if (window != None && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable && XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            found = wxRect(x, y, attributes.width, attributes.height);
     }
     if (children)
         XFree(children);
@@ -138,16 +158,46 @@ bool KeyInput::IsOnTop(const wxPoint& screen, const std::string& nameContains, l
             attributes.c_class != InputOutput ||
             !wxRect(attributes.x, attributes.y, attributes.width, attributes.height).Contains(screen))
             continue;
-        char* name = nullptr;
-        onTop = XFetchName(display, children[i], &name) && name && std::strstr(name, nameContains.c_str()) &&
-                PidOf(display, children[i]) == pid;
-        if (name)
-            XFree(name);
+        onTop = NamedWindowIn(display, children[i], nameContains.c_str(), pid) != None;
         break;
     }
     if (children)
         XFree(children);
     return onTop;
+}
+
+bool KeyInput::HasFocus(const std::string& nameContains, long pid)
+{
+    Display* display = AsDisplay(m_display);
+    const Window root = DefaultRootWindow(display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None)
+        return false;
+    if (focus == PointerRoot || focus == root)
+    {
+        // Keys go to the window under the pointer.
+        Window rootUnder, under = None;
+        int x, y, wx, wy;
+        unsigned mask;
+        XQueryPointer(display, root, &rootUnder, &under, &x, &y, &wx, &wy, &mask);
+        return under != None && NamedWindowIn(display, under, nameContains.c_str(), pid) != None;
+    }
+    // The focus lies in the window or in one inside it.
+    for (Window window = focus; window != None && window != root;)
+    {
+        if (NamedWindowIn(display, window, nameContains.c_str(), pid, 0) != None)
+            return true;
+        Window top, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, window, &top, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        window = parent;
+    }
+    return false;
 }
 
 void KeyInput::MoveTo(const wxPoint& screen)

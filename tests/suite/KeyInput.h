@@ -10,7 +10,8 @@ namespace suitetest
 // Real key and pointer input through the X server's test extension, for a
 // program that runs in a process of its own: the events reach it exactly as
 // a user's would. Xvfb runs no window manager, so keys go to the window
-// under the pointer; tests click into the editor first.
+// under the pointer; tests click into the editor first. Windows are found
+// with or without a window manager's frames around them.
 // (The X headers stay in the source: their macros clash with the toolkit's.)
 class KeyInput
 {
@@ -29,6 +30,10 @@ public:
     // Whether that window is the one a click at the screen point reaches:
     // the topmost window there (a splash screen, say, covers the frame).
     bool IsOnTop(const wxPoint& screen, const std::string& nameContains, long pid);
+
+    // Whether keys typed now reach the window whose name holds the text: the
+    // focus lies in it, or follows the pointer and the pointer is over it.
+    bool HasFocus(const std::string& nameContains, long pid);
 
     void MoveTo(const wxPoint& screen);
     void Click(const wxPoint& screen);

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -40,9 +41,9 @@ void LinkEntries(const wxString& from, const wxString& to, const wxString& excep
 }
 
 // A program folder: a copy of the executable (it finds everything relative
-// to its own place), its libraries and resources (without the splash), the
-// bundled suite and the probe plugin of the fixtures.
-wxString MakeProgramFolder()
+// to its own place), its libraries and resources (without the splash unless
+// asked for), the bundled suite and the probe plugin of the fixtures.
+wxString MakeProgramFolder(bool withSplash = false)
 {
     const wxString dir = qmtest::MakeTempDir(wxT("program"));
     const wxString stage = wxT(QM_STAGE_DIR);
@@ -62,7 +63,7 @@ wxString MakeProgramFolder()
     // Everything of rc but the splash picture: a splash screen stays above
     // the frame for a while after start-up, and a click on it only closes it.
     LinkEntries(stage + wxT("/rc"), dir + wxT("/rc"), wxT("image"));
-    LinkEntries(stage + wxT("/rc/image"), dir + wxT("/rc/image"), wxT("splashscreen.png"));
+    LinkEntries(stage + wxT("/rc/image"), dir + wxT("/rc/image"), withSplash ? wxT("") : wxT("splashscreen.png"));
     wxFileName::Mkdir(dir + wxT("/plugins"), 0755);
     for (const wxChar* suite : {wxT("startup"), wxT("common")})
         EXPECT_TRUE(Link(stage + wxT("/plugins/") + suite, dir + wxT("/plugins/") + suite));
@@ -290,4 +291,101 @@ TEST(SuiteProgram, ASecondStartOpensItsCFileInTheFirstWithCColouring)
     EXPECT_EQ("3 5,5,5,", last.substr(0, 8)) << last;
     wxKill(first.Pid(), wxSIGKILL);
     first.Wait();
+}
+
+namespace
+{
+// Standard output of a tool run to its end.
+wxString ToolOutput(const wxString& command)
+{
+    wxArrayString output, errors;
+    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    CUiThreadSignals::KeepOnUiThread(SIGCHLD);
+    wxString text;
+    for (const wxString& line : output)
+        text += line + wxT("\n");
+    return text;
+}
+
+// A window manager on the test's display while the object lives: openbox,
+// ready once it has put up its check window. (The suite runs alone on the
+// display, so no other test's windows come under it.)
+class WindowManager : public wxProcess
+{
+public:
+    WindowManager()
+    {
+        Redirect();
+        m_pid = wxExecute(wxT("openbox"), wxEXEC_ASYNC, this);
+        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
+    }
+    ~WindowManager() override
+    {
+        if (!m_ended && m_pid > 0)
+        {
+            wxKill(m_pid, wxSIGTERM);
+            qmtest::PumpUntil([this] { return m_ended; });
+        }
+    }
+    void OnTerminate(int, int) override { m_ended = true; }
+
+    // Whether a live window manager has claimed the screen (one that ended
+    // leaves its check property behind, naming a window that is gone).
+    bool WaitUntilUp()
+    {
+        return qmtest::PumpUntil([this] {
+            const wxString check = ToolOutput(wxT("xprop -root _NET_SUPPORTING_WM_CHECK"));
+            const wxString id = check.AfterLast(wxT(' ')).Strip(wxString::both);
+            return !m_ended && check.Contains(wxT("window id")) &&
+                   ToolOutput(wxT("xprop -id ") + id + wxT(" _NET_WM_NAME")).Contains(wxT("\"Openbox\""));
+        });
+    }
+
+private:
+    long m_pid = 0;
+    bool m_ended = false;
+};
+}
+
+// The toolkit complains on standard error about windows laid out in less room
+// than they need; a user starting the editor from a terminal sees all of it.
+TEST(SuiteProgram, StartSettingsAndQuitWriteNothingToStandardErrorWithOrWithoutAWindowManager)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    for (const bool managed : {false, true})
+    {
+        SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        std::unique_ptr<WindowManager> manager;
+        if (managed)
+        {
+            manager = std::make_unique<WindowManager>();
+            ASSERT_TRUE(manager->WaitUntilUp());
+        }
+        const wxString folder = MakeProgramFolder(true);
+        Program program(folder, wxEmptyString);
+        const wxRect frame = WaitForWindow(keys, program, "Vantrel Quillmere");
+        ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+        // Once the splash has gone, the Tools menu's first item by keys. The
+        // toolkit names its menu windows after the program.
+        ASSERT_TRUE(qmtest::PumpUntil(
+            [&] { return keys.IsOnTop(EditorPoint(frame), "Vantrel Quillmere", program.Pid()); }))
+            << "the frame stays covered";
+        keys.Click(EditorPoint(frame));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.FindWindow("quillmere", program.Pid()).IsEmpty(); }));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus("Vantrel Quillmere", program.Pid()); }));
+        keys.Chord("alt", "t");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.FindWindow("quillmere", program.Pid()).IsEmpty(); }))
+            << "the Tools menu opens";
+        keys.Press("Return");
+        const wxRect settings = WaitForWindow(keys, program, "Configuration");
+        ASSERT_FALSE(settings.IsEmpty()) << program.Errors();
+        // Cancel stands in the middle of the three buttons along the bottom.
+        keys.Click(wxPoint(settings.x + settings.width / 2, settings.y + settings.height - 22));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.FindWindow("Configuration", program.Pid()).IsEmpty(); }))
+            << "Cancel closes the settings";
+        wxKill(program.Pid(), wxSIGTERM);
+        EXPECT_EQ(0, program.Wait());
+        EXPECT_EQ("", program.Errors());
+    }
 }
