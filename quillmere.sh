@@ -3,6 +3,7 @@
 #   ./quillmere.sh run    install what is missing, build, start the editor
 #   ./quillmere.sh test   install what is missing, build, run every test
 #                         (plain build, then AddressSanitizer + UBSan build)
+#   ./quillmere.sh -h     this usage
 set -euo pipefail
 # Relative file names given to the editor (-f) mean the caller's folder.
 LAUNCH_DIR=$(pwd)
@@ -26,6 +27,19 @@ install_missing() {
   fi
 }
 
+# Each command names every option its build relies on: CMake keeps options
+# in the build folder, so one left there by the other command would change
+# what gets built (tests switched off by `run` stayed off for `test`).
+RUN_OPTIONS=(-DQM_SANITIZE=OFF -DQM_BUILD_TESTS=OFF -DQM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+TEST_OPTIONS=(-DQM_SANITIZE=OFF -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+SANITIZE_OPTIONS=(-DQM_SANITIZE=ON -DQM_BUILD_TESTS=ON -DQM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+
+usage() {
+  echo "usage: $0 run [editor options...] | test | -h | --help"
+  echo "  run    install what is missing, build, start the editor (e.g. run -f notes.txt)"
+  echo "  test   install what is missing, build, run every test (plain, then ASan + UBSan)"
+}
+
 build() { # build <dir> [cmake options...]
   local dir=$1; shift
   cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
@@ -45,27 +59,31 @@ start_display() {
 }
 
 run_tests() { # run_tests <dir>
-  ctest --test-dir "$1" --output-on-failure -j "$JOBS"
+  # A build folder without tests is a failure, not a pass.
+  ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$JOBS"
 }
 
 case "${1:-}" in
   run)
     install_missing
-    build build -DQM_BUILD_TESTS=OFF
+    build build "${RUN_OPTIONS[@]}"
     shift
     cd "$LAUNCH_DIR"
     exec "$ROOT/build/bin/quillmere" "$@"
     ;;
   test)
     install_missing
-    build build
+    build build "${TEST_OPTIONS[@]}"
     start_display
     run_tests build
-    build build-asan -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug
+    build build-asan "${SANITIZE_OPTIONS[@]}"
     run_tests build-asan
     ;;
+  -h|--help)
+    usage
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    usage >&2
     exit 2
     ;;
 esac
