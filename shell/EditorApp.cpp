@@ -169,6 +169,9 @@ bool CEditorApp::OnInit()
     m_checker = new wxSingleInstanceChecker(checkerName, wxEmptyString);
     if (m_checker->IsAnotherRunning())
         return HandOverToRunningInstance(hasFile, file);
+    // Published before the slow part of start-up, so that a file sent by a
+    // second start meanwhile waits for the frame instead of being lost.
+    m_channelPublished = IPCManagerHolder::Instance().Publish();
 
     const bool hasPart = parser.Found(wxT("p"), &m_partName);
     wxString folder = ChoosePluginFolder(hasPart);
@@ -206,6 +209,15 @@ bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
     s_startupExitCode = 0;
     if (!hasFile)
         return false;
+    // Said here, to whoever started this one: the running instance would
+    // only drop such a path.
+    if (!wxFileName::FileExists(file))
+    {
+        Platform::DebugOutput(std::string("Quillmere: ") + std::string(file.fn_str()) +
+                              " names no file; nothing was handed to the running instance");
+        s_startupExitCode = 1;
+        return false;
+    }
     try
     {
         IPCManagerHolder::Instance().Notify(std::string(file.fn_str()));
@@ -287,7 +299,8 @@ bool CEditorApp::CreateMainFrame()
     }
     // Without the channel the program still runs; a second start then says
     // that it could not hand its file over.
-    IPCManagerHolder::Instance().StartListen();
+    if (m_channelPublished)
+        IPCManagerHolder::Instance().StartListen();
     return true;
 }
 

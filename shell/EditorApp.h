@@ -86,6 +86,8 @@ private:
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;
     bool m_started = false;
+    // Whether the hand-over channel is up for the listener to start on.
+    bool m_channelPublished = false;
 
     static int s_startupExitCode;
 };

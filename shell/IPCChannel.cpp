@@ -13,7 +13,7 @@ namespace
 {
 // Marks a file as a channel of this program in this layout; written last, so
 // a file without it was never set up (or is something else).
-const char kMark[16] = "Quillmere-ch-1";
+const char kMark[16] = "Quillmere-ch-2";
 
 std::runtime_error Failure(const std::string& what, const std::string& path)
 {
@@ -150,7 +150,7 @@ std::unique_ptr<CIPCChannel> CIPCChannel::Open(const std::string& path)
     std::unique_ptr<CIPCChannel> channel(new CIPCChannel(fd, static_cast<SShared*>(memory), path));
     if (std::memcmp(channel->m_shared->mark, kMark, sizeof kMark) != 0 || channel->m_shared->size != sizeof(SShared))
         return nullptr;
-    if (::kill(static_cast<pid_t>(channel->m_shared->owner), 0) != 0 && errno == ESRCH)
+    if (!channel->OwnerAlive())
         return nullptr;
     return channel;
 }
@@ -191,6 +191,11 @@ void CIPCChannel::Broadcast()
 CIPCChannel::SState& CIPCChannel::State()
 {
     return m_shared->state;
+}
+
+bool CIPCChannel::OwnerAlive() const
+{
+    return !(::kill(static_cast<pid_t>(m_shared->owner), 0) != 0 && errno == ESRCH);
 }
 
 void CIPCChannel::Unpublish()

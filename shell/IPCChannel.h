@@ -30,6 +30,9 @@ public:
         // differ while a path waits in the channel.
         std::uint64_t written;
         std::uint64_t taken;
+        // Set once the listener runs: before that the running instance is
+        // still starting and takes nothing yet.
+        std::uint32_t listening;
         std::uint32_t length;
         char path[kPathCapacity + 1];
     };
@@ -56,6 +59,8 @@ public:
     void Broadcast();
     // Valid while the lock is held.
     SState& State();
+    // Whether the process that published the channel still exists.
+    bool OwnerAlive() const;
 
     // Removes the channel's file when it is still this channel's.
     void Unpublish();

@@ -25,10 +25,12 @@ using Clock = CIPCChannel::Clock;
 const auto kListenBackstop = std::chrono::seconds(1);
 // How long stopping waits for the listener thread before leaving it behind.
 const auto kJoinLimit = std::chrono::seconds(3);
-// How long a sender waits for the running instance to take its path.
+// How long a sender waits for a listening instance to take its path.
 const auto kAnswerLimit = std::chrono::seconds(5);
-// How often a sender looks for the channel of an instance still starting up.
+// How often a sender looks for a channel that is not there yet.
 const auto kAppearancePoll = std::chrono::milliseconds(50);
+// How often a waiting sender checks that the running instance still exists.
+const auto kOwnerCheck = std::chrono::milliseconds(250);
 
 void PostOpenFile(int linkActionId, const wxString& path)
 {
@@ -76,6 +78,44 @@ public:
 private:
     CIPCChannel& m_channel;
 };
+
+// How long a sender waits for the running instance: while it is still
+// starting, as long as a start-up may take; once it listens, a few seconds
+// for the listener to answer. Waiting ends at once when the instance is gone.
+class CSenderPatience
+{
+public:
+    CSenderPatience(CIPCChannel& channel, std::chrono::milliseconds startup)
+        : m_channel(channel), m_startupBy(Clock::now() + startup)
+    {
+    }
+
+    // With the channel's lock held: waits for a wake-up, and throws when
+    // waiting on would be in vain.
+    void Wait()
+    {
+        if (m_channel.State().listening && !m_listening)
+        {
+            m_listening = true;
+            m_answerBy = Clock::now() + kAnswerLimit;
+        }
+        const Clock::time_point limit = m_listening ? m_answerBy : m_startupBy;
+        if (m_channel.Wait(std::min(limit, Clock::now() + kOwnerCheck)))
+            return;
+        if (!m_channel.OwnerAlive())
+            throw std::runtime_error("the running instance ended before it took the file");
+        if (Clock::now() < limit)
+            return;
+        throw std::runtime_error(m_listening ? "the running instance did not take the file"
+                                             : "the running instance did not finish starting in time");
+    }
+
+private:
+    CIPCChannel& m_channel;
+    const Clock::time_point m_startupBy;
+    Clock::time_point m_answerBy;
+    bool m_listening = false;
+};
 }
 
 struct CIPCManager::SListener
@@ -100,27 +140,44 @@ std::string CIPCManager::ChannelPath()
     return CanonicalHome() + "/.Quillmere-" + user + "/handover";
 }
 
-bool CIPCManager::StartListen()
+bool CIPCManager::Publish()
 {
-    if (m_thread)
+    if (m_listener)
         return true;
     auto listener = std::make_shared<SListener>();
-    m_ended = listener->ended.get_future();
     try
     {
-        // The resource-id table is not thread-safe: look the id up here, on the UI thread.
-        listener->linkActionId = wxXmlResource::GetXRCID(wxT("link_action"));
         listener->channel = CIPCChannel::Create(ChannelPath());
-        m_thread = std::make_shared<boost::thread>(&CIPCManager::ListenThread, listener);
     }
     catch (const std::exception& error)
     {
-        if (listener->channel)
-            listener->channel->Unpublish();
         Platform::DebugOutput(std::string("Quillmere: running without the hand-over channel: ") + error.what());
         return false;
     }
     m_listener = listener;
+    return true;
+}
+
+bool CIPCManager::StartListen()
+{
+    if (m_thread)
+        return true;
+    if (!m_listener && !Publish())
+        return false;
+    m_ended = m_listener->ended.get_future();
+    try
+    {
+        // The resource-id table is not thread-safe: look the id up here, on the UI thread.
+        m_listener->linkActionId = wxXmlResource::GetXRCID(wxT("link_action"));
+        m_thread = std::make_shared<boost::thread>(&CIPCManager::ListenThread, m_listener);
+    }
+    catch (const std::exception& error)
+    {
+        m_listener->channel->Unpublish();
+        m_listener.reset();
+        Platform::DebugOutput(std::string("Quillmere: running without the hand-over channel: ") + error.what());
+        return false;
+    }
     return true;
 }
 
@@ -136,6 +193,7 @@ void CIPCManager::ListenThread(std::shared_ptr<SListener> listener)
             continue;
         }
         CIPCChannel::SState& state = channel.State();
+        state.listening = 1;
         if (state.written == state.taken)
         {
             channel.Wait(Clock::now() + kListenBackstop);
@@ -158,6 +216,13 @@ void CIPCManager::StopListen()
     if (!m_listener)
         return;
     CIPCChannel& channel = *m_listener->channel;
+    if (!m_thread)
+    {
+        // Published during a start-up that ended before the listener ran.
+        channel.Unpublish();
+        m_listener.reset();
+        return;
+    }
     m_listener->stop = true;
     // Senders from now on find no channel; the listener is woken through the
     // mapping it shares with this thread, whatever became of the file.
@@ -182,7 +247,7 @@ void CIPCManager::StopListen()
     m_listener.reset();
 }
 
-void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds patience)
+void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds patience, std::chrono::milliseconds startup)
 {
     if (path.size() > CIPCChannel::kPathCapacity)
         throw std::runtime_error("the path is too long for the hand-over channel");
@@ -197,29 +262,28 @@ void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds pati
     if (!channel)
         throw std::runtime_error("no running instance listens at " + where);
 
-    const Clock::time_point answerBy = Clock::now() + kAnswerLimit;
-    if (!channel->Lock(answerBy))
+    if (!channel->Lock(Clock::now() + kAnswerLimit))
         throw std::runtime_error("the running instance's channel is held by someone else");
     CChannelLock lock(*channel);
     CIPCChannel::SState& state = channel->State();
+    CSenderPatience patient(*channel, startup);
     // One path at a time: the one before must have been taken.
     while (state.written != state.taken)
-    {
-        if (!channel->Wait(answerBy))
-            throw std::runtime_error("the running instance does not take what it is sent");
-    }
+        patient.Wait();
     std::copy(path.begin(), path.end(), state.path);
     state.path[path.size()] = '\0';
     state.length = static_cast<std::uint32_t>(path.size());
     const std::uint64_t mine = ++state.written;
     channel->Broadcast();
-    while (state.taken < mine)
+    try
     {
-        if (!channel->Wait(answerBy) && state.taken < mine)
-        {
-            // Withdrawn, so that a failure reported here never opens later.
-            state.written = state.taken;
-            throw std::runtime_error("the running instance did not take the file");
-        }
+        while (state.taken < mine)
+            patient.Wait();
+    }
+    catch (const std::exception&)
+    {
+        // Withdrawn, so that a failure reported here never opens later.
+        state.written = state.taken;
+        throw;
     }
 }

@@ -14,9 +14,11 @@ class thread;
 
 // Hands a file from a second start of the program to the running instance of
 // the same user. The running instance publishes a channel (CIPCChannel) in a
-// folder of its own beside the instance lock; a sender writes one path there
-// and wakes the listener thread, which takes the path, tells the sender, and
-// posts an "open-file" action to the main frame.
+// folder of its own beside the instance lock as soon as it holds that lock; a
+// sender writes one path there and wakes the listener thread, which takes the
+// path, tells the sender, and posts an "open-file" action to the main frame.
+// The listener starts once the main frame is up: a path sent while the
+// running instance is still starting waits in the channel until then.
 //
 // The channel never holds start-up or shutdown: when it cannot be set up the
 // program runs without it (saying so on the debug output), every wait on it
@@ -29,20 +31,28 @@ public:
     CIPCManager(const CIPCManager&) = delete;
     CIPCManager& operator=(const CIPCManager&) = delete;
 
-    // Running instance, holding the instance lock: publishes a fresh channel
-    // and starts the listener thread. False, with the reason on the debug
-    // output, when the program has to run without the channel.
+    // Running instance, holding the instance lock: publishes a fresh channel,
+    // which keeps what is sent until the listener starts. False, with the
+    // reason on the debug output, when the program has to run without it.
+    bool Publish();
+    // Running instance, once the main frame is up: starts the listener thread
+    // on the published channel (publishing it first when that was not done).
+    // False when there is no channel or no thread for it.
     bool StartListen();
     // Stops the listener and withdraws the channel; returns once the thread
     // has ended, or after a few seconds when it does not (that is logged).
-    // Does nothing when no listener runs.
+    // Does nothing when no channel is published.
     void StopListen();
 
     // Sending instance: hands the path (in the file-name encoding) to the
-    // running instance and returns once its listener has taken it. A running
-    // instance still starting up is waited for up to `patience`. Throws
-    // std::runtime_error when the path does not fit or is not taken.
-    void Notify(const std::string& path, std::chrono::milliseconds patience = std::chrono::seconds(5));
+    // running instance and returns once its listener has taken it. A channel
+    // not there yet is looked for up to `patience`; a running instance still
+    // starting up is waited for while it lives, up to `startup`; a listening
+    // one takes the path within seconds. Throws std::runtime_error saying
+    // what happened when the path does not fit or is not taken; it is then
+    // withdrawn, so it never opens later.
+    void Notify(const std::string& path, std::chrono::milliseconds patience = std::chrono::seconds(5),
+                std::chrono::milliseconds startup = std::chrono::seconds(60));
 
     // Where the channel lives: a private folder in the home folder the
     // instance lock uses, however HOME is spelled (or when it is unset).

@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "shell/ConfigManager.h"
+#include "shell/IPCChannel.h"
+#include "shell/IPCManager.h"
 #include "shell/MainFrm.h"
 
 namespace apptest
@@ -36,5 +38,15 @@ void DestroyFrame(CMainFrm* frame)
 {
     frame->Destroy();
     qmtest::PumpUntil([] { return GetMainFrame() == nullptr; });
+}
+
+bool PathWaitsInTheChannel()
+{
+    std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
+    if (!channel || !channel->Lock(CIPCChannel::Clock::now() + std::chrono::seconds(5)))
+        return false;
+    const bool waiting = channel->State().written != channel->State().taken;
+    channel->Unlock();
+    return waiting;
 }
 }

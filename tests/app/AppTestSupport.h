@@ -12,4 +12,7 @@ namespace apptest
 CMainFrm* MakeFrame(const wxString& pluginFolder = wxString(), const wxString& title = wxT("Vantrel Quillmere"));
 // Closes the frame for good (no tab may refuse) and waits until it is gone.
 void DestroyFrame(CMainFrm* frame);
+// Whether a path sent to the running instance waits in the hand-over
+// channel, not yet taken.
+bool PathWaitsInTheChannel();
 }

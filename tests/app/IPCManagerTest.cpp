@@ -178,6 +178,48 @@ TEST_F(Channel, AWakeUpWithoutAPathPostsNothing)
     EXPECT_TRUE(opened[1].EndsWith(wxT("after the wake-up.txt")));
 }
 
+TEST_F(Channel, APathSentWhileTheInstanceStartsWaitsForTheListener)
+{
+    ASSERT_TRUE(manager.Publish());
+    const std::string file = File("sent while starting.txt");
+    std::future<void> sent = std::async(std::launch::async, [file] { CIPCManager().Notify(file); });
+    ASSERT_TRUE(qmtest::PumpUntil(apptest::PathWaitsInTheChannel));
+    EXPECT_EQ(std::future_status::timeout, sent.wait_for(std::chrono::seconds(0))) << "the sender waits";
+
+    ASSERT_TRUE(manager.StartListen());
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !opened.empty(); }));
+    EXPECT_NO_THROW(sent.get());
+    EXPECT_EQ(wxT("open-file ") + wxString(file.c_str(), *wxConvFileName), opened[0]);
+}
+
+TEST_F(Channel, AStartUpThatTakesTooLongIsToldAndTheFileWithdrawn)
+{
+    ASSERT_TRUE(manager.Publish());
+    const std::string file = File("too late.txt");
+    try
+    {
+        CIPCManager().Notify(file, kNoPatience, std::chrono::milliseconds(0));
+        ADD_FAILURE() << "a start-up past the limit takes nothing";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_STREQ("the running instance did not finish starting in time", error.what());
+    }
+    ASSERT_TRUE(manager.StartListen());
+    HandOver(File("the next one.txt"));
+    qmtest::PumpPending();
+    ASSERT_EQ(1u, opened.size()) << "the withdrawn file never opens";
+    EXPECT_TRUE(opened[0].EndsWith(wxT("the next one.txt")));
+}
+
+TEST_F(Channel, PublishedWithoutAListenerIsWithdrawnByTheStop)
+{
+    ASSERT_TRUE(manager.Publish());
+    ASSERT_TRUE(ChannelExists());
+    manager.StopListen();
+    EXPECT_FALSE(ChannelExists());
+}
+
 TEST_F(Channel, LeftoverOfACrashedInstanceIsReplaced)
 {
     const std::string path = CIPCManager::ChannelPath();

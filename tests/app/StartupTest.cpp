@@ -17,6 +17,7 @@
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
+#include "AppTestSupport.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 #include "shell/EditorApp.h"
@@ -348,6 +349,76 @@ TEST(Startup, FailedHandOffIsReportedAndEndsNonZero)
     Program second(folder, wxT("-f \"") + file + wxT("\""));
     EXPECT_EQ(1, second.Wait());
     EXPECT_TRUE(second.Errors().Contains(wxT("could not hand the file to the running instance"))) << second.Errors();
+}
+
+TEST(Startup, SecondStartWithAPathThatNamesNoFileSaysSoItselfAndEndsNonZero)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    Program first(folder, wxEmptyString);
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
+    const wxString missing = qmtest::MakeTempDir() + wxT("/not there.txt");
+    for (const wxString& path : {missing, qmtest::MakeTempDir()})
+    {
+        Program second(folder, wxT("-f \"") + path + wxT("\""));
+        EXPECT_EQ(1, second.Wait()) << path;
+        EXPECT_TRUE(second.Errors().Contains(path + wxT(" names no file"))) << second.Errors();
+    }
+    EXPECT_EQ(0, first.Terminate());
+    EXPECT_TRUE(first.Errors().empty()) << "the first instance heard nothing: " << first.Errors();
+}
+
+namespace
+{
+// A first instance held in its start-up by the fixture suite until the test
+// creates the release file, and a second start that hands it a file meanwhile.
+struct SSlowStart
+{
+    wxString folder = MakeProgramFolder(wxT("slowstart"));
+    wxString release = qmtest::MakeTempDir() + wxT("/release");
+    wxString file = qmtest::MakeTempDir() + wxT("/sent while starting.txt");
+
+    SLaunch Held() const
+    {
+        SLaunch held;
+        held.env[wxT("QM_TEST_RELEASE")] = release;
+        return held;
+    }
+    bool FirstIsStarting() const
+    {
+        return qmtest::PumpUntil([&] { return qmtest::ReadFile(folder + wxT("/plugin.log")).find("starting") == 0; });
+    }
+};
+}
+
+TEST(Startup, SecondStartDuringASlowStartUpWaitsForTheFirstToTakeItsFile)
+{
+    SSlowStart slow;
+    qmtest::WriteFile(slow.file, "x\n");
+    Program first(slow.folder, wxEmptyString, slow.Held());
+    ASSERT_TRUE(slow.FirstIsStarting()) << first.Errors();
+    Program second(slow.folder, wxT("-f \"") + slow.file + wxT("\""));
+    ASSERT_TRUE(qmtest::PumpUntil(apptest::PathWaitsInTheChannel)) << "the file waits for the first instance\n"
+                                                          << second.Errors();
+    EXPECT_FALSE(second.Ended()) << second.Errors();
+
+    ASSERT_TRUE(qmtest::WriteFile(slow.release, ""));
+    EXPECT_EQ(0, second.Wait()) << second.Errors();
+    EXPECT_TRUE(first.WaitForWindowTitled(wxT("[ sent while starting.txt ] - Vantrel Quillmere"))) << first.Errors();
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
+}
+
+TEST(Startup, SecondStartWhoseFirstDiesWhileStartingSaysSoAndEndsNonZero)
+{
+    SSlowStart slow;
+    qmtest::WriteFile(slow.file, "x\n");
+    Program first(slow.folder, wxEmptyString, slow.Held());
+    ASSERT_TRUE(slow.FirstIsStarting()) << first.Errors();
+    Program second(slow.folder, wxT("-f \"") + slow.file + wxT("\""));
+    ASSERT_TRUE(qmtest::PumpUntil(apptest::PathWaitsInTheChannel)) << second.Errors();
+    first.Kill();
+    EXPECT_EQ(1, second.Wait());
+    EXPECT_TRUE(second.Errors().Contains(wxT("the running instance ended before it took the file"))) << second.Errors();
 }
 
 namespace
