@@ -8,6 +8,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/settings.h>
+#include <wx/weakref.h>
 
 #include "editor/ScintillaView.h"
 #include "panes/DrawingUtils.h"
@@ -323,16 +324,27 @@ bool CEditorManager::QueryClose(CScintillaView* view)
     return m_notebook ? QueryClose(m_notebook->GetSelection()) : true;
 }
 
-void CEditorManager::DeleteTab(int index)
+// The page is found again by identity after the question: whoever answered
+// (a plugin, or the user through a box) may have closed or moved tabs.
+bool CEditorManager::ClosePageWindow(wxWindow* page)
 {
-    m_pagePaths.erase(m_notebook->GetPage(static_cast<size_t>(index)));
-    m_notebook->DeletePage(static_cast<size_t>(index), false);
+    const int index = m_notebook->GetPageIndex(page);
+    if (index == wxNOT_FOUND)
+        return true;
+    if (!QueryClose(index))
+        return false;
+    if (m_notebook->GetPageIndex(page) != wxNOT_FOUND)
+    {
+        m_pagePaths.erase(page);
+        m_notebook->ClosePage(page);
+    }
+    return true;
 }
 
 void CEditorManager::ClosePage(int index)
 {
-    if (IsValidIndex(index) && QueryClose(index))
-        DeleteTab(index);
+    if (IsValidIndex(index))
+        ClosePageWindow(m_notebook->GetPage(static_cast<size_t>(index)));
 }
 
 void CEditorManager::Close()
@@ -341,20 +353,41 @@ void CEditorManager::Close()
         ClosePage(m_notebook->GetSelection());
 }
 
+bool CEditorManager::CloseAll()
+{
+    return CloseTabs(false);
+}
+
+bool CEditorManager::CloseAllUntilOneStays()
+{
+    return CloseTabs(true);
+}
+
 // Each tab is shown while it is asked, so the user sees which document a
-// question is about.
-void CEditorManager::CloseAll()
+// question is about. The pages are held by identity: an answer may close or
+// move other tabs.
+bool CEditorManager::CloseTabs(bool stopWhenOneStays)
 {
     if (!m_notebook)
-        return;
-    for (int i = static_cast<int>(m_notebook->GetPageCount()) - 1; i >= 0; --i)
+        return true;
+    std::vector<wxWeakRef<wxWindow>> pages;
+    for (size_t i = m_notebook->GetPageCount(); i-- > 0;)
+        pages.emplace_back(m_notebook->GetPage(i));
+    bool allClosed = true;
+    for (const wxWeakRef<wxWindow>& weak : pages)
     {
-        if (!IsValidIndex(i))
+        wxWindow* page = weak.get();
+        const int index = page ? m_notebook->GetPageIndex(page) : wxNOT_FOUND;
+        if (index == wxNOT_FOUND)
             continue;
-        m_notebook->SetSelection(static_cast<size_t>(i));
-        if (IsValidIndex(i) && QueryClose(i))
-            DeleteTab(i);
+        m_notebook->SetSelection(static_cast<size_t>(index));
+        if (ClosePageWindow(page))
+            continue;
+        allClosed = false;
+        if (stopWhenOneStays)
+            break;
     }
+    return allClosed;
 }
 
 void CEditorManager::CloseFile(const std::string& path)

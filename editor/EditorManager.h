@@ -50,7 +50,12 @@ public:
     bool QueryClose(int index);
     void ClosePage(int index);
     void Close();
-    void CloseAll();
+    // Closes every tab that agrees (the welcome page always does); false
+    // when a tab stayed open.
+    bool CloseAll();
+    // The same as one round that the user may cancel: the first tab that
+    // stays open ends it and nothing more is asked.
+    bool CloseAllUntilOneStays();
     void CloseFile(const std::string& path);
     void Select(const char* path);
 
@@ -83,7 +88,9 @@ private:
     bool IsValidIndex(int index) const;
     void AddView(CScintillaView* view, const wxString& text);
     void RecordPath(wxWindow* page, const wxString& path);
-    void DeleteTab(int index);
+    // Asks the page and closes it when it agrees; false when it stays.
+    bool ClosePageWindow(wxWindow* page);
+    bool CloseTabs(bool stopWhenOneStays);
     void LoadHistory();
     void SaveHistory();
 

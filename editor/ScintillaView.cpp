@@ -1,10 +1,12 @@
 #include "editor/ScintillaView.h"
 
+#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/filename.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/weakref.h>
 
 #include "editor/NavigateManager.h"
 #include "platform/wxFlatNotebook.h"
@@ -317,8 +319,54 @@ void CScintillaView::FixFlatNotebookTabTitle()
 
 // ---- closing ----
 
+// Marks a handler of the view as running for as long as it lives.
+class CScintillaView::HandlerScope
+{
+public:
+    explicit HandlerScope(CScintillaView& view) : m_view(view) { ++m_view.m_handling; }
+    ~HandlerScope() { m_view.LeaveHandler(); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    CScintillaView& m_view;
+};
+
+void CScintillaView::LeaveHandler()
+{
+    if (--m_handling > 0 || !m_destroyWaiting)
+        return;
+    // The control's own code may still run on return from a handler: the
+    // destruction comes from the event loop.
+    m_destroyWaiting = false;
+    wxWeakRef<CScintillaView> self(this);
+    wxTheApp->CallAfter([self] {
+        if (self)
+            self->Destroy();
+    });
+}
+
+bool CScintillaView::ProcessEvent(wxEvent& event)
+{
+    HandlerScope running(*this);
+    return wxScintilla::ProcessEvent(event);
+}
+
+bool CScintillaView::Destroy()
+{
+    if (m_handling > 0)
+    {
+        m_destroyWaiting = true;
+        return true;
+    }
+    return wxScintilla::Destroy();
+}
+
 bool CScintillaView::QueryClose()
 {
+    // A plugin asked here may close this very tab, and a question box runs
+    // the event loop meanwhile.
+    HandlerScope running(*this);
     bool mayClose = true;
     const EFireOutcome outcome =
         CExtensionPoint(wxT("quillmere.ui.editor.query_close")).Try(EFireMode::FirstOnly, "query", mayClose, this);

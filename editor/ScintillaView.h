@@ -86,6 +86,12 @@ public:
 
     // The text of this view's own tab, or empty when it is not a page.
     wxString GetTabText() const;
+
+    // A view closed from inside one of its own handlers (a plugin closing
+    // its tab on a typed character, say) is destroyed only once every
+    // handler of it has returned, never under their feet.
+    bool ProcessEvent(wxEvent& event) override;
+    bool Destroy() override;
     // The last word handed on for the context display.
     const wxString& GetWord() const { return m_word; }
 
@@ -119,6 +125,13 @@ private:
     bool m_loaded = true;
     // The caret position last shown in the status line.
     int m_shownCaret = -1;
+    class HandlerScope;
+    void LeaveHandler();
+
+    // Events of this view being handled now, and whether a destruction
+    // waits for them to end.
+    int m_handling = 0;
+    bool m_destroyWaiting = false;
 
     wxDECLARE_EVENT_TABLE();
 };

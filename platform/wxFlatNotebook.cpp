@@ -1,6 +1,8 @@
 #include "platform/wxFlatNotebook.h"
 
+#include <wx/app.h>
 #include <wx/aui/tabart.h>
+#include <wx/weakref.h>
 
 wxDEFINE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING, wxFlatNotebookEvent);
 wxDEFINE_EVENT(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGED, wxFlatNotebookEvent);
@@ -12,6 +14,8 @@ namespace
 {
 // Window bits that pass through unchanged; everything else is ours.
 const long kWindowBits = wxCLIP_CHILDREN | wxBORDER_MASK | wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE;
+// Where the AUI notebook keeps its own bits.
+const long kNotebookBits = 0xFFFF;
 }
 
 wxFlatNotebook::wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
@@ -24,6 +28,19 @@ wxFlatNotebook::wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& p
     Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSE, &wxFlatNotebook::OnAuiClose, this);
     Bind(wxEVT_AUINOTEBOOK_PAGE_CLOSED, &wxFlatNotebook::OnAuiClosed, this);
     Bind(wxEVT_AUINOTEBOOK_TAB_RIGHT_UP, &wxFlatNotebook::OnAuiRightUp, this);
+    Bind(wxEVT_AUINOTEBOOK_END_DRAG, &wxFlatNotebook::OnAuiEndDrag, this);
+    Bind(wxEVT_CHAR_HOOK, &wxFlatNotebook::OnCharHook, this);
+}
+
+// The tab rows outlive this part of the notebook (the toolkit destroys
+// children later): they must no longer report to it.
+wxFlatNotebook::~wxFlatNotebook()
+{
+    for (wxWindow* row : m_hookedTabRows)
+    {
+        row->Unbind(wxEVT_LEFT_DCLICK, &wxFlatNotebook::OnTabRowDoubleClick, this);
+        row->Unbind(wxEVT_DESTROY, &wxFlatNotebook::OnTabRowDestroyed, this);
+    }
 }
 
 long wxFlatNotebook::ToAuiStyle(long fnbStyle)
@@ -40,6 +57,14 @@ long wxFlatNotebook::ToAuiStyle(long fnbStyle)
 
 void wxFlatNotebook::SetWindowStyleFlag(long style)
 {
+    // The toolkit itself changes window bits of the style word it holds,
+    // which is already the AUI notebook's (a child's creation toggles tab
+    // traversal): read as ours it would lose the close and list buttons.
+    if (((style ^ wxAuiNotebook::GetWindowStyleFlag()) & kNotebookBits) == 0)
+    {
+        wxAuiNotebook::SetWindowStyleFlag(style);
+        return;
+    }
     m_fnbStyle = style;
     wxAuiNotebook::SetWindowStyleFlag(ToAuiStyle(style));
 }
@@ -48,14 +73,78 @@ bool wxFlatNotebook::DeletePage(size_t page, bool notify)
 {
     if (page >= GetPageCount())
         return false;
-    const int index = static_cast<int>(page);
-    if (notify && !Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, index, GetSelection()))
+    if (!notify)
+        return wxAuiNotebook::DeletePage(page);
+    wxWindow* window = GetPage(page);
+    if (!Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, static_cast<int>(page), GetSelection()))
         return false;
-    if (!wxAuiNotebook::DeletePage(page))
+    return ClosePage(window);
+}
+
+bool wxFlatNotebook::ClosePage(wxWindow* page)
+{
+    if (!page || FindPage(page) == wxNOT_FOUND)
         return false;
-    if (notify)
-        Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSED, index, GetSelection());
+    RemoveClosedPage(page);
     return true;
+}
+
+void wxFlatNotebook::RemoveClosedPage(wxWindow* page)
+{
+    const int index = FindPage(page);
+    RemovePage(static_cast<size_t>(index));
+    page->Hide();
+    Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSED, index, GetSelection());
+    DestroyLater(page);
+}
+
+// The page may be the window whose handler asked for the closing: it is
+// destroyed from the event loop, and not at all when its parent took it
+// along meanwhile. A page with handlers still running may hold the
+// destruction back further (see its Destroy).
+void wxFlatNotebook::DestroyLater(wxWindow* page)
+{
+    wxWeakRef<wxWindow> weak(page);
+    wxTheApp->CallAfter([weak] {
+        if (wxWindow* window = weak.get())
+            window->Destroy();
+    });
+}
+
+bool wxFlatNotebook::AddPage(wxWindow* page, const wxString& caption, bool select, const wxBitmapBundle& bitmap)
+{
+    const bool added = wxAuiNotebook::AddPage(page, caption, select, bitmap);
+    HookTabRows();
+    return added;
+}
+
+bool wxFlatNotebook::InsertPage(size_t index, wxWindow* page, const wxString& caption, bool select,
+                                const wxBitmapBundle& bitmap)
+{
+    const bool inserted = wxAuiNotebook::InsertPage(index, page, caption, select, bitmap);
+    HookTabRows();
+    return inserted;
+}
+
+// Tab rows are made by the AUI notebook as pages are added or dragged into
+// a split; each gets the double click once.
+void wxFlatNotebook::HookTabRows()
+{
+    for (wxWindow* child : GetChildren())
+    {
+        auto* row = dynamic_cast<wxAuiTabCtrl*>(child);
+        if (!row || m_hookedTabRows.count(row))
+            continue;
+        m_hookedTabRows.insert(row);
+        row->Bind(wxEVT_LEFT_DCLICK, &wxFlatNotebook::OnTabRowDoubleClick, this);
+        row->Bind(wxEVT_DESTROY, &wxFlatNotebook::OnTabRowDestroyed, this);
+    }
+}
+
+void wxFlatNotebook::OnTabRowDestroyed(wxWindowDestroyEvent& event)
+{
+    m_hookedTabRows.erase(event.GetWindow());
+    event.Skip();
 }
 
 void wxFlatNotebook::SetGradientColorFrom(const wxColour& colour)
@@ -96,27 +185,102 @@ bool wxFlatNotebook::Fire(wxEventType type, int selection, int oldSelection)
 
 void wxFlatNotebook::OnAuiChanging(wxAuiNotebookEvent& event)
 {
+    if (!IsOwn(event))
+    {
+        event.Skip();
+        return;
+    }
     if (!Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGING, event.GetSelection(), event.GetOldSelection()))
         event.Veto();
 }
 
 void wxFlatNotebook::OnAuiChanged(wxAuiNotebookEvent& event)
 {
+    if (!IsOwn(event))
+    {
+        event.Skip();
+        return;
+    }
     Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CHANGED, event.GetSelection(), event.GetOldSelection());
 }
 
+// The close button and the middle click: the AUI notebook would delete the
+// page at once, inside the click; the closing goes the notebook's own way
+// instead.
 void wxFlatNotebook::OnAuiClose(wxAuiNotebookEvent& event)
 {
-    if (!Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSING, event.GetSelection(), GetSelection()))
-        event.Veto();
+    if (!IsOwn(event))
+    {
+        event.Skip();
+        return;
+    }
+    event.Veto();
+    if (event.GetSelection() >= 0)
+        DeletePage(static_cast<size_t>(event.GetSelection()), true);
 }
 
 void wxFlatNotebook::OnAuiClosed(wxAuiNotebookEvent& event)
 {
-    Fire(wxEVT_COMMAND_FLATNOTEBOOK_PAGE_CLOSED, event.GetSelection(), GetSelection());
+    if (!IsOwn(event))
+        event.Skip();
 }
 
+// The tab row's right click becomes the notebook's own (with the page's
+// index in the notebook), which selects the tab and asks for its menu.
 void wxFlatNotebook::OnAuiRightUp(wxAuiNotebookEvent& event)
 {
-    Fire(wxEVT_COMMAND_FLATNOTEBOOK_CONTEXT_MENU, event.GetSelection(), GetSelection());
+    if (!IsOwn(event))
+    {
+        event.Skip();
+        return;
+    }
+    const int page = event.GetSelection();
+    if (page >= 0 && page != GetSelection())
+        SetSelection(static_cast<size_t>(page));
+    Fire(wxEVT_COMMAND_FLATNOTEBOOK_CONTEXT_MENU, page, GetSelection());
+}
+
+void wxFlatNotebook::OnAuiEndDrag(wxAuiNotebookEvent& event)
+{
+    HookTabRows();
+    event.Skip();
+}
+
+void wxFlatNotebook::OnTabRowDoubleClick(wxMouseEvent& event)
+{
+    event.Skip();
+    auto* row = dynamic_cast<wxAuiTabCtrl*>(event.GetEventObject());
+    wxWindow* page = nullptr;
+    if (!(m_fnbStyle & wxFNB_DCLICK_CLOSES_TABS) || !row || !row->TabHitTest(event.GetX(), event.GetY(), &page))
+        return;
+    const int index = FindPage(page);
+    if (index != wxNOT_FOUND)
+        DeletePage(static_cast<size_t>(index), true);
+}
+
+// Char hooks travel up from the focused window, so this sees the keys of
+// whatever page has the focus, before the page itself does.
+void wxFlatNotebook::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool tab = key == WXK_TAB && event.GetModifiers() == wxMOD_CONTROL;
+    const bool backTab = key == WXK_TAB && event.GetModifiers() == (wxMOD_CONTROL | wxMOD_SHIFT);
+    const bool pageKey =
+        (key == WXK_PAGEDOWN || key == WXK_PAGEUP) && event.GetModifiers() == wxMOD_CONTROL;
+    if (!(tab || backTab || pageKey) || GetPageCount() < 2)
+    {
+        event.Skip();
+        return;
+    }
+    SelectNeighbour(tab || key == WXK_PAGEDOWN);
+}
+
+void wxFlatNotebook::SelectNeighbour(bool forward)
+{
+    const int count = static_cast<int>(GetPageCount());
+    const int current = GetSelection();
+    const int next = current < 0 ? 0 : (current + (forward ? 1 : count - 1)) % count;
+    SetSelection(static_cast<size_t>(next));
+    if (wxWindow* page = GetCurrentPage())
+        page->SetFocus();
 }

@@ -1,11 +1,24 @@
 #pragma once
 
+#include <set>
 #include <wx/aui/auibook.h>
 #include <wx/bookctrl.h>
 
 // The tabbed container of the editor area and of the extension toolbar strip.
 // Built over the toolkit's AUI notebook; it speaks its own style bits and
 // events so that the frame and the plugin strip need not know what draws it.
+//
+// Closing a page, whichever way the user asks (the close button, a middle
+// or double click on the tab) or a caller does, is one path: the closing
+// event may veto, the page is then found again by identity (whoever
+// answered may have moved or closed pages meanwhile), taken out of the tab
+// row, the closed event is sent, and the window is destroyed only once the
+// events now being handled have returned, so a page may close itself from
+// inside one of its own handlers.
+//
+// While the focus is in a page, Ctrl+Tab and Ctrl+PageDown select the next
+// page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one, and the focus moves
+// into it; a right click on a tab selects it and sends the context-menu event.
 
 // Style bits (the values the program passes in its style words).
 enum wxFlatNotebookStyle
@@ -14,7 +27,7 @@ enum wxFlatNotebookStyle
     wxFNB_MOUSE_MIDDLE_CLOSES_TABS = 0x20,   // middle click closes a tab
     wxFNB_VC8 = 0x100,                       // the tab look (the only one drawn here)
     wxFNB_X_ON_TAB = 0x200,                  // a close button on the tabs
-    wxFNB_DCLICK_CLOSES_TABS = 0x1000,       // accepted; closing is by the close button and middle click
+    wxFNB_DCLICK_CLOSES_TABS = 0x1000,       // a double click on a tab closes it
     wxFNB_DROPDOWN_TABS_LIST = 0x4000,       // a drop-down list of the tabs
     wxFNB_HIDE_ON_SINGLE_TAB = 0x10000,      // accepted; the tab row always shows
     wxFNB_NO_TAB_FOCUS = 0x20000             // accepted; the tabs never take focus here anyway
@@ -57,6 +70,7 @@ public:
     wxFlatNotebook(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = 0,
                    const wxString& name = wxT("Flat Notebook"));
+    ~wxFlatNotebook() override;
 
     // Takes the notebook's own style bits (wxFNB_*), plus window bits such as
     // wxCLIP_CHILDREN, and sets up the tab row accordingly.
@@ -64,9 +78,21 @@ public:
     long GetFlatNotebookStyle() const { return m_fnbStyle; }
 
     // With notify, the page-closing event may veto and the closed event
-    // follows; without, the page goes silently.
+    // follows (the window goes once the current events are handled);
+    // without, the page is destroyed at once and silently.
     bool DeletePage(size_t page, bool notify);
     using wxAuiNotebook::DeletePage;
+    // Closes a page whose closing was already agreed: no closing event, the
+    // closed event, the window destroyed once the current events are
+    // handled. False when the window is no page of this notebook.
+    bool ClosePage(wxWindow* page);
+
+    // Pages are added through these so that every tab row gets the
+    // notebook's mouse handling.
+    bool AddPage(wxWindow* page, const wxString& caption, bool select = false,
+                 const wxBitmapBundle& bitmap = wxBitmapBundle());
+    bool InsertPage(size_t index, wxWindow* page, const wxString& caption, bool select = false,
+                    const wxBitmapBundle& bitmap = wxBitmapBundle());
 
     // The two ends of the inactive-tab gradient.
     void SetGradientColorFrom(const wxColour& colour);
@@ -78,13 +104,30 @@ private:
     static long ToAuiStyle(long fnbStyle);
     bool Fire(wxEventType type, int selection, int oldSelection);
     void ApplyColours();
+    // Takes the page out of the tab row, announces it and hands the window
+    // to a deferred destruction.
+    void RemoveClosedPage(wxWindow* page);
+    static void DestroyLater(wxWindow* page);
+    // Gives tab rows made since the last call the double-click handling.
+    void HookTabRows();
+    void SelectNeighbour(bool forward);
+
+    // The AUI events arrive twice: first from a tab row (a click, a button,
+    // a right click), then as the notebook's own. Only the notebook's own
+    // are translated; the tab row's pass on to the AUI notebook itself.
+    bool IsOwn(const wxAuiNotebookEvent& event) const { return event.GetEventObject() == this; }
     void OnAuiChanging(wxAuiNotebookEvent& event);
     void OnAuiChanged(wxAuiNotebookEvent& event);
     void OnAuiClose(wxAuiNotebookEvent& event);
     void OnAuiClosed(wxAuiNotebookEvent& event);
     void OnAuiRightUp(wxAuiNotebookEvent& event);
+    void OnAuiEndDrag(wxAuiNotebookEvent& event);
+    void OnTabRowDoubleClick(wxMouseEvent& event);
+    void OnTabRowDestroyed(wxWindowDestroyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
 
     long m_fnbStyle = 0;
+    std::set<wxWindow*> m_hookedTabRows;
     wxColour m_gradientFrom;
     wxColour m_gradientTo;
 };

@@ -407,6 +407,9 @@ void CCoreUIFromPlugins::CreatePopupMenu(wxWindow* window, const wxPoint& positi
     auto menu = std::make_unique<wxMenu>();
     for (const wxString& id : ids)
         AddPopupMenuItem(menu.get(), window, id, onCommand, onUpdate);
+    // No plugin item, no menu: an empty one shows as a stray sliver.
+    if (menu->GetMenuItemCount() == 0)
+        return;
     if (PopupShowerSlot())
         PopupShowerSlot()(window, menu.get(), position);
     else

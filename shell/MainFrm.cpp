@@ -720,8 +720,8 @@ void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString&
 
 bool CMainFrm::CloseAllTabs()
 {
-    m_editorManager.CloseAll();
-    return m_notebook->GetPageCount() == 0;
+    // The user's Cancel ends the round: no further tab is asked.
+    return m_editorManager.CloseAllUntilOneStays() && m_notebook->GetPageCount() == 0;
 }
 
 void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
@@ -744,11 +744,17 @@ void CMainFrm::OnPageClosing(wxFlatNotebookEvent& event)
     event.Skip();
 }
 
+// Every closed tab comes here, however it was closed: the title, the caret
+// field, the symbol view and the Window menu follow the tabs left.
 void CMainFrm::OnPageClosed(wxFlatNotebookEvent& event)
 {
-    if (m_notebook->GetPageCount() == 0)
+    const bool editorShown = m_editorManager.GetCurrentScintillaView() != nullptr;
+    if (editorShown)
+        UpdateFrameTitle();
+    else
     {
-        SetTitle(kDefaultTitle);
+        SetTitle(m_notebook->GetPageCount() == 0 ? wxString(kDefaultTitle) : m_baseTitle);
+        SetStatusText(wxEmptyString, 1);
         if (CSymbolView* symbols = CGlobalWindows::GetSymbolView())
             symbols->Clear();
     }

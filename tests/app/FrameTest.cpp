@@ -215,8 +215,10 @@ TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
     EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
     ASSERT_EQ(frame, GetMainFrame());
     EXPECT_EQ(before, ExitNotices()) << "no exit notice while a tab refuses";
-    ASSERT_EQ(1u, book->GetPageCount()) << "the tabs that agreed are closed, the welcome page too";
-    EXPECT_EQ(modified, book->GetPage(0));
+    // The tabs after the modified one were asked and closed; the refusal
+    // ends the round, so the first document is not asked at all.
+    ASSERT_EQ(2u, book->GetPageCount()) << "the tab that agreed is closed, the one behind the refusal stays";
+    EXPECT_EQ(modified, book->GetPage(1));
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_NE(wxNOT_FOUND, boxes.Boxes()[0].text.Find(wxT("New document"))) << boxes.Boxes()[0].text;
 

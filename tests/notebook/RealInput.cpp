@@ -46,6 +46,10 @@ KeySym KeySymOf(int wxKeyCode)
         return XK_Return;
     case WXK_ESCAPE:
         return XK_Escape;
+    case WXK_PAGEUP:
+        return XK_Prior;
+    case WXK_PAGEDOWN:
+        return XK_Next;
     default:
         // Latin-1 keys have the key symbol of their lower-case character.
         if (wxKeyCode >= 'A' && wxKeyCode <= 'Z')

@@ -313,10 +313,12 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
     ui.Click(copyId);
     EXPECT_TRUE(TakeLog().empty());
 
-    // A point without extensions still shows a menu, an empty one.
+    // A point without extensions shows no menu at all (an empty one would
+    // show as a stray sliver).
+    labels = {wxT("not shown")};
     builder.CreatePopupMenu(ui.frame, wxDefaultPosition, wxT("quillmere.ui.popup.project_view"), &CMainFrm::OnPopup,
                             &CMainFrm::OnPoupUpdateUI);
-    EXPECT_TRUE(labels.empty());
+    EXPECT_EQ(std::vector<wxString>{wxT("not shown")}, labels);
     CCoreUIFromPlugins::SetPopupShower(previous);
     ASSERT_EQ("", qmtest::RunLua("ui_answers.p_copy = nil"));
 }

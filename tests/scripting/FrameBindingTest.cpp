@@ -126,8 +126,8 @@ TEST_F(FrameBinding, ARefusedExitLeavesTheProgramRunning)
     EXPECT_EQ(Frame(), GetMainFrame());
     EXPECT_FALSE(Frame()->IsBeingDeleted());
     EXPECT_EQ("1", Value("frame:GetEditorManager():GetEditorCount()"));
-    // The welcome page closed with the others.
-    EXPECT_EQ(1u, Frame()->GetNotebook()->GetPageCount());
+    // The refusal ends the closing round: the welcome page, asked last, stays.
+    EXPECT_EQ(2u, Frame()->GetNotebook()->GetPageCount());
 }
 
 // A frame's objects held past its end are errors to use, never reads of the

@@ -172,6 +172,8 @@ TEST_F(ManagerBinding, AClosedTabsViewObjectIsAnError)
     Open(MakeFile("a.txt"));
     ASSERT_EQ("", Exec("view = em:GetCurrentScintillaView(); em:Close()"));
     EXPECT_EQ("0", Value("em:GetEditorCount()"));
+    // A closed view goes once the events being handled have returned.
+    qmtest::PumpPending();
     const std::string gone = " (arg 1), the 'CScintillaView *' object no longer exists";
     EXPECT_EQ("Error in CScintillaView_GetFilePath" + gone, Error("view:GetFilePath()"));
     EXPECT_EQ("Error in CScintillaView_NextHotfield" + gone, Error("view:NextHotfield()"));

@@ -131,6 +131,7 @@ TEST_F(ViewBinding, AFieldObjectIsGoneOnceTheListChangesItsEntries)
     EXPECT_EQ(gone("value_len_get"), Error("return field.value_len"));
     // The closing of the tab.
     ASSERT_EQ("", Exec("view:AppendHotfield(1, 0, 1, 1); field = view:NextHotfield(); em:Close()"));
+    qmtest::PumpPending();
     EXPECT_EQ(gone("start_pos_get"), Error("return field.start_pos"));
     EXPECT_EQ("Error in CScintillaView_GetCurrentHotfieldIndex (arg 1), the 'CScintillaView *' object no longer exists",
               Error("view:GetCurrentHotfieldIndex()"));

@@ -1,4 +1,4 @@
--- The File menu's document commands, and Tools - Settings. Each item is
+-- The File menu's document commands, the tab menu, and Tools - Settings. Each item is
 -- enabled only while it has something to act on. Closing a modified
 -- document is left to the program's own question (save, discard or cancel).
 do
@@ -49,6 +49,11 @@ suite.extension("qmcommon_menu_save", item(function(editors) editors:Save() end,
 suite.extension("qmcommon_menu_save_all", item(function(editors) editors:SaveAll() end, has_documents))
 suite.extension("qmcommon_menu_close", item(function(editors) editors:Close() end, function() return current_view() ~= nil end))
 suite.extension("qmcommon_menu_close_all", item(function(editors) editors:CloseAll() end, has_documents))
+
+-- The tab menu: a right click selects the tab first, so its document is the
+-- current one.
+suite.extension("qmcommon_tab_close", item(function(editors) editors:Close() end, function() return manager() ~= nil end))
+suite.extension("qmcommon_tab_close_all", item(function(editors) editors:CloseAll() end, function() return manager() ~= nil end))
 
 -- The settings dialog stores the user's choices and sets every open editor
 -- up again (setup.lua reads them).

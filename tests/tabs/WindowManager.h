@@ -1,0 +1,27 @@
+#pragma once
+
+namespace tabstest
+{
+// A window manager (openbox) on the test display while this lives, so that
+// real input meets the frame the way it does on a user's desktop: decorated,
+// maximised, focus given by the manager. Running() is false where openbox is
+// not installed; such runs skip. Only for test groups that run alone on the
+// display.
+class WindowManager
+{
+public:
+    WindowManager();
+    ~WindowManager();
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    bool Running() const { return m_running; }
+
+private:
+    bool HasManager() const;
+
+    void* m_display;
+    long m_pid = 0;
+    bool m_running = false;
+};
+}
