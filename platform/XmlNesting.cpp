@@ -1,4 +1,4 @@
-#include "shell/XmlNesting.h"
+#include "platform/XmlNesting.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -182,6 +182,19 @@ bool CXmlNesting::IsWithinLimit(const char* text, size_t size, size_t limit)
     WalkTags(
         text, size, [&](size_t depth) { return within = depth <= limit; }, [](size_t, size_t) {});
     return within;
+}
+
+size_t CXmlNesting::Depth(const char* text, size_t size)
+{
+    size_t deepest = 0;
+    WalkTags(
+        text, size,
+        [&](size_t depth) {
+            deepest = depth > deepest ? depth : deepest;
+            return true;
+        },
+        [](size_t, size_t) {});
+    return deepest;
 }
 
 size_t CXmlNesting::EndOfLastCompleteChild(const char* text, size_t size, size_t stop)

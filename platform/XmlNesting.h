@@ -6,7 +6,8 @@
 // per level of recursion, so a document nested deep enough (a few hundred
 // thousand levels fit in a small file) overflows the stack. Every document
 // the program parses is measured first and refused beyond a bound that no
-// real file comes near.
+// real file comes near; the XML module measures with the same walk to size
+// the stack it parses on.
 class CXmlNesting
 {
 public:
@@ -17,6 +18,9 @@ public:
     // over as the parsers pass over them; anything unclear counts as a level,
     // so the measure never comes out lower than the parsers' recursion.
     static bool IsWithinLimit(const char* text, size_t size, size_t limit = kLimit);
+
+    // The deepest level the parsers can reach in the text, by the same walk.
+    static size_t Depth(const char* text, size_t size);
 
     // RapidXML keeps a document's top-level element only once it is
     // complete, so an error inside the root loses the children it had

@@ -20,7 +20,7 @@
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
 #include "shell/RegularFile.h"
-#include "shell/XmlNesting.h"
+#include "platform/XmlNesting.h"
 
 namespace pt = boost::property_tree;
 

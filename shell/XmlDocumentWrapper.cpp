@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "platform/Platform.h"
+#include "platform/XmlNesting.h"
 #include "shell/RegularFile.h"
-#include "shell/XmlNesting.h"
 
 bool CXmlDocumentWrapper::Load(const char* path)
 {

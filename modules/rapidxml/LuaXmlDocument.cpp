@@ -1,17 +1,18 @@
 #include "modules/rapidxml/LuaXmlDocument.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <iterator>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include <rapidxml_print.hpp>
-
 #include "modules/rapidxml/LuaGuard.h"
 #include "modules/rapidxml/LuaXmlNode.h"
-#include "modules/rapidxml/XmlNesting.h"
+#include "modules/rapidxml/XmlPrinter.h"
+#include "modules/rapidxml/XmlStack.h"
+#include "platform/FileReplace.h"
+#include "platform/XmlNesting.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -41,15 +42,16 @@ std::vector<char> ReadAll(FILE* file)
     return text;
 }
 
-std::string Print(const XmlDocument& document)
+// How deep RapidXML's parser can recurse in the text (`length` characters
+// followed by a NUL). Counting '<' is a vectorised pass that settles most
+// texts; the walk that follows the parser's rules costs about as much as
+// the parse itself.
+size_t DepthOf(const char* text, size_t length)
 {
-    std::string text;
-    if (!XmlNesting::Run(XmlNesting::OfTree(document),
-                         [&] { rapidxml::print(std::back_inserter(text), document, 0); }))
-        throw std::runtime_error("document nested too deeply to print");
-    return text;
+    length = strnlen(text, length);
+    const auto tags = static_cast<size_t>(std::count(text, text + length, '<'));
+    return tags <= XmlStack::kDirectLevels ? tags : CXmlNesting::Depth(text, length);
 }
-
 }
 
 LuaXmlDocument::LuaXmlDocument(std::unique_ptr<XmlDocument> document, std::vector<char> text)
@@ -115,8 +117,8 @@ int LuaXmlDocument::PushParsed(lua_State* L, std::vector<char> text, const char*
     int offset = -1;
     try
     {
-        const size_t levels = XmlNesting::OfText(text.data(), text.size() - 1);
-        if (!XmlNesting::Run(levels, [&] { document->parse<0>(text.data()); }))
+        const size_t levels = DepthOf(text.data(), text.size() - 1);
+        if (!XmlStack::Run(levels, [&] { document->parse<0>(text.data()); }))
             problem = "elements nested too deeply";
     }
     catch (const rapidxml::parse_error& error)
@@ -184,24 +186,22 @@ int LuaXmlDocument::Xml(lua_State* L)
 {
     const LuaXmlDocument* document = Check(L, 1);
     return RunGuarded(L, [&] {
-        const std::string text = Print(*document->m_document);
+        const std::string text = XmlPrinter::Print(*document->m_document);
         lua_pushlstring(L, text.data(), text.size());
         return 1;
     });
 }
 
-// The flag is required and has no effect.
+// The flag is required and has no effect. The file is replaced in one step:
+// a failed write (a full disk) leaves the old one whole.
 int LuaXmlDocument::Save(lua_State* L)
 {
     const LuaXmlDocument* document = Check(L, 1);
     const char* path = luaL_checkstring(L, 2);
     luaL_checktype(L, 3, LUA_TBOOLEAN);
     return RunGuarded(L, [&] {
-        const std::string text = Print(*document->m_document);
-        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "w"), &std::fclose);
-        const bool written = file && std::fwrite(text.data(), 1, text.size(), file.get()) == text.size() &&
-                             std::fclose(file.release()) == 0;
-        if (!written)
+        const std::string text = XmlPrinter::Print(*document->m_document);
+        if (!ReplaceFileContents(path, text).Done())
             throw std::runtime_error(std::string("could not save xml to ") + path);
         lua_pushboolean(L, 1);
         return 1;

@@ -3,13 +3,17 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <rapidxml_print.hpp>
 
 #include "shell/RapidXMLWrapper.h"
 #include "shell/XmlDocumentWrapper.h"
-#include "shell/XmlNesting.h"
+#include "platform/XmlNesting.h"
 #include "shell/XmlNodelistWrapper.h"
 #include "support/TestSupport.h"
 
@@ -262,6 +266,109 @@ TEST(XmlNesting, CountsTheLevelsTheParserRecursesInto)
     // An unknown "<!" ends at its first '>', as the parser reads it.
     const std::string unknown = "<!x [ >" + Nested(limit + 1);
     EXPECT_FALSE(CXmlNesting::IsWithinLimit(unknown.data(), unknown.size(), limit));
+}
+
+namespace
+{
+// The table of hostile texts the XML module's tests read too: each line
+// verdict|prefix|unit|count|suffix|what.
+struct HostileText
+{
+    std::string verdict;
+    std::string text;
+    std::string what;
+};
+
+std::vector<HostileText> HostileTexts()
+{
+    std::vector<HostileText> texts;
+    std::ifstream table(QM_SOURCE_DIR "/tests/modules/fixtures/rapidxml/hostile.txt");
+    std::string line;
+    while (std::getline(table, line))
+    {
+        std::vector<std::string> fields;
+        size_t start = 0;
+        for (size_t bar; fields.size() < 5 && (bar = line.find('|', start)) != std::string::npos; start = bar + 1)
+            fields.push_back(line.substr(start, bar - start));
+        if (line.empty() || line[0] == '#' || fields.size() < 5)
+            continue;
+        HostileText hostile{fields[0], fields[1], line.substr(start)};
+        for (size_t n = std::stoul(fields[3]); n > 0; --n)
+            hostile.text += fields[2];
+        hostile.text += fields[4];
+        texts.push_back(hostile);
+    }
+    return texts;
+}
+
+// What the wrapper made of the text, in the table's words.
+std::string Outcome(const std::string& text)
+{
+    CXmlDocumentWrapper document;
+    if (document.LoadFromText(text))
+        return "flat";
+    return document.WasTooDeep() ? "deep" : "malformed";
+}
+
+// The texts whose outcome is not their verdict, one per line.
+std::string Mismatches(const std::vector<HostileText>& texts)
+{
+    std::string mismatches;
+    for (const HostileText& hostile : texts)
+    {
+        const std::string outcome = Outcome(hostile.text);
+        if (outcome != hostile.verdict)
+            mismatches += hostile.what + ": " + outcome + "\n";
+    }
+    return mismatches;
+}
+
+size_t AddressSpaceInUse()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+}
+
+TEST(XmlNesting, HostileTextsAreRefusedForTheirDepthAndForNothingElse)
+{
+    const std::vector<HostileText> texts = HostileTexts();
+    ASSERT_GT(texts.size(), 10u);
+    EXPECT_EQ("", Mismatches(texts));
+}
+
+TEST(XmlNesting, WithLittleAddressSpaceOnlyTheDepthDecides)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer reserves more address space than any such limit allows";
+#else
+    const std::vector<HostileText> texts = HostileTexts();
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        close(pipeEnds[0]);
+        const rlim_t limit = AddressSpaceInUse() + (rlim_t(384) << 20);
+        const rlimit little{limit, limit};
+        const std::string report = setrlimit(RLIMIT_AS, &little) == 0 ? Mismatches(texts) : "no limit\n";
+        const ssize_t written = write(pipeEnds[1], report.data(), report.size());
+        _exit(written == static_cast<ssize_t>(report.size()) ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    std::string report;
+    char chunk[4096];
+    for (ssize_t got; (got = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+        report.append(chunk, static_cast<size_t>(got));
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    EXPECT_EQ("", report);
+#endif
 }
 
 TEST(XmlNesting, DocumentsDeepEnoughToOverflowTheStackAreRefused)

@@ -202,5 +202,70 @@ check.case("deep trees built by scripts are copied and printed", function()
   full_collect()
 end)
 
+-- Runs rapidxml_child.lua with `limits` (shell commands) in force; its output.
+local interpreter = arg[-1]
+local sanitized = (os.getenv("LD_PRELOAD") or ""):find("asan", 1, true)
+local function child(limits, ...)
+  local command = limits .. "; exec " .. string.format("%q", interpreter) .. " " .. string.format("%q", here .. "/rapidxml_child.lua")
+  for _, argument in ipairs{...} do command = command .. " " .. string.format("%q", argument) end
+  local pipe = assert(io.popen(command .. " 2>&1"))
+  local output = pipe:read("*a")
+  pipe:close()
+  return output
+end
+
+check.case("hostile texts are refused for their depth and for nothing else", function()
+  check.eq(child(":", "table", fixtures .. "hostile.txt"), "", "each text's outcome is its verdict")
+end)
+
+check.case("with little address space, only the depth decides a refusal", function()
+  -- The sanitizer reserves more address space than any such limit allows.
+  if sanitized then return end
+  check.eq(child("ulimit -v 524288", "table", fixtures .. "hostile.txt"), "", "each text's outcome is its verdict")
+end)
+
+check.case("printing indents as RapidXML does, up to a depth past which lines stay level", function()
+  local doc = rapidxml.parse("<?xml version='1.0'?><!DOCTYPE r><r a='say \"hi\"' b=\"it's &amp;\">" ..
+                             "t<![CDATA[<raw>]]><!-- c --><e>x</e><f></f><g><h/>u</g></r>")
+  check.eq(doc:xml(), "<r a='say \"hi\"' b=\"it's &amp;\">\n\tt\n\t<![CDATA[<raw>]]>\n" ..
+                      "\t<e>x</e>\n\t<f/>\n\t<g>\n\t\t<h/>\n\t\tu\n\t</g>\n</r>\n\n", "mixed content")
+  local depth = 70
+  local expected = {}
+  for level = 0, depth - 1 do expected[#expected + 1] = ("\t"):rep(math.min(level, 64)) .. "<a>\n" end
+  expected[#expected + 1] = ("\t"):rep(64) .. "<b/>\n"
+  for level = depth - 1, 0, -1 do expected[#expected + 1] = ("\t"):rep(math.min(level, 64)) .. "</a>\n" end
+  expected[#expected + 1] = "\n"
+  check.eq(rapidxml.parse(("<a>"):rep(depth) .. "<b/>" .. ("</a>"):rep(depth)):xml(), table.concat(expected), "deep")
+  -- Indented in full, this text would take some forty gigabytes.
+  local deep = 200000
+  local text = rapidxml.parse(("<a>"):rep(deep) .. ("</a>"):rep(deep)):xml()
+  check.truthy(#text < 200 * deep, "the text grows with the nodes: " .. #text)
+  local again = rapidxml.parse(text)
+  check.eq(again and select(2, again:xml():gsub("<a", "")), deep, "and reads back whole")
+end)
+
+check.case("a save that cannot be written leaves the old file whole", function()
+  local folder = scratch .. ".save"
+  check.truthy(os.execute(string.format("mkdir %q", folder)) == 0, "folder")
+  local target = folder .. "/doc.xml"
+  check.write(target, "<old/>\n")
+  -- Past the file-size limit a write fails as on a full disk; the signal
+  -- that would end the process instead is ignored.
+  local output = child("trap '' XFSZ; ulimit -f 8", "save", target, 65536)
+  check.eq(output, "could not save xml to " .. target .. "\n", "the save says it failed")
+  check.eq(check.read(target), "<old/>\n", "the old file is whole")
+  local listing = io.popen(string.format("ls -A %q", folder))
+  check.eq(listing:read("*a"), "doc.xml\n", "no temporary file is left")
+  listing:close()
+
+  local link = folder .. "/link.xml"
+  check.truthy(os.execute(string.format("ln -s doc.xml %q && chmod 640 %q", link, target)) == 0, "link")
+  check.eq(rapidxml.parse("<new/>"):save(link, true), true, "saved through the link")
+  check.eq(check.read(target), "<new/>\n\n", "the target holds the new text")
+  check.truthy(os.execute(string.format("test -L %q && [ $(stat -c %%a %q) = 640 ]", link, target)) == 0,
+               "the link and the permissions stay")
+  os.execute(string.format("rm -r %q", folder))
+end)
+
 os.remove(scratch)
 check.done()

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/XmlNesting.h"
+#include "platform/XmlNesting.h"
 #include "workspace/BrowseSymbolsReader.h"
 #include "workspace/RelationReader.h"
 #include "workspace/SymbolOutlineReader.h"
