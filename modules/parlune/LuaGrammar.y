@@ -24,10 +24,11 @@ class ParseSession;
 #include "modules/parlune/ParseSession.h"
 
 int parlune_lex(OutlineToken* value, void* scanner);
+int parlune_get_lineno(void* scanner);
 
-static void parlune_error(void*, ParseSession& session, const char* message)
+static void parlune_error(void* scanner, ParseSession& session, const char* message)
 {
-    session.ReportError(message);
+    session.ReportError(message, parlune_get_lineno(scanner));
 }
 }
 

@@ -5,6 +5,12 @@
 namespace
 {
 constexpr int kNone = -1;
+
+void AppendNumber(std::string& xml, int number)
+{
+    char digits[16];
+    xml.append(digits, std::to_chars(digits, digits + sizeof digits, number).ptr);
+}
 }
 
 // The top-level entries are chained by their sibling links as well, so the
@@ -29,12 +35,10 @@ void OutlineTree::Add(std::string_view name, int line, bool local)
 
 void OutlineTree::AppendOpening(std::string& xml, const Entry& entry, bool withChildren) const
 {
-    char number[16];
-    const auto end = std::to_chars(number, number + sizeof number, entry.line).ptr;
     xml += "<function name='";
     xml.append(entry.name.data(), entry.name.size());
     xml += "' line='";
-    xml.append(number, end);
+    AppendNumber(xml, entry.line);
     xml += entry.local ? "' local='1'" : "' local='0'";
     xml += withChildren ? ">\n" : " />\n";
 }
@@ -45,8 +49,24 @@ void OutlineTree::AppendOpening(std::string& xml, const Entry& entry, bool withC
 std::string OutlineTree::ToXml() const
 {
     std::string xml = "<functions>\n";
-    xml.reserve(64 * m_entries.size() + 32);
+    AppendEntries(xml);
+    return xml;
+}
 
+std::string OutlineTree::ToXml(std::string_view failure, int line) const
+{
+    std::string xml = "<functions error='";
+    xml.append(failure.data(), failure.size());
+    xml += "' line='";
+    AppendNumber(xml, line);
+    xml += "'>\n";
+    AppendEntries(xml);
+    return xml;
+}
+
+void OutlineTree::AppendEntries(std::string& xml) const
+{
+    xml.reserve(xml.size() + 64 * m_entries.size() + 32);
     std::vector<int> open;
     int current = m_topLevel.empty() ? kNone : m_topLevel.front();
     while (current != kNone || !open.empty())
@@ -71,5 +91,4 @@ std::string OutlineTree::ToXml() const
         }
     }
     xml += "</functions>\n";
-    return xml;
 }

@@ -31,7 +31,10 @@ public:
     //   <function name='m' line='2' local='1' /> (without)
     //   </functions>
     // Names go in unescaped: they hold only name characters, '.' and ':'.
+    // An outline cut short by a failure names it, and the line it met it on,
+    // in the root: <functions error='syntax error' line='9'>.
     std::string ToXml() const;
+    std::string ToXml(std::string_view failure, int line) const;
 
 private:
     struct Entry
@@ -44,6 +47,7 @@ private:
     };
 
     void AppendOpening(std::string& xml, const Entry& entry, bool withChildren) const;
+    void AppendEntries(std::string& xml) const;
 
     std::vector<Entry> m_entries;
     std::vector<int> m_topLevel;

@@ -1,7 +1,5 @@
 #include "modules/parlune/ParseSession.h"
 
-#include <cstdio>
-
 #include "LuaGrammar.hpp"
 #include "LuaScanner.hpp"
 
@@ -44,7 +42,7 @@ std::string ParseSession::Run()
         Scanner scanner(this, m_buffer);
         parlune_parse(scanner.Get(), *this);
     }
-    return m_tree.ToXml();
+    return m_failure.empty() ? m_tree.ToXml() : m_tree.ToXml(m_failure, m_failureLine);
 }
 
 void ParseSession::AddFunction(const char* name, int length, int line, bool local)
@@ -61,7 +59,11 @@ OutlineToken ParseSession::JoinName(const OutlineToken& left, char separator, co
     return {right.line, static_cast<int>(kept.size()), kept.data()};
 }
 
-void ParseSession::ReportError(const char* message)
+// Only the first failure counts: the parse ends with it.
+void ParseSession::ReportError(const char* message, int line)
 {
-    std::fprintf(stderr, "%s\n", message);
+    if (!m_failure.empty())
+        return;
+    m_failure = message;
+    m_failureLine = line;
 }

@@ -1,7 +1,8 @@
 // The Lua outline parser module: parlune.parse(text) and
 // parlune.parse_file(path) return the XML outline of the functions a Lua
-// source defines (see OutlineTree.h for the form). A syntax error is written
-// to stderr and the functions completed before it are still returned.
+// source defines (see OutlineTree.h for the form). A syntax error ends the
+// parse: the outline of the functions completed before it is still returned,
+// and its root names the error.
 #include <cstdio>
 #include <cstring>
 #include <exception>

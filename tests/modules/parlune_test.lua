@@ -24,9 +24,9 @@ check.case("the module registers itself with a banner", function()
   check.truthy(not parlune._VERSION:find("\n"), "one line")
 end)
 
--- Each fixture X.lua has its outline in X.xml and, when the parse stops at
--- an error, the expected stderr in X.err. Nothing ever goes to stdout.
-check.case("fixtures give their outlines, diagnostics on stderr only", function()
+-- Each fixture X.lua has its outline in X.xml, which names the error when
+-- the parse stops at one. Nothing ever goes to stdout or stderr.
+check.case("fixtures give their outlines, which name what stopped them", function()
   local fixtures = here .. "/fixtures/parlune/"
   local listing = io.popen("ls " .. fixtures .. "*.lua")
   local count = 0
@@ -34,8 +34,7 @@ check.case("fixtures give their outlines, diagnostics on stderr only", function(
     local base = path:sub(1, -5)
     local outline, errors, output = parse_in_child(path)
     check.eq(outline, check.read(base .. ".xml"), path)
-    local expected_errors = io.open(base .. ".err") and check.read(base .. ".err") or ""
-    check.eq(errors, expected_errors, path .. " stderr")
+    check.eq(errors, "", path .. " stderr")
     check.eq(output, "", path .. " stdout")
     check.eq(parlune.parse(check.read(path)), outline, path .. " parse and parse_file agree")
     count = count + 1
@@ -55,8 +54,9 @@ check.case("the parser's stack holds 10000 entries and no more", function()
   check.eq(errors, "", "9990 deep stderr")
   check.write(source, nested(10001))
   outline, errors = parse_in_child(source)
-  check.eq(outline, expected, "10001 deep keeps the earlier function")
-  check.eq(errors, "memory exhausted\n", "10001 deep stderr")
+  check.eq(outline, expected:gsub("^<functions>", "<functions error='memory exhausted' line='2'>"),
+           "10001 deep keeps the earlier function and says why it stopped")
+  check.eq(errors, "", "10001 deep stderr")
 end)
 
 check.case("input ends at its first NUL; arguments other than strings are refused", function()
@@ -96,7 +96,8 @@ check.case("parses are independent of one another", function()
   local first = parlune.parse("function one() end\nfunction two()")
   check.eq(parlune.parse("function three() end"),
            "<functions>\n<function name='three' line='1' local='0' />\n</functions>\n", "nothing carried over")
-  check.eq(first, "<functions>\n<function name='one' line='1' local='0' />\n</functions>\n", "first")
+  check.eq(first, "<functions error='syntax error' line='2'>\n<function name='one' line='1' local='0' />\n" ..
+                  "</functions>\n", "first")
 end)
 
 os.remove(scratch)
