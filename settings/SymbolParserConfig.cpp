@@ -52,14 +52,21 @@ std::vector<std::pair<wxString, wxString>> CompleteItems(const CXmlNodeWrapper& 
     return items;
 }
 
-// The code of a parser: the first child node of its first `code` element,
-// CDATA or plain text; false when there is none.
+// The code of a parser: all the text and CDATA children of its first `code`
+// element, in order (XML writers split code holding "]]>" over several
+// sections); false when there is none.
 bool CodeOf(const CXmlNodeWrapper& parser, wxString& code)
 {
     const CXmlNodeWrapper element = parser.FindNode(wxT("code"));
     if (element.IsNull() || !element.GetNode()->first_node())
         return false;
-    code = CXmlNodeWrapper(element.GetNode()->first_node()).GetText();
+    std::string text;
+    for (const Node* child = element.GetNode()->first_node(); child; child = child->next_sibling())
+    {
+        if (child->type() == rapidxml::node_data || child->type() == rapidxml::node_cdata)
+            text.append(child->value(), child->value_size());
+    }
+    code = RapidXMLWrapper::widen(text);
     return true;
 }
 

@@ -250,6 +250,22 @@ TEST_F(SymbolParserPage, ApplyMergesOnlyWhatTheUserChanged)
     }
 }
 
+// Standard XML writers escape "]]>" in code by ending one CDATA section and
+// starting another, and may mix in plain text.
+TEST_F(SymbolParserPage, CodeSplitOverSeveralNodesIsShownAndStoredWhole)
+{
+    Seed("<QuillmereSymbolParser version=\"1.0\"><parser name=\"Split\" ext=\".s\" type=\"custom\">"
+         "<code><![CDATA[x = \"a]]]]><![CDATA[>b\"]]> -- &amp; more</code></parser></QuillmereSymbolParser>");
+    ParserPage p;
+    p.page->Initialize();
+    EXPECT_EQ(wxT("x = \"a]]>b\" -- & more"), p.Code()->GetCode());
+    p.Pick(1);
+    p.page->OnApply();
+    EXPECT_EQ(std::vector<std::string>{"<parser name=\"Split\" ext=\".s\" type=\"ctags\">"
+                                       "<code>x = &quot;a]]&gt;b&quot; -- &amp; more</code></parser>"},
+              Elements(OnDisk()));
+}
+
 TEST_F(SymbolParserPage, ShowsParsersAsTheFileHasThemAndEditsAsTheUserLeftThem)
 {
     Seed(ParserFixture("parsers.xml"));
