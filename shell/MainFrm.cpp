@@ -5,7 +5,10 @@
 #include <dlfcn.h>
 #include <memory>
 #include <mutex>
+#include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/ffile.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
@@ -770,8 +773,46 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
                                &CMainFrm::OnPoupUpdateUI);
 }
 
+// A close asked while a modal dialog of the program runs its own loop (a
+// termination signal with the settings open, say) cancels the dialogs
+// first: destroying the frame under such a loop would destroy the dialog,
+// an object on its caller's stack, under that caller. The close is asked
+// again once the main loop runs.
+bool CMainFrm::EndModalDialogs()
+{
+    bool ended = false;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal())
+        {
+            dialog->EndModal(wxID_CANCEL);
+            ended = true;
+        }
+    }
+    return ended;
+}
+
+void CMainFrm::CloseFromMainLoop()
+{
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && active != wxTheApp->GetMainLoop())
+    {
+        CallAfter(&CMainFrm::CloseFromMainLoop);
+        return;
+    }
+    Close(false);
+}
+
 void CMainFrm::OnClose(wxCloseEvent& event)
 {
+    if (EndModalDialogs())
+    {
+        if (event.CanVeto())
+            event.Veto();
+        CallAfter(&CMainFrm::CloseFromMainLoop);
+        return;
+    }
     if (!CloseAllTabs())
     {
         if (event.CanVeto())

@@ -121,6 +121,9 @@ private:
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();
+    // Cancels the modal dialogs that run; true when there were any.
+    static bool EndModalDialogs();
+    void CloseFromMainLoop();
 
     void OnPageChanging(wxFlatNotebookEvent& event);
     void OnPageChanged(wxFlatNotebookEvent& event);

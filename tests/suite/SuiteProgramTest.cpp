@@ -12,10 +12,12 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "../notebook/WindowManager.h"
 #include "KeyInput.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
+using notebooktest::WindowManager;
 using suitetest::KeyInput;
 
 namespace
@@ -293,74 +295,23 @@ TEST(SuiteProgram, ASecondStartOpensItsCFileInTheFirstWithCColouring)
     first.Wait();
 }
 
-namespace
-{
-// Standard output of a tool run to its end.
-wxString ToolOutput(const wxString& command)
-{
-    wxArrayString output, errors;
-    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
-    CUiThreadSignals::KeepOnUiThread(SIGCHLD);
-    wxString text;
-    for (const wxString& line : output)
-        text += line + wxT("\n");
-    return text;
-}
-
-// A window manager on the test's display while the object lives: openbox,
-// ready once it has put up its check window. (The suite runs alone on the
-// display, so no other test's windows come under it.)
-class WindowManager : public wxProcess
-{
-public:
-    WindowManager()
-    {
-        Redirect();
-        m_pid = wxExecute(wxT("openbox"), wxEXEC_ASYNC, this);
-        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
-    }
-    ~WindowManager() override
-    {
-        if (!m_ended && m_pid > 0)
-        {
-            wxKill(m_pid, wxSIGTERM);
-            qmtest::PumpUntil([this] { return m_ended; });
-        }
-    }
-    void OnTerminate(int, int) override { m_ended = true; }
-
-    // Whether a live window manager has claimed the screen (one that ended
-    // leaves its check property behind, naming a window that is gone).
-    bool WaitUntilUp()
-    {
-        return qmtest::PumpUntil([this] {
-            const wxString check = ToolOutput(wxT("xprop -root _NET_SUPPORTING_WM_CHECK"));
-            const wxString id = check.AfterLast(wxT(' ')).Strip(wxString::both);
-            return !m_ended && check.Contains(wxT("window id")) &&
-                   ToolOutput(wxT("xprop -id ") + id + wxT(" _NET_WM_NAME")).Contains(wxT("\"Openbox\""));
-        });
-    }
-
-private:
-    long m_pid = 0;
-    bool m_ended = false;
-};
-}
-
 // The toolkit complains on standard error about windows laid out in less room
 // than they need; a user starting the editor from a terminal sees all of it.
 TEST(SuiteProgram, StartSettingsAndQuitWriteNothingToStandardErrorWithOrWithoutAWindowManager)
 {
     KeyInput keys;
     ASSERT_TRUE(keys.IsOk());
-    for (const bool managed : {false, true})
+    // The last run ends the program while the settings are still open.
+    const std::vector<std::pair<bool, bool>> runs = {{false, true}, {true, true}, {false, false}};
+    for (const auto& [managed, cancelSettings] : runs)
     {
         SCOPED_TRACE(managed ? "under openbox" : "without a window manager");
+        SCOPED_TRACE(cancelSettings ? "settings cancelled" : "ended with the settings open");
         std::unique_ptr<WindowManager> manager;
         if (managed)
         {
             manager = std::make_unique<WindowManager>();
-            ASSERT_TRUE(manager->WaitUntilUp());
+            ASSERT_TRUE(manager->Running());
         }
         const wxString folder = MakeProgramFolder(true);
         Program program(folder, wxEmptyString);
@@ -380,10 +331,13 @@ TEST(SuiteProgram, StartSettingsAndQuitWriteNothingToStandardErrorWithOrWithoutA
         keys.Press("Return");
         const wxRect settings = WaitForWindow(keys, program, "Configuration");
         ASSERT_FALSE(settings.IsEmpty()) << program.Errors();
-        // Cancel stands in the middle of the three buttons along the bottom.
-        keys.Click(wxPoint(settings.x + settings.width / 2, settings.y + settings.height - 22));
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.FindWindow("Configuration", program.Pid()).IsEmpty(); }))
-            << "Cancel closes the settings";
+        if (cancelSettings)
+        {
+            // Cancel stands in the middle of the three buttons along the bottom.
+            keys.Click(wxPoint(settings.x + settings.width / 2, settings.y + settings.height - 22));
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.FindWindow("Configuration", program.Pid()).IsEmpty(); }))
+                << "Cancel closes the settings";
+        }
         wxKill(program.Pid(), wxSIGTERM);
         EXPECT_EQ(0, program.Wait());
         EXPECT_EQ("", program.Errors());

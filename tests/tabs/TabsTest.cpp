@@ -13,7 +13,7 @@
 
 #include "../app/AppTestSupport.h"
 #include "../notebook/RealInput.h"
-#include "WindowManager.h"
+#include "../notebook/WindowManager.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
@@ -375,7 +375,7 @@ TEST(EditorTabs, UnderRealInputOnABareDisplay)
 
 TEST(EditorTabs, UnderRealInputWithAWindowManager)
 {
-    tabstest::WindowManager manager;
+    notebooktest::WindowManager manager;
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
     RunScenarios();

@@ -11,7 +11,7 @@
 
 #include "support/TestSupport.h"
 
-namespace tabstest
+namespace notebooktest
 {
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tabstest
+namespace notebooktest
 {
 // A window manager (openbox) on the test display while this lives, so that
 // real input meets the frame the way it does on a user's desktop: decorated,
