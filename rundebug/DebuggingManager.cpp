@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <stdexcept>
+#include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/string.h>
 
@@ -17,6 +18,8 @@ namespace
 {
 // How long a closing program waits for its stop command to reach the agent.
 constexpr std::chrono::seconds kStopGrace(1);
+// How long Start waits for the previous link to end after asking it again.
+constexpr std::chrono::seconds kLinkEndLimit(5);
 
 unsigned short ConfiguredPort()
 {
@@ -28,6 +31,13 @@ unsigned short ConfiguredPort()
     if (*end || port < 0 || port > std::numeric_limits<unsigned short>::max())
         return CDebuggingManager::kDefaultPort;
     return static_cast<unsigned short>(port);
+}
+
+// One line in the Plugins Output, where the plugins' own reports go.
+void Report(const wxString& text)
+{
+    if (CPluginsOutput* log = CGlobalWindows::GetPluginsOutput())
+        log->AppendLog(std::string(text.mb_str(wxConvLocal)) + "\n", 0);
 }
 
 long Checked(const char* method, long value)
@@ -102,18 +112,20 @@ CDebuggingManager::CDebuggingManager(unsigned short port) : m_port(port) {}
 CDebuggingManager::~CDebuggingManager()
 {
     if (m_debugging)
-    {
-        Push(CW_STOP);
-        LetAgentStop();
-    }
+        AskAgentToStop();
     CallStopRequest();
     JoinLink();
 }
 
-void CDebuggingManager::LetAgentStop()
+void CDebuggingManager::AskAgentToStop()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
+    // Cleared before the push: the link may send the command before this
+    // thread gets the lock back.
     m_stopSent = false;
+    lock.unlock();
+    Push(CW_STOP);
+    lock.lock();
     m_changed.wait_for(lock, kStopGrace, [this] { return m_stopSent || m_sessions == 0; });
 }
 
@@ -123,10 +135,19 @@ void CDebuggingManager::Start()
         return;
     // A previous link may still be closing its listener: let it finish, so
     // the new one can bind the same port.
-    JoinLink();
+    if (!EndPreviousLink())
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = "the previous link has not ended";
+        }
+        Report(_("The debugger link cannot start: the previous link has not ended"));
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_published = false;
+        m_linkEnded = false;
         m_failure.clear();
     }
     m_link = std::thread(&CDebuggingManager::DebuggingServiceThread, this);
@@ -141,10 +162,27 @@ void CDebuggingManager::Start()
         return;
     m_debugging = false;
     JoinLink();
-    const wxString text = wxString::Format(_("The debugger link cannot listen on 127.0.0.1 port %u: %s"),
-                                           unsigned(m_port), wxString(failure.c_str(), wxConvLibc));
-    if (CPluginsOutput* log = CGlobalWindows::GetPluginsOutput())
-        log->AppendLog(std::string(text.mb_str(wxConvLocal)) + "\n", 0);
+    Report(wxString::Format(_("The debugger link cannot listen on 127.0.0.1 port %u: %s"), unsigned(m_port),
+                            wxString(failure.c_str(), wxConvLibc)));
+}
+
+bool CDebuggingManager::EndPreviousLink()
+{
+    if (!m_link.joinable())
+        return true;
+    // The stop is asked for again: whatever the link took on after the first
+    // request is closed by this one.
+    CallStopRequest();
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        ended = m_changed.wait_for(lock, kLinkEndLimit, [this] { return m_linkEnded; });
+    }
+    // A link that will not end is left running rather than waited on: the
+    // UI thread must answer.
+    if (ended)
+        JoinLink();
+    return ended;
 }
 
 void CDebuggingManager::StopServer()
@@ -216,6 +254,9 @@ void CDebuggingManager::DebuggingServiceThread()
             }
             m_changed.notify_all();
         };
+        // Idle processing polls the agent: keep it coming while the program
+        // has no events of its own.
+        listener.paced = [] { wxWakeUpIdle(); };
         listener.counted = [this](std::size_t count) {
             {
                 std::lock_guard<std::mutex> lock(m_mutex);
@@ -246,8 +287,12 @@ void CDebuggingManager::DebuggingServiceThread()
     {
         Publish(nullptr, 0, "the socket service cannot start");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_sessions = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessions = 0;
+        m_linkEnded = true;
+    }
+    m_changed.notify_all();
 }
 
 void CDebuggingManager::AddBreakpoint(const std::string& file, long line)

@@ -39,7 +39,9 @@ public:
 
     // Starts the link and returns once it listens, or has failed to: a
     // listener that cannot be set up leaves IsDebugging false and one line in
-    // the Plugins Output. Does nothing while debugging.
+    // the Plugins Output. A previous link is asked to stop again and given a
+    // few seconds to end; one that does not is reported the same way and
+    // left running. Does nothing while debugging.
     void Start();
     // Asks the link to close its listener and sessions; returns at once.
     void StopServer();
@@ -80,7 +82,8 @@ private:
     void Publish(const std::function<void()>& stopRequest, unsigned short port, const std::string& failure);
     void CallStopRequest();
     void JoinLink();
-    void LetAgentStop();
+    bool EndPreviousLink();
+    void AskAgentToStop();
 
     bool m_debugging = false;
     unsigned short m_port;
@@ -88,6 +91,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_published = false;
+    // Set by the link thread as it ends.
+    bool m_linkEnded = true;
     // Asks the running server to stop; empty while no server runs. Called and
     // emptied under m_mutex only, so the call never meets a dying server.
     std::function<void()> m_stopRequest;

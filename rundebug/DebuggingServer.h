@@ -2,6 +2,8 @@
 
 #include <boost/asio.hpp>
 #include <boost/shared_ptr.hpp>
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "rundebug/DebuggingSession.h"
@@ -22,7 +24,12 @@ public:
     {
         CDebuggingSession::SentListener sent;
         CDebuggingSessionManager::CountListener counted;
+        // Told at a steady pace while an agent is connected, so that its
+        // owner can poll it however quiet the program is.
+        std::function<void()> paced;
     };
+
+    static constexpr std::chrono::milliseconds kPace{100};
 
     // Opens the listener (port 0: any free port) and starts accepting; throws
     // boost::system::system_error when the listener cannot be set up.
@@ -34,7 +41,9 @@ public:
     // Runs the socket service until a stop has closed the listener and every
     // session, or accepting failed with no session left.
     void Run();
-    // From any thread: asks the link thread to stop; returns at once.
+    // From any thread: asks the link thread to stop; returns at once. A
+    // connection accepted from then on is closed ungreeted, so that the
+    // stop's end of every session holds.
     void Stop();
 
     boost::asio::ip::tcp::endpoint GetEndpoint() const;
@@ -43,10 +52,15 @@ private:
     void StartAccept();
     void HandleAccept(const boost::system::error_code& error);
     void HandleStop();
+    void KeepPace();
+    void HandlePace(const boost::system::error_code& error);
 
     boost::asio::io_service& m_service;
     boost::asio::ip::tcp::acceptor m_acceptor;
     boost::shared_ptr<CDebuggingSession> m_pending;
+    boost::asio::steady_timer m_pace;
+    bool m_pacing = false;
     CDebuggingSession::SentListener m_sent;
+    std::function<void()> m_paced;
     CDebuggingSessionManager m_sessions;
 };

@@ -1,6 +1,7 @@
 #include "rundebug/DebuggingSession.h"
 
 #include <algorithm>
+#include <atomic>
 #include <boost/bind/bind.hpp>
 #include <new>
 #include <vector>
@@ -14,6 +15,9 @@ using boost::placeholders::_1;
 
 namespace
 {
+std::atomic<std::chrono::milliseconds::rep> s_answerDeadline{
+    std::chrono::milliseconds(CDebuggingSession::kAnswerDeadline).count()};
+
 void PutWord(unsigned char* at, std::uint32_t value)
 {
     for (int i = 0; i < 4; ++i)
@@ -40,8 +44,17 @@ boost::shared_ptr<CRemoteCommand> Owned(const CRemoteCommand& command)
 }
 
 CDebuggingSession::CDebuggingSession(asio::io_service& service, CDebuggingSessionManager& manager, SentListener sent)
-    : m_socket(service), m_manager(manager), m_sent(std::move(sent))
+    : m_socket(service),
+      m_manager(manager),
+      m_deadline(service),
+      m_answerDeadline(s_answerDeadline.load()),
+      m_sent(std::move(sent))
 {
+}
+
+std::chrono::milliseconds CDebuggingSession::SetAnswerDeadline(std::chrono::milliseconds deadline)
+{
+    return std::chrono::milliseconds(s_answerDeadline.exchange(deadline.count()));
 }
 
 CDebuggingSession::~CDebuggingSession()
@@ -76,6 +89,8 @@ void CDebuggingSession::Stop()
     m_stopped = true;
     boost::system::error_code ignored;
     m_socket.close(ignored);
+    // A pending deadline would keep the link's socket service running.
+    m_deadline.cancel();
 }
 
 void CDebuggingSession::CommandQueued()
@@ -152,8 +167,22 @@ void CDebuggingSession::HandleWatch(unsigned generation, const boost::system::er
     End();
 }
 
+void CDebuggingSession::StartDeadline()
+{
+    m_deadline.expires_after(m_answerDeadline);
+    m_deadline.async_wait(boost::bind(&CDebuggingSession::HandleDeadline, shared_from_this(), ++m_exchange, _1));
+}
+
+void CDebuggingSession::HandleDeadline(unsigned exchange, const boost::system::error_code& error)
+{
+    if (m_stopped || error == asio::error::operation_aborted || exchange != m_exchange)
+        return;
+    End();
+}
+
 void CDebuggingSession::Send(boost::shared_ptr<CRemoteCommand> command)
 {
+    StartDeadline();
     m_commandHeader = EncodeHeader(command->word, command->param1, command->param2, command->size);
     // The header and the payload's pieces go out in one gathered write.
     std::vector<asio::const_buffer> pieces;
@@ -234,5 +263,7 @@ void CDebuggingSession::QueueResponse()
     m_receiveBuffer = nullptr;
     g_rq.Push(m_response);
     m_response = CRemoteResponse();
+    ++m_exchange;
+    m_deadline.cancel();
     WriteCommand();
 }

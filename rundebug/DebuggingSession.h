@@ -4,6 +4,7 @@
 #include <boost/asio.hpp>
 #include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
+#include <chrono>
 #include <cstddef>
 #include <functional>
 
@@ -13,7 +14,8 @@ class CDebuggingSessionManager;
 
 // One connection of a debugger agent. The session greets the agent, then
 // alternates strictly: it sends the next command from g_cq, reads the one
-// response to it and queues that in g_rq. Every handler runs on the link
+// response to it and queues that in g_rq, ending when the response does not
+// come whole within the answer deadline. Every handler runs on the link
 // thread; the session never blocks it, not even while it waits for a command.
 //
 // Wire format: a header of five little-endian 32-bit words (code or result,
@@ -28,6 +30,10 @@ public:
     // agent has a reason to send one, and a stray client must not make the
     // program allocate what its header claims.
     static constexpr std::uint32_t kMaxResponsePayload = 16u * 1024u * 1024u;
+    // How long the agent has for a command, from its sending to the whole
+    // response: a silent or stalled peer would otherwise hold the only
+    // session for ever and keep the real agent out.
+    static constexpr std::chrono::seconds kAnswerDeadline{30};
 
     using Header = std::array<unsigned char, kHeaderSize>;
 
@@ -50,6 +56,10 @@ public:
     // g_cq has a new command: a session waiting for one takes it.
     void CommandQueued();
 
+    // Sessions started from now on use the given deadline instead; returns
+    // the one before. Tests shorten it.
+    static std::chrono::milliseconds SetAnswerDeadline(std::chrono::milliseconds deadline);
+
     static Header EncodeHeader(std::uint32_t word, std::int32_t param1, std::uint32_t param2, std::uint32_t size);
 
 private:
@@ -57,6 +67,8 @@ private:
     void Send(boost::shared_ptr<CRemoteCommand> command);
     void WatchWhileWaiting();
     void HandleWatch(unsigned generation, const boost::system::error_code& error);
+    void StartDeadline();
+    void HandleDeadline(unsigned exchange, const boost::system::error_code& error);
     void HandleWrittenCommand(boost::shared_ptr<CRemoteCommand> command, const boost::system::error_code& error);
     void ReadResponse();
     void HandleReadResponse(const boost::system::error_code& error);
@@ -71,6 +83,10 @@ private:
     boost::asio::ip::tcp::socket m_socket;
     CRemoteResponse m_response;
     CDebuggingSessionManager& m_manager;
+    boost::asio::steady_timer m_deadline;
+    std::chrono::milliseconds m_answerDeadline;
+    // Tells the deadline of the exchange under way from those of answered ones.
+    unsigned m_exchange = 0;
     SentListener m_sent;
     Header m_commandHeader{};
     Header m_responseHeader{};

@@ -1,6 +1,7 @@
 // The debugger link against a test agent on the loopback: the wire format,
 // the strict exchange, sessions coming and going, and a stop at any point.
 #include <boost/asio.hpp>
+#include <future>
 
 #include "DebugLinkSupport.h"
 
@@ -12,6 +13,19 @@ std::string Greeting()
 {
     return std::string("\x01\0\0\0", 4) + std::string(16, '\0');
 }
+
+// Shortens the sessions' answer deadline while it lives.
+class ShortAnswerDeadline
+{
+public:
+    ShortAnswerDeadline() : m_previous(CDebuggingSession::SetAnswerDeadline(std::chrono::milliseconds(300))) {}
+    ~ShortAnswerDeadline() { CDebuggingSession::SetAnswerDeadline(m_previous); }
+    ShortAnswerDeadline(const ShortAnswerDeadline&) = delete;
+    ShortAnswerDeadline& operator=(const ShortAnswerDeadline&) = delete;
+
+private:
+    std::chrono::milliseconds m_previous;
+};
 
 std::string Pattern(std::size_t size)
 {
@@ -191,6 +205,52 @@ TEST_F(DebugLinkTest, StrayClientsAreDisconnectedWithNothingKept)
     }
 }
 
+TEST_F(DebugLinkTest, APeerThatLeavesAnAnswerUnfinishedLosesTheSessionAtTheDeadline)
+{
+    ShortAnswerDeadline deadline;
+    StartLink();
+    struct Case
+    {
+        const char* name;
+        bool answersGreeting;
+        std::string sent;
+    };
+    const std::string header = CTestAgent::Header(RR_OK, 0, 0, 5);
+    const Case cases[] = {
+        {"silent after reading the greeting", false, ""},
+        {"a header short of one byte", false, header.substr(0, 19)},
+        {"a payload short of one byte", false, header + "abcd"},
+        {"silent on a command", true, ""},
+    };
+    for (const Case& stalled : cases)
+    {
+        SCOPED_TRACE(stalled.name);
+        CTestAgent peer;
+        ASSERT_TRUE(peer.Connect(m_port));
+        if (stalled.answersGreeting)
+        {
+            ASSERT_TRUE(peer.Greet());
+            m_manager->CallStack();
+            EXPECT_EQ(14u, peer.ReadCommand().word);
+        }
+        else
+        {
+            EXPECT_EQ(Greeting(), peer.Read(20));
+        }
+        ASSERT_TRUE(peer.Send(stalled.sent));
+        EXPECT_TRUE(peer.WaitClosed());
+        ASSERT_TRUE(WaitForNoAgent());
+        DrainQueues();
+
+        CTestAgent agent;
+        ASSERT_TRUE(agent.Connect(m_port));
+        ASSERT_TRUE(agent.Greet()) << "the slot is free again";
+        EXPECT_EQ(RR_OK, NextResponse().result);
+        agent.Close();
+        ASSERT_TRUE(WaitForNoAgent());
+    }
+}
+
 TEST_F(DebugLinkTest, AStopEndsASessionWaitingForACommand)
 {
     StartLink();
@@ -222,4 +282,44 @@ TEST(DebugLinkServer, ListensOnTheLoopbackOnly)
     CDebuggingServer server(service, 0);
     EXPECT_EQ(boost::asio::ip::address_v4::loopback(), server.GetEndpoint().address());
     EXPECT_NE(0, server.GetEndpoint().port());
+}
+
+TEST(DebugLinkServer, AConnectionAcceptedAsAStopIsAskedForIsClosedUngreeted)
+{
+    // The test runs the link's socket service itself and holds it between
+    // steps, so that two waiting clients are seen before the stop is asked
+    // for and taken only after: the first before the stop runs, the second,
+    // taken at once with the first, behind it.
+    boost::asio::io_service service;
+    CDebuggingServer server(service, 0);
+    const unsigned short port = server.GetEndpoint().port();
+    std::promise<void> firstHeld, secondHeld, releaseFirst, releaseSecond;
+    std::shared_future<void> first = releaseFirst.get_future().share();
+    std::shared_future<void> second = releaseSecond.get_future().share();
+    service.post([&] {
+        firstHeld.set_value();
+        first.wait();
+    });
+    std::future<void> run = std::async(std::launch::async, [&] { server.Run(); });
+    firstHeld.get_future().wait();
+    service.post([&] {
+        secondHeld.set_value();
+        second.wait();
+    });
+    CTestAgent early, late;
+    // No early return: the service must be released whatever happens.
+    EXPECT_TRUE(early.Connect(port));
+    EXPECT_TRUE(late.Connect(port));
+    releaseFirst.set_value();
+    secondHeld.get_future().wait();
+    server.Stop();
+    releaseSecond.set_value();
+
+    EXPECT_TRUE(late.WaitClosed()) << "greeted after the stop";
+    EXPECT_TRUE(early.WaitClosed());
+    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(ended) << "the link outlives its stop";
+    early.Close();
+    late.Close();
+    run.wait();
 }

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
+#include <wx/evtloop.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 
@@ -132,6 +134,43 @@ TEST_F(DebuggerPluginTest, APluginDebugsThroughTheLinkAndFillsThePane)
     EXPECT_EQ("", qmtest::RunLua("Quillmere.CDebuggingManager.QueryInstance():StopServer()"));
     EXPECT_FALSE(m_manager->IsDebugging());
     EXPECT_TRUE(agent.WaitClosed());
+}
+
+TEST_F(DebuggerPluginTest, AConnectedAgentIsPolledSteadilyWithNoInput)
+{
+    StartFromTheMenu();
+    CTestAgent agent;
+    ASSERT_TRUE(agent.Connect(m_manager->GetListeningPort()));
+    ASSERT_TRUE(agent.Greet());
+    // The program's own main loop runs with no input at all. A frame just
+    // shown goes idle a few times on its own, so the agent wants polls to go
+    // on well past that: for two seconds after the first one. A poll late
+    // beyond the agent's read limit ends the loop as well.
+    wxGUIEventLoop loop;
+    std::future<bool> polled = std::async(std::launch::async, [&agent, &loop] {
+        const auto span = std::chrono::seconds(2);
+        std::chrono::steady_clock::time_point first;
+        bool spanned = false;
+        while (!spanned)
+        {
+            const Command command = agent.ReadCommand();
+            if (!command.ok)
+                break;
+            if (command.word == CW_POLL)
+            {
+                const auto now = std::chrono::steady_clock::now();
+                if (first == std::chrono::steady_clock::time_point())
+                    first = now;
+                spanned = now - first >= span;
+            }
+            if (!agent.Respond(RR_OK))
+                break;
+        }
+        wxTheApp->CallAfter([&loop] { loop.Exit(); });
+        return spanned;
+    });
+    loop.Run();
+    EXPECT_TRUE(polled.get()) << "polls stopped while the program was quiet";
 }
 
 TEST_F(DebuggerPluginTest, EachCommandMethodSendsItsExactBytes)

@@ -63,6 +63,30 @@ TEST_F(DebugLinkTest, ALinkRestartsOnTheSamePortAndServesWhatTheLastOneLeft)
     EXPECT_EQ(18u, agent.ReadCommand().word);
 }
 
+TEST_F(DebugLinkTest, SilentClientsConnectingAcrossARestartLeaveRoomForTheAgent)
+{
+    unsigned short port = 0;
+    {
+        boost::asio::io_service service;
+        boost::asio::ip::tcp::acceptor probe(
+            service, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+        port = probe.local_endpoint().port();
+    }
+    StartLink(port);
+    CTestAgent before, during;
+    ASSERT_TRUE(before.Connect(port));
+    ASSERT_TRUE(WaitForAgent());
+    m_manager->StopServer();
+    // Refused, or taken by the closing link and closed: never kept.
+    during.Connect(port);
+    StartLink(port);
+    EXPECT_TRUE(before.WaitClosed());
+    CTestAgent agent;
+    ASSERT_TRUE(agent.Connect(port));
+    ASSERT_TRUE(agent.Greet());
+    EXPECT_EQ(RR_OK, NextResponse().result);
+}
+
 TEST_F(DebugLinkTest, ABusyPortLeavesTheManagerIdleWithTheSystemsError)
 {
     boost::asio::io_service service;
