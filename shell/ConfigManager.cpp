@@ -80,17 +80,19 @@ void CheckValue(const std::string& key, const std::string& value)
 
 // The store's own errors for a failed replacement: "cannot open file" (also
 // for a target that is read-only, not a file or a link to nothing) and "write
-// error"; the old file stays as it was.
+// error", each followed by the system's reason, so the user learns whether
+// the disk is full or the file is locked; the old file stays as it was.
 void ReplaceFile(const std::string& path, const std::string& bytes)
 {
-    switch (ReplaceFileContents(path, bytes).result)
+    const SReplaceOutcome outcome = ReplaceFileContents(path, bytes);
+    switch (outcome.result)
     {
     case EReplaceResult::Done:
         return;
     case EReplaceResult::CannotOpen:
-        throw pt::xml_parser_error("cannot open file", path, 0);
+        throw pt::xml_parser_error("cannot open file: " + outcome.ErrorText(), path, 0);
     case EReplaceResult::WriteFailed:
-        throw pt::xml_parser_error("write error", path, 0);
+        throw pt::xml_parser_error("write error: " + outcome.ErrorText(), path, 0);
     }
 }
 
@@ -117,12 +119,20 @@ bool ReadBytes(const std::string& path, std::string& bytes)
     return CRegularFile::Read(path, bytes) == CRegularFile::EResult::Read;
 }
 
+// The shipped file is a few kilobytes; one far larger is no settings file
+// but a damaged one, and parsing it would stall the start for a long while
+// and take many times its size in memory.
+const size_t kMaxSettingsBytes = 4 * 1024 * 1024;
+
 // The property tree's reader, on bytes read without blocking and measured
 // first; its errors name the file as when it reads the file itself.
 void ReadSettings(const std::string& path, pt::ptree& tree)
 {
     std::string bytes;
-    if (CRegularFile::Read(path, bytes) != CRegularFile::EResult::Read)
+    const CRegularFile::EResult read = CRegularFile::Read(path, bytes, kMaxSettingsBytes);
+    if (read == CRegularFile::EResult::TooLarge)
+        throw pt::xml_parser_error("larger than " + std::to_string(kMaxSettingsBytes) + " bytes", path, 0);
+    if (read != CRegularFile::EResult::Read)
         throw pt::xml_parser_error("cannot open file", path, 0);
     if (!CXmlNesting::IsWithinLimit(bytes.data(), bytes.size()))
         throw pt::xml_parser_error("elements nested more than " + std::to_string(CXmlNesting::kLimit) + " deep", path,

@@ -30,7 +30,7 @@ public:
     // settings file exists. Creates the user data directory; installs the
     // program's default file when the user has none; moves a malformed file
     // (or one without a config element, such as an empty file left by a
-    // crash) aside to a backup, installs the defaults and tells the user.
+    // crash, or one of more than 4 MiB, which no settings ever fill) aside to a backup, installs the defaults and tells the user.
     // False when no usable file could be put in place (the user has been told
     // why). The defaults come from the program's rc folder.
     // A usable file from an older version gains every key of the defaults it
@@ -62,7 +62,8 @@ public:
     // temporary file beside the settings file, which then replaces it, so a
     // failed save leaves the old file whole; the modified flag stays set on
     // failure. A file without write permission or a link to nothing is not
-    // replaced ("cannot open file").
+    // replaced ("cannot open file"). The error's message ends with the
+    // system's reason ("cannot open file: Permission denied").
     void Save();
 
     bool IsModified() const { return m_bModified; }

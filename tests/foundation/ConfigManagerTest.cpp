@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +33,13 @@ protected:
     void SetUp() override
     {
         CConfigManager::DeleteInstance();
+        // Defaults left standing in for an unusable file by an earlier test
+        // would refuse this test's saves before they reach the disk.
+        wxFileName::Rmdir(CAppPaths::UserDataDir(), wxPATH_RMDIR_RECURSIVE);
+        {
+            qmtest::MessageBoxRecorder quiet;
+            CConfigManager::PrepareSettingsFile(StagedDefaults());
+        }
         wxFileName::Rmdir(CAppPaths::UserDataDir(), wxPATH_RMDIR_RECURSIVE);
     }
     void TearDown() override
@@ -209,6 +218,7 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
     auto lock = std::make_unique<qmtest::LockedFolder>(CAppPaths::UserDataDir());
     if (!lock->Locked())
         GTEST_SKIP() << "the file system cannot lock a folder";
+    std::string reason;
     try
     {
         store->Save();
@@ -216,7 +226,11 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
     }
     catch (const pt::xml_parser_error& error)
     {
-        EXPECT_EQ(error.message(), "cannot open file");
+        // The system's reason follows: how the folder is locked decides which.
+        const std::string prefix = "cannot open file: ";
+        ASSERT_EQ(error.message().rfind(prefix, 0), 0u) << error.message();
+        reason = error.message().substr(prefix.size());
+        EXPECT_TRUE(reason == std::strerror(EACCES) || reason == std::strerror(EPERM)) << reason;
     }
     EXPECT_TRUE(store->IsModified());
     EXPECT_EQ(Settings(), "<config><x>1</x></config>");
@@ -227,6 +241,7 @@ TEST_F(SettingsStore, FailedSaveKeepsTheOldFileAndIsReportedAtShutdown)
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].caption, wxT("Message"));
         EXPECT_NE(boxes.Boxes()[0].text.find(CConfigManager::SettingsFilePath()), wxString::npos);
+        EXPECT_NE(boxes.Boxes()[0].text.find(wxString(reason)), wxString::npos) << "the box names the system's reason";
     }
     EXPECT_EQ(Settings(), "<config><x>1</x></config>");
 
@@ -329,6 +344,32 @@ TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)
     EXPECT_THROW(CConfigManager::QueryInstance(), pt::xml_parser_error);
 }
 
+TEST_F(SettingsStore, FileTooLargeForSettingsIsMovedAsideUnreadLikeADamagedOne)
+{
+    // Sparse: the size is there at once without writing it.
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
+    const off_t sizes[] = {4 * 1024 * 1024 + 1, off_t(2) * 1024 * 1024 * 1024};
+    for (const off_t size : sizes)
+    {
+        SetUp();
+        WriteSettings("<config><x>1</x></config>");
+        ASSERT_EQ(0, truncate(path.c_str(), size));
+        qmtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults())) << size;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << size;
+        EXPECT_NE(boxes.Boxes()[0].text.find(wxT("larger than 4194304 bytes")), wxString::npos)
+            << qmtest::Narrow(boxes.Boxes()[0].text);
+        struct stat backup;
+        ASSERT_EQ(0, stat((path + ".bak").c_str(), &backup)) << size;
+        EXPECT_EQ(backup.st_size, size);
+        EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+
+        // One swapped in behind the program's back is refused on loading.
+        ASSERT_EQ(0, truncate(path.c_str(), size));
+        EXPECT_THROW(CConfigManager::QueryInstance(), pt::xml_parser_error) << size;
+    }
+}
+
 TEST_F(SettingsStore, WhatIsNoUsableFileIsReportedAndLeftAloneWhileDefaultsServe)
 {
     const wxString path = CConfigManager::SettingsFilePath();
@@ -385,7 +426,7 @@ TEST_F(SettingsStore, ReadOnlyFileIsReportedNotReplaced)
     }
     catch (const pt::xml_parser_error& error)
     {
-        EXPECT_EQ(std::string(error.what()), path + ": cannot open file");
+        EXPECT_EQ(std::string(error.what()), path + ": cannot open file: " + std::strerror(EACCES));
     }
     EXPECT_TRUE(store->IsModified());
     EXPECT_EQ(Settings(), "<config><x>1</x></config>");
