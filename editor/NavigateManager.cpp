@@ -1,9 +1,7 @@
 #include "editor/NavigateManager.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
-#include <sstream>
 #include <stdexcept>
 #include <boost/lexical_cast.hpp>
 #include <rapidxml/rapidxml.hpp>
@@ -13,7 +11,9 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/FileReplace.h"
+#include "platform/XmlNesting.h"
 #include "shell/MainFrm.h"
+#include "shell/RegularFile.h"
 
 CNavigateManager* CNavigateManager::m_pInstance = nullptr;
 INavigationEditor* CNavigateManager::s_editor = nullptr;
@@ -85,13 +85,17 @@ wxString ResolvedForm(const wxString& file, const wxString& historyFile)
     return name.GetFullPath();
 }
 
-std::string ReadWholeFile(const std::string& path)
+// Read like every other file the program parses: a pipe in the history's
+// place would block the UI, and a text nested deeper than the parser's
+// recursion can go would overflow the stack.
+std::string ReadHistoryFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    if (!in || !(bytes << in.rdbuf()) || in.bad())
+    std::string bytes;
+    if (CRegularFile::Read(path, bytes) != CRegularFile::EResult::Read)
         throw std::runtime_error("cannot open file " + path);
-    return bytes.str();
+    if (!CXmlNesting::IsWithinLimit(bytes.data(), bytes.size()))
+        throw std::runtime_error(path + " is nested too deep");
+    return bytes;
 }
 
 // Writes beside the target and renames over it, so a failed write leaves the
@@ -258,7 +262,7 @@ void CNavigateManager::LoadRecord(const std::string& path)
     const wxString historyFile = HistoryFilePath(path);
     if (!wxFileName::Exists(historyFile))
         return;
-    const std::string bytes = ReadWholeFile(Narrow(historyFile));
+    const std::string bytes = ReadHistoryFile(Narrow(historyFile));
     // The parser works in place and needs the terminating zero in the buffer.
     std::vector<char> text(bytes.begin(), bytes.end());
     text.push_back('\0');

@@ -36,8 +36,10 @@ public:
 // limit; saving keeps the last 255 records, in memory too.
 //
 // Failures reach the caller as exceptions, which the Lua binding turns into
-// Lua errors: a history file that exists but cannot be read
-// (std::runtime_error "cannot open file <path>"), malformed XML
+// Lua errors: a history file that exists but cannot be read or is no regular
+// file (std::runtime_error "cannot open file <path>"; a pipe is refused
+// without waiting for a writer), elements nested deeper than the parser's
+// stack allows (std::runtime_error "<path> is nested too deep"), malformed XML
 // (rapidxml::parse_error), a position that is not a whole decimal int
 // (boost::bad_lexical_cast), a history file that cannot be written
 // (std::runtime_error "cannot write file <path>"; the old file stays).

@@ -1,5 +1,8 @@
 // The navigation history over an editor the test moves by hand, and its
 // history file.
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sstream>
 #include <stdexcept>
@@ -215,6 +218,42 @@ TEST_F(Navigation, PositionsMustBeWholeDecimalNumbers)
     ASSERT_NE(0, luaL_dostring(L, code.c_str()));
     EXPECT_NE(std::string::npos, std::string(lua_tostring(L, -1)).find("bad lexical cast")) << lua_tostring(L, -1);
     lua_pop(L, 1);
+}
+
+TEST_F(Navigation, WhatIsNoReadableHistoryIsAnErrorWithoutBlockingOrCrashing)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("nav"));
+    const std::string file = qmtest::Narrow(folder + wxT("/h.qmnav"));
+    std::string deep = "<QuillmereNavigatorHistory>";
+    for (int i = 0; i < 100000; ++i)
+        deep += "<record>";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+        const char* error;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(0, mkfifo(file.c_str(), 0600)); }, "cannot open file"},
+        {"a folder", [&] { ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/h.qmnav"))); }, "cannot open file"},
+        {"a deep nesting", [&] { ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/h.qmnav"), deep)); }, "nested too deep"},
+    };
+    for (const auto& one : cases)
+    {
+        one.make();
+        ClickAt("a.c:1");
+        try
+        {
+            m_history->LoadRecord(qmtest::Narrow(folder + wxT("/h")));
+            ADD_FAILURE() << one.what << ": no error";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_NE(std::string::npos, std::string(error.what()).find(one.error)) << one.what << ": " << error.what();
+        }
+        EXPECT_TRUE(m_history->GetRecords().empty()) << one.what;
+        wxFileName::Rmdir(folder + wxT("/h.qmnav"));
+        unlink(file.c_str());
+    }
 }
 
 TEST_F(Navigation, AFailedWriteIsAnErrorAndKeepsWhatWasThere)
