@@ -1,10 +1,13 @@
 #include "rundebug/CScopeAdapter.h"
 
+#include <string>
 #include <wx/process.h>
 #include <wx/utils.h>
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaErrorLog.h"
 #include "rundebug/ProcessExecuter.h"
+#include "shell/RapidXMLWrapper.h"
 
 namespace
 {
@@ -50,8 +53,26 @@ void CCScopeAdapter::OnTimer(wxTimerEvent&)
     if (m_process->HasInput(out, err))
     {
         wxCriticalSectionLocker lock(m_outputLock);
-        m_output += out;
+        Collect(out);
     }
+}
+
+// A tool run over a huge tree, or one that never stops printing, would fill
+// memory, and the whole text is copied again into Lua. Plugins read the
+// answer line by line, so it is cut after the last whole line.
+void CCScopeAdapter::Collect(const wxString& out)
+{
+    if (m_cut)
+        return;
+    if (m_output.size() + out.size() <= kMaxOutputChars)
+    {
+        m_output += out;
+        return;
+    }
+    m_output += out.substr(0, kMaxOutputChars - m_output.size());
+    const size_t lineEnd = m_output.find_last_of(wxT('\n'));
+    m_output.erase(lineEnd == wxString::npos ? 0 : lineEnd + 1);
+    m_cut = true;
 }
 
 void CCScopeAdapter::Terminate()
@@ -74,11 +95,16 @@ void CCScopeAdapter::ProcessEnd(wxProcessEvent&)
     {
         wxCriticalSectionLocker lock(m_outputLock);
         m_process->ReadAll(out, err);
-        m_output += out;
+        Collect(out);
     }
     m_process->Terminate();  // children the tool left behind
-    if (!m_stop)
-        ParseOutput(m_output, m_errors);
+    if (m_stop)
+        return;
+    if (m_cut)
+        CLuaErrorLog::Write("cscope: the output of \"" + RapidXMLWrapper::narrow(m_command) +
+                            "\" passed " + std::to_string(kMaxOutputChars) +
+                            " characters; the plugins got only its lines within that bound.");
+    ParseOutput(m_output, m_errors);
 }
 
 void CCScopeAdapter::ParseOutput(const wxString& output, const wxString&)

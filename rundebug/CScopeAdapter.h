@@ -12,6 +12,9 @@ class wxProcessEvent;
 // whose standard output is collected while it runs (standard error is read
 // and dropped) and, when it ends, handed whole to the plugins under
 // "quillmere.cscope.output" (method `parse`), unless the run was abandoned.
+// The collected text is bounded (kMaxOutputChars): beyond it the output is
+// read and dropped, the plugins get the whole lines within the bound, and one
+// line in the Plugins Output view says the answer was cut.
 //
 // The owner binds the process's end to a handler of its own that calls
 // ProcessEnd and deletes the adapter with its process. A run deleted before
@@ -36,7 +39,11 @@ public:
 
     CProcessExecuter* GetProcess() const { return m_process; }
 
+    static constexpr size_t kMaxOutputChars = 16 * 1024 * 1024;
+
 private:
+    void Collect(const wxString& out);
+
     bool m_stop = false;
     CProcessExecuter* m_process = nullptr;
     bool m_ended = false;
@@ -46,5 +53,6 @@ private:
     wxString m_directory;
     wxCriticalSection m_outputLock;
     wxString m_output;
+    bool m_cut = false;  // output beyond the bound was dropped
     wxString m_errors;  // never filled: the tool's errors are not handed on
 };

@@ -4,6 +4,7 @@
 #include <wx/filefn.h>
 
 #include "ProcessTestSupport.h"
+#include "rundebug/CScopeAdapter.h"
 #include "rundebug/CScopeManager.h"
 #include "support/TestSupport.h"
 
@@ -98,4 +99,22 @@ TEST_F(CScopeTest, AToolThatCannotStartIsRefusedAndTheDirectoryStays)
     EXPECT_FALSE(manager->Execute("", qmtest::Narrow(m_tree)));
     EXPECT_EQ(editorDirectory, wxGetCwd());
     EXPECT_TRUE(ChildProcesses().empty());
+}
+
+TEST_F(CScopeTest, OutputBeyondTheBoundIsCutAfterAWholeLineAndSaidSo)
+{
+    // 1000-character lines, past the bound by a few megabytes.
+    const size_t lines = CCScopeAdapter::kMaxOutputChars / 1000 + 4000;
+    const std::string line = std::string(999, 'y') + "\n";
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(CCScopeManager::QueryInstance()->Execute(Childsim("flood " + std::to_string(lines) + " 1000"),
+                                                         qmtest::Narrow(m_tree)));
+    const bool parsed = WaitForParse();
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(parsed);
+    const std::string received = Received();
+    const size_t kept = CCScopeAdapter::kMaxOutputChars / 1000;
+    ASSERT_EQ(received.size(), 6 + kept * line.size());
+    EXPECT_EQ(received.compare(received.size() - line.size(), line.size(), line), 0);
+    EXPECT_NE(log.find("passed 16777216 characters"), std::string::npos) << log;
 }
