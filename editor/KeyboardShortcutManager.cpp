@@ -85,24 +85,115 @@ const SKeyName kKeyNames[] = {
     {WXK_WINDOWS_LEFT, L"WINDOWS_LEFT"},
     {WXK_WINDOWS_RIGHT, L"WINDOWS_RIGHT"},
     {WXK_WINDOWS_MENU, L"WINDOWS_MENU"},
+    {WXK_MULTIPLY, L"MULTIPLY"},
+    {WXK_BROWSER_BACK, L"BROWSER_BACK"},
+    {WXK_BROWSER_FORWARD, L"BROWSER_FORWARD"},
+    {WXK_BROWSER_REFRESH, L"BROWSER_REFRESH"},
+    {WXK_BROWSER_STOP, L"BROWSER_STOP"},
+    {WXK_BROWSER_SEARCH, L"BROWSER_SEARCH"},
+    {WXK_BROWSER_FAVORITES, L"BROWSER_FAVORITES"},
+    {WXK_BROWSER_HOME, L"BROWSER_HOME"},
+    {WXK_VOLUME_MUTE, L"VOLUME_MUTE"},
+    {WXK_VOLUME_DOWN, L"VOLUME_DOWN"},
+    {WXK_VOLUME_UP, L"VOLUME_UP"},
+    {WXK_MEDIA_NEXT_TRACK, L"MEDIA_NEXT_TRACK"},
+    {WXK_MEDIA_PREV_TRACK, L"MEDIA_PREV_TRACK"},
+    {WXK_MEDIA_STOP, L"MEDIA_STOP"},
+    {WXK_MEDIA_PLAY_PAUSE, L"MEDIA_PLAY_PAUSE"},
+    {WXK_LAUNCH_MAIL, L"LAUNCH_MAIL"},
 };
+
+// Codes below the toolkit's special keys that are characters: printable
+// ASCII and the letters and signs of Latin-1 (the control codes between are
+// no keys). Their text is the character itself.
+bool IsCharacterKey(int code)
+{
+    return (code >= 33 && code <= 126) || (code >= 0xA0 && code < WXK_START);
+}
+
+// The launch keys 0-9 and A-F.
+wxString LaunchKeyName(int code)
+{
+    const int n = code - WXK_LAUNCH_0;
+    return wxString::Format(wxT("LAUNCH_%c"), n < 10 ? '0' + n : 'A' + n - 10);
+}
 
 wxString KeyName(int code)
 {
-    if (code >= WXK_F1 && code <= WXK_F12)
+    if (code >= WXK_F1 && code <= WXK_F24)
         return wxString::Format(wxT("F%d"), code - WXK_F1 + 1);
     if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
         return wxString::Format(wxT("KP_%d"), code - WXK_NUMPAD0);
+    if (code >= WXK_NUMPAD_F1 && code <= WXK_NUMPAD_F4)
+        return wxString::Format(wxT("KP_F%d"), code - WXK_NUMPAD_F1 + 1);
     if (code >= WXK_SPECIAL1 && code <= WXK_SPECIAL20)
         return wxString::Format(wxT("SPECIAL%d"), code - WXK_SPECIAL1 + 1);
+    if (code >= WXK_LAUNCH_0 && code <= WXK_LAUNCH_F)
+        return LaunchKeyName(code);
     for (const SKeyName& key : kKeyNames)
     {
         if (key.code == code)
             return key.name;
     }
-    if (code > 0 && code < 128 && wxIsalnum(code))
+    if (IsCharacterKey(code))
         return wxString(static_cast<wxChar>(code));
     return wxString();
+}
+
+// The key a name of KeyName stands for; 0 for none. The toolkit's parser
+// knows neither the media and launch keys nor characters beyond ASCII, so
+// the names are looked up here, by the one function that gives them.
+int KeyCodeOf(const wxString& name)
+{
+    if (name.length() == 1)
+    {
+        const int code = static_cast<int>(name[0].GetValue());
+        return IsCharacterKey(code) ? code : 0;
+    }
+    for (const int code : {WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE})
+    {
+        if (KeyName(code) == name)
+            return code;
+    }
+    for (int code = WXK_START; code <= WXK_LAUNCH_F; ++code)
+    {
+        if (KeyName(code) == name)
+            return code;
+    }
+    return 0;
+}
+
+// Reads the stable form: "Ctrl-", "Shift-" and "Alt-" in any order, then a
+// key's name. False for any other text.
+bool ParseStableForm(const wxString& text, wxAcceleratorEntry& accel)
+{
+    static const struct
+    {
+        const wxChar* prefix;
+        int flag;
+    } kModifiers[] = {{wxT("Ctrl-"), wxACCEL_CTRL}, {wxT("Shift-"), wxACCEL_SHIFT}, {wxT("Alt-"), wxACCEL_ALT}};
+    int flags = wxACCEL_NORMAL;
+    wxString rest = text;
+    for (bool more = true; more;)
+    {
+        more = false;
+        for (const auto& modifier : kModifiers)
+        {
+            wxString after;
+            // "Ctrl--" is Ctrl with the minus key: a prefix needs a key after it.
+            if (rest.StartsWith(modifier.prefix, &after) && !after.empty())
+            {
+                flags |= modifier.flag;
+                rest = after;
+                more = true;
+            }
+        }
+    }
+    const int code = KeyCodeOf(rest);
+    if (code == 0)
+        return false;
+    accel = wxAcceleratorEntry(flags, code);
+    return true;
 }
 
 void ReportOnPluginsOutput(const wxString& text)
@@ -128,8 +219,12 @@ wxString CKeyboardShortcutManager::DefaultFilePath()
 
 wxString CKeyboardShortcutManager::ShortcutText(int flags, int keyCode)
 {
+    const wxString key = KeyName(keyCode);
+    // Modifiers without a key would be one text for many keys.
+    if (key.empty())
+        return wxString();
     wxString text;
-    if (keyCode >= 33 && keyCode <= 126)
+    if (IsCharacterKey(keyCode))
     {
         if (flags & wxACCEL_CTRL)
             text += wxT("Ctrl-");
@@ -137,7 +232,7 @@ wxString CKeyboardShortcutManager::ShortcutText(int flags, int keyCode)
             text += wxT("Shift-");
         if (flags & wxACCEL_ALT)
             text += wxT("Alt-");
-        return text + wxString::Format(wxT("%c"), keyCode);
+        return text + key;
     }
     if (flags & wxACCEL_ALT)
         text += wxT("Alt-");
@@ -145,7 +240,7 @@ wxString CKeyboardShortcutManager::ShortcutText(int flags, int keyCode)
         text += wxT("Ctrl-");
     if (flags & wxACCEL_SHIFT)
         text += wxT("Shift-");
-    return text + KeyName(keyCode);
+    return text + key;
 }
 
 wxString CKeyboardShortcutManager::ShortcutText(const wxAcceleratorEntry& accel)
@@ -155,7 +250,17 @@ wxString CKeyboardShortcutManager::ShortcutText(const wxAcceleratorEntry& accel)
 
 bool CKeyboardShortcutManager::ParseShortcut(const wxString& text, wxAcceleratorEntry& accel)
 {
-    return !text.empty() && accel.FromString(text) && accel.GetKeyCode() != 0;
+    if (text.empty())
+        return false;
+    // ASCII characters are left to the toolkit's parser, which reads a letter
+    // as its key whatever its case; it reads its own form ("Ctrl+F7") too.
+    wxAcceleratorEntry stable;
+    if (ParseStableForm(text, stable) && stable.GetKeyCode() > 126)
+    {
+        accel = stable;
+        return true;
+    }
+    return accel.FromString(text) && accel.GetKeyCode() != 0;
 }
 
 void CKeyboardShortcutManager::Add(long id, const wxString& menu, const wxString& label, const wxString& help,

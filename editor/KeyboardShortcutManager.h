@@ -20,9 +20,12 @@ class wxWindow;
 //
 // Shortcut texts are written in one stable form, whatever the toolkit's own
 // form is: "Ctrl-", "Shift-", "Alt-" and the character for printable keys
-// ("Ctrl-Alt-K"); "Alt-", "Ctrl-", "Shift-" and the key's name for the other
-// keys ("Alt-Ctrl-F5", "DEL", "KP_3"). Texts in the toolkit's form
-// ("Ctrl+F7") are read as well.
+// and the letters of Latin-1 ("Ctrl-Alt-K"); "Alt-", "Ctrl-",
+// "Shift-" and the key's name for the other keys ("Alt-Ctrl-F5", "DEL",
+// "KP_3", "F24", "KP_F1", "MULTIPLY", "VOLUME_UP", "LAUNCH_A"). Every key the
+// toolkit delivers has a text that reads back as that key; a code without a
+// key (a modifier alone) has no text. Texts in the toolkit's form ("Ctrl+F7")
+// are read as well.
 //
 // Shortcut files are XML: a root `accelarators` (spelled so) holding one
 // `accelerator` element per entry with the attributes menu, label, help and

@@ -1,4 +1,6 @@
 // Keyboard shortcut texts, the shortcut files and their use at start-up.
+#include <set>
+#include <vector>
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/dir.h>
@@ -81,6 +83,79 @@ TEST(Shortcuts, EveryNamedKeyReadsBackAsItself)
         ASSERT_TRUE(CKeyboardShortcutManager::ParseShortcut(text, parsed));
         EXPECT_EQ(key, parsed.GetKeyCode());
         EXPECT_EQ(wxACCEL_ALT | wxACCEL_CTRL, parsed.GetFlags());
+    }
+}
+
+TEST(Shortcuts, EveryKeyTheToolkitDeliversHasItsOwnTextThatReadsBackAsIt)
+{
+    // Lowercase letters are left out: a letter's key is its capital, and the
+    // text of either reads back as that.
+    std::vector<int> keys = {WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE};
+    for (int key = 33; key <= 126; ++key)
+        if (key < 'a' || key > 'z')
+            keys.push_back(key);
+    for (int key = 0xA0; key <= 0xFF; ++key)
+        keys.push_back(key);
+    // The special keys, but for the mouse buttons, the modifiers alone and
+    // the code the toolkit leaves unused after the menu key.
+    const std::set<int> noKeys = {WXK_LBUTTON, WXK_RBUTTON, WXK_MBUTTON, WXK_SHIFT, WXK_ALT, WXK_CONTROL,
+                                  WXK_WINDOWS_MENU + 1};
+    for (int key = WXK_START + 1; key <= WXK_LAUNCH_F; ++key)
+        if (!noKeys.count(key))
+            keys.push_back(key);
+
+    for (const int flags : {int(wxACCEL_NORMAL), int(wxACCEL_CTRL), wxACCEL_ALT | wxACCEL_SHIFT,
+                            wxACCEL_CTRL | wxACCEL_ALT | wxACCEL_SHIFT})
+    {
+        std::set<wxString> texts;
+        for (const int key : keys)
+        {
+            const wxString text = CKeyboardShortcutManager::ShortcutText(flags, key);
+            SCOPED_TRACE(testing::Message() << "key " << key << " flags " << flags << " text " << text);
+            EXPECT_TRUE(texts.insert(text).second) << "two keys share the text";
+            wxAcceleratorEntry parsed;
+            ASSERT_TRUE(CKeyboardShortcutManager::ParseShortcut(text, parsed));
+            EXPECT_EQ(key, parsed.GetKeyCode());
+            EXPECT_EQ(flags, parsed.GetFlags());
+        }
+    }
+    // A modifier alone is no shortcut.
+    EXPECT_EQ(wxString(), CKeyboardShortcutManager::ShortcutText(wxACCEL_CTRL, WXK_SHIFT));
+    EXPECT_EQ(wxT("Alt-Ctrl-F13"), CKeyboardShortcutManager::ShortcutText(wxACCEL_CTRL | wxACCEL_ALT, WXK_F13));
+    EXPECT_EQ(wxT("Ctrl-VOLUME_UP"), CKeyboardShortcutManager::ShortcutText(wxACCEL_CTRL, WXK_VOLUME_UP));
+}
+
+TEST(Shortcuts, KeysBeyondTheCommonOnesAreNoConflictWithEachOther)
+{
+    CKeyboardShortcutManager manager;
+    const int keys[] = {WXK_F13, WXK_F24, WXK_NUMPAD_F1, WXK_MULTIPLY, WXK_MEDIA_STOP, 0xE9};
+    for (int i = 0; i < 6; ++i)
+        manager.Add(i + 1, wxT("Tools"), wxString::Format(wxT("Item %d"), i), wxEmptyString, nullptr);
+    qmtest::MessageBoxRecorder boxes;
+    for (int i = 0; i < 6; ++i)
+    {
+        const wxAcceleratorEntry accel(wxACCEL_CTRL, keys[i]);
+        EXPECT_TRUE(manager.Modify(wxT("Tools"), wxString::Format(wxT("Item %d"), i), wxEmptyString, &accel, nullptr))
+            << keys[i];
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const wxAcceleratorEntry again(wxACCEL_CTRL, WXK_F24);
+    EXPECT_FALSE(manager.Modify(wxT("Tools"), wxT("Item 0"), wxEmptyString, &again, nullptr));
+    EXPECT_EQ(boxes.Boxes().size(), 1u) << "a real conflict is still refused";
+
+    // Written and read back, every shortcut stands as it was.
+    const wxString path = qmtest::MakeTempDir(wxT("keys")) + wxT("/current.qmacc");
+    ASSERT_TRUE(manager.Save(path));
+    CKeyboardShortcutManager reader;
+    for (int i = 0; i < 6; ++i)
+        reader.Add(i + 1, wxT("Tools"), wxString::Format(wxT("Item %d"), i), wxEmptyString, nullptr);
+    ASSERT_TRUE(reader.Load(path));
+    for (int i = 0; i < 6; ++i)
+    {
+        wxAcceleratorEntry parsed;
+        ASSERT_TRUE(CKeyboardShortcutManager::ParseShortcut(reader.Get()[i].shortcut, parsed)) << keys[i];
+        EXPECT_EQ(keys[i], parsed.GetKeyCode());
+        EXPECT_EQ(wxACCEL_CTRL, parsed.GetFlags());
     }
 }
 
