@@ -13,6 +13,7 @@
 #include "pluginhost/ScriptSource.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
+#include "shell/RegularFile.h"
 #include "shell/XmlDocumentWrapper.h"
 
 CPluginsRegistry* CPluginsRegistry::m_pInstance = nullptr;
@@ -22,8 +23,9 @@ namespace
 const wxChar* const kDescriptionName = wxT("plugin.xml");
 const wxChar* const kDuplicateSuffix = wxT("_EDA43A6D-C709-4B4D-8D87-0E03FFE41EB2_");
 
-// A package's plugin.xml is read whole into memory; anything larger than a
-// package entry may be is no description but a broken or hostile package.
+// A plugin.xml is read whole into memory; anything larger than a package
+// entry may be is no description but a broken or hostile plugin, in a
+// package or in a folder alike.
 const size_t kMaxDescriptionBytes = CScriptSource::kMaxPackageEntryBytes;
 
 // Case-insensitive file systems list a folder in the order of the upper-cased
@@ -218,14 +220,10 @@ bool CPluginsRegistry::ParsePluginDescriptionFile(const wxString& path, bool isP
     }
     else
     {
-        try
-        {
-            parsed = document.Load(path.fn_str());
-        }
-        catch (const std::exception&)
-        {
+        std::string text;
+        if (CRegularFile::Read(std::string(path.fn_str()), text, kMaxDescriptionBytes) != CRegularFile::EResult::Read)
             return false;
-        }
+        parsed = document.LoadFromText(text);
     }
     if (!parsed)
         return false;

@@ -72,7 +72,7 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
     if (!point.HasExtensions())
         return names;
     for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>("get_suite_name"))
-        names.push_back(wxString(name.c_str(), wxConvLocal));
+        names.push_back(CEditorApp::SuiteName(name));
     return names;
 }
 
@@ -359,6 +359,13 @@ void CEditorApp::LoadSuiteCatalogs()
     wxLogNull quiet;
     for (const wxString& suite : SuiteNames(ReportToDebugOutput))
         m_locale->AddCatalog(suite);
+}
+
+// Measuring and drawing a name of a megabyte, and looking for catalogs of
+// that name, would hold the window back for many seconds.
+wxString CEditorApp::SuiteName(const std::string& name)
+{
+    return wxString(name.c_str(), wxConvLocal).Left(kMaxSuiteNameChars);
 }
 
 wxPoint CEditorApp::SuiteNamePosition(size_t index)

@@ -44,6 +44,10 @@ public:
     // Draws " * name" for each name, light grey with a black copy one pixel
     // up and to the right.
     static void DrawSuiteNames(wxBitmap& bitmap, const std::vector<wxString>& names);
+    // A suite's name as the splash and the catalogs take it: the splash
+    // shows one line, so at most kMaxSuiteNameChars characters are kept.
+    static constexpr size_t kMaxSuiteNameChars = 80;
+    static wxString SuiteName(const std::string& name);
     // A part name names one folder below plugins/: no separator, no "..".
     static bool IsPlainPartName(const wxString& name);
 

@@ -458,6 +458,13 @@ TEST(Splash, SuiteNamesStandInColumnsOfSix)
     EXPECT_FALSE(HasDarkPixel(image, wxRect(20, 240, 120, 18))) << "the first column holds six";
 }
 
+TEST(Splash, SuiteNamesAreBoundToWhatOneLineShows)
+{
+    EXPECT_EQ(CEditorApp::SuiteName("Suite number 5"), wxT("Suite number 5"));
+    const std::string huge(1024 * 1024, 'n');
+    EXPECT_EQ(CEditorApp::SuiteName(huge), wxString(wxT('n'), CEditorApp::kMaxSuiteNameChars));
+}
+
 TEST(Splash, PartNamesThatStayInsideThePluginsFolder)
 {
     EXPECT_TRUE(CEditorApp::IsPlainPartName(wxT("demo")));

@@ -11,6 +11,7 @@
 #include <wx/zipstrm.h>
 
 #include "pluginhost/PluginsRegistry.h"
+#include "pluginhost/ScriptSource.h"
 #include "shell/XmlDocumentWrapper.h"
 #include "support/TestSupport.h"
 
@@ -308,4 +309,31 @@ TEST(PluginsRegistry, PipesAndOverDeepDescriptionsAreSkipped)
     CPluginsRegistry registry;
     registry.ScanPlugins(root);
     EXPECT_EQ(Ids(registry, wxT("p")), std::vector<wxString>{wxT("good")});
+}
+
+TEST(PluginsRegistry, DescriptionsInFoldersLargerThanAPackageEntryAreSkipped)
+{
+    const wxString root = qmtest::MakeTempDir(wxT("large"));
+    const std::string description =
+        "<plugin version=\"2.0\" codefile=\"m.lua\"><extension point=\"p\" id=\"%s\"/></plugin>";
+    const auto make = [&](const char* id, size_t padding) {
+        std::string text = description;
+        text.replace(text.find("%s"), 2, id);
+        text.append(padding, ' ');
+        ASSERT_TRUE(qmtest::WriteFile(root + wxT("/") + id + wxT("/plugin.xml"), text));
+        ASSERT_TRUE(qmtest::WriteFile(root + wxT("/") + id + wxT("/m.lua"), "x = {}"));
+    };
+    make("small", 0);
+    // Sound but one byte over the bound: refused for its size alone.
+    const size_t limit = CScriptSource::kMaxPackageEntryBytes;
+    make("over", limit + 1 - (description.size() - 2 + 4));
+    // Sparse: two gigabytes there at once, refused by their size unread.
+    make("huge", 0);
+    ASSERT_EQ(0, truncate((qmtest::Narrow(root) + "/huge/plugin.xml").c_str(), off_t(2) * 1024 * 1024 * 1024));
+
+    qmtest::MessageBoxRecorder boxes;
+    CPluginsRegistry registry;
+    registry.ScanPlugins(root);
+    EXPECT_EQ(Ids(registry, wxT("p")), std::vector<wxString>{wxT("small")});
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
