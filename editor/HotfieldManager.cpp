@@ -1,6 +1,7 @@
 #include "editor/HotfieldManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 
 namespace
@@ -10,6 +11,17 @@ std::vector<const CHotfieldManager*>& Managers()
 {
     static std::vector<const CHotfieldManager*> managers;
     return managers;
+}
+}
+
+namespace
+{
+// A field's value moved by a change, held within int: a script may have set
+// it anywhere, and a field pushed past the end of what int holds stays there.
+int Moved(int value, long long change)
+{
+    const long long moved = value + change;
+    return static_cast<int>(std::clamp<long long>(moved, INT_MIN, INT_MAX));
 }
 }
 
@@ -81,11 +93,15 @@ CHotfield* CHotfieldManager::Step(int delta, bool wrapToLowest)
 {
     if (m_fields.empty())
         return nullptr;
-    m_index += delta;
+    // A script may have set the index to either end of int.
+    const long long wanted = static_cast<long long>(m_index) + delta;
     const auto found = std::find_if(m_fields.begin(), m_fields.end(),
-                                    [this](const CHotfield& field) { return field.num == m_index; });
+                                    [wanted](const CHotfield& field) { return field.num == wanted; });
     if (found != m_fields.end())
+    {
+        m_index = found->num;
         return &*found;
+    }
     CHotfield& wrapped = wrapToLowest ? m_fields.front() : m_fields.back();
     m_index = wrapped.num;
     return &wrapped;
@@ -106,11 +122,11 @@ void CHotfieldManager::Fix(int position, bool deleting, int length)
                                      [position](const CHotfield& field) { return field.Contains(position); });
     if (edited == m_fields.end())
         return;
-    const int change = deleting ? -length : length;
-    edited->value_len += change;
+    const long long change = deleting ? -static_cast<long long>(length) : length;
+    edited->value_len = Moved(edited->value_len, change);
     for (auto later = edited + 1; later != m_fields.end(); ++later)
     {
         if (later->num > edited->num)
-            later->start_pos += change;
+            later->start_pos = Moved(later->start_pos, change);
     }
 }

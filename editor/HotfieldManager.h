@@ -14,7 +14,11 @@ struct CHotfield
     int value_len;
 
     // Both ends count: the caret just after the field's text is still in it.
-    bool Contains(int position) const { return start_pos <= position && position <= start_pos + value_len; }
+    // Scripts may set any values, so the end is summed wider than int.
+    bool Contains(int position) const
+    {
+        return start_pos <= position && position <= static_cast<long long>(start_pos) + value_len;
+    }
 };
 
 // Fields are ordered by number.

@@ -109,6 +109,7 @@ const Entry kMessages[] = {
     {qmc::SCI_AUTOCSETMAXWIDTH, Param::Extent, Param::Number},
     {qmc::SCI_AUTOCSETMAXHEIGHT, Param::Extent, Param::Number},
     {qmc::SCI_CALLTIPUSESTYLE, Param::Extent, Param::Number},
+    {qmc::SCI_SETFOLDLEVEL, Param::Line, Param::Number}, // folding by itself walks up from a line far before the text
     {qmc::SCI_GETLASTCHILD, Param::Line, Param::Number},
     {qmc::SCI_GETFOLDPARENT, Param::Line, Param::Number},
     {qmc::SCI_SETFOLDEXPANDED, Param::Line, Param::Number},
@@ -126,7 +127,7 @@ const Entry kMessages[] = {
     {qmc::SCI_APPENDTEXT, Param::Number, Param::TextCount},
     {qmc::SCI_AUTOCSETTYPESEPARATOR, Param::Separator, Param::Number},
     {qmc::SCI_LINESJOIN, Param::Number, Param::Number, Need::Target},
-    {qmc::SCI_LINESSPLIT, Param::Number, Param::Number, Need::Target},
+    {qmc::SCI_LINESSPLIT, Param::SplitWidth, Param::Number, Need::Target},
     {qmc::SCI_SETDOCPOINTER, Param::Number, Param::Address},
     {qmc::SCI_SETEDGECOLUMN, Param::Extent, Param::Number},
     {qmc::SCI_SEARCHNEXT, Param::Number, Param::Text},
@@ -331,6 +332,8 @@ Bounds BoundsOf(Param kind, wxScintilla& control, long other)
         return {0, 3};
     case Param::CodePage:
         return {wxSTC_CP_UTF8, wxSTC_CP_UTF8};
+    case Param::SplitWidth:
+        return {wxScintilla::kMinSplitWidth, kExtent};
     case Param::Bytes:
         return {0, kBytes};
     default:
@@ -351,7 +354,7 @@ bool AdmitsParam(wxScintilla& control, int message, const char* which, Param kin
     }
     const long value = AsNumber(arg);
     const Bounds bounds = BoundsOf(kind, control, other);
-    if (value == -1 && kind == Param::PositionOrEnd)
+    if ((value == -1 && kind == Param::PositionOrEnd) || (value == 0 && kind == Param::SplitWidth))
         return true;
     if (value >= bounds.low && value <= bounds.high)
         return true;

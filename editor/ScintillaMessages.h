@@ -79,6 +79,7 @@ public:
         Separator,      // a character that separates list items, 1..127
         CacheLevel,     // how many line layouts the component keeps, 0..3
         CodePage,       // 65001 (UTF-8) only: the toolkit converts all text as UTF-8
+        SplitWidth,     // 0 (the view's width), or wxScintilla::kMinSplitWidth..65535 pixels
         Bytes,          // a size to allocate for the text, 0..256 MiB
         Text,           // a nul-terminated string the component reads
         ListText,       // as Text, not empty: the items of a list to show

@@ -1,5 +1,6 @@
 #include "editor/ScintillaView.h"
 
+#include <algorithm>
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/filename.h>
@@ -417,7 +418,10 @@ void CScintillaView::InsertSnippet(const std::string& text, bool flag1, bool fla
 
 std::string CScintillaView::GetTarget(int start, int end)
 {
-    return Narrow(GetTextRange(start, end));
+    // The toolkit allocates for the span it is given, however far beyond
+    // the text, and writes through the failed allocation.
+    const int length = GetLength();
+    return Narrow(GetTextRange(std::clamp(start, 0, length), std::clamp(end, 0, length)));
 }
 
 void CScintillaView::RegisterMarkerImage(int id, const std::string& imageFile, int depth)

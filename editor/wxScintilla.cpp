@@ -29,6 +29,11 @@ bool CarriesTypedCharacter(wxEventType type)
     return type == wxEVT_STC_CHARADDED || type == wxEVT_STC_KEY;
 }
 
+bool CarriesDragText(wxEventType type)
+{
+    return type == wxEVT_STC_START_DRAG || type == wxEVT_STC_DRAG_OVER || type == wxEVT_STC_DO_DROP;
+}
+
 // Events whose text or drop result the component reads back after the handlers ran.
 bool HandlersAnswer(wxEventType type)
 {
@@ -45,16 +50,20 @@ wxScintillaEvent::wxScintillaEvent(wxEventType commandType, int id) : wxStyledTe
 {
 }
 
-wxScintillaEvent::wxScintillaEvent(const wxScintillaEvent& event) : wxStyledTextEvent(event), m_char(event.m_char)
+wxScintillaEvent::wxScintillaEvent(const wxScintillaEvent& event)
+    : wxStyledTextEvent(event), m_char(event.m_char), m_dragText(event.m_dragText)
 {
 }
 
 wxScintillaEvent::wxScintillaEvent(const wxStyledTextEvent& componentEvent)
     : wxStyledTextEvent(componentEvent), m_char(0)
 {
-    // The toolkit carries the notification's character in the key field.
+    // The toolkit carries the notification's character in the key field,
+    // and a drag's text in the text field.
     if (CarriesTypedCharacter(componentEvent.GetEventType()))
         m_char = componentEvent.GetKey();
+    if (CarriesDragText(componentEvent.GetEventType()))
+        m_dragText = componentEvent.GetString();
 }
 
 namespace
@@ -175,7 +184,7 @@ void wxScintilla::NotifyParent(wxStyledTextEvent& componentEvent)
     componentEvent.Skip(event.GetSkipped());
     if (answered)
     {
-        componentEvent.SetString(event.GetString());
+        componentEvent.SetString(CarriesDragText(event.GetEventType()) ? event.GetDragText() : event.GetString());
         componentEvent.SetDragResult(event.GetDragResult());
         componentEvent.SetDragFlags(event.GetDragFlags());
         // A drop handler may move the drop position, as with the toolkit's control.
@@ -422,6 +431,14 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     case qmc::SCI_CONVERTEOLS:
         ConvertEOLs(static_cast<int>(wParam.number));
         return 0;
+    case SCI_CALLTIPSHOW:
+    {
+        if (!lText)
+            return CScintillaMessages::Refuse(msg, "lParam must be a string");
+        const std::string shown = ShownCallTip(TextOf(lParam));
+        return CScintillaMessages::Send(*this, msg, wParam, RawArg::Bytes(shown.data(), shown.size()),
+                                        m_lengthForEncode);
+    }
     case SCI_CALLTIPSHOWEXT:
         if (!lText)
             return CScintillaMessages::Refuse(msg, "lParam must be a string");
@@ -563,7 +580,73 @@ int wxScintilla::GetStyleBitsNeeded() const
     return static_cast<int>(wxStyledTextCtrl::SendMsg(qmc::SCI_GETSTYLEBITSNEEDED));
 }
 
+void wxScintilla::SetFoldLevel(int line, int level)
+{
+    if (line >= 0 && line < GetLineCount())
+        wxStyledTextCtrl::SetFoldLevel(line, level);
+}
+
+void wxScintilla::LinesSplit(int pixelWidth)
+{
+    if (pixelWidth == 0 || pixelWidth >= kMinSplitWidth)
+        wxStyledTextCtrl::LinesSplit(pixelWidth);
+}
+
 // ---- call tips ----
+
+void wxScintilla::CallTipShow(int pos, const wxString& text)
+{
+    const std::string shown = ShownCallTip(std::string(text.utf8_str()));
+    wxStyledTextCtrl::SendMsg(SCI_CALLTIPSHOW, pos, reinterpret_cast<wxIntPtr>(shown.c_str()));
+}
+
+namespace
+{
+bool IsUtf8Continuation(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+}
+
+std::string wxScintilla::ShownCallTip(const std::string& utf8) const
+{
+    // A tip is drawn in the call-tip style or the default one, whichever it
+    // was told to use; the wider of the two bounds both.
+    auto width = [this](const std::string& line) {
+        int widest = 0;
+        for (int style : {wxSTC_STYLE_DEFAULT, wxSTC_STYLE_CALLTIP})
+            widest = std::max(widest, static_cast<int>(wxStyledTextCtrl::SendMsg(
+                                          qmc::SCI_TEXTWIDTH, style, reinterpret_cast<wxIntPtr>(line.c_str()))));
+        return widest;
+    };
+    // The document's line height is that of its tallest style; the tip
+    // spaces its lines a little wider, less than twice that.
+    const int lineHeight = 2 * std::max(1, static_cast<int>(wxStyledTextCtrl::SendMsg(qmc::SCI_TEXTHEIGHT, 0)));
+    const std::size_t maxLines = static_cast<std::size_t>(std::max(1, kCallTipExtent / lineHeight));
+    std::string shown;
+    std::size_t start = 0;
+    for (std::size_t lines = 0; start <= utf8.size() && lines < maxLines; ++lines)
+    {
+        std::size_t end = std::min(utf8.find('\n', start), utf8.size());
+        std::string line = utf8.substr(start, end - start);
+        if (width(line) > kCallTipExtent)
+        {
+            // The longest start of the line that fits, cut between characters.
+            std::size_t fits = 0, over = line.size();
+            while (over - fits > 1)
+            {
+                const std::size_t middle = fits + (over - fits) / 2;
+                (width(line.substr(0, middle)) <= kCallTipExtent ? fits : over) = middle;
+            }
+            while (fits > 0 && IsUtf8Continuation(line[fits]))
+                --fits;
+            line.resize(fits);
+        }
+        shown += (lines ? "\n" : "") + line;
+        start = end + 1;
+    }
+    return shown;
+}
 
 void wxScintilla::CallTipShowExt(int pos, const wxString& text)
 {

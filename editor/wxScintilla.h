@@ -23,11 +23,16 @@ public:
 
     int GetChar() const { return m_char; }
     void SetChar(int c) { m_char = c; }
+    // The dragged text, a field of its own: the toolkit's event keeps it in
+    // the text field, so setting one would change the other.
+    wxString GetDragText() const { return m_dragText; }
+    void SetDragText(const wxString& text) { m_dragText = text; }
 
     wxEvent* Clone() const override { return new wxScintillaEvent(*this); }
 
 private:
     int m_char;
+    wxString m_dragText;
 
     wxDECLARE_DYNAMIC_CLASS(wxScintillaEvent);
 };
@@ -162,6 +167,24 @@ public:
     // Shows a call tip as CallTipShow does, placed 250 pixels right of the
     // client area's left edge on its top edge, kept on the display.
     void CallTipShowExt(int pos, const wxString& text);
+    // The toolkit's member, showing only what fits a window the toolkit can
+    // make (see ShownCallTip).
+    void CallTipShow(int pos, const wxString& text);
+    // The part of a call tip's UTF-8 text that is shown: each line cut to
+    // kCallTipExtent pixels in the widest style a tip may use, and the lines
+    // after those that fill kCallTipExtent pixels left out. A longer tip
+    // would be a window larger than the toolkit can make.
+    std::string ShownCallTip(const std::string& utf8) const;
+    static constexpr int kCallTipExtent = 8192;
+    // Sets a line's fold level; a line outside the document is left alone
+    // (where the component folds by itself, a header level far before the
+    // first line walks every line number up to the text).
+    void SetFoldLevel(int line, int level);
+    // Splits the target's lines at the width, 0 for the view's width; a
+    // width of fewer than kMinSplitWidth pixels, which would put a line end
+    // after every character or two of the target, splits nothing.
+    void LinesSplit(int pixelWidth);
+    static constexpr int kMinSplitWidth = 32;
 
     // Members that scripts and the program's C++ call by these names and
     // signatures, which the toolkit spells differently or lacks.

@@ -2,7 +2,11 @@
 // number, name and raw message and run on the control's text as on a string,
 // the typed character in notification events,
 // the fixed call-tip place and the checked raw message senders.
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <functional>
+#include <memory>
 #include <set>
 #include <cstring>
 #include <map>
@@ -333,6 +337,143 @@ TEST_F(ScintillaControl, CallTipShowExtPlacesTheTipAtTheFixedPlace)
     EXPECT_FALSE(m_ctrl->CallTipActive());
 }
 
+TEST(ScintillaEvent, TextAndDragTextAreFieldsOfTheirOwn)
+{
+    wxScintillaEvent event(wxEVT_SCI_DO_DROP, 1);
+    event.SetText(wxT("text"));
+    event.SetDragText(wxT("dragged"));
+    EXPECT_EQ(wxT("text"), event.GetText());
+    EXPECT_EQ(wxT("dragged"), event.GetDragText());
+    std::unique_ptr<wxEvent> copy(event.Clone());
+    EXPECT_EQ(wxT("text"), static_cast<wxScintillaEvent*>(copy.get())->GetText());
+    EXPECT_EQ(wxT("dragged"), static_cast<wxScintillaEvent*>(copy.get())->GetDragText());
+    EXPECT_EQ(wxT(""), wxScintillaEvent().GetDragText());
+}
+
+// The component hands a drop's text to the handlers as the drag text and
+// drops the drag text they leave.
+TEST_F(ScintillaControl, ADropHandlerSeesAndMayChangeTheDragText)
+{
+    m_ctrl->SetText(wxT("0123"));
+    wxString offered;
+    m_ctrl->Bind(wxEVT_SCI_DO_DROP, [&](wxScintillaEvent& event) {
+        offered = event.GetDragText();
+        event.SetDragText(wxT("ZZ"));
+        event.SetDragResult(wxDragCopy);
+    });
+    const wxPoint end = m_ctrl->PointFromPosition(4);
+    EXPECT_TRUE(m_ctrl->DoDropText(end.x, end.y, wxT("XY")));
+    EXPECT_EQ(wxT("XY"), offered);
+    EXPECT_EQ(wxT("0123ZZ"), m_ctrl->GetText());
+}
+
+// A call tip far wider or taller than any display is cut to what a window
+// can hold, by the member, the fixed-place member and the raw message alike;
+// a cut never splits a character.
+TEST_F(ScintillaControl, ACallTipIsCutToAWindowTheToolkitCanMake)
+{
+    std::string manyLines;
+    for (int i = 0; i < 3000; ++i)
+        manyLines += "line\n";
+    std::string wide;
+    for (int i = 0; i < 6000; ++i)
+        wide += "\xC3\xA9"; // e acute
+    const std::string tips[] = {std::string(6000, 'w'), manyLines, wide};
+    m_ctrl->SetText(wxT("call(a, b)\n"));
+    const int bound = wxScintilla::kCallTipExtent + 64; // the tip's own border
+    for (const std::string& tip : tips)
+    {
+        const wxString text = wxString::FromUTF8(tip.c_str());
+        const std::string shown = m_ctrl->ShownCallTip(tip);
+        EXPECT_LT(shown.size(), tip.size());
+        EXPECT_FALSE(wxString::FromUTF8(shown.c_str()).empty()) << "cut between the bytes of a character";
+        for (int way = 0; way < 3; ++way)
+        {
+            if (way == 0)
+                m_ctrl->CallTipShow(5, text);
+            else if (way == 1)
+                m_ctrl->CallTipShowExt(5, text);
+            else
+                m_ctrl->SendConstString(SCI_CALLTIPSHOW, 5, tip.c_str());
+            EXPECT_TRUE(m_ctrl->CallTipActive()) << way;
+            const wxWindow* window = CallTipWindow();
+            ASSERT_NE(window, nullptr) << way;
+            EXPECT_LE(window->GetSize().x, bound) << way;
+            EXPECT_LE(window->GetSize().y, bound) << way;
+            m_ctrl->CallTipCancel();
+        }
+    }
+    EXPECT_EQ("call(int a,\n int b)", m_ctrl->ShownCallTip("call(int a,\n int b)")) << "a tip that fits stays whole";
+}
+
+// How long the slowest of some calls took.
+template <typename Call>
+std::chrono::duration<double> Slowest(std::initializer_list<Call> calls)
+{
+    std::chrono::duration<double> slowest{0};
+    for (const Call& call : calls)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        slowest = std::max<std::chrono::duration<double>>(slowest, std::chrono::steady_clock::now() - start);
+    }
+    return slowest;
+}
+
+// A stall, not a speed: far beyond what any of these calls takes when sound,
+// in the sanitizer build too.
+constexpr std::chrono::seconds kStall{2};
+
+// A header level for a line outside the document, from the member or the raw
+// message: nothing is stored, and the call returns at once (where the
+// component folds by itself, it would walk every line number from there to
+// the document).
+TEST_F(ScintillaControl, FoldLevelsOfLinesOutsideTheDocumentAreNotStored)
+{
+    m_ctrl->SetText(wxT("a\nb\nc\n"));
+    m_ctrl->SetAutomaticFold(wxSTC_AUTOMATICFOLD_SHOW | wxSTC_AUTOMATICFOLD_CLICK | wxSTC_AUTOMATICFOLD_CHANGE);
+    const int header = wxSTC_FOLDLEVELBASE | wxSTC_FOLDLEVELHEADERFLAG;
+    for (int line : {-1, -2, -1000, INT_MIN, 4, 1000, INT_MAX})
+    {
+        const auto slowest = Slowest<std::function<void()>>(
+            {[&] { m_ctrl->SetFoldLevel(line, header); },
+             [&] { m_ctrl->SendMsg(qmc::SCI_SETFOLDLEVEL, line, header); }});
+        EXPECT_LT(slowest, kStall) << "line " << line;
+        EXPECT_EQ(wxSTC_FOLDLEVELBASE, m_ctrl->GetFoldLevel(line)) << "line " << line;
+    }
+    m_ctrl->SetFoldLevel(1, header);
+    EXPECT_EQ(header, m_ctrl->GetFoldLevel(1));
+    m_ctrl->SendMsg(qmc::SCI_SETFOLDLEVEL, 2, header + 1);
+    EXPECT_EQ(header + 1, m_ctrl->GetFoldLevel(2));
+}
+
+// A split at a negative or tiny width would end a line after every
+// character or two; it splits nothing. The view's width and real widths split.
+TEST_F(ScintillaControl, SplittingLinesAtANegativeOrTinyWidthSplitsNothing)
+{
+    wxString line;
+    for (int i = 0; i < 2000; ++i)
+        line += wxT("ab ");
+    auto split = [&](const std::function<void()>& call) {
+        m_ctrl->SetText(line);
+        m_ctrl->SetTargetStart(0);
+        m_ctrl->SetTargetEnd(m_ctrl->GetLength());
+        EXPECT_LT(Slowest<std::function<void()>>({call}), kStall);
+        return m_ctrl->GetLineCount();
+    };
+    for (int width : {-1, -65536, INT_MIN, 1, 19, wxScintilla::kMinSplitWidth - 1})
+    {
+        EXPECT_EQ(1, split([&] { m_ctrl->LinesSplit(width); })) << width;
+        EXPECT_EQ(1, split([&] { m_ctrl->SendMsg(qmc::SCI_LINESSPLIT, width); })) << width;
+    }
+    EXPECT_EQ(1, split([&] { m_ctrl->SendMsg(qmc::SCI_LINESSPLIT, 65536); })) << "beyond every size argument";
+    for (int width : {0, wxScintilla::kMinSplitWidth, 400})
+    {
+        EXPECT_GT(split([&] { m_ctrl->LinesSplit(width); }), 1) << width;
+        EXPECT_GT(split([&] { m_ctrl->SendMsg(qmc::SCI_LINESSPLIT, width); }), 1) << width;
+    }
+}
+
 // A view that answers for its selection start itself (the override does not
 // compile unless the control's member is virtual).
 class CMarkedStart : public wxScintilla
@@ -623,8 +764,12 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
     };
     auto text = [&]() { return texts[pick(std::size(texts))]; };
 
+    // Every call is timed: a stall fails the run, naming the slowest call.
+    std::chrono::duration<double> slowest{0};
+    std::string slowestCall;
     for (int i = 0; i < 6000; ++i)
     {
+        const auto start = std::chrono::steady_clock::now();
         const int message = messages[pick(messages.size())];
         const long w = number(), l = number();
         const char *wText = text(), *lText = text();
@@ -645,6 +790,13 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
             ctrl.SendConstConstString(message, wText, lText);
             break;
         }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (took > slowest)
+        {
+            slowest = took;
+            slowestCall = "message " + std::to_string(message) + " (" + std::to_string(w) + ", " +
+                          std::to_string(l) + ") through sender " + std::to_string(sender);
+        }
         if (i % paintEvery == 0)
         {
             // Painting and idle styling read what the messages left behind;
@@ -656,6 +808,8 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
             qmtest::PumpPending();
         }
     }
+    EXPECT_LT(slowest, kStall) << "seed " << seed << ": the slowest call took " << slowest.count() << " s: "
+                               << slowestCall;
 }
 
 // While it lives, the toolkit's asserts from its clipboard code are dropped.

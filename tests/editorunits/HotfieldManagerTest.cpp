@@ -1,5 +1,6 @@
 // Snippet fields: ordering, stepping with wrap-around, the caret test and
 // the keeping of positions while text changes inside the current field.
+#include <climits>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -120,4 +121,27 @@ TEST(Hotfields, FieldsWithTheSameNumberDoNotMoveEachOther)
     for (const CHotfield& field : fields.GetFields())
         starts += std::to_string(field.start_pos) + " ";
     EXPECT_TRUE(starts == "0 10 24 " || starts == "10 0 24 ") << starts;
+}
+
+// Scripts set numbers, positions and lengths to anything: sums past either
+// end of int stay at that end instead of overflowing.
+TEST(Hotfields, ValuesAtTheEndsOfIntStayThere)
+{
+    CHotfieldManager fields;
+    fields.Append(1, INT_MAX - 1, 0, INT_MAX);
+    fields.Append(2, INT_MAX, 0, 1);
+    fields.Append(3, INT_MIN, 0, INT_MIN);
+    EXPECT_TRUE(fields.IsValid(INT_MAX)) << "the first field runs to the end of int";
+    fields.Fix(INT_MAX - 1, false, 100);
+    EXPECT_EQ(INT_MAX, fields.GetFields()[0].value_len);
+    EXPECT_EQ(INT_MAX, fields.GetFields()[1].start_pos);
+    fields.Fix(INT_MAX - 1, true, INT_MAX);
+    EXPECT_EQ(0, fields.GetFields()[0].value_len);
+    EXPECT_EQ(INT_MIN, fields.GetFields()[2].start_pos) << "moved down from the lowest start";
+
+    // Stepping from an index at either end of int wraps.
+    fields.SetIndex(INT_MAX);
+    EXPECT_EQ(1, NumberOf(fields.Next()));
+    fields.SetIndex(INT_MIN);
+    EXPECT_EQ(3, NumberOf(fields.Previous()));
 }

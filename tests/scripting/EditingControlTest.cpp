@@ -387,12 +387,22 @@ TEST_F(EditingControl, HostileCallsFromAScriptEndInResultsOrErrors)
             local ok, err = pcall(ctl[name])
             arity[name] = tonumber(tostring(err):match("expected (%d+)%.%.")) or 1
         end
+        -- Every call is timed (processor time, which a stall spends): the
+        -- slowest is reported.
+        slowest, slowestCall = 0, "none"
         function call(name)
             local args, n = {}, arity[name] - 1
             for i = 1, n do args[i] = hostile() end
             if name:match("^Send") and pick(2) == 1 then args[1] = 1999 + pick(722) end
             if name:match("^Send") and clipboardMessages[args[1]] then return end
+            local start = os.clock()
             pcall(ctl[name], ctl, unpack(args, 1, n))
+            local took = os.clock() - start
+            if took > slowest then
+                local shown = {}
+                for i = 1, n do shown[i] = tostring(args[i]) end
+                slowest, slowestCall = took, string.format('%s(%s)', name, table.concat(shown, ', '))
+            end
         end
     )");
     // Rounds of calls, with the control painted and its events run between them.
@@ -404,6 +414,10 @@ TEST_F(EditingControl, HostileCallsFromAScriptEndInResultsOrErrors)
         control->Update();
         qmtest::PumpPending();
     }
+    // A stall, not a speed: far beyond what any call takes when sound, in
+    // the sanitizer build too.
+    EXPECT_EQ("true", lua.Value("slowest < 2")) << lua.Value("slowestCall") << " took " << lua.Value("slowest")
+                                                << " s";
     control->SetReadOnly(false);
     control->ClearAll();
     Run(std::string(kSetText) + "settext(ctl, 'still editable')");

@@ -152,6 +152,24 @@ TEST_F(ViewBinding, TextAndPathReads)
     EXPECT_EQ("ISO-8859-1", Value("view:GetEncoding()"));
 }
 
+// Positions beyond the text, in either order, read up to its ends.
+TEST_F(ViewBinding, TargetPositionsBeyondTheTextAreHeldToIt)
+{
+    native->SetText(wxT("0123456789abc"));
+    const struct
+    {
+        const char* call;
+        const char* text;
+    } cases[] = {{"view:GetTarget(0, 2^31 - 1)", "0123456789abc"},
+                 {"view:GetTarget(2^31 - 1, 10)", "abc"},
+                 {"view:GetTarget(-5, 3)", "012"},
+                 {"view:GetTarget(-2^31, 2^31 - 1)", "0123456789abc"},
+                 {"view:GetTarget(100, 2^31 - 1)", ""},
+                 {"view:GetTarget(-100, -1)", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(c.text, Value(c.call)) << c.call;
+}
+
 TEST_F(ViewBinding, SnippetsGoToTheLuaSideAndTheirErrorsAreLogged)
 {
     edittest::TakePluginsOutput();
