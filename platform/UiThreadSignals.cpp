@@ -8,6 +8,8 @@ namespace
 pthread_t g_uiThread;
 // The handler each routed signal had before ours, called on the UI thread.
 struct sigaction g_next[NSIG];
+// Arrivals on the UI thread; only its handler writes them.
+volatile sig_atomic_t g_arrivals[NSIG];
 
 void Route(int signal, siginfo_t* info, void* context)
 {
@@ -19,6 +21,7 @@ void Route(int signal, siginfo_t* info, void* context)
         pthread_kill(g_uiThread, signal);
         return;
     }
+    g_arrivals[signal] = g_arrivals[signal] + 1;
     const struct sigaction& next = g_next[signal];
     if (next.sa_flags & SA_SIGINFO)
         next.sa_sigaction(signal, info, context);
@@ -62,4 +65,9 @@ void CUiThreadSignals::KeepOnUiThread(int signal)
         sigaction(signal, &route, nullptr);
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+unsigned long CUiThreadSignals::Arrivals(int signal)
+{
+    return signal > 0 && signal < NSIG ? static_cast<unsigned long>(g_arrivals[signal]) : 0;
 }

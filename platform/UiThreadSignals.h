@@ -21,4 +21,10 @@ public:
     // Call on the UI thread, after the toolkit has installed its handler for
     // the signal. Does nothing when ours is in place already or no handler is.
     static void KeepOnUiThread(int signal);
+
+    // How many times the signal has reached its handler on the UI thread,
+    // counted the moment it arrives: work running on the UI thread (a
+    // plugin's loop, say) can see that a termination was asked before the
+    // event loop gets to handle it.
+    static unsigned long Arrivals(int signal);
 };

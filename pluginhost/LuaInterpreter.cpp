@@ -7,6 +7,7 @@
 #include "panes/PaneRegistrations.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/PluginHostRegistrations.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -175,6 +176,8 @@ CLuaInterpreter::CLuaInterpreter()
     // Nothing is collected while the libraries and classes are set up.
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
+    CLuaCallBudget::SetBudget(CLuaCallBudget::FromSettings());
+    CLuaCallBudget::Install(m_L);
     m_findMethod = Reference(m_L, FindMethod);
     m_pushProtected = Reference(m_L, PushJob);
     m_refreshProtected = Reference(m_L, RefreshJob);
@@ -253,6 +256,7 @@ void CLuaInterpreter::RegisterExtraClasses()
 
 void CLuaInterpreter::RequireStartupModule()
 {
+    const CLuaCallBudget::Scope running;
     lua_getglobal(m_L, "require");
     lua_pushstring(m_L, kStartupModule);
     if (lua_pcall(m_L, 1, 0, 0) == 0)
@@ -265,6 +269,7 @@ void CLuaInterpreter::RequireStartupModule()
 
 int CLuaInterpreter::PushProtected(ArgumentPusher push, const void* args)
 {
+    const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
     const SPushJob job = {push, args};
     // Neither of these allocates.
@@ -308,6 +313,7 @@ void CLuaInterpreter::Raise(const char* format, const std::string& path)
 
 bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
 {
+    const CLuaCallBudget::Scope running;
     const CScriptSource source(path);
     if (source.GetStatus() == CScriptSource::EStatus::Missing)
         Raise("file '%s' does not exist.", Narrow(path));
@@ -333,6 +339,7 @@ bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method
 // outside any Lua frame, and the lookup is made once more.
 bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 {
+    const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
     const auto names = std::make_pair(&id, method);
     for (bool scriptRan = false;; scriptRan = true)
@@ -369,6 +376,7 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
                                         AnswerReader keep, void* keeper, ArgumentRefresher refresh)
 {
+    const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
     const int idStrings = base + 1;
     const int methodName = base + 2;

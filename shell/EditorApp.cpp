@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "settings/SchemeModel.h"
@@ -82,6 +83,7 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 // scanned) there is nothing to ask or save: the process ends at once.
 void OnTerminateSignal(int)
 {
+    CLuaCallBudget::TerminationTakenUp();
     if (CMainFrm* frame = GetMainFrame())
         frame->Close(false);
     else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())

@@ -747,3 +747,16 @@ TEST(Startup, AFailingStartUpModuleIsToldInAMessageBox)
     EXPECT_TRUE(program.WaitForBox(wxT("Message\tthe start-up module failed"))) << program.Boxes();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
+
+// A plugin stuck before the frame exists holds the program only until the
+// user asks it to end: the request ends the plugin's call, and the program.
+TEST(Startup, TerminateEndsAPluginStuckInStartUp)
+{
+    const wxString folder = MakeProgramFolder(wxT("stuckstart"));
+    Program program(folder, wxEmptyString);
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        return qmtest::ReadFile(folder + wxT("/plugin.log")).find("looping") != std::string::npos || program.Ended();
+    })) << program.Errors();
+    ASSERT_FALSE(program.Ended()) << program.Errors();
+    EXPECT_NE(-1000, program.Terminate()) << "the process ended\n" << program.Errors();
+}

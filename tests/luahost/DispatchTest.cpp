@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "LuaHostTestSupport.h"
+#include "platform/luabind/error.hpp"
 #include "pluginhost/ExtensionExecuter.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaCallBudget.h"
 
 using namespace luahost;
 
@@ -277,4 +279,95 @@ TEST_F(DispatchTest, AFinaliserFailingWhileArgumentsArePushedIsLogged)
     // The state goes on as before.
     CExtensionPoint(wxT("test.arguments")).Call(EFireMode::CallAll, "take", std::string("again"));
     EXPECT_EQ("string:again", Calls());
+}
+
+namespace
+{
+// A short budget for the stuck plugins, the program's own afterwards.
+class BudgetTest : public DispatchTest
+{
+protected:
+    void SetUp() override
+    {
+        DispatchTest::SetUp();
+        // The fixture's main script keeps the call record the stuck ones write to.
+        CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify");
+        ResetCalls();
+        m_previous = CLuaCallBudget::Budget();
+        CLuaCallBudget::SetBudget(std::chrono::milliseconds(200));
+    }
+    void TearDown() override { CLuaCallBudget::SetBudget(m_previous); }
+
+private:
+    std::chrono::milliseconds m_previous{};
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+}
+
+// A plugin that never returns is ended like any failing plugin: its error is
+// logged, the firing stops, and the program (and the plugin) go on.
+TEST_F(BudgetTest, AStuckPluginIsEndedAndReportedLikeAnyError)
+{
+    const std::string ended = "ran for more than 200 ms without returning";
+    struct Case
+    {
+        const char* point;
+        const char* calls;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"test.stuck", "stuck_loop", 1},
+        {"test.stuck_stubborn", "stuck_stubborn", 1},
+        // The inner firing is ended and logged, then the outer one that made it.
+        {"test.stuck_nested", "stuck_nested,stuck_loop", 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        CStackCheck stack;
+        ResetCalls();
+        CErrorCapture errors;
+        CExtensionPoint(wxString(c.point)).Call(EFireMode::CallAll, "notify");
+        const std::string text = errors.Text();
+        EXPECT_EQ(c.calls, Calls());
+        EXPECT_EQ(c.errors, Count(text, ended)) << text;
+    }
+    // The state is whole: the next firing runs as usual.
+    ResetCalls();
+    CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("order_a,order_b,derived", Calls());
+}
+
+// The same budget holds for a script run when its extension is first used
+// (or the start-up module), and a budget of 0 sets no limit.
+TEST_F(BudgetTest, ScriptsAreBoundAlikeAndNoBudgetMeansNoLimit)
+{
+    lua_State* L = State();
+    const int top = lua_gettop(L);
+    std::string message;
+    try
+    {
+        Host().ExecuteScriptFile(wxT(QM_TEST_FIXTURES "/plugins/dispatch/stuck_script.lua"));
+    }
+    catch (const luabind::error&)
+    {
+        message = lua_tostring(L, -1) ? lua_tostring(L, -1) : "";
+    }
+    lua_settop(L, top);
+    EXPECT_NE(std::string::npos, message.find("ran for more than 200 ms without returning")) << message;
+
+    CLuaCallBudget::SetBudget(std::chrono::milliseconds(0));
+    CStackCheck stack;
+    ResetCalls();
+    CErrorCapture errors;
+    CExtensionPoint(wxT("test.stuck_slow")).Call(EFireMode::CallAll, "notify");
+    EXPECT_EQ("stuck_slow_done", Calls());
+    EXPECT_EQ("", errors.Text());
 }

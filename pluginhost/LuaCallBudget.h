@@ -1,0 +1,55 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "platform/luabind/lua_include.hpp"
+
+// Every call from the program into Lua runs on the UI thread, so a plugin
+// stuck in a loop would freeze the editor for good, and only a kill would
+// end it, losing every unsaved tab. A count hook looks at the clock every few
+// thousand Lua instructions and ends a call that has held the UI thread for
+// longer than the budget, or that runs while a request to terminate waits to
+// be taken up, with a Lua error: the call site reports it like any other plugin
+// error and the program goes on (and, for a termination, closes the frame
+// the usual way, asking about unsaved tabs).
+//
+// The budget runs from the outermost call into Lua; calls made from inside
+// it (Lua into the program into Lua again) share it. Events handled meanwhile
+// (a dialog the plugin opened and the user works in) start it anew: while
+// events are handled, nothing is frozen.
+//
+// The budget is the setting "config/plugins/callbudget" (whole seconds; 0 or
+// less turns the limit off), read when the Lua state is made.
+class CLuaCallBudget
+{
+public:
+    static constexpr std::chrono::seconds kDefault{10};
+    static constexpr const char* kSettingKey = "config/plugins/callbudget";
+
+    // Hooks the state; once per state.
+    static void Install(lua_State* L);
+    // Zero or less: no limit.
+    static void SetBudget(std::chrono::milliseconds budget);
+    static std::chrono::milliseconds Budget();
+    // The budget the settings store asks for, or the default when it cannot
+    // tell.
+    static std::chrono::milliseconds FromSettings();
+    // A request to terminate ends every Lua call until the program takes it
+    // up (closes its frame, asking about unsaved tabs); the program says so
+    // here first, so that the closing may call plugins again.
+    static void TerminationTakenUp();
+
+    // Marks a call into Lua for as long as it lives.
+    class Scope
+    {
+    public:
+        Scope();
+        ~Scope();
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+    };
+
+private:
+    static void Hook(lua_State* L, lua_Debug* debug);
+};
