@@ -323,6 +323,7 @@ std::string Mismatches(const std::vector<HostileText>& texts)
     return mismatches;
 }
 
+#if !defined(__SANITIZE_ADDRESS__)
 size_t AddressSpaceInUse()
 {
     std::ifstream statm("/proc/self/statm");
@@ -330,6 +331,7 @@ size_t AddressSpaceInUse()
     statm >> pages;
     return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
+#endif
 }
 
 TEST(XmlNesting, HostileTextsAreRefusedForTheirDepthAndForNothingElse)
