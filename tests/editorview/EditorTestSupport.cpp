@@ -4,9 +4,12 @@
 #include <wx/image.h>
 
 #include "app/AppTestSupport.h"
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
+#include "shell/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace edittest
@@ -60,5 +63,25 @@ wxString MakeFile(const wxString& name, const std::string& text)
     const wxString path = qmtest::MakeTempDir() + wxT("/") + name;
     qmtest::WriteFile(path, text);
     return path;
+}
+
+void EditorFrameTest::SetUp()
+{
+    frame = MakeEditorFrame();
+    editors = frame->GetEditorManager();
+}
+
+void EditorFrameTest::TearDown()
+{
+    Lua("fixture.query = {true, true}");
+    editors->CloseAll();
+    apptest::DestroyFrame(frame);
+}
+
+CScintillaView* EditorFrameTest::OpenFile(const wxString& name, const std::string& text)
+{
+    path = MakeFile(name, text);
+    EXPECT_TRUE(editors->Open(path));
+    return editors->GetCurrentScintillaView();
 }
 }

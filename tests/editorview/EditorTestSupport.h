@@ -1,9 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <string>
 #include <wx/string.h>
 
+class CEditorManager;
 class CMainFrm;
+class CScintillaView;
 
 namespace edittest
 {
@@ -19,4 +22,21 @@ std::string TakeLog();
 wxString TakePluginsOutput();
 // A file with the given text in a fresh folder.
 wxString MakeFile(const wxString& name, const std::string& text);
+
+// Tests on an editor frame (MakeEditorFrame), closed at the end whatever the
+// tabs hold.
+class EditorFrameTest : public testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens a file of the given text (one line by default, so no line count
+    // changes while it loads) and returns its view; `path` names it.
+    CScintillaView* OpenFile(const wxString& name, const std::string& text = "one line");
+
+    CMainFrm* frame = nullptr;
+    CEditorManager* editors = nullptr;
+    wxString path;
+};
 }

@@ -20,29 +20,9 @@ namespace
 {
 const char* const kSetUpPass = "init_scintilla file.load init_buffer init_styles init_lexer";
 
-class EditorView : public testing::Test
+class EditorView : public EditorFrameTest
 {
 protected:
-    void SetUp() override
-    {
-        frame = MakeEditorFrame();
-        editors = frame->GetEditorManager();
-    }
-    void TearDown() override
-    {
-        Lua("fixture.query = {true, true}");
-        editors->CloseAll();
-        apptest::DestroyFrame(frame);
-    }
-
-    // Opens a one-line file (no line count changes while it loads).
-    CScintillaView* OpenFile(const wxString& name, const std::string& text = "one line")
-    {
-        path = MakeFile(name, text);
-        EXPECT_TRUE(editors->Open(path));
-        return editors->GetCurrentScintillaView();
-    }
-
     wxString TabText(CScintillaView* view)
     {
         return view->GetTabText();
@@ -55,10 +35,6 @@ protected:
         event.SetChar(ch);
         view->GetEventHandler()->ProcessEvent(event);
     }
-
-    CMainFrm* frame = nullptr;
-    CEditorManager* editors = nullptr;
-    wxString path;
 };
 }
 

@@ -23,31 +23,8 @@ using namespace edittest;
 
 namespace unsavededits
 {
-class UnsavedEdits : public testing::Test
+class UnsavedEdits : public EditorFrameTest
 {
-protected:
-    void SetUp() override
-    {
-        frame = MakeEditorFrame();
-        editors = frame->GetEditorManager();
-    }
-    void TearDown() override
-    {
-        Lua("fixture.query = {true, true}");
-        editors->CloseAll();
-        apptest::DestroyFrame(frame);
-    }
-
-    CScintillaView* OpenFile(const wxString& name, const std::string& text = "one line")
-    {
-        path = MakeFile(name, text);
-        EXPECT_TRUE(editors->Open(path));
-        return editors->GetCurrentScintillaView();
-    }
-
-    CMainFrm* frame = nullptr;
-    CEditorManager* editors = nullptr;
-    wxString path;
 };
 
 timespec ModificationTime(const wxString& path)

@@ -31,16 +31,22 @@ TEST_F(DebugLinkTest, AnAgentConnectingRightAfterStartIsGreeted)
     EXPECT_EQ(1u, agent.ReadCommand().word);
 }
 
+namespace
+{
+// A loopback port free at the moment of asking.
+unsigned short FreeLoopbackPort()
+{
+    boost::asio::io_service service;
+    boost::asio::ip::tcp::acceptor probe(service,
+                                         boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
+    return probe.local_endpoint().port();
+}
+}
+
 TEST_F(DebugLinkTest, ALinkRestartsOnTheSamePortAndServesWhatTheLastOneLeft)
 {
     // Find a free port, then keep to it.
-    unsigned short port = 0;
-    {
-        boost::asio::io_service service;
-        boost::asio::ip::tcp::acceptor probe(
-            service, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-        port = probe.local_endpoint().port();
-    }
+    const unsigned short port = FreeLoopbackPort();
     StartLink(port);
     {
         CTestAgent agent;
@@ -65,13 +71,7 @@ TEST_F(DebugLinkTest, ALinkRestartsOnTheSamePortAndServesWhatTheLastOneLeft)
 
 TEST_F(DebugLinkTest, SilentClientsConnectingAcrossARestartLeaveRoomForTheAgent)
 {
-    unsigned short port = 0;
-    {
-        boost::asio::io_service service;
-        boost::asio::ip::tcp::acceptor probe(
-            service, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(), 0));
-        port = probe.local_endpoint().port();
-    }
+    const unsigned short port = FreeLoopbackPort();
     StartLink(port);
     CTestAgent before, during;
     ASSERT_TRUE(before.Connect(port));
