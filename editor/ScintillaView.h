@@ -101,6 +101,8 @@ private:
     void ReadModificationTime();
     void MarkLoaded(bool loaded);
     bool AskToSaveBeforeClosing();
+    class HandlerScope;
+    void LeaveHandler();
 
     void OnCharAdded(wxScintillaEvent& event);
     void OnMarginClick(wxScintillaEvent& event);
@@ -125,9 +127,6 @@ private:
     bool m_loaded = true;
     // The caret position last shown in the status line.
     int m_shownCaret = -1;
-    class HandlerScope;
-    void LeaveHandler();
-
     // Events of this view being handled now, and whether a destruction
     // waits for them to end.
     int m_handling = 0;

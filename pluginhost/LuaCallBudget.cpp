@@ -5,7 +5,6 @@
 #include <wx/eventfilter.h>
 
 #include "platform/UiThreadSignals.h"
-#include "shell/ConfigManager.h"
 
 namespace
 {
@@ -57,18 +56,6 @@ void CLuaCallBudget::SetBudget(std::chrono::milliseconds budget)
 std::chrono::milliseconds CLuaCallBudget::Budget()
 {
     return g_budget;
-}
-
-std::chrono::milliseconds CLuaCallBudget::FromSettings()
-{
-    try
-    {
-        return std::chrono::seconds(CConfigManager::QueryInstance()->GetInt(kSettingKey));
-    }
-    catch (const std::exception&)
-    {
-        return kDefault;
-    }
 }
 
 void CLuaCallBudget::TerminationTakenUp()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <string>
 
 #include "platform/luabind/lua_include.hpp"
 
@@ -20,7 +19,8 @@
 // events are handled, nothing is frozen.
 //
 // The budget is the setting "config/plugins/callbudget" (whole seconds; 0 or
-// less turns the limit off), read when the Lua state is made.
+// less turns the limit off), which the program applies once its settings
+// file is in place; calls made before that have the default.
 class CLuaCallBudget
 {
 public:
@@ -32,9 +32,6 @@ public:
     // Zero or less: no limit.
     static void SetBudget(std::chrono::milliseconds budget);
     static std::chrono::milliseconds Budget();
-    // The budget the settings store asks for, or the default when it cannot
-    // tell.
-    static std::chrono::milliseconds FromSettings();
     // A request to terminate ends every Lua call until the program takes it
     // up (closes its frame, asking about unsaved tabs); the program says so
     // here first, so that the closing may call plugins again.

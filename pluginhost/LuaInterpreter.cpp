@@ -176,7 +176,6 @@ CLuaInterpreter::CLuaInterpreter()
     // Nothing is collected while the libraries and classes are set up.
     lua_gc(m_L, LUA_GCSTOP, 0);
     luaL_openlibs(m_L);
-    CLuaCallBudget::SetBudget(CLuaCallBudget::FromSettings());
     CLuaCallBudget::Install(m_L);
     m_findMethod = Reference(m_L, FindMethod);
     m_pushProtected = Reference(m_L, PushJob);

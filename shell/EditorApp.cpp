@@ -90,6 +90,21 @@ void OnTerminateSignal(int)
         app->AbandonStartup(128 + SIGTERM);
 }
 
+// Read only once the settings file is in place: the store made from the
+// file as found could miss what its preparation adds.
+void ApplyPluginCallBudget()
+{
+    try
+    {
+        const int seconds = CConfigManager::QueryInstance()->GetInt(CLuaCallBudget::kSettingKey);
+        CLuaCallBudget::SetBudget(std::chrono::seconds(seconds));
+    }
+    catch (const std::exception&)
+    {
+        CLuaCallBudget::SetBudget(CLuaCallBudget::kDefault);
+    }
+}
+
 void ReportStartupError(const wxString& text)
 {
     Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + std::string(text.mb_str(wxConvLibc)));
@@ -189,6 +204,7 @@ bool CEditorApp::OnInit()
     // The user has been told when no usable settings file could be put in place.
     if (!CConfigManager::PrepareSettingsFile())
         return false;
+    ApplyPluginCallBudget();
     // A first start gets the shipped colour scheme; a missing one only
     // leaves the plugins' own colours, so start-up goes on.
     CSchemeModel::InstallShipped(GetExeDirectory() + wxT("/rc/scheme/Default.qmscheme"));

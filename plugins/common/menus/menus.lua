@@ -1,6 +1,7 @@
--- The File menu's document commands, the tab menu, and Tools - Settings. Each item is
--- enabled only while it has something to act on. Closing a modified
--- document is left to the program's own question (save, discard or cancel).
+-- The File menu's document commands, the tab menu, and Tools - Settings.
+-- Each item is enabled only while it has something to act on. Closing a
+-- modified document is left to the program's own question (save, discard or
+-- cancel).
 do
   -- The suite's shared modules live in common/lib, beside this plugin's folder.
   local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
