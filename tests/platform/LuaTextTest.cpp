@@ -1,0 +1,121 @@
+#include <clocale>
+#include <string>
+#include <gtest/gtest.h>
+#include <wx/strconv.h>
+
+#include "platform/LuaText.h"
+
+namespace
+{
+// Switches the process's code page for one test and puts the old one back.
+class LocaleScope
+{
+public:
+    explicit LocaleScope(const char* name) : m_old(std::setlocale(LC_ALL, nullptr))
+    {
+        m_ok = std::setlocale(LC_ALL, name) != nullptr;
+    }
+    ~LocaleScope() { std::setlocale(LC_ALL, m_old.c_str()); }
+    bool ok() const { return m_ok; }
+
+private:
+    std::string m_old;
+    bool m_ok = false;
+};
+
+struct SBytesCase
+{
+    const char* what;
+    std::string bytes;
+};
+
+const SBytesCase kTexts[] = {
+    {"ASCII", "plain.txt"},
+    {"UTF-8", "caf\xC3\xA9 \xE2\x82\xAC"},
+    {"Latin-1", "caf\xE9 na\xEFve"},
+    {"a lone continuation byte", "a\x80z"},
+    {"a cut-off sequence at the end", "end\xE2\x82"},
+    {"control characters", std::string("tab\there\r\nnext\x1B")},
+    {"an embedded NUL", std::string("be\0fore", 7)},
+    {"every byte", [] {
+         std::string all;
+         for (int b = 1; b < 256; ++b)
+             all.push_back(static_cast<char>(b));
+         return all;
+     }()},
+};
+
+const char* const kLocales[] = {"C.UTF-8", "C"};
+}
+
+TEST(LuaText, EveryByteStringRoundTripsAndShowsInEveryLocale)
+{
+    for (const char* locale : kLocales)
+    {
+        LocaleScope scope(locale);
+        ASSERT_TRUE(scope.ok()) << locale;
+        for (const SBytesCase& text : kTexts)
+        {
+            SCOPED_TRACE(std::string(locale) + ": " + text.what);
+            const wxString wide = CLuaText::ToWx(text.bytes);
+            EXPECT_FALSE(wide.empty());
+            EXPECT_EQ(text.bytes, CLuaText::ToLua(wide));
+        }
+    }
+}
+
+TEST(LuaText, PathsKeepTheFileSystemsBytes)
+{
+    // What the toolkit's GUI start-up makes its file-name conversion: UTF-8,
+    // with other bytes kept.
+    wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxMBConv* const old = wxConvFileName;
+    wxConvFileName = &keepingBytes;
+    for (const SBytesCase& text : kTexts)
+    {
+        SCOPED_TRACE(text.what);
+        const wxString wide = CLuaText::PathToWx(text.bytes);
+        EXPECT_FALSE(wide.empty());
+        EXPECT_EQ(text.bytes, CLuaText::PathToLua(wide));
+        EXPECT_EQ(text.bytes, std::string(wide.fn_str().data(), wide.fn_str().length()));
+    }
+    wxConvFileName = old;
+}
+
+TEST(LuaText, ValidTextReadsAsItsCharacters)
+{
+    LocaleScope scope("C.UTF-8");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ(wxString(L"caf\u00E9"), CLuaText::ToWx("caf\xC3\xA9"));
+    // One unreadable byte spoils only itself, not the text around it.
+    const wxString mixed = CLuaText::ToWx("caf\xE9 ok");
+    EXPECT_EQ(wxString(L"caf"), mixed.Left(3));
+    EXPECT_EQ(wxString(L" ok"), mixed.Right(3));
+    EXPECT_EQ(7u, mixed.length());
+}
+
+TEST(LuaText, ACharacterTheCodePageCannotWriteReachesLuaAsUtf8)
+{
+    LocaleScope scope("C");
+    ASSERT_TRUE(scope.ok());
+    EXPECT_EQ("caf\xC3\xA9", CLuaText::ToLua(wxString(L"caf\u00E9")));
+    EXPECT_EQ(std::string(), CLuaText::ToLua(wxString()));
+    EXPECT_TRUE(CLuaText::ToWx(static_cast<const char*>(nullptr)).empty());
+}
+
+TEST(LuaText, RowsShowControlCharactersAsPicturesAndKeepTheRest)
+{
+    const struct
+    {
+        const wchar_t* text;
+        const wchar_t* shown;
+    } cases[] = {
+        {L"a\tb", L"a\u2409b"},
+        {L"line\r\nnext", L"line\u240D\u240Anext"},
+        {L"esc\x1B del\x7F", L"esc\u241B del\u2421"},
+        {L"caf\u00E9", L"caf\u00E9"},
+        {L"", L""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wxString(c.shown), CLuaText::ForRow(wxString(c.text)));
+}
