@@ -1,25 +1,21 @@
 #include "platform/FileReplace.h"
 
-#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <random>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace
 {
 constexpr int kMaxLinks = 40;   // as many as the system itself follows
-constexpr size_t kMaxStemLength = 200;   // leaves room for the unique suffix within a name's limit
-
-SReplaceOutcome Failure(EReplaceResult result, int error)
-{
-    SReplaceOutcome outcome;
-    outcome.result = result;
-    outcome.error = error;
-    return outcome;
-}
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz234567";   // 32: five random bits each
+constexpr std::size_t kRandomLetters = 12;
+constexpr char kEnding[] = ".qmsave";
+constexpr std::size_t kMaxPidDigits = 10;
 
 std::string FolderOf(const std::string& path)
 {
@@ -33,6 +29,11 @@ std::string NameOf(const std::string& path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string StemOf(const std::string& targetName)
+{
+    return "." + targetName.substr(0, CFileReplace::kMaxStemLength) + ".";
 }
 
 // Follows links to the file they name, so the link itself is kept. A link
@@ -70,26 +71,99 @@ int ResolveTarget(const std::string& path, std::string& target)
     return ELOOP;
 }
 
-std::string UniqueSuffix()
+bool ReadUrandom(unsigned char* bytes, std::size_t length)
 {
-    static std::atomic<unsigned> counter{0};
-    static const unsigned seed = std::random_device{}();
-    std::mt19937 mix(seed ^ (static_cast<unsigned>(::getpid()) << 16) ^ counter.fetch_add(1));
-    static const char digits[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::string suffix(8, '0');
-    for (char& c : suffix)
-        c = digits[mix() % (sizeof digits - 1)];
-    return suffix;
+    const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    std::size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = ::read(fd, bytes + done, length - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    return done == length;
+}
+
+// Bytes from the system's random source; false when there is none.
+bool RandomBytes(unsigned char* bytes, std::size_t length)
+{
+    std::size_t done = 0;
+    while (done < length)
+    {
+        const ssize_t n = ::getrandom(bytes + done, length - done, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return ReadUrandom(bytes, length);
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The part of the name after the stem: "<pid>-<letters>.qmsave".
+bool RandomSuffix(std::string& suffix)
+{
+    unsigned char bytes[kRandomLetters];
+    if (!RandomBytes(bytes, sizeof bytes))
+        return false;
+    suffix = std::to_string(static_cast<long>(::getpid())) + "-";
+    for (unsigned char b : bytes)
+        suffix += kLetters[b % (sizeof kLetters - 1)];
+    suffix += kEnding;
+    return true;
+}
+
+// A process that no longer exists. Our own process counts as running: a
+// second replacement of the same file may be under way in it.
+bool ProcessGone(long pid)
+{
+    return pid > 0 && pid != static_cast<long>(::getpid()) && ::kill(static_cast<pid_t>(pid), 0) != 0 &&
+           errno == ESRCH;
+}
+
+// Removes the temporary files that killed replacements of the target left:
+// only regular files of this user, whose process is gone. A link or another
+// user's file of that name is none of ours and stays.
+void RemoveLeftovers(const std::string& target)
+{
+    DIR* folder = ::opendir(FolderOf(target).c_str());
+    if (!folder)
+        return;
+    const std::string name = NameOf(target);
+    const std::string stem = StemOf(name);
+    const int fd = ::dirfd(folder);
+    while (const dirent* entry = ::readdir(folder))
+    {
+        long pid = 0;
+        if (std::strncmp(entry->d_name, stem.c_str(), stem.size()) != 0 ||
+            !CFileReplace::IsTemporaryName(entry->d_name, name, &pid) || !ProcessGone(pid))
+            continue;
+        struct stat info;
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == ::geteuid())
+            ::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(folder);
 }
 
 // Creates the temporary file beside the target, never opening one that
-// exists: the name is new or the attempt is repeated under another.
+// exists nor following a link: the name is new or the attempt is repeated
+// under another.
 int CreateTemporary(const std::string& target, std::string& temp)
 {
-    const std::string stem = FolderOf(target) + "/." + NameOf(target).substr(0, kMaxStemLength) + ".";
+    const std::string stem = FolderOf(target) + "/" + StemOf(NameOf(target));
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temp = stem + UniqueSuffix();
+        std::string suffix;
+        if (!RandomSuffix(suffix))
+            return -1;
+        temp = stem + suffix;
         const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;
@@ -98,12 +172,12 @@ int CreateTemporary(const std::string& target, std::string& temp)
     return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes)
+bool WriteAll(int fd, const char* bytes, std::size_t length)
 {
     size_t done = 0;
-    while (done < bytes.size())
+    while (done < length)
     {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const ssize_t n = ::write(fd, bytes + done, length - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -118,6 +192,26 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+// The old file's owner and group where the user may give them (a user can
+// give a file only to himself, and only to a group he belongs to; the file
+// then keeps the user's own), then its permission bits, which a change of
+// owner may have cleared.
+int KeepAttributes(int fd, const std::string& target)
+{
+    struct stat old;
+    struct stat mine;
+    if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &mine) != 0)
+        return 0;
+    if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    {
+        if (errno != EPERM)
+            return errno;
+        if (old.st_gid != mine.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+            return errno;
+    }
+    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+}
+
 // Makes the rename itself survive a crash.
 void SyncFolderOf(const std::string& path)
 {
@@ -128,22 +222,6 @@ void SyncFolderOf(const std::string& path)
         ::close(fd);
     }
 }
-
-// Writes, flushes and closes; gives the first error.
-int Fill(int fd, const std::string& target, const std::string& bytes)
-{
-    int error = 0;
-    struct stat old;
-    if (::stat(target.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
-        error = errno;
-    if (error == 0 && !WriteAll(fd, bytes))
-        error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
-}
 }
 
 std::string SReplaceOutcome::ErrorText() const
@@ -151,23 +229,111 @@ std::string SReplaceOutcome::ErrorText() const
     return std::strerror(error);
 }
 
-SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes)
+bool CFileReplace::IsTemporaryName(const std::string& name, const std::string& targetName, long* pid)
 {
-    std::string target;
-    if (const int refused = ResolveTarget(path, target))
-        return Failure(EReplaceResult::CannotOpen, refused);
-    std::string temp;
-    const int fd = CreateTemporary(target, temp);
-    if (fd < 0)
-        return Failure(EReplaceResult::CannotOpen, errno);
-    int error = Fill(fd, target, bytes);
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0)
+    const std::string stem = StemOf(targetName);
+    const std::size_t ending = sizeof kEnding - 1;
+    if (name.size() < stem.size() + 2 + kRandomLetters + ending || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - ending, ending, kEnding) != 0)
+        return false;
+    const std::string middle = name.substr(stem.size(), name.size() - stem.size() - ending);
+    const std::size_t dash = middle.size() - kRandomLetters - 1;
+    if (middle[dash] != '-' || dash == 0 || dash > kMaxPidDigits ||
+        middle.find_first_not_of("0123456789") != dash ||
+        middle.find_first_not_of(kLetters, dash + 1) != std::string::npos)
+        return false;
+    if (pid)
+        *pid = std::stol(middle.substr(0, dash));
+    return true;
+}
+
+CFileReplace::CFileReplace(const std::string& path)
+{
+    if (const int refused = ResolveTarget(path, m_target))
+    {
+        Fail(EReplaceResult::CannotOpen, refused);
+        return;
+    }
+    RemoveLeftovers(m_target);
+    m_fd = CreateTemporary(m_target, m_temp);
+    if (m_fd < 0)
+    {
+        const int error = errno;
+        m_temp.clear();
+        Fail(EReplaceResult::CannotOpen, error);
+    }
+}
+
+CFileReplace::~CFileReplace()
+{
+    Discard();
+}
+
+void CFileReplace::Fail(EReplaceResult result, int error)
+{
+    if (m_outcome.Done())
+    {
+        m_outcome.result = result;
+        m_outcome.error = error;
+    }
+    Discard();
+}
+
+void CFileReplace::Discard()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    if (!m_temp.empty())
+        ::unlink(m_temp.c_str());
+    m_temp.clear();
+}
+
+bool CFileReplace::Write(const char* bytes, std::size_t length)
+{
+    if (m_fd < 0)
+    {
+        if (m_outcome.Done())
+            Fail(EReplaceResult::WriteFailed, EBADF);
+        return false;
+    }
+    if (!WriteAll(m_fd, bytes, length))
+        Fail(EReplaceResult::WriteFailed, errno);
+    return m_outcome.Done();
+}
+
+SReplaceOutcome CFileReplace::Commit()
+{
+    if (m_fd < 0)
+    {
+        if (m_outcome.Done())
+            Fail(EReplaceResult::WriteFailed, EBADF);
+        return m_outcome;
+    }
+    int error = KeepAttributes(m_fd, m_target);
+    if (error == 0 && ::fsync(m_fd) != 0)
+        error = errno;
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         error = errno;
     if (error != 0)
     {
-        ::unlink(temp.c_str());
-        return Failure(EReplaceResult::WriteFailed, error);
+        Fail(EReplaceResult::WriteFailed, error);
+        return m_outcome;
     }
-    SyncFolderOf(target);
-    return SReplaceOutcome();
+    m_temp.clear();
+    SyncFolderOf(m_target);
+    // Nothing more is written by this object.
+    m_outcome.result = EReplaceResult::Done;
+    return m_outcome;
+}
+
+SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes)
+{
+    CFileReplace replace(path);
+    replace.Write(bytes.data(), bytes.size());
+    return replace.Commit();
 }

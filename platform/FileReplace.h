@@ -1,23 +1,34 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Replaces a user file in one step; every writer of the user's files goes
-// through here.
+// through here, the program's own and the suite's (through the qmsave module,
+// which compiles this file in).
 //
-// The bytes go to a temporary file created exclusively, under a name no other
-// file has, in the target's own folder; it is flushed to disk and renamed over
-// the target, so a reader never sees half a file. A linked target is written
-// where the link points, so the link survives, and the permission bits of the
-// old file are kept. A target that is not a regular file, a link to nothing
-// and a file without write permission are refused before anything is created.
-// On any failure the old file stays whole, the temporary file is removed and
-// the result carries the system's error.
+// The bytes go to a temporary file in the target's own folder, created
+// exclusively and never through a link (O_CREAT|O_EXCL|O_NOFOLLOW), under a
+// name no other file has and no one can guess:
+//     "." <target's name, cut to kMaxStemLength bytes> "." <process id> "-" <12 random letters> ".qmsave"
+// (at most 232 bytes, within every file system's name limit). It is synced to
+// disk, given the old file's owner, group and permission bits where the user
+// may give them, and renamed over the target; the folder is synced last, so a
+// reader never sees half a file and a crash leaves the old file or the new one.
+// A linked target is written where the link points, so the link survives. A
+// target that is not a regular file, a link to nothing and a file without
+// write permission are refused before anything is created. On any failure the
+// old file stays whole, the temporary file is removed and the result carries
+// the system's error.
+//
+// A temporary file of this form for the same target, owned by the user,
+// whose process no longer runs (a save that was killed) is removed when the
+// next replacement of that target starts.
 enum class EReplaceResult
 {
     Done,
     CannotOpen,   // the target is refused or the temporary file cannot be created
-    WriteFailed   // writing, flushing or renaming failed
+    WriteFailed   // writing, keeping the attributes, flushing or renaming failed
 };
 
 struct SReplaceOutcome
@@ -28,6 +39,46 @@ struct SReplaceOutcome
     bool Done() const { return result == EReplaceResult::Done; }
     // The system's own description of the error, such as "Permission denied".
     std::string ErrorText() const;
+};
+
+// One replacement written in pieces: the temporary file is created by the
+// constructor, Write adds bytes, Commit puts the file in place. A replacement
+// that is destroyed or discarded before Commit removes its temporary file and
+// leaves the target alone.
+class CFileReplace
+{
+public:
+    static constexpr std::size_t kMaxStemLength = 200;
+
+    explicit CFileReplace(const std::string& path);
+    ~CFileReplace();
+    CFileReplace(const CFileReplace&) = delete;
+    CFileReplace& operator=(const CFileReplace&) = delete;
+
+    // Done while the temporary file is open and nothing has failed; else why not.
+    const SReplaceOutcome& Outcome() const { return m_outcome; }
+    // The temporary file's path (empty when none was made).
+    const std::string& TemporaryPath() const { return m_temp; }
+
+    // Appends bytes; false once anything failed (see Outcome).
+    bool Write(const char* bytes, std::size_t length);
+    // Puts the written bytes in place of the target. After it, and after a
+    // failure, the object writes nothing more.
+    SReplaceOutcome Commit();
+    // Removes the temporary file; the target stays as it was.
+    void Discard();
+
+    // Whether a file name has the form of a temporary file of the target
+    // name (see the header comment); the process id it names in *pid.
+    static bool IsTemporaryName(const std::string& name, const std::string& targetName, long* pid = nullptr);
+
+private:
+    void Fail(EReplaceResult result, int error);
+
+    SReplaceOutcome m_outcome;
+    std::string m_target;   // the file itself, links resolved
+    std::string m_temp;
+    int m_fd = -1;
 };
 
 SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -69,7 +69,7 @@ suite.extension("qmcommon_file_load", {
 
 suite.extension("qmcommon_file_save", {
   save = function(view, path, encoding)
-    local ok, why = saver.save(view, suite.editor_view(path), path, encoding)
+    local ok, why = saver.save(view, path, encoding)
     if not ok then
       local text = ("Cannot save %s: %s."):format(path, why)
       suite.log(text)

@@ -1,8 +1,6 @@
 -- What the plugins of the bundled suite share: the Plugins Output log, the
--- message box for failures, the settings they read, message numbers of the
--- editing component that the module's constants do not name, and the way
--- from a view that an extension point hands in to the editor manager's
--- object for the same document.
+-- message box for failures, the settings they read, and message numbers of
+-- the editing component that the module's constants do not name.
 local M = {}
 
 -- Messages of the editing component missing from the module's constants.
@@ -42,29 +40,6 @@ function M.large_file_size()
   end)
   if ok and type(value) == "number" and value > 0 then return value end
   return M.DEFAULT_LARGE_FILE
-end
-
--- Extension points hand views to Lua as the plugin host's objects, which
--- carry the raw message senders, the path and the encoding. Reading text
--- back needs the editor manager's object for the same document: it is the
--- tab whose view has this path. nil when no tab shows the path.
-function M.editor_view(path)
-  local ok, view = pcall(M.find_editor_view, path)
-  return ok and view or nil
-end
-
-function M.find_editor_view(path)
-  local frame = Quillmere.GetMainFrame()
-  if not frame then return nil end
-  local manager = frame:GetEditorManager()
-  local current = manager:GetCurrentScintillaView()
-  if current and current:GetFilePath() == path then return current end
-  -- Tab indexes run over the welcome page as well, which has no view.
-  for index = 0, manager:GetEditorCount() do
-    local view = manager:GetScintillaView(index)
-    if view and view:GetFilePath() == path then return view end
-  end
-  return nil
 end
 
 -- A number that tells one editing control from every other live one.
