@@ -7,6 +7,7 @@
 #include <vector>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include <wx/dir.h>
@@ -190,4 +191,122 @@ TEST(FileReplace, ALinkedTargetIsWrittenThroughItsLinkWithItsPermissionBits)
     const std::string fresh = Narrow(folder + wxT("/fresh.xml"));
     ASSERT_TRUE(ReplaceFileContents(fresh, "x").Done());
     EXPECT_EQ(ModeOf(fresh), 0666u & ~mask);
+}
+
+TEST(FileReplace, OwnerAndGroupAreKeptWhereTheUserMayGiveThem)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("owner"));
+    const std::string path = Narrow(folder + wxT("/f.xml"));
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.xml"), "old"));
+    // Only the superuser may give a file away; a user may give it to one of
+    // his other groups.
+    uid_t owner = ::geteuid();
+    gid_t group = ::getegid();
+    if (owner == 0)
+        owner = 1, group = 1;
+    else
+    {
+        gid_t groups[64];
+        const int count = ::getgroups(64, groups);
+        for (int i = 0; i < count; ++i)
+            if (groups[i] != group)
+            {
+                group = groups[i];
+                break;
+            }
+        if (group == ::getegid())
+            GTEST_SKIP() << "the user belongs to one group only";
+    }
+    ASSERT_EQ(0, ::chown(path.c_str(), owner, group));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0664));
+    ASSERT_TRUE(ReplaceFileContents(path, "new").Done());
+    struct stat info;
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    EXPECT_EQ(owner, info.st_uid);
+    EXPECT_EQ(group, info.st_gid);
+    EXPECT_EQ(0664u, info.st_mode & 07777);
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/f.xml")), "new");
+}
+
+TEST(FileReplace, TemporaryNamesFitBesideTheLongestNamesAndAreNeverTakenFromAnotherFile)
+{
+    const std::string longName(255, 'n');
+    struct Case
+    {
+        std::string name;
+        std::string target;
+        bool temporary;
+    };
+    const Case cases[] = {
+        {".f.xml.123-abcdefgh2345.qmsave", "f.xml", true},
+        {".f.xml.1-aaaaaaaaaaaa.qmsave", "f.xml", true},
+        {".f.xml.123-abcdefgh2345.qmsave", "g.xml", false},
+        {".f.xml.123-abcdefgh234.qmsave", "f.xml", false},     // eleven letters
+        {".f.xml.123-abcdefgh2341.qmsave", "f.xml", false},    // a letter outside the alphabet
+        {".f.xml.-abcdefgh2345.qmsave", "f.xml", false},       // no process
+        {".f.xml.12345678901-abcdefgh2345.qmsave", "f.xml", false},
+        {".f.xml.123-abcdefgh2345.qmsave.bak", "f.xml", false},
+        {".f.xml.abcdefgh", "f.xml", false},                   // the form this writer once used
+        {"." + longName.substr(0, CFileReplace::kMaxStemLength) + ".9-abcdefgh2345.qmsave", longName, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.temporary, CFileReplace::IsTemporaryName(c.name, c.target)) << c.name;
+
+    // The longest name a file system allows still gets a temporary file.
+    const wxString folder = qmtest::MakeTempDir(wxT("long"));
+    const std::string path = Narrow(folder) + "/" + std::string(240, 'n');
+    CFileReplace replace(path);
+    ASSERT_TRUE(replace.Outcome().Done()) << replace.Outcome().ErrorText();
+    const std::string temp = replace.TemporaryPath();
+    EXPECT_LE(temp.size() - temp.rfind('/') - 1, 255u);
+    EXPECT_TRUE(CFileReplace::IsTemporaryName(temp.substr(temp.rfind('/') + 1), std::string(240, 'n')));
+    EXPECT_TRUE(replace.Write("x", 1));
+    EXPECT_TRUE(replace.Commit().Done());
+    EXPECT_EQ(Entries(folder), std::vector<wxString>{wxString(std::string(240, 'n'))});
+}
+
+TEST(FileReplace, OnlyTheTemporaryFilesOfKilledReplacementsOfTheSameFileAreRemoved)
+{
+    // A process that has ended: a child that exits at once.
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_GT(child, 0);
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    const std::string gone = std::to_string(child);
+    const std::string mine = std::to_string(::getpid());
+
+    struct Case
+    {
+        const char* what;
+        std::string name;
+        bool link;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"a killed replacement's file", ".f.xml." + gone + "-abcdefghijkl.qmsave", false, true},
+        {"a running replacement's file", ".f.xml." + mine + "-abcdefghijkl.qmsave", false, false},
+        {"a link of that form", ".f.xml." + gone + "-bbcdefghijkl.qmsave", true, false},
+        {"another file's", ".g.xml." + gone + "-abcdefghijkl.qmsave", false, false},
+        {"a name of another form", ".f.xml." + gone + "-abcdefghijkl.qmsave~", false, false},
+    };
+    const wxString folder = qmtest::MakeTempDir(wxT("leftovers"));
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.xml"), "old"));
+    for (const Case& c : cases)
+    {
+        const std::string path = Narrow(folder) + "/" + c.name;
+        if (c.link)
+            ASSERT_EQ(0, ::symlink("f.xml", path.c_str())) << c.what;
+        else
+            ASSERT_TRUE(qmtest::WriteFile(wxString(path.c_str(), wxConvFile), "left")) << c.what;
+    }
+    ASSERT_TRUE(ReplaceFileContents(Narrow(folder + wxT("/f.xml")), "new").Done());
+    for (const Case& c : cases)
+    {
+        struct stat info;
+        const bool present = ::lstat((Narrow(folder) + "/" + c.name).c_str(), &info) == 0;
+        EXPECT_EQ(!c.removed, present) << c.what;
+    }
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/f.xml")), "new");
 }
