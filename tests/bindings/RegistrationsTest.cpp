@@ -2,6 +2,7 @@
 // use them: every name reachable, overloads chosen by argument kinds, no
 // constructors, views reached through the pane accessor, and references to
 // windows that are gone.
+#include <clocale>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/frame.h>
@@ -75,7 +76,7 @@ vocabulary = {
   {'CPluginsOutput', {}, {'Clear', 'Log'}},
   {'CSymbolView', {}, {'Clear', 'Update'}},
   {'CSnippetView', {}, {'GetLexer', 'SetLexer', 'AddSnippet', 'RemoveSnippet', 'ClearSnippet'}},
-  {'CScintillaView', {}, {'SendMsg', 'SendProperty', 'GetFilePath', 'GetEncoding', 'SetEncoding',
+  {'CScintillaView', {}, {'SendMsg', 'SendProperty', 'GetFilePath', 'GetEncoding', 'SetEncoding', 'GetBytes',
     'RegisterMarkerImage', 'RegisterAutoCImage'}},
   {'CContextScintilla', {}, {'SendMsg', 'SendProperty'}},
   {'CSymbolParserCodePage', {}, {'SendMsg', 'SendProperty'}},
@@ -257,13 +258,54 @@ TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
     editors->Close();
     qmtest::PumpPending();
     ASSERT_NE(view, editors->GetCurrentScintillaView());
-    for (const char* use : {"kept_view:GetFilePath()", "kept_view:SendMsg(2006, 0, 0)", "kept_view:SetEncoding('x')"})
+    for (const char* use : {"kept_view:GetFilePath()", "kept_view:SendMsg(2006, 0, 0)", "kept_view:SetEncoding('x')",
+                            "kept_view:GetBytes(0, 1)"})
     {
         const std::string error = RunLua(use);
         EXPECT_NE(std::string::npos, error.find("the CScintillaView object no longer exists")) << use << error;
     }
     ASSERT_EQ("", RunLua("kept_view = nil collectgarbage('collect')"));
     EXPECT_EQ(1, editors->GetEditorCount());
+}
+
+TEST_F(Registrations, AnEditorViewGivesItsOwnBytesBetweenTwoPositionsWhateverTheLocale)
+{
+    CEditorManager* editors = s_frame->GetEditorManager();
+    // A tab stays open afterwards (see the test above).
+    if (editors->GetEditorCount() == 0)
+        editors->New();
+    editors->New();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    ASSERT_NE(nullptr, view);
+    // UTF-8 text and two bytes that are no UTF-8, as the control holds them.
+    const std::string bytes = "caf\xC3\xA9 \xFF\xFE end";
+    view->AppendTextRaw(bytes.data(), static_cast<int>(bytes.size()));
+    luabind::detail::push(State(), view);
+    lua_setglobal(State(), "bytes_view");
+    const std::string locale = setlocale(LC_ALL, nullptr);
+    for (const char* name : {"C.UTF-8", "C"})
+    {
+        ASSERT_NE(nullptr, setlocale(LC_ALL, name));
+        const struct
+        {
+            const char* call;
+            std::string expected;
+        } cases[] = {
+            {"bytes_view:GetBytes(0, 1000)", bytes},
+            {"bytes_view:GetBytes(3, 5)", "\xC3\xA9"},
+            {"bytes_view:GetBytes(8, 3)", bytes.substr(3, 5)},
+            {"bytes_view:GetBytes(-5, 3)", "caf"},
+            {"bytes_view:GetBytes(4, 4)", ""},
+            {"bytes_view:GetBytes(2000, 3000)", ""},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(c.expected, Value(c.call)) << name << ": " << c.call;
+    }
+    setlocale(LC_ALL, locale.c_str());
+    ASSERT_EQ("", RunLua("bytes_view = nil collectgarbage('collect')"));
+    view->SetSavePoint();
+    editors->Close();
+    qmtest::PumpPending();
 }
 
 // No extension under "quillmere.ui.splash" in this group: publishing the
