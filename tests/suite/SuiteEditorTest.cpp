@@ -1,11 +1,14 @@
 // The bundled plugin suite in a real frame: documents opened, edited and
 // saved through the editor manager, as the suite's menu commands do.
 #include <cerrno>
+#include <clocale>
+#include <ctime>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
 
@@ -173,6 +176,87 @@ TEST_F(Suite, SavingKeepsPermissionBitsAndLinks)
     ASSERT_EQ(0, stat(narrow.c_str(), &info));
     EXPECT_EQ(0751u, info.st_mode & 07777);
     EXPECT_EQ("echo one\necho two\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, ASaveWritesTheTextOfTheTabItIsHandedWhenAnotherTabShowsTheSameFile)
+{
+    const wxString path = MakeFile(wxT("shared.txt"), "first\n");
+    const wxString other = wxFileName(path).GetPath() + wxT("/other.txt");
+    ASSERT_TRUE(qmtest::WriteFile(other, "the second tab, longer\n"));
+    CEditorManager* editors = m_frame->GetEditorManager();
+    CScintillaView* first = Open(path);
+    CScintillaView* second = Open(other);
+    // Two tabs on one file, as a Save As onto an open file once made them.
+    second->SetFileFullPath(path);
+    TypeAtEnd(second, wxT("second edit\n"));
+    editors->Select(qmtest::Narrow(path).c_str());
+    ASSERT_EQ(first, editors->GetCurrentScintillaView());
+
+    // The tab that is not selected saves (as Save All and quitting do).
+    EXPECT_TRUE(second->Save()) << TakePluginsOutput();
+    EXPECT_EQ("the second tab, longer\nsecond edit\n", qmtest::ReadFile(path));
+    TypeAtEnd(first, wxT("first edit\n"));
+    EXPECT_TRUE(editors->Save()) << TakePluginsOutput();
+    EXPECT_EQ("first\nfirst edit\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, ADocumentWithA240ByteNameSaves)
+{
+    const wxString path = MakeFile(wxString(wxT('n'), 236) + wxT(".txt"), "old\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("new\n"));
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("old\nnew\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, LinksAndFilesPlantedAtLikelyTemporaryNamesAreNeitherFollowedNorOverwritten)
+{
+    const wxString path = MakeFile(wxT("doc.txt"), "old\n");
+    const wxString folder = wxFileName(path).GetPath();
+    ASSERT_EQ(0, chmod(qmtest::Narrow(folder).c_str(), 0777)) << "a folder everyone may write";
+    const std::string victim = qmtest::Narrow(qmtest::MakeTempDir(wxT("victim"))) + "/stolen";
+    // The names a save once took: a time and a fixed number, eight letters.
+    std::vector<std::string> planted;
+    const long now = static_cast<long>(time(nullptr)) % 100000;
+    for (long t = now - 2; t <= now + 30; ++t)
+        planted.push_back(".doc.txt." + std::to_string(t) + "-840187.qmsave");
+    planted.push_back(".doc.txt.abcdefgh");
+    for (std::size_t i = 0; i < planted.size(); ++i)
+    {
+        const std::string name = qmtest::Narrow(folder) + "/" + planted[i];
+        if (i % 2 == 0)
+            ASSERT_EQ(0, symlink(victim.c_str(), name.c_str()));
+        else
+            ASSERT_TRUE(qmtest::WriteFile(wxString(name.c_str(), wxConvFile), "planted"));
+    }
+
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("secret\n"));
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("old\nsecret\n", qmtest::ReadFile(path));
+    struct stat info;
+    ASSERT_EQ(0, lstat(qmtest::Narrow(path).c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the document stays a regular file";
+    EXPECT_NE(0, access(victim.c_str(), F_OK)) << "nothing is written through a planted link";
+    for (std::size_t i = 1; i < planted.size(); i += 2)
+        EXPECT_EQ("planted", qmtest::ReadFile(folder + wxT("/") + wxString(planted[i].c_str(), wxConvFile)));
+    wxArrayString left;
+    EXPECT_EQ(planted.size() + 1, wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN))
+        << "nothing is left behind";
+}
+
+TEST_F(Suite, UnderALocaleThatIsNotUtf8TheControlsBytesAreWrittenAsTheyAre)
+{
+    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC\n";
+    const wxString path = MakeFile(wxT("accents.txt"), text);
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("\u00FC"));
+    const std::string locale = setlocale(LC_ALL, nullptr);
+    ASSERT_NE(nullptr, setlocale(LC_ALL, "C"));
+    const bool saved = Save();
+    setlocale(LC_ALL, locale.c_str());
+    EXPECT_TRUE(saved) << TakePluginsOutput();
+    EXPECT_EQ(text + "\xC3\xBC", qmtest::ReadFile(path));
 }
 
 TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
