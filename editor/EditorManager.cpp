@@ -12,6 +12,7 @@
 
 #include "editor/ScintillaView.h"
 #include "panes/DrawingUtils.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "shell/FileHistoryStore.h"
 #include "shell/HtmlText.h"
@@ -25,14 +26,10 @@ const int kHistoryIdBase = 5051;
 // New documents are numbered once per program run; numbers are not reused.
 int g_newDocumentNumber = 1;
 
-wxString Widen(const std::string& text)
+// A path a plugin names is the file system's bytes; nil names no file.
+wxString PathFromPlugin(const char* bytes)
 {
-    return wxString(text.c_str(), wxConvLocal);
-}
-
-wxString Widen(const char* text)
-{
-    return text ? wxString(text, wxConvLocal) : wxString();
+    return bytes ? CLuaText::PathToWx(bytes) : wxString();
 }
 
 wxString AbsolutePath(const wxString& path)
@@ -124,7 +121,7 @@ int CEditorManager::GetEditorCount() const
 
 int CEditorManager::GetIndexByFilePath(const std::string& path) const
 {
-    return GetIndexByFilePath(Widen(path));
+    return GetIndexByFilePath(CLuaText::PathToWx(path.c_str()));
 }
 
 int CEditorManager::GetIndexByFilePath(const wxString& path) const
@@ -179,7 +176,7 @@ void CEditorManager::AddView(CScintillaView* view, const wxString& text)
 
 bool CEditorManager::Open(const char* path)
 {
-    return Open(Widen(path));
+    return Open(PathFromPlugin(path));
 }
 
 bool CEditorManager::Open(const wxString& path)
@@ -237,7 +234,7 @@ void CEditorManager::Navigate(const wxString& path, int position)
 
 bool CEditorManager::GotoLine(const std::string& path, long line)
 {
-    if (!Open(Widen(path)))
+    if (!Open(CLuaText::PathToWx(path.c_str())))
         return false;
     CScintillaView* view = GetCurrentScintillaView();
     if (!view)
@@ -272,7 +269,7 @@ bool CEditorManager::Save()
 
 void CEditorManager::Save(const char* path)
 {
-    if (CScintillaView* view = GetScintillaView(GetIndexByFilePath(Widen(path))))
+    if (CScintillaView* view = GetScintillaView(GetIndexByFilePath(PathFromPlugin(path))))
         view->Save();
 }
 
@@ -281,7 +278,7 @@ void CEditorManager::Save(const char* path)
 bool CEditorManager::SaveAs(const char* path)
 {
     CScintillaView* view = GetCurrentScintillaView();
-    const wxString requested = Widen(path).Trim(true);
+    const wxString requested = PathFromPlugin(path).Trim(true);
     if (!view || requested.empty())
         return false;
     const wxString fullPath = AbsolutePath(requested);
@@ -392,14 +389,14 @@ bool CEditorManager::CloseTabs(bool stopWhenOneStays)
 
 void CEditorManager::CloseFile(const std::string& path)
 {
-    const int index = GetIndexByFilePath(Widen(path));
+    const int index = GetIndexByFilePath(CLuaText::PathToWx(path.c_str()));
     if (index >= 0)
         ClosePage(index);
 }
 
 void CEditorManager::Select(const char* path)
 {
-    const int index = GetIndexByFilePath(Widen(path));
+    const int index = GetIndexByFilePath(PathFromPlugin(path));
     if (index >= 0)
         m_notebook->SetSelection(static_cast<size_t>(index));
 }
@@ -473,7 +470,7 @@ void CEditorManager::SaveHistory()
 
 void CEditorManager::RemoveFileHistory(const std::string& path)
 {
-    const wxString wanted = Widen(path);
+    const wxString wanted = CLuaText::PathToWx(path.c_str());
     for (size_t i = 0; i < m_history.GetCount(); ++i)
     {
         if (PathEqual(m_history.GetHistoryFile(i), wanted))

@@ -11,6 +11,8 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/FileReplace.h"
+#include "platform/LuaText.h"
+#include "platform/PathCompare.h"
 #include "platform/XmlNesting.h"
 #include "shell/MainFrm.h"
 #include "shell/RegularFile.h"
@@ -51,22 +53,6 @@ private:
         return frame ? frame->GetEditorManager() : nullptr;
     }
 };
-
-wxString Widen(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
-}
-
-std::string Narrow(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvLocal);
-    return std::string(bytes.data(), bytes.length());
-}
-
-bool SameFile(const wxString& first, const wxString& second)
-{
-    return wxFileName(first).SameAs(wxFileName(second));
-}
 
 // The record's path relative to the history file's path taken as a folder:
 // a file beside the history file becomes "../name".
@@ -135,7 +121,7 @@ INavigationEditor& CNavigateManager::Editor() const
 bool CNavigateManager::StandsAt(size_t index, const wxString& file, int pos) const
 {
     const CBrowseRecord& record = m_records[index];
-    return record.pos == pos && SameFile(record.file, file);
+    return record.pos == pos && CPathCompare::SameFile(record.file, file);
 }
 
 // After a move, the record the move came from counts as where the history
@@ -195,7 +181,7 @@ void CNavigateManager::MoveTo(size_t index, EDirection direction)
 
 wxString CNavigateManager::HistoryFilePath(const std::string& path)
 {
-    wxFileName name(Widen(path));
+    wxFileName name(CLuaText::PathToWx(path.c_str()));
     name.SetExt(wxT("qmnav"));
     return name.GetFullPath();
 }
@@ -236,7 +222,7 @@ std::string CNavigateManager::HistoryText(const wxString& historyFile) const
     for (const CBrowseRecord& record : m_records)
     {
         rapidxml::xml_node<>* element = document.allocate_node(rapidxml::node_element, kRecord);
-        element->append_attribute(attribute("file", Narrow(RelativeForm(record.file, historyFile))));
+        element->append_attribute(attribute("file", CLuaText::PathToLua(RelativeForm(record.file, historyFile))));
         element->append_attribute(attribute("pos", std::to_string(record.pos)));
         root->append_node(element);
     }
@@ -251,7 +237,7 @@ void CNavigateManager::SaveRecord(const std::string& path)
         return;
     const wxString historyFile = HistoryFilePath(path);
     TrimForSaving();
-    ReplaceFile(Narrow(historyFile), HistoryText(historyFile));
+    ReplaceFile(CLuaText::PathToLua(historyFile), HistoryText(historyFile));
 }
 
 // Records read before a failure stay in the list.
@@ -262,7 +248,7 @@ void CNavigateManager::LoadRecord(const std::string& path)
     const wxString historyFile = HistoryFilePath(path);
     if (!wxFileName::Exists(historyFile))
         return;
-    const std::string bytes = ReadHistoryFile(Narrow(historyFile));
+    const std::string bytes = ReadHistoryFile(CLuaText::PathToLua(historyFile));
     // The parser works in place and needs the terminating zero in the buffer.
     std::vector<char> text(bytes.begin(), bytes.end());
     text.push_back('\0');
@@ -280,9 +266,8 @@ void CNavigateManager::LoadRecord(const std::string& path)
             continue;
         const std::string posText(pos->value(), pos->value_size());
         const int position = boost::lexical_cast<int>(posText);
-        m_records.push_back(CBrowseRecord{ResolvedForm(Widen(std::string(file->value(), file->value_size())),
-                                                       historyFile),
-                                          position});
+        const std::string stored(file->value(), file->value_size());
+        m_records.push_back(CBrowseRecord{ResolvedForm(CLuaText::PathToWx(stored.c_str()), historyFile), position});
     }
     ClampCurrent();
 }

@@ -10,6 +10,7 @@
 #include <wx/weakref.h>
 
 #include "editor/NavigateManager.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/LuaErrorLog.h"
@@ -26,14 +27,9 @@ const wxChar* const kLineAdded = wxT("quillmere.ui.editor.line_added");
 // the first file) does not refresh the symbol view; every later one does.
 bool g_firstLineChange = true;
 
-std::string Narrow(const wxString& text)
-{
-    return std::string(text.mb_str(wxConvLibc));
-}
-
 void Report(const wxString& text)
 {
-    CLuaErrorLog::Write(Narrow(text));
+    CLuaErrorLog::Write(CLuaText::ToLua(text));
 }
 
 wxString WithoutTrailingBlanks(wxString path)
@@ -75,7 +71,7 @@ const int kBeforeDelete = 0x800;
 bool LoadBitmap(const std::string& imageFile, int depth, wxBitmap& bitmap)
 {
     wxLogNull quiet;
-    const wxImage image(wxString(imageFile.c_str(), wxConvLocal), wxBITMAP_TYPE_ANY);
+    const wxImage image(CLuaText::PathToWx(imageFile.c_str()), wxBITMAP_TYPE_ANY);
     if (!image.IsOk())
         return false;
     bitmap = wxBitmap(image, depth);
@@ -144,11 +140,12 @@ void CScintillaView::InitializeBuffer()
 // in either firing leaves the control uncoloured.
 void CScintillaView::InitializeLexer()
 {
-    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_styles")).Call(EFireMode::CallAll, "init", this, m_fileFullPath))
+    const std::string path = CLuaText::PathToLua(m_fileFullPath);
+    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_styles")).Call(EFireMode::CallAll, "init", this, path))
         return;
     const CExtensionPoint::Live<int> lexer{[this] { return GetLexer(); }};
     if (!CExtensionPoint(wxT("quillmere.ui.editor.init_lexer"))
-             .Call(EFireMode::CallAll, "init", this, lexer, m_fileFullPath))
+             .Call(EFireMode::CallAll, "init", this, lexer, path))
         return;
     Colourise(0, -1);
 }
@@ -163,8 +160,8 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     if (!m_loaded)
         SetReadOnly(false);
     bool loaded = false;
-    const EFireOutcome outcome =
-        CExtensionPoint(wxT("quillmere.ui.editor.file.load")).Try(EFireMode::StopAtFirstTrue, "load", loaded, this, path);
+    const EFireOutcome outcome = CExtensionPoint(wxT("quillmere.ui.editor.file.load"))
+                                     .Try(EFireMode::StopAtFirstTrue, "load", loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
@@ -187,7 +184,7 @@ bool CScintillaView::RichSaveFile(const wxString& path)
 {
     bool saved = false;
     CExtensionPoint(wxT("quillmere.ui.editor.file.save"))
-        .Try(EFireMode::StopAtFirstTrue, "save", saved, this, path, m_encoding);
+        .Try(EFireMode::StopAtFirstTrue, "save", saved, this, CLuaText::PathToLua(path), m_encoding);
     if (!saved)
     {
         Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));
@@ -242,21 +239,21 @@ void CScintillaView::ReadModificationTime()
 std::string CScintillaView::GetFilePath() const
 {
     if (!m_fileFullPath.empty())
-        return Narrow(m_fileFullPath);
+        return CLuaText::PathToLua(m_fileFullPath);
     wxString text = GetTabText();
     if (text.find(wxT('*')) != wxString::npos)
         text.RemoveLast();
-    return Narrow(text);
+    return CLuaText::ToLua(text);
 }
 
 std::string CScintillaView::GetEncoding() const
 {
-    return Narrow(m_encoding);
+    return CLuaText::ToLua(m_encoding);
 }
 
 void CScintillaView::SetEncoding(const std::string& name)
 {
-    m_encoding = wxString(name.c_str(), wxConvLocal);
+    m_encoding = CLuaText::ToWx(name.c_str());
 }
 
 // Any other time counts, not only a later one: a checkout or a copy that
@@ -389,7 +386,7 @@ bool CScintillaView::AskToSaveBeforeClosing()
     CMessageBox::Labels labels;
     if (m_fileFullPath.empty())
     {
-        const wxString name(GetFilePath().c_str(), wxConvLibc);
+        const wxString name = CLuaText::ToWx(GetFilePath());
         labels.yes = _("Do&n't Save");
         labels.no = _("&Cancel");
         const wxString text = wxString::Format(
@@ -421,7 +418,7 @@ std::string CScintillaView::GetTarget(int start, int end)
     // The toolkit allocates for the span it is given, however far beyond
     // the text, and writes through the failed allocation.
     const int length = GetLength();
-    return Narrow(GetTextRange(std::clamp(start, 0, length), std::clamp(end, 0, length)));
+    return CLuaText::ToLua(GetTextRange(std::clamp(start, 0, length), std::clamp(end, 0, length)));
 }
 
 void CScintillaView::RegisterMarkerImage(int id, const std::string& imageFile, int depth)

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <wx/filename.h>
 
-#include "shell/RapidXMLWrapper.h"
+#include "platform/LuaText.h"
+#include "platform/PathCompare.h"
 
 wxBEGIN_EVENT_TABLE(CContextScintilla, wxScintilla)
     EVT_SCI_DOUBLECLICK(wxID_ANY, CContextScintilla::OnLeftDClick)
@@ -17,29 +18,21 @@ std::string WithoutTrailingBlanks(const std::string& path)
     return end == std::string::npos ? std::string() : path.substr(0, end + 1);
 }
 
-wxString Widened(const std::string& path)
-{
-    return RapidXMLWrapper::widen(path.data(), path.size());
-}
-
 wxString ExtensionOf(const std::string& path)
 {
-    return path.empty() ? wxString() : wxFileName(Widened(path)).GetExt();
+    return path.empty() ? wxString() : wxFileName(CLuaText::PathToWx(path)).GetExt();
 }
 
-// The toolkit compares normalised names; a name whose bytes the locale
-// cannot read widens lossily, so it only names itself.
+// Names are compared normalised; they widen with the file-name conversion,
+// which keeps every byte, so two names that differ in bytes the locale
+// cannot read never widen alike and only ever name themselves.
 bool NamesSameFile(const std::string& a, const std::string& b)
 {
     if (a == b)
         return true;
     if (a.empty() || b.empty())
         return false;
-    const wxString wideA = Widened(a);
-    const wxString wideB = Widened(b);
-    if (wideA.find(wxUniChar(0xFFFD)) != wxString::npos || wideB.find(wxUniChar(0xFFFD)) != wxString::npos)
-        return false;
-    return wxFileName(wideA).SameAs(wxFileName(wideB));
+    return CPathCompare::SameFile(CLuaText::PathToWx(a), CLuaText::PathToWx(b));
 }
 }
 
@@ -56,8 +49,7 @@ CContextScintilla::CContextScintilla(wxWindow* parent, const wxString&, wxWindow
 
 void CContextScintilla::Goto(const wxString& file, long line)
 {
-    const wxScopedCharBuffer narrow = file.mb_str(wxConvLibc);
-    GotoLocal(std::string(narrow.data(), narrow.length()), line);
+    GotoLocal(CLuaText::PathToLua(file), line);
 }
 
 void CContextScintilla::GotoLocal(const std::string& file, long line)

@@ -15,6 +15,7 @@
 
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/DrawingUtils.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -22,7 +23,6 @@
 #include "pluginhost/qmToolBar.h"
 #include "shell/AppPaths.h"
 #include "shell/MainFrm.h"
-#include "shell/RapidXMLWrapper.h"
 
 namespace
 {
@@ -246,7 +246,7 @@ bool CCoreUIFromPlugins::Accepted(int command, const wxString& id, const SItemIn
 
 void CCoreUIFromPlugins::ReportNoSubmenu(const wxString& id, const wxString& path)
 {
-    CLuaErrorLog::Write(RapidXMLWrapper::narrow(wxString::Format(
+    CLuaErrorLog::Write(CLuaText::ToLua(wxString::Format(
         _("Menu item %s skipped: \"%s\" names an item, not a submenu."), id, path)));
 }
 

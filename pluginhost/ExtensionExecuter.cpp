@@ -1,12 +1,13 @@
 #include "pluginhost/ExtensionExecuter.h"
 
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 
 namespace
 {
 wxString PointName(const std::string& point)
 {
-    return wxString(point.c_str(), wxConvLocal);
+    return CLuaText::ToWx(point.c_str());
 }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -32,8 +33,10 @@ enum class EFireMode
 // order, calls a method of the extension's Lua table with the site's
 // arguments. Every call from the core into plugins goes through here.
 //
-// Arguments reach Lua as follows: wxString narrowed with the locale's
-// multibyte conversion, std::string and char strings as their bytes, numbers,
+// Arguments reach Lua as follows: wxString as the locale's bytes through the
+// one lossless conversion (CLuaText::ToLua; a site hands a file path over as
+// the file system's bytes, CLuaText::PathToLua, in a std::string),
+// std::string and char strings as their bytes, numbers,
 // booleans, and pointers to objects of registered classes as non-owning
 // references (null as nil). A Live argument is read again before each
 // extension, so each one sees what the earlier ones left.
@@ -159,8 +162,8 @@ private:
 
     static void PushArgument(lua_State* L, const wxString& text)
     {
-        const wxScopedCharBuffer narrow = text.mb_str(wxConvLibc);
-        lua_pushlstring(L, narrow.data(), narrow.length());
+        const std::string bytes = CLuaText::ToLua(text);
+        lua_pushlstring(L, bytes.data(), bytes.size());
     }
     template <class T>
     static void PushArgument(lua_State* L, const T& value)

@@ -5,6 +5,7 @@
 
 #include "editor/EditorRegistrations.h"
 #include "panes/PaneRegistrations.h"
+#include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaCallBudget.h"
@@ -24,11 +25,6 @@ namespace
 {
 const char* const kStartupModule = "Quillmere";
 const char* const kSuiteNames = "Quillmere_suite_name_collection";
-
-std::string Narrow(const wxString& text)
-{
-    return std::string(text.mb_str(wxConvLibc));
-}
 
 int OpenModule(lua_State* L)
 {
@@ -261,7 +257,7 @@ void CLuaInterpreter::RequireStartupModule()
     if (lua_pcall(m_L, 1, 0, 0) == 0)
         return;
     const std::string text = CLuaErrorLog::TextOf(m_L, -1);
-    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxCENTRE);
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxCENTRE);
     lua_pop(m_L, 1);
     lua_gc(m_L, LUA_GCCOLLECT, 0);
 }
@@ -315,11 +311,11 @@ bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
     const CLuaCallBudget::Scope running;
     const CScriptSource source(path);
     if (source.GetStatus() == CScriptSource::EStatus::Missing)
-        Raise("file '%s' does not exist.", Narrow(path));
+        Raise("file '%s' does not exist.", CLuaText::PathToLua(path));
     if (source.GetStatus() == CScriptSource::EStatus::Unreadable)
-        Raise("Cannot open file '%s' for reading.", Narrow(path));
+        Raise("Cannot open file '%s' for reading.", CLuaText::PathToLua(path));
     if (source.GetStatus() == CScriptSource::EStatus::TooLarge)
-        Raise("'%s' expands to more than 16 MB; a packaged script may not be larger.", Narrow(path));
+        Raise("'%s' expands to more than 16 MB; a packaged script may not be larger.", CLuaText::PathToLua(path));
     const int loaded = source.IsPackaged() ? luaL_loadbuffer(m_L, source.GetCode().data(), source.GetCode().size(),
                                                              source.GetChunkName().c_str())
                                            : luaL_loadfile(m_L, source.GetFile().fn_str());
@@ -331,7 +327,7 @@ bool CLuaInterpreter::ExecuteScriptFile(const wxString& path)
 
 bool CLuaInterpreter::GetModuleMethod(const wxString& id, const wxString& method)
 {
-    return GetModuleMethod(Narrow(id), Narrow(method).c_str());
+    return GetModuleMethod(CLuaText::ToLua(id), CLuaText::ToLua(method).c_str());
 }
 
 // When the extension's table is missing, its script runs here, in C++ and
@@ -509,7 +505,7 @@ void CLuaInterpreter::LeaveOnlyTop(int base, bool keepTop)
 void CLuaInterpreter::RunExtensionScript(const std::string& id)
 {
     wxString path;
-    CPluginsRegistry::QueryInstance()->GetPluginScriptFilePath(wxString(id.c_str(), wxConvLibc), path);
+    CPluginsRegistry::QueryInstance()->GetPluginScriptFilePath(CLuaText::ToWx(id.c_str()), path);
     const int top = lua_gettop(m_L);
     ExecuteScriptFile(path);
     lua_settop(m_L, top);

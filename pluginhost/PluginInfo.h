@@ -2,8 +2,8 @@
 
 #include <string>
 
-// One plugin as listed to Lua: where its description lives, as narrow text
-// (local code page): the path of its plugin.xml, or for a package the package
+// One plugin as listed to Lua: where its description lives, as the file
+// system's bytes: the path of its plugin.xml, or for a package the package
 // path followed by "#zip:plugin.xml".
 class CPluginInfo
 {

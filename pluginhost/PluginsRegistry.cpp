@@ -10,6 +10,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/ScriptSource.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
@@ -68,12 +69,7 @@ wxString FolderOf(const wxString& path)
     return wxFileName(path).GetPath();
 }
 
-std::string Narrow(const wxString& text)
-{
-    return RapidXMLWrapper::narrow(text);
-}
-
-// Ids reach Lua through the locale's multibyte conversion. Every locale the
+// Ids reach Lua through the one conversion of text. Every locale the
 // program runs in extends ASCII, so ASCII ids (nearly all of them) are
 // copied directly. False, leaving `narrow` empty, for any other id.
 bool NarrowAscii(const wxString& id, std::string& narrow)
@@ -97,7 +93,7 @@ void CPluginsRegistry::SIdList::Add(const wxString& id, int serial)
     std::string narrow;
     if (!NarrowAscii(id, narrow))
     {
-        narrow = std::string(id.mb_str(wxConvLibc));
+        narrow = CLuaText::ToLua(id);
         ascii = false;
     }
     ids.push_back(id);
@@ -231,7 +227,7 @@ bool CPluginsRegistry::ParsePluginDescriptionFile(const wxString& path, bool isP
     CXmlNodeWrapper root = document.AsNode();
     if (root.IsNull() || root.GetValue(wxT("version")) != wxT("2.0"))
         return false;
-    m_pluginInfos.emplace_back(Narrow(isPackage ? path + PackageSeparator() + kDescriptionName : path));
+    m_pluginInfos.emplace_back(CLuaText::PathToLua(isPackage ? path + PackageSeparator() + kDescriptionName : path));
 
     const wxString codefile = root.GetValue(wxT("codefile"));
     if (codefile.empty())

@@ -6,6 +6,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/PluginsRegistry.h"
 
 namespace
@@ -118,5 +119,5 @@ void CScriptSource::ReadPackaged(const wxString& package, const wxString& entry)
     if (loaded.empty())
         return;
     m_status = EStatus::Ready;
-    m_chunkName = "@" + std::string((package + CPluginsRegistry::PackageSeparator() + loaded).mb_str(wxConvLibc));
+    m_chunkName = "@" + CLuaText::PathToLua(package + CPluginsRegistry::PackageSeparator() + loaded);
 }

@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "shell/MessageBox.h"
@@ -23,17 +24,6 @@ namespace
 const char* const kTemplatesPoint = "quillmere.ui.add_new_item.templates";
 const char* const kAddPoint = "quillmere.ui.add_new_item.add";
 const int kIconSize = 32;
-
-wxString Widen(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
-}
-
-std::string Narrow(const wxString& text)
-{
-    const wxScopedCharBuffer bytes = text.mb_str(wxConvLocal);
-    return std::string(bytes.data(), bytes.length());
-}
 
 void Tell(const wxString& text)
 {
@@ -170,22 +160,36 @@ void CAddNewItemDlg::DisplayTemplates()
 
 namespace
 {
-// The first child of `parent` with exactly that text, appended when none.
-wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& parent, const wxString& text)
+// A product or category node keeps the plugin's bytes: templates are matched
+// to it byte for byte, whatever its label shows.
+struct STreeKey : wxTreeItemData
+{
+    explicit STreeKey(const std::string& text) : bytes(text) {}
+    std::string bytes;
+};
+
+std::string KeyOf(const wxTreeCtrl* tree, const wxTreeItemId& item)
+{
+    const auto* key = item.IsOk() ? dynamic_cast<const STreeKey*>(tree->GetItemData(item)) : nullptr;
+    return key ? key->bytes : std::string();
+}
+
+// The first child of `parent` with exactly that key, appended when none.
+wxTreeItemId ChildNamed(wxTreeCtrl* tree, const wxTreeItemId& parent, const std::string& key)
 {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = tree->GetFirstChild(parent, cookie); child.IsOk();
          child = tree->GetNextChild(parent, cookie))
-        if (tree->GetItemText(child) == text)
+        if (KeyOf(tree, child) == key)
             return child;
-    return tree->AppendItem(parent, text);
+    return tree->AppendItem(parent, CLuaText::RowFromLua(key), -1, -1, new STreeKey(key));
 }
 }
 
 void CAddNewItemDlg::AppendCategory(const CTemplateInfo* info)
 {
-    const wxTreeItemId product = ChildNamed(m_tree, m_tree->GetRootItem(), Widen(info->Get("product")));
-    ChildNamed(m_tree, product, Widen(info->Get("category")));
+    const wxTreeItemId product = ChildNamed(m_tree, m_tree->GetRootItem(), info->Get("product"));
+    ChildNamed(m_tree, product, info->Get("category"));
 }
 
 // Selections the dialog makes raise the same events as the user's; the
@@ -219,8 +223,8 @@ void CAddNewItemDlg::ShowCategory(const wxTreeItemId& item)
     }
     m_list->DeleteAllItems();
     m_itemIds.clear();
-    const std::string category = Narrow(m_tree->GetItemText(item));
-    const std::string product = Narrow(m_tree->GetItemText(m_tree->GetItemParent(item)));
+    const std::string category = KeyOf(m_tree, item);
+    const std::string product = KeyOf(m_tree, m_tree->GetItemParent(item));
     for (const auto& info : m_templates)
         AddTemplate(info.get(), product, category);
     SelectFirstTemplate();
@@ -240,7 +244,7 @@ void CAddNewItemDlg::AddTemplate(const CTemplateInfo* info, const std::string& p
     if (info->Get("product") != product || info->Get("category") != category)
         return;
     const int image = ImageOf(info->Get("icon"));
-    const long item = m_list->InsertItem(m_list->GetItemCount(), Widen(info->Get("label")), image);
+    const long item = m_list->InsertItem(m_list->GetItemCount(), CLuaText::RowFromLua(info->Get("label")), image);
     m_itemIds.push_back(std::make_unique<std::string>(info->Get("id")));
     m_list->SetItemPtrData(item, reinterpret_cast<wxUIntPtr>(m_itemIds.back().get()));
 }
@@ -253,7 +257,7 @@ int CAddNewItemDlg::ImageOf(const std::string& iconPath)
     if (known != m_iconIndex.end())
         return known->second;
     int index = -1;
-    const wxString path = Widen(iconPath);
+    const wxString path = CLuaText::PathToWx(iconPath.c_str());
     if (!path.empty() && wxFileName::FileExists(path))
     {
         wxLogNull quiet;
@@ -285,7 +289,7 @@ void CAddNewItemDlg::ShowDescriptionOf(long item)
     for (const auto& info : m_templates)
         if (info->Get("id") == *id)
         {
-            m_description->SetValue(Widen(info->Get("description")));
+            m_description->SetValue(CLuaText::ToWx(info->Get("description").c_str()));
             return;
         }
 }
@@ -364,13 +368,13 @@ void CAddNewItemDlg::CreateItem(const std::string& templateId)
     g_addError.clear();
     const bool created = add.ReportErrorsTo(&KeepAddError)
                              .Ask<bool>(EFireMode::StopAtFirstTrue, "onadd", false, templateId, m_name->GetValue(),
-                                        m_location->GetValue());
+                                        CLuaText::PathToLua(m_location->GetValue()));
     if (created)
     {
         Finish(wxID_OK);
         return;
     }
-    Tell(g_addError.empty() ? _("No plugin added the new item.") : Widen(g_addError));
+    Tell(g_addError.empty() ? _("No plugin added the new item.") : CLuaText::ToWx(g_addError.c_str()));
 }
 
 void CAddNewItemDlg::OnCancel(wxCommandEvent& event)

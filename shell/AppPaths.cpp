@@ -6,6 +6,8 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "platform/LuaText.h"
+
 // The program's own path, read in the file-name encoding: the toolkit reads
 // it in the locale's, which under the plain C locale cannot hold a folder
 // with other characters (and then falls back to the command's relative path).
@@ -57,5 +59,5 @@ wxString GetExeDirectory()
 
 std::string GetInstallPath()
 {
-    return std::string(GetExeDirectory().mb_str(wxConvLibc));
+    return CLuaText::PathToLua(GetExeDirectory());
 }

@@ -14,11 +14,11 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <wx/intl.h>
 
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "shell/AppPaths.h"
 #include "platform/FileReplace.h"
 #include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
 #include "shell/RegularFile.h"
 #include "platform/XmlNesting.h"
 
@@ -96,11 +96,6 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
     }
 }
 
-std::string Narrow(const wxString& path)
-{
-    return RapidXMLWrapper::narrow(path);
-}
-
 // Paths reach the file system in the toolkit's file-name encoding, which
 // names every file, whatever the locale.
 std::string FileName(const wxString& path)
@@ -110,7 +105,7 @@ std::string FileName(const wxString& path)
 
 void Report(const wxString& text)
 {
-    Platform::DebugOutput(Narrow(text));
+    Platform::DebugOutput(CLuaText::ToLua(text));
     CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING);
 }
 
@@ -185,7 +180,7 @@ bool InstallDefaults(const std::string& path, const wxString& source)
     }
     catch (const std::exception& error)
     {
-        Report(wxString::Format(_("The default settings cannot be installed:\n%s"), RapidXMLWrapper::widen(error.what())));
+        Report(wxString::Format(_("The default settings cannot be installed:\n%s"), CLuaText::ToWx(error.what())));
         return false;
     }
     return true;
@@ -245,14 +240,14 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         if (::rename(path.c_str(), backup.c_str()) != 0)
         {
             Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside:\n%s"),
-                                    SettingsFilePath(), RapidXMLWrapper::widen(error.what())));
+                                    SettingsFilePath(), CLuaText::ToWx(error.what())));
             return false;
         }
         if (!InstallDefaults(path, defaults))
             return false;
         Report(wxString::Format(_("Your settings file could not be read:\n%s\n\nIt was kept as %s and the default "
                                   "settings were installed."),
-                                RapidXMLWrapper::widen(error.what()), RapidXMLWrapper::widen(backup)));
+                                CLuaText::ToWx(error.what()), CLuaText::PathToWx(backup)));
         return true;
     }
 }
@@ -334,7 +329,7 @@ void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& us
         Report(wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed "
                                   "file cannot be saved:\n%s\n\nThe missing settings take their default values for "
                                   "this session."),
-                                SettingsFilePath(), RapidXMLWrapper::widen(error.what())));
+                                SettingsFilePath(), CLuaText::ToWx(error.what())));
     }
 }
 
@@ -371,7 +366,7 @@ void CConfigManager::SaveOrReport()
     {
         try
         {
-            Report(wxString::Format(_("Your settings could not be saved:\n%s"), RapidXMLWrapper::widen(error.what())));
+            Report(wxString::Format(_("Your settings could not be saved:\n%s"), CLuaText::ToWx(error.what())));
         }
         catch (...)
         {

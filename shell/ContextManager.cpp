@@ -1,8 +1,9 @@
 #include "shell/ContextManager.h"
 
-#include <wx/filename.h>
 #include <wx/timer.h>
 
+#include "platform/LuaText.h"
+#include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoint.h"
 
 namespace
@@ -21,11 +22,6 @@ public:
 private:
     wxTimer m_timer;
 };
-
-bool SameFile(const wxString& first, const wxString& second)
-{
-    return first == second || wxFileName(first).SameAs(wxFileName(second));
-}
 }
 
 CContextManager::CContextManager() : m_timer(std::make_unique<CToolkitTimer>(this))
@@ -49,7 +45,7 @@ void CContextManager::UseTimer(std::unique_ptr<IDwellTimer> timer)
 // line of the same file is the same wait.
 void CContextManager::DwellStart(const wxString& file, const wxString& text, int value)
 {
-    if (text == m_text && SameFile(file, m_file))
+    if (text == m_text && CPathCompare::SameFile(file, m_file))
         return;
     m_timer->Stop();
     m_text = text;
@@ -74,5 +70,6 @@ void CContextManager::OnTimer(wxTimerEvent&)
 void CContextManager::Expire()
 {
     m_timer->Stop();
-    CExtensionPoint(wxString(kDisplayPoint)).Call(EFireMode::CallAll, "onnotify", m_file, m_text, m_value);
+    CExtensionPoint(wxString(kDisplayPoint)).Call(EFireMode::CallAll, "onnotify", CLuaText::PathToLua(m_file), m_text,
+                                                              m_value);
 }

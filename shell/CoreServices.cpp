@@ -2,6 +2,7 @@
 
 #include <wx/intl.h>
 
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "settings/ConfigDialog.h"
 #include "shell/MainFrm.h"
@@ -10,8 +11,7 @@
 
 std::string GetTranslation(const std::string& text)
 {
-    const wxString translated = wxGetTranslation(wxString(text.c_str(), wxConvLocal));
-    return std::string(translated.mb_str(wxConvLibc));
+    return CLuaText::ToLua(wxGetTranslation(CLuaText::ToWx(text.c_str())));
 }
 
 void ShowConfigDialog()
@@ -36,6 +36,6 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
 
 void ShowErrorMessage(const std::string& text)
 {
-    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
                       GetMainFrame());
 }

@@ -21,6 +21,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/ExitTeardown.h"
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
@@ -60,7 +61,7 @@ void ReportToDebugOutput(const std::string& text)
 // While the splash is drawn the user sees the failure in a message box.
 void ReportInMessageBox(const std::string& text)
 {
-    CMessageBox::Show(wxString(text.c_str(), wxConvLocal), wxT("Message"), wxOK | wxCENTRE);
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxCENTRE);
 }
 
 // The names of the plugin suites, in registration order, from the extensions
@@ -107,7 +108,7 @@ void ApplyPluginCallBudget()
 
 void ReportStartupError(const wxString& text)
 {
-    Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + std::string(text.mb_str(wxConvLibc)));
+    Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + CLuaText::ToLua(text));
     CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE);
 }
 }
@@ -309,7 +310,7 @@ bool CEditorApp::CreateMainFrame()
     }
     catch (const std::exception& error)
     {
-        ReportStartupError(wxString(error.what(), wxConvLocal));
+        ReportStartupError(CLuaText::ToWx(error.what()));
         if (m_mainFrame)
             m_mainFrame->Destroy();
         m_mainFrame = nullptr;
@@ -383,7 +384,7 @@ void CEditorApp::LoadSuiteCatalogs()
 // that name, would hold the window back for many seconds.
 wxString CEditorApp::SuiteName(const std::string& name)
 {
-    return wxString(name.c_str(), wxConvLocal).Left(kMaxSuiteNameChars);
+    return CLuaText::ToWx(name.c_str()).Left(kMaxSuiteNameChars);
 }
 
 wxPoint CEditorApp::SuiteNamePosition(size_t index)

@@ -15,7 +15,21 @@ const wxChar* const kVendor = wxT("Vantrel Software");
 void ReportFailedSave(const wxString& file)
 {
     std::fprintf(stderr, "Quillmere: the recent list could not be written to %s\n",
-                 static_cast<const char*>(file.mb_str(wxConvLibc)));
+                 static_cast<const char*>(file.fn_str()));
+}
+
+// The toolkit's keys, "file1" on, numbered without gaps. Reading stops at
+// the first empty or missing entry, so an empty entry is never written: it
+// would hide every entry after it at the next start.
+void WriteEntries(const wxFileHistory& history, wxConfigBase& config)
+{
+    int key = 1;
+    for (size_t i = 0; i < history.GetCount(); ++i)
+    {
+        const wxString file = history.GetHistoryFile(i);
+        if (!file.empty())
+            config.Write(wxString::Format(wxT("file%d"), key++), file);
+    }
 }
 }
 
@@ -40,7 +54,7 @@ bool SaveFileHistory(wxFileHistory& history, const wxString& application)
     }
     wxFileConfig config(application, kVendor, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
     config.DeleteAll();
-    history.Save(config);
+    WriteEntries(history, config);
     if (config.Flush())
         return true;
     ReportFailedSave(path);

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "panes/OutputPane.h"
+#include "platform/LuaText.h"
 #include "rundebug/DebugPane.h"
 #include "shell/AddNewItemDlg.h"
 #include "shell/MainFrm.h"
@@ -117,7 +118,7 @@ void CGlobalWindows::ShowExtToolBars(bool show)
 
 int CGlobalWindows::ShowAddNewItemDialog(const std::string& location)
 {
-    CAddNewItemDlg dialog(GetMainFrame(), wxString(location.c_str(), wxConvLocal), wxID_ANY, _("Add New Item"),
+    CAddNewItemDlg dialog(GetMainFrame(), CLuaText::PathToWx(location.c_str()), wxID_ANY, _("Add New Item"),
                           wxDefaultPosition, wxSize(585, 479), wxDEFAULT_DIALOG_STYLE);
     return dialog.ShowModal();
 }

@@ -31,6 +31,7 @@
 #include "panes/OutputPane.h"
 #include "panes/OutputViewControlBar.h"
 #include "editor/KeyboardShortcutManager.h"
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/CoreUIFromPlugins.h"
@@ -527,7 +528,7 @@ void CMainFrm::Exit()
 
 void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& method)
 {
-    CExtensionPoint(point).Call(EFireMode::CallAll, method.mb_str(wxConvLibc).data());
+    CExtensionPoint(point).Call(EFireMode::CallAll, CLuaText::ToLua(method).c_str());
 }
 
 void CMainFrm::UpdateSymbolView()
@@ -595,7 +596,7 @@ void CMainFrm::AppendToolsMenuItem(const std::string& label)
     if (!menu)
         return;
     const int id = wxNewId();
-    menu->Append(id, wxString(label.c_str(), wxConvLocal), wxEmptyString);
+    menu->Append(id, CLuaText::RowFromLua(label), wxEmptyString);
     m_toolsMenuIds.push_back(id);
     Bind(wxEVT_MENU, &CMainFrm::OnToolsMenuItemSelected, this, id);
 }
@@ -700,7 +701,8 @@ bool CMainFrm::ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& comm
 
 void CMainFrm::OpenSolution(const wxString& path)
 {
-    CExtensionPoint(wxT("quillmere.ui.project.view.open")).Call(EFireMode::CallAll, "solution", path);
+    CExtensionPoint(wxT("quillmere.ui.project.view.open"))
+        .Call(EFireMode::CallAll, "solution", CLuaText::PathToLua(path));
 }
 
 void CMainFrm::CreateSolution()

@@ -2,9 +2,11 @@
 // once with the toolkit's timer.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "platform/LuaText.h"
 #include "shell/ContextManager.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
@@ -107,6 +109,32 @@ TEST_F(Dwell, AnotherWordOrFileRestartsTheWait)
     // Names of one file are one file.
     m_manager.DwellStart(wxT("/src/../src/b.lua"), wxT("first"), 3);
     EXPECT_FALSE(m_manager.IsWaiting());
+}
+
+// A file name is never a template, and reaches the plugins as the file
+// system's bytes.
+TEST_F(Dwell, FileNamesAreComparedAsNamesAndReportedAsTheirBytes)
+{
+    ::setenv("QMX", "b", 1);
+    m_manager.DwellStart(wxT("/src/a$QMX.lua"), wxT("word"), 4);
+    m_clock->Advance(600);
+    m_manager.DwellStart(wxT("/src/ab.lua"), wxT("word"), 4);
+    m_clock->Advance(400);
+    EXPECT_EQ("", Reports()) << "another file restarts the wait";
+    m_clock->Advance(600);
+    EXPECT_EQ("/src/ab.lua|word|4", Reports());
+    ::unsetenv("QMX");
+    ClearReports();
+
+    const std::string names[] = {"/src/caf\xC3\xA9.lua", "/src/caf\xE9.lua", "/src/a\x80z.lua"};
+    std::string expected;
+    for (const std::string& name : names)
+    {
+        m_manager.DwellStart(CLuaText::PathToWx(name), wxT("w"), 1);
+        m_clock->Advance(1000);
+        expected += (expected.empty() ? "" : ",") + name + "|w|1";
+    }
+    EXPECT_EQ(expected, Reports());
 }
 
 TEST_F(Dwell, EndingTheWaitReportsNothing)

@@ -1,6 +1,9 @@
 // The navigation history over an editor the test moves by hand, and its
 // history file.
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include <wx/filename.h>
 
 #include "editor/NavigateManager.h"
+#include "platform/LuaText.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "support/TestSupport.h"
 
@@ -97,7 +101,12 @@ TEST_F(Navigation, ClicksAddPlacesAfterTheCurrentOneUnlessTheHistoryStandsThere)
         {"back from the first wraps to the last", "ca:1 ca:2 ca:3 b b b", "a:1 a:2 *a:3 d0"},
         {"forward from the last wraps to the first", "ca:1 ca:2 f", "*a:1 a:2 d1"},
         {"one record does not move", "ca:1 b f", "*a:1 d2"},
+        // A file name is never a template (QMX is set to "b" below).
+        {"a name holding a variable", "ca$QMX.c:1 cab.c:1", "a$QMX.c:1 *ab.c:1 d2"},
+        {"a name holding a variable in brackets", "ca$(QMX).c:1 cab.c:1", "a$(QMX).c:1 *ab.c:1 d2"},
+        {"a name with an unclosed bracket, twice", "ca$(b-c).c:1 ca$(b-c).c:1", "*a$(b-c).c:1 d2"},
     };
+    ::setenv("QMX", "b", 1);
     for (const auto& one : cases)
     {
         SetUp();
@@ -113,6 +122,7 @@ TEST_F(Navigation, ClicksAddPlacesAfterTheCurrentOneUnlessTheHistoryStandsThere)
         }
         EXPECT_EQ(one.expected, State()) << one.name;
     }
+    ::unsetenv("QMX");
 
     // Moves take the editor to the record; without a view nothing is added.
     SetUp();
@@ -181,6 +191,35 @@ TEST_F(Navigation, TheHistoryFileBesideAPathAndItsText)
     m_history->LoadRecord(qmtest::Narrow(folder + wxT("/none")));
     EXPECT_TRUE(m_history->GetRecords().empty());
     EXPECT_EQ(0, m_history->GetCurrent());
+}
+
+// Names the locale cannot read are kept as the file system's bytes, in the
+// history file and back.
+TEST_F(Navigation, RecordsKeepTheFileSystemsBytesThroughTheHistoryFile)
+{
+    const std::string folder = CLuaText::PathToLua(qmtest::MakeTempDir(wxT("nav"))) + "/";
+    const std::string names[] = {"plain.c", "caf\xC3\xA9.c", "caf\xE9.c", "a\x80z.c", "tab\there.c"};
+    for (const std::string& name : names)
+    {
+        m_editor.file = CLuaText::PathToWx(folder + name);
+        m_editor.pos = 3;
+        m_history->AddRecord();
+    }
+    ASSERT_EQ(5u, m_history->GetRecords().size()) << "no two names are one file";
+    const std::string base = folder + "proj\xE9.qmsln";
+    m_history->SaveRecord(base);
+    std::ifstream file(folder + "proj\xE9.qmnav", std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    for (const std::string& name : names)
+    {
+        EXPECT_NE(std::string::npos, text.find("file=\"../" + name + "\"")) << name << "\n" << text;
+    }
+    m_history->LoadRecord(base);
+    ASSERT_EQ(5u, m_history->GetRecords().size());
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(folder + names[i], CLuaText::PathToLua(m_history->GetRecords()[i].file));
+    }
 }
 
 TEST_F(Navigation, PositionsMustBeWholeDecimalNumbers)

@@ -3,6 +3,7 @@
 // fixture plugin records the steps; the files are real temporary files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -127,6 +128,28 @@ TEST_F(Preview, EachGotoRunsTheStepsItsChangeCallsFor)
         EXPECT_EQ(row.steps, TakeSteps()) << row.situation;
     }
     EXPECT_EQ("return 4\n", Text());
+
+    // Names are names: bytes the locale cannot read tell files apart, and a
+    // "$" names no variable (QMX is "b" meanwhile). The files of each pair
+    // have the same size and time.
+    const std::string latin1 = Write("x\xE9.lua", "return 5\n");
+    const std::string otherByte = Write("x\xE8.lua", "return 6\n");
+    const std::string plain = Write("ab.lua", "return 7\n");
+    const std::string dollar = Write("a$QMX.lua", "return 8\n");
+    ::setenv("QMX", "b", 1);
+    const Row nameRows[] = {
+        {"a Latin-1 name", latin1, AllSteps(latin1)},
+        {"a name differing in a byte the locale cannot read", otherByte, LoadOnly(otherByte)},
+        {"a plain name", plain, LoadOnly(plain)},
+        {"a name holding a variable", dollar, LoadOnly(dollar)},
+    };
+    for (const Row& row : nameRows)
+    {
+        view->Goto(row.path, 1);
+        EXPECT_EQ(row.steps, TakeSteps()) << row.situation;
+    }
+    ::unsetenv("QMX");
+    EXPECT_EQ("return 8\n", Text());
     EXPECT_EQ(1, view->GetBook()->GetSelection()) << "Goto shows the preview";
     EXPECT_EQ("", f.TakePluginsOutput());
 }

@@ -1,4 +1,5 @@
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ TEST(PathCompare, NamesAreComparedAsNamesNeverAsTemplates)
     const wxString folder = qmtest::MakeTempDir(wxT("paths"));
     const std::string base = CLuaText::PathToLua(folder) + "/";
     ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/ab.txt"), "b"));
-    ASSERT_TRUE(qmtest::WriteFile(CLuaText::PathToWx(base + "x\xE9.txt"), "latin-1"));
+    ASSERT_TRUE(std::ofstream(base + "x\xE9.txt") << "latin-1");
     ASSERT_EQ(0, symlink((base + "ab.txt").c_str(), (base + "link.txt").c_str()));
     ::setenv("QMX", "b", 1);
     const SPair pairs[] = {
@@ -67,6 +68,8 @@ TEST(PathCompare, NamesAreComparedAsNamesNeverAsTemplates)
         EXPECT_EQ(pair.same, CPathCompare::SameFile(second, first));
     }
     ::unsetenv("QMX");
+    // The test's clean-up reads folders in the locale's code page.
+    ::unlink((base + "x\xE9.txt").c_str());
     wxLog::FlushActive();
     EXPECT_EQ(wxString(), log.Text()) << "nothing is expanded, so nothing is warned about";
 }
