@@ -20,6 +20,7 @@
 #include "shell/GlobalWindows.h"
 #include "shell/ConfigManager.h"
 #include "shell/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 using namespace suitetest;
@@ -257,6 +258,42 @@ TEST_F(Suite, UnderALocaleThatIsNotUtf8TheControlsBytesAreWrittenAsTheyAre)
     setlocale(LC_ALL, locale.c_str());
     EXPECT_TRUE(saved) << TakePluginsOutput();
     EXPECT_EQ(text + "\xC3\xBC", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
+{
+    // Ranges of seven bytes cut two-, three- and four-byte characters.
+    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 7"));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+    } cases[] = {
+        {"latin1.txt", "\xE9t\xE9 \xE0 caf\xE9s \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\n\xE9\xE9\xE9", "Latin-1"},
+        {"utf8.txt", "\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\xF0\x9F\x98\x80\n", "UTF-8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxString::FromUTF8(c.name), c.bytes);
+        CScintillaView* view = Open(path);
+        EXPECT_EQ(c.encoding, view->GetEncoding());
+        TypeAtEnd(view, wxT("\u00E9"));
+        EXPECT_TRUE(Save()) << TakePluginsOutput();
+        EXPECT_EQ(c.bytes + (view->GetEncoding() == "Latin-1" ? "\xE9" : "\xC3\xA9"), qmtest::ReadFile(path));
+    }
+    // A character Latin-1 cannot hold is found on its line in a later range.
+    const wxString path = MakeFile(wxT("late.txt"), "caf\xE9\ncaf\xE9\ncaf\xE9\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("\u20AC"));
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 4 holds a character that Latin-1 cannot hold")))
+        << boxes.Boxes()[0].text;
+    TakePluginsOutput();
+    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 1024 * 1024"));
 }
 
 TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
