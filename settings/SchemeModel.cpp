@@ -1,7 +1,6 @@
 #include "settings/SchemeModel.h"
 
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -11,6 +10,7 @@
 
 #include "platform/FileReplace.h"
 #include "platform/Platform.h"
+#include "settings/ColourText.h"
 #include "shell/AppPaths.h"
 #include "shell/MessageBox.h"
 #include "shell/RapidXMLWrapper.h"
@@ -188,15 +188,8 @@ wxColour CSchemeModel::ReadColour(const wxString& text, const wxColour& missing)
 {
     if (text.empty())
         return missing;
-    // One hexadecimal number; anything else counts as -1, which reads white.
-    long long value = -1;
-    const std::string digits = RapidXMLWrapper::narrow(text.Lower());
-    if (digits.size() <= 16 && std::all_of(digits.begin(), digits.end(), [](char c) {
-            return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-        }))
-        value = static_cast<long long>(std::stoull(digits, nullptr, 16));
-    return wxColour(static_cast<unsigned char>((value >> 16) & 0xFF), static_cast<unsigned char>((value >> 8) & 0xFF),
-                    static_cast<unsigned char>(value & 0xFF));
+    const std::uint32_t value = CColourText::Read(text);
+    return wxColour((value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
 }
 
 wxString CSchemeModel::WriteColour(const wxColour& colour)

@@ -16,7 +16,8 @@
 // styles, of which 32 to 39 are shown) and `LexerStyles` with one
 // `LexerType` per language (`name`, `ext`), each holding `WordsStyle`
 // elements. A style has `name`, `styleID`, `fgColor` and `bgColor` (six hex
-// digits, red first; missing means black and white), `fontName`, `fontSize`
+// digits, red first, read as every colour text is, CColourText; missing or
+// empty means black and white), `fontName`, `fontSize`
 // (missing means -1, no size of its own) and `fontStyle` (bits: 1 bold,
 // 2 italic, 4 underline; missing means -1, all three).
 //

@@ -47,7 +47,8 @@ end
 
 -- The dialog's colour reading.
 for _, case in ipairs({ { "abcdef", 0xABCDEF }, { "ff8000", 0xFF8000 }, { "#000000", 0xFFFFFF }, { "", 0xFFFFFF },
-  { "1234567", 0x234567 }, { "12zz", 0x12 } }) do
+  { "1234567", 0x234567 }, { "12zz", 0x12 }, { " FF0000", 0xFF0000 }, { "\t\n00ff00 x", 0x00FF00 },
+  { "FF0000 ", 0xFF0000 }, { "0x123456", 0 }, { "   ", 0xFFFFFF } }) do
   check(settings.decode_colour(case[1]) == case[2], ("colour %q reads as %x"):format(case[1], settings.decode_colour(case[1])))
 end
 

@@ -6,12 +6,14 @@
 -- (colours.lua) fills whatever the scheme lacks, and serves alone when no
 -- scheme is set or its file cannot be read.
 --
--- Scheme values: colours are six hexadecimal digits, red first (missing:
--- black text on white; not hexadecimal: white); fontStyle is a bit set
+-- Scheme values: colours are six hexadecimal digits, red first, read as
+-- the settings' colours are (missing: black text on white; no number:
+-- white); fontStyle is a bit set
 -- (1 bold, 2 italic, 4 underline; missing: all three); an empty fontName and
 -- a size below 1 leave the control's own font.
 local colours = require "qmcommon.colours"
 local languages = require "qmcommon.languages"
+local settings = require "qmcommon.settings"
 
 local M = {}
 
@@ -56,8 +58,7 @@ end
 
 local function colour(text, missing)
   if text == nil or text == "" then text = missing end
-  local value = text:match("^%x+$") and #text <= 8 and tonumber(text, 16) or -1
-  if value < 0 then return "#FFFFFF" end
+  local value = settings.decode_colour(text)
   return string.format("#%02X%02X%02X", math.floor(value / 65536) % 256, math.floor(value / 256) % 256, value % 256)
 end
 

@@ -64,10 +64,11 @@ local readers = {
   colour = function(store, key) return store:GetString(key) end,
 }
 
--- The dialog's colour reading: the leading hexadecimal digits form the
--- number (its low 24 bits count); a text without any is white.
+-- Every colour text is read so, the program's and the scheme files' alike:
+-- blanks before the number are skipped, the hexadecimal digits that follow
+-- form the number (its low 24 bits count); a text without any is white.
 function M.decode_colour(text)
-  local digits = tostring(text):match("^%x+")
+  local digits = tostring(text):match("^%s*(%x+)")
   if not digits then return 0xFFFFFF end
   local value = 0
   for digit in digits:gmatch(".") do
