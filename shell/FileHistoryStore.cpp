@@ -38,6 +38,8 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
     wxLogNull quiet;
     wxFileConfig config(application, kVendor, CAppPaths::UserConfigFile(application), wxEmptyString,
                         wxCONFIG_USE_LOCAL_FILE);
+    // The entries are file names: "$HOME" or "$(x)" in one is part of the name.
+    config.SetExpandEnvVars(false);
     history.Load(config);
 }
 

@@ -466,15 +466,18 @@ void CMainFrm::CreateWelcomePage()
     wxString text;
     file.ReadAll(&text, wxConvAuto());
     file.Close();
-    text.Replace(wxT("$(InstallPath)"), HtmlEscape(GetExeDirectory()));
-    // The project view escapes what it takes from paths.
+    // The tables escape what they take from paths; filling in one pass keeps
+    // a path that names a placeholder from being filled in turn.
     CProjectView* projects = CGlobalWindows::GetProjectView();
-    text.Replace(wxT("$(SolutionsTable)"), projects ? projects->CreateSolutionTable() : wxString());
-    text.Replace(wxT("$(FilesTable)"), m_editorManager.CreateFilesTable());
-    text.Replace(wxT("$(ACTIVE_CAPTION)"),
-                 ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11)));
-    text.Replace(wxT("$(ACTIVE_CAPTION_TEXT)"), ColourString(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT)));
-    html->SetPage(text);
+    const PagePlaceholders placeholders = {
+        {wxT("InstallPath"), HtmlEscape(GetExeDirectory())},
+        {wxT("SolutionsTable"), projects ? projects->CreateSolutionTable() : wxString()},
+        {wxT("FilesTable"), m_editorManager.CreateFilesTable()},
+        {wxT("ACTIVE_CAPTION"),
+         ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11))},
+        {wxT("ACTIVE_CAPTION_TEXT"), ColourString(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT))},
+    };
+    html->SetPage(FillPlaceholders(text, placeholders));
     m_notebook->AddPage(html, _("Welcome!"), true);
 }
 

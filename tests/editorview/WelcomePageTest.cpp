@@ -1,7 +1,9 @@
 // The welcome page: its links, and how the editor area looks with it.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/filehistory.h>
 #include <wx/html/htmlwin.h>
 
 #include "EditorTestSupport.h"
@@ -9,6 +11,7 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
+#include "shell/FileHistoryStore.h"
 #include "shell/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -22,6 +25,78 @@ void ClickLink(CMainFrm* frame, const wxString& href)
     event.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(event);
 }
+
+// The links of a rendered page, as the HTML window decoded them.
+void CollectLinks(const wxHtmlCell* cell, std::vector<wxString>& links)
+{
+    for (; cell; cell = cell->GetNext())
+    {
+        const wxHtmlLinkInfo* link = cell->GetLink();
+        if (link && (links.empty() || links.back() != link->GetHref()))
+            links.push_back(link->GetHref());
+        CollectLinks(cell->GetFirstChild(), links);
+    }
+}
+
+// The recent lists as a previous run left them.
+void StoreRecentLists(const std::vector<wxString>& files, const std::vector<wxString>& solutions)
+{
+    wxFileHistory fileHistory(9);
+    for (const wxString& file : files)
+        fileHistory.AddFileToHistory(file);
+    SaveFileHistory(fileHistory, wxT("Quillmere"));
+    wxFileHistory solutionHistory(9);
+    for (const wxString& solution : solutions)
+        solutionHistory.AddFileToHistory(solution);
+    SaveFileHistory(solutionHistory, wxT("QuillmereSolution"));
+}
+}
+
+// The page fills its template only: a path in a table that names a
+// placeholder (or an environment variable) stays that path from one start to
+// the next and in its link.
+TEST(WelcomePage, PathsNamingPlaceholdersOpenAsTheyAre)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("placeholders"));
+    std::vector<wxString> files, solutions;
+    for (const wxChar* name : {wxT("InstallPath"), wxT("SolutionsTable"), wxT("FilesTable"), wxT("ACTIVE_CAPTION"),
+                               wxT("ACTIVE_CAPTION_TEXT"), wxT("HOME")})
+    {
+        files.push_back(folder + wxT("/x$(") + name + wxT(")y.txt"));
+        ASSERT_TRUE(qmtest::WriteFile(files.back(), "placeholder"));
+        solutions.push_back(folder + wxT("/x$(") + name + wxT(")y.qmsln"));
+    }
+    StoreRecentLists(files, solutions);
+    CMainFrm* frame = MakeEditorFrame();
+    auto* page = dynamic_cast<wxHtmlWindow*>(frame->GetNotebook()->GetPage(0));
+    ASSERT_NE(nullptr, page);
+    std::vector<wxString> links;
+    CollectLinks(page->GetInternalRepresentation(), links);
+
+    CEditorManager* editors = frame->GetEditorManager();
+    for (const wxString& file : files)
+    {
+        const wxString href = wxT("action:open-file:") + file;
+        EXPECT_EQ(1, std::count(links.begin(), links.end(), href)) << href;
+        ClickLink(frame, href);
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            return editors->GetCurrentScintillaView() && editors->GetCurrentScintillaView()->GetFileFullPath() == file;
+        })) << file;
+    }
+    EXPECT_EQ(6, editors->GetEditorCount());
+    TakeLog();
+    for (const wxString& solution : solutions)
+    {
+        const wxString href = wxT("action:open-file:") + solution;
+        EXPECT_EQ(1, std::count(links.begin(), links.end(), href)) << href;
+        ClickLink(frame, href);
+        std::string log;
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return !(log += TakeLog()).empty(); }));
+        EXPECT_EQ("solution " + qmtest::Narrow(solution), log);
+    }
+    editors->CloseAll();
+    apptest::DestroyFrame(frame);
+    StoreRecentLists({}, {});
 }
 
 TEST(WelcomePage, OnlyWebAndMailLinksLeaveTheProgram)
