@@ -282,6 +282,11 @@ bool CEditorManager::SaveAs(const char* path)
     if (!view || requested.empty())
         return false;
     const wxString fullPath = AbsolutePath(requested);
+    // A file open in another tab stays that tab's: two tabs on one file
+    // would each save over the other's text. The view keeps its own path.
+    const int open = GetIndexByFilePath(fullPath);
+    if (open >= 0 && GetScintillaView(open) != view)
+        return false;
     RecordPath(view, fullPath);
     view->SetFileFullPath(fullPath);
     m_history.AddFileToHistory(fullPath);

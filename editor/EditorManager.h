@@ -42,6 +42,7 @@ public:
     // The selected view's result; false without a named selected view.
     bool Save();
     void Save(const char* path);
+    // False, changing nothing, for a path that another tab shows.
     bool SaveAs(const char* path);
     // Saves every modified view whose text came from its file.
     void SaveAll();

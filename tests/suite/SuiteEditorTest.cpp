@@ -201,6 +201,26 @@ TEST_F(Suite, ASaveWritesTheTextOfTheTabItIsHandedWhenAnotherTabShowsTheSameFile
     EXPECT_EQ("first\nfirst edit\n", qmtest::ReadFile(path));
 }
 
+TEST_F(Suite, SaveAsOntoAFileOpenInAnotherTabIsRefusedAndChangesNothing)
+{
+    const wxString path = MakeFile(wxT("open.txt"), "open\n");
+    const wxString draft = wxFileName(path).GetPath() + wxT("/draft.txt");
+    ASSERT_TRUE(qmtest::WriteFile(draft, "draft\n"));
+    CEditorManager* editors = m_frame->GetEditorManager();
+    CScintillaView* first = Open(path);
+    CScintillaView* second = Open(draft);
+    TypeAtEnd(second, wxT("more\n"));
+
+    EXPECT_FALSE(editors->SaveAs(qmtest::Narrow(path).c_str()));
+    EXPECT_EQ(draft, second->GetFileFullPath());
+    EXPECT_TRUE(second->GetModify());
+    EXPECT_EQ("open\n", qmtest::ReadFile(path));
+    EXPECT_EQ(first, editors->GetScintillaView(editors->GetIndexByFilePath(path)));
+    // Onto its own file it saves as ever.
+    EXPECT_TRUE(editors->SaveAs(qmtest::Narrow(draft).c_str())) << TakePluginsOutput();
+    EXPECT_EQ("draft\nmore\n", qmtest::ReadFile(draft));
+}
+
 TEST_F(Suite, ADocumentWithA240ByteNameSaves)
 {
     const wxString path = MakeFile(wxString(wxT('n'), 236) + wxT(".txt"), "old\n");
