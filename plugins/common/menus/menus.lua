@@ -45,7 +45,10 @@ local function item(onclick, enabled)
   }
 end
 
-suite.extension("qmcommon_menu_new", item(function(editors) editors:New() end, function() return manager() ~= nil end))
+-- New makes a named file from a template (qmcommon/workspace.lua): an
+-- unnamed document could never be saved.
+local workspace = require "qmcommon.workspace"
+suite.extension("qmcommon_menu_new", item(function() workspace.new_file() end, function() return manager() ~= nil end))
 suite.extension("qmcommon_menu_save", item(function(editors) editors:Save() end, function() return has_file(current_view()) end))
 suite.extension("qmcommon_menu_save_all", item(function(editors) editors:SaveAll() end, has_documents))
 suite.extension("qmcommon_menu_close", item(function(editors) editors:Close() end, function() return current_view() ~= nil end))

@@ -1,0 +1,264 @@
+-- Making and finding files, and the outline of a Lua document:
+-- * File - New opens the Add New Item dialog with the suite's templates; a
+--   new file is made only where no file is, then opened in a tab, so it has
+--   a name, its colours and a place to be saved;
+-- * the File list holds the regular files of the current document's folder
+--   (of the folder the editor was started in while no document is open);
+--   choosing one opens it;
+-- * the Symbol view lists the functions of a Lua document; choosing one goes
+--   to its line. Other languages leave it empty.
+-- The extensions are those of plugins/common/workspace; File - New
+-- (menus.lua) calls new_file.
+
+local suite = require "qmcommon.suite"
+local folder = require "qmcommon.folder"
+local languages = require "qmcommon.languages"
+
+local Q = Quillmere
+local M = {}
+
+local function manager()
+  local frame = Q.GetMainFrame()
+  return frame and frame:GetEditorManager()
+end
+
+local function current_view()
+  local editors = manager()
+  return editors and editors:GetCurrentScintillaView()
+end
+
+-- A document with a file answers with its full path; an unnamed one with its
+-- tab's text.
+local function file_of(view)
+  local path = view and view:GetFilePath()
+  if path and path:sub(1, 1) == "/" then return path end
+  return nil
+end
+
+-- The folder the editor was started in: the program itself works in its own
+-- folder, so it is the one the starting shell recorded; the home folder when
+-- that is gone.
+function M.launch_folder()
+  for _, candidate in ipairs({ os.getenv("PWD"), os.getenv("HOME"), "/" }) do
+    if folder.is_folder(candidate) then return candidate end
+  end
+  return "/"
+end
+
+-- The folder of the current document, else the launch folder.
+function M.working_folder()
+  local path = file_of(current_view())
+  return path and folder.parent(path) or M.launch_folder()
+end
+
+-- ---- New ----
+
+-- The templates, in the order the dialog lists them. A name typed without
+-- an extension gets the template's.
+M.templates = {
+  { id = "text", label = "Plain text", extension = "txt", body = "",
+    description = "An empty text file." },
+  { id = "c", label = "C source", extension = "c", body = "#include <stdio.h>\n",
+    description = "A C source file (.c)." },
+  { id = "cpp", label = "C++ source", extension = "cpp", body = "#include <iostream>\n",
+    description = "A C++ source file (.cpp)." },
+  { id = "lua", label = "Lua script", extension = "lua", body = "local M = {}\n",
+    description = "A Lua script (.lua)." },
+  { id = "python", label = "Python script", extension = "py", body = "#!/usr/bin/env python3\n",
+    description = "A Python script (.py)." },
+  { id = "make", label = "Makefile", extension = "mk", body = "all:\n",
+    description = "A makefile: the name Makefile, or any name with .mk." },
+}
+
+local PRODUCT, CATEGORY = "Files", "New file"
+
+local by_id = {}
+for _, template in ipairs(M.templates) do by_id[template.id] = template end
+
+-- The template's line for the dialog: product, category, icon, label,
+-- description and id, separated by "\r" (none of them may be empty).
+-- The picture of every template: the program's, found beside the program or
+-- from the suite's own place below its plugins folder.
+local ICON = "/rc/image/16x16/filenew.png"
+local function icon_path()
+  local here = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
+  for _, base in ipairs({ Q.GetInstallPath(), here .. "/../../../.." }) do
+    local file = io.open(base .. ICON, "rb")
+    if file then
+      file:close()
+      return base .. ICON
+    end
+  end
+  -- Not empty: an empty field would move the later ones up.
+  return Q.GetInstallPath() .. ICON
+end
+
+function M.template_line(template)
+  M.icon = M.icon or icon_path()
+  local icon = M.icon
+  return table.concat({ PRODUCT, CATEGORY, icon, template.label, template.description, template.id }, "\r")
+end
+
+local makefile_names = { Makefile = true, makefile = true, GNUmakefile = true }
+
+-- The file name for a typed name; nil and a reason for a name that cannot be
+-- one.
+function M.file_name(template, name)
+  if name == "" then return nil, "The name is empty." end
+  if name:find("/", 1, true) then
+    return nil, "A name cannot hold a \"/\": choose the folder under Location."
+  end
+  if name == "." or name == ".." then return nil, ("%q names a folder, not a file."):format(name) end
+  if name:find(".", 2, true) or (template.id == "make" and makefile_names[name]) then return name end
+  return name .. "." .. template.extension
+end
+
+-- Creates the file of the template in the location and opens it. A refusal
+-- is raised as an error without a position: the dialog shows its text and
+-- stays open, so the user can choose another name.
+function M.add(id, name, location)
+  local template = by_id[id]
+  if not template then return false end
+  local file, why = M.file_name(template, name)
+  if not file then error(why, 0) end
+  if location:sub(1, 1) ~= "/" then
+    error(("The location %q is not a full path: it must begin with \"/\"."):format(location), 0)
+  end
+  local path = folder.join(location, file)
+  local made, reason = folder.create(path, template.body)
+  if not made then
+    if reason == "exists" then
+      error(("%s already exists; it is left as it is. Choose another name."):format(path), 0)
+    end
+    error(("%s cannot be made: %s."):format(path, reason), 0)
+  end
+  -- The list of that folder is made again with the new file in it.
+  M.listed = nil
+  local editors = manager()
+  if not (editors and editors:Open(path)) then
+    error(("%s was made but cannot be opened."):format(path), 0)
+  end
+  return true
+end
+
+-- File - New: the dialog starts in the folder of the current document.
+function M.new_file()
+  Q.CGW.ShowAddNewItemDlg(M.working_folder())
+end
+
+for _, template in ipairs(M.templates) do
+  suite.extension("qmcommon_new_" .. template.id, {
+    register = function() return M.template_line(template) end,
+  })
+end
+
+suite.extension("qmcommon_new_add", {
+  onadd = function(id, name, location) return M.add(id, name, location) end,
+})
+
+-- ---- File list ----
+
+local TAG = "folder"
+
+-- The folder the File list shows (nil before the first listing).
+M.listed = nil
+
+-- Lists the folder's files unless the list shows it already.
+function M.show_folder(path)
+  if not path or path == M.listed then return end
+  local list = Q.CGW.GetFilelistView()
+  if not list then return end
+  M.listed = path
+  local names, more = folder.files(path)
+  list:Clear()
+  for _, name in ipairs(names) do list:Add(folder.join(path, name), TAG) end
+  list:Update()
+  if more then
+    suite.log(("The File list shows %d files of %s; the folder holds more, which are left out."):format(
+      folder.LIMIT, path))
+  end
+end
+
+suite.extension("qmcommon_filelist_open", {
+  onnotify = function(path)
+    local editors = manager()
+    if editors and not editors:Open(path) then suite.log(("Cannot open %s: it is gone."):format(path)) end
+  end,
+})
+
+-- ---- Symbol view ----
+
+local parlune
+
+local function outline(text)
+  parlune = parlune or require "parlune"
+  return parlune.parse(text)
+end
+
+function M.show_symbols(view)
+  local symbols = Q.CGW.GetSymbolView()
+  if not symbols then return end
+  local path = file_of(view)
+  if not path or languages.of_path(path) ~= "lua" then
+    symbols:Clear()
+    return
+  end
+  local length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0)
+  symbols:Update(outline(view:GetTarget(0, length)))
+end
+
+-- Another tab became current, or lines were added: both views follow the
+-- current document.
+suite.extension("qmcommon_views_fill", {
+  fill = function()
+    local view = current_view()
+    local path = file_of(view)
+    if path then M.show_folder(folder.parent(path)) end
+    M.show_symbols(view)
+  end,
+})
+
+suite.extension("qmcommon_symbol_goto", {
+  onactivated = function(line)
+    local editors = manager()
+    local view = current_view()
+    local path = file_of(view)
+    if not (path and line and line >= 1) then return end
+    -- The editor manager scrolls the line into sight and gives the editor the
+    -- focus; the caret then stands at the line's start.
+    editors:GotoLine(path, line - 1)
+    view:SendMsg(Q.SCI_GOTOLINE, line - 1, 0)
+  end,
+})
+
+-- ---- start ----
+
+-- Once the main frame shows: the File list shows the launch folder unless a
+-- document's folder came first, and the Workspace pane shows the File list
+-- while no solution is open.
+function M.start()
+  if M.started or not Q.GetMainFrame() then return end
+  M.started = true
+  if not M.listed then M.show_folder(M.launch_folder()) end
+  local projects = Q.CGW.GetProjectView()
+  if projects and projects:IsEmpty() then
+    Q.CGW.SelectFilelistView()
+    -- Selecting the page puts the focus in its filter box; a document opened
+    -- at start keeps it.
+    local path = file_of(current_view())
+    if path then manager():Open(path) end
+  end
+end
+
+-- The suite's name, for the splash and the catalogs. The program asks for
+-- it while it starts and again right after the main frame is shown, which is
+-- when the views are first filled.
+suite.extension("qmcommon_suite_name", {
+  get_suite_name = function()
+    local ok, failure = pcall(M.start)
+    if not ok then suite.log("The File list could not be filled: " .. tostring(failure)) end
+    return "common"
+  end,
+})
+
+return M

@@ -1,0 +1,98 @@
+-- Listing a folder and making a new file, run by the stock interpreter:
+--   lua5.1 folder_test.lua <folder of the suite's lib>
+-- Names are bytes: a quote, "$(...)", a space, a line end and Latin-1 bytes
+-- must come back exactly and must never reach a shell as anything but text.
+package.path = arg[1] .. "/?.lua;" .. package.path
+local folder = require "qmcommon.folder"
+
+local failures = 0
+local function check(condition, message)
+  if not condition then
+    failures = failures + 1
+    io.stderr:write("FAIL: ", message, "\n")
+  end
+end
+
+local function run(command)
+  assert(os.execute(command) == 0, command)
+end
+
+local function read(path)
+  local file = io.open(path, "rb")
+  if not file then return nil end
+  local bytes = file:read("*a")
+  file:close()
+  return bytes
+end
+
+local pipe = io.popen("mktemp -d")
+local root = pipe:read("*l")
+pipe:close()
+-- A marker a command substitution would create, in the working folder, if
+-- a name ever ran.
+local marker = "qm-folder-test-ran"
+os.remove(marker)
+
+local odd = {
+  "it's",
+  "$(touch " .. marker .. ")",
+  "`touch " .. marker .. "`",
+  "a b",
+  "new\nline",
+  "caf\233",
+  "-n",
+  "x;touch " .. marker,
+}
+
+local dir = root .. "/odd 'dir' $(x)"
+run("mkdir -- " .. folder.quote(dir))
+for _, name in ipairs(odd) do
+  local made, why = folder.create(folder.join(dir, name), name)
+  check(made, ("create %q: %s"):format(name, tostring(why)))
+end
+-- Neither a folder, a hidden file, a pipe nor a dangling link is listed; a
+-- link to a regular file is.
+run("cd " .. folder.quote(dir) .. " && mkdir sub && touch .hidden && mkfifo pipe && ln -s nowhere dangling"
+  .. " && ln -s \"it's\" link")
+
+local names, more = folder.files(dir)
+local expected = { "link" }
+for _, name in ipairs(odd) do expected[#expected + 1] = name end
+table.sort(expected)
+check(not more, "a small folder is listed whole")
+check(#names == #expected, ("%d names listed, %d expected"):format(#names, #expected))
+for i, name in ipairs(expected) do
+  check(names[i] == name, ("name %d: %q, expected %q"):format(i, tostring(names[i]), name))
+end
+for _, name in ipairs(odd) do
+  check(read(folder.join(dir, name)) == name, ("%q holds its bytes"):format(name))
+end
+check(read(marker) == nil, "no name ran as a command")
+
+-- A folder larger than the limit gives the limit's first names and says so.
+local cut, over = folder.files(dir, 3)
+check(#cut == 3 and over, "the listing stops at the limit and tells")
+
+-- Creating never replaces what is there, nor follows a link to make a file.
+check(select(2, folder.create(folder.join(dir, "it's"), "new")) == "exists", "an existing file is refused")
+check(read(folder.join(dir, "it's")) == "it's", "and left as it was")
+check(select(2, folder.create(folder.join(dir, "dangling"), "new")) == "exists", "a dangling link is refused")
+check(read(folder.join(dir, "nowhere")) == nil, "and its target is not made")
+check(select(2, folder.create(folder.join(dir, "sub"), "new")) == "exists", "a folder is refused")
+local made, why = folder.create(root .. "/missing/x", "")
+check(not made and why ~= "exists" and why ~= "", "a missing folder names the system's reason: " .. tostring(why))
+
+-- Paths and folders.
+check(folder.join("/", "a") == "/a" and folder.join("/x", "a") == "/x/a", "join")
+check(folder.parent("/a") == "/" and folder.parent("/x/y/a b") == "/x/y" and folder.parent("a") == nil, "parent")
+check(folder.is_folder(dir) and not folder.is_folder(folder.join(dir, "it's")), "is_folder")
+check(not folder.is_folder("relative") and not folder.is_folder(nil), "only full paths are folders")
+check(#folder.files("relative") == 0, "a relative folder is not listed")
+check(#folder.files(root .. "/none") == 0, "a missing folder lists nothing")
+
+run("rm -rf -- " .. folder.quote(root))
+if failures > 0 then
+  io.stderr:write(failures, " failure(s)\n")
+  os.exit(1)
+end
+print("folder: all passed")
