@@ -316,6 +316,24 @@ TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
     ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 1024 * 1024"));
 }
 
+TEST_F(Suite, WithoutTheSavingModuleDocumentsStillOpenAndASaveSaysWhatIsMissing)
+{
+    ASSERT_EQ("", qmtest::RunLua("kept_cpath, package.cpath = package.cpath, ''\n"
+                                 "kept_module, package.loaded.qmsave = package.loaded.qmsave, nil"));
+    const wxString path = MakeFile(wxT("kept.txt"), "old\n");
+    CScintillaView* view = Open(path);
+    EXPECT_EQ("old\n", ControlBytes(view));
+    TypeAtEnd(view, wxT("new\n"));
+    qmtest::MessageBoxRecorder boxes;
+    const bool saved = Save();
+    ASSERT_EQ("", qmtest::RunLua("package.cpath, package.loaded.qmsave = kept_cpath, kept_module"));
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("qmsave module cannot be loaded"))) << boxes.Boxes()[0].text;
+    EXPECT_EQ("old\n", qmtest::ReadFile(path));
+    TakePluginsOutput();
+}
+
 TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
 {
     const wxString binary = MakeFile(wxT("image.bin"), std::string("GIF\0\x01", 5));

@@ -11,7 +11,6 @@
 -- stays a link to the file it names, and every failure comes back with the
 -- system's reason.
 local text = require "qmcommon.text"
-local qmsave = require "qmsave"
 
 local Q = Quillmere
 local M = {}
@@ -78,11 +77,21 @@ local function write_text(writer, view, encoding)
   end, latin1)
 end
 
+-- The native module is required at the first save, not when the suite
+-- loads: without it documents still open, and a save says what is missing.
+local function saving_module()
+  local ok, module = pcall(require, "qmsave")
+  if ok and type(module) == "table" then return module end
+  return nil
+end
+
 -- Saves the text of view (the view the extension point handed in) to path.
 -- Returns true, or nil and a reason.
 function M.save(view, path, encoding)
   local canonical = text.canonical_encoding(encoding)
   if not canonical then return nil, ("the encoding %q is not one the editor can write"):format(encoding) end
+  local qmsave = saving_module()
+  if not qmsave then return nil, "the program's qmsave module cannot be loaded; the file is left as it was" end
   local writer, why = qmsave.open(path)
   if not writer then return nil, why end
   local ok, failure = pcall(write_text, writer, view, canonical)
