@@ -71,51 +71,58 @@ CFilelistView* CWorkspacePane::GetFilelistView() const
     return m_solution->GetFilelistView();
 }
 
-void CWorkspacePane::SelectPage(size_t page)
+// The tabs can be dragged into another order: a page is found by its view,
+// wherever its tab now is.
+bool CWorkspacePane::SelectPage(wxWindow* view)
 {
-    m_notebook->SetSelection(page, true);
+    const int page = m_notebook->GetPageIndex(view);
+    if (page < 0)
+        return false;
+    m_notebook->SetSelection(static_cast<size_t>(page), true);
+    return true;
 }
 
-void CWorkspacePane::SelectAndFocus(size_t page, wxWindow* view)
+void CWorkspacePane::SelectAndFocus(wxWindow* view)
 {
-    SelectPage(page);
-    view->SetFocus();
+    if (SelectPage(view))
+        view->SetFocus();
 }
 
 void CWorkspacePane::SelectSolutionView()
 {
-    SelectPage(0);
+    SelectPage(m_solution);
 }
 
 void CWorkspacePane::SelectProjectView()
 {
-    SelectPage(0);
+    SelectPage(m_solution);
     m_solution->SelectProjectView();
 }
 
 void CWorkspacePane::SelectFilelistView()
 {
-    SelectPage(0);
+    SelectPage(m_solution);
     m_solution->SelectFilelistView();
 }
 
 void CWorkspacePane::SelectSymbolView()
 {
-    SelectAndFocus(1, m_symbol);
+    SelectAndFocus(m_symbol);
 }
 
 void CWorkspacePane::SelectSnippetView()
 {
-    SelectAndFocus(2, m_snippet);
+    SelectAndFocus(m_snippet);
 }
 
 void CWorkspacePane::SelectPropertyView()
 {
-    SelectAndFocus(3, m_property);
+    SelectAndFocus(m_property);
 }
 
+// Without the relation page there is nothing to select.
 void CWorkspacePane::SelectRelationView()
 {
-    if (m_notebook->GetPageCount() > 4)
-        SelectAndFocus(4, m_notebook->GetPage(4));
+    if (m_relation)
+        SelectAndFocus(m_relation);
 }

@@ -20,7 +20,8 @@ class CExplorerView;
 // only handed out and brought to the front afterwards.
 //
 // Selecting a page sends the book's page events (vetoable CHANGING, then
-// CHANGED) and does nothing when the page is already current. The explorer
+// CHANGED) and does nothing when the page is already current. Selectors find
+// their page by its view, so they keep working after the user drags a tab. The explorer
 // page does not exist: its getter answers null, its selector does nothing.
 class CWorkspacePane : public wxPanel
 {
@@ -52,8 +53,9 @@ private:
     // Creates one page's view with the translated caption and adds its tab.
     template <class View>
     View* AddView(const wxString& caption, const wxString& image);
-    void SelectPage(size_t page);
-    void SelectAndFocus(size_t page, wxWindow* view);
+    // Selects the page holding the view; false when the book has none.
+    bool SelectPage(wxWindow* view);
+    void SelectAndFocus(wxWindow* view);
 
     CSolutionView* m_solution = nullptr;
     CExplorerView* m_explorer = nullptr;
