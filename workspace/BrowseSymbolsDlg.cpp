@@ -102,35 +102,35 @@ void CBrowseSymbolsDlg::InitializeGUI()
     m_count->SetLabel(_("Symbols: ") + wxString::Format(wxT("%zu"), m_entries.size()));
 }
 
-void CBrowseSymbolsDlg::SimpleSymbolBrowseCall(const wxString& point, const wxString& method)
+void CBrowseSymbolsDlg::SimpleSymbolBrowseCall(const wxString& point, const char* method)
 {
     if (!m_list->HasSelection())
         return;
     const int id = m_list->GetSelectedID();
-    CExtensionPoint(point).Call(EFireMode::FirstOnly, method.mb_str(wxConvLibc).data(), id);
+    CExtensionPoint(point).Call(EFireMode::FirstOnly, method, id);
 }
 
 void CBrowseSymbolsDlg::OnItemActivated(wxListEvent&)
 {
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), wxT("jump"));
+    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), "jump");
     EndModal(wxID_OK);
 }
 
 void CBrowseSymbolsDlg::OnJump(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), wxT("jump"));
+    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), "jump");
 }
 
 void CBrowseSymbolsDlg::OnReference(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.referece"), wxT("lookup"));
+    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.referece"), "lookup");
 }
 
 void CBrowseSymbolsDlg::OnInfo(wxCommandEvent&)
 {
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.info"), wxT("view"));
+    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.info"), "view");
 }
 
 void CBrowseSymbolsDlg::OnSymbolTypes(wxCommandEvent&)

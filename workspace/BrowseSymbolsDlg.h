@@ -26,7 +26,7 @@ public:
                       const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
     // Hands the selected symbol's id to the first extension under the point.
-    void SimpleSymbolBrowseCall(const wxString& point, const wxString& method);
+    void SimpleSymbolBrowseCall(const wxString& point, const char* method);
 
     const std::vector<CSymbolEntry>& GetEntries() const { return m_entries; }
     CSymbolNameListCtrl* GetList() const { return m_list; }

@@ -8,16 +8,12 @@
 #include <wx/sizer.h>
 
 #include "panes/TextCtrl.h"
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "workspace/ListCtrlOperator.h"
 
 namespace
 {
-wxString Widen(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
-}
-
 size_t NameStart(const wxString& path)
 {
     const size_t slash = path.find_last_of(wxFileName::GetPathSeparators());
@@ -42,7 +38,7 @@ wxString DateText(const wxString& path)
 
 // ---- the list ----
 
-CFileListCtrl::CFileListCtrl(wxWindow* parent, const std::vector<wxString>& tags,
+CFileListCtrl::CFileListCtrl(wxWindow* parent, const std::vector<std::string>& tags,
                              const std::vector<SFileEntry>& entries, wxWindowID id, const wxPoint& pos,
                              const wxSize& size, long style, const wxValidator& validator, const wxString& name)
     : wxListCtrl(parent, id, pos, size, style, validator, name), m_tags(tags), m_entries(entries)
@@ -86,7 +82,7 @@ wxString CFileListCtrl::OnGetItemText(long row, long column) const
     case 0:
     {
         const wxFileName file(path);
-        return file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")");
+        return CLuaText::ForRow(file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")"));
     }
     case 1:
         return SizeText(path);
@@ -152,11 +148,10 @@ unsigned CFilelistView::TagIndex(const std::string& tag)
 {
     if (m_hasLastTag && tag == m_lastTag)
         return m_lastTagIndex;
-    const wxString wide = Widen(tag);
-    const auto found = std::find(m_tags.begin(), m_tags.end(), wide);
+    const auto found = std::find(m_tags.begin(), m_tags.end(), tag);
     m_lastTagIndex = static_cast<unsigned>(found - m_tags.begin());
     if (found == m_tags.end())
-        m_tags.push_back(wide);
+        m_tags.push_back(tag);
     m_lastTag = tag;
     m_hasLastTag = true;
     return m_lastTagIndex;
@@ -164,7 +159,7 @@ unsigned CFilelistView::TagIndex(const std::string& tag)
 
 void CFilelistView::Add(const std::string& path, const std::string& tag)
 {
-    const wxString wide = Widen(path);
+    const wxString wide = CLuaText::PathToWx(path);
     if (!wxFileName::FileExists(wide))
         return;
     m_entries.push_back({wide, TagIndex(tag), NameStart(wide)});
@@ -174,11 +169,11 @@ void CFilelistView::Add(const std::string& path, const std::string& tag)
 
 void CFilelistView::Remove(const std::string& path, const std::string& tag)
 {
-    const auto tagFound = std::find(m_tags.begin(), m_tags.end(), Widen(tag));
+    const auto tagFound = std::find(m_tags.begin(), m_tags.end(), tag);
     if (tagFound == m_tags.end())
         return;
     const unsigned index = static_cast<unsigned>(tagFound - m_tags.begin());
-    const wxString wide = Widen(path);
+    const wxString wide = CLuaText::PathToWx(path);
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const SFileEntry& entry) {
         return entry.tag == index && entry.path == wide;
     });
@@ -245,6 +240,6 @@ void CFilelistView::OnItemActivated(wxListEvent& event)
     event.Skip();
     if (m_list->GetItemCount() == 0)
         return;
-    const wxString path = m_list->GetVirtualPath(event.GetIndex()).path;
+    const std::string path = CLuaText::PathToLua(m_list->GetVirtualPath(event.GetIndex()).path);
     CExtensionPoint(wxT("quillmere.ui.filelist.view.item.activated")).Call(EFireMode::CallAll, "onnotify", path);
 }

@@ -23,7 +23,7 @@ struct SFileEntry
 class CFileListCtrl : public wxListCtrl
 {
 public:
-    CFileListCtrl(wxWindow* parent, const std::vector<wxString>& tags, const std::vector<SFileEntry>& entries,
+    CFileListCtrl(wxWindow* parent, const std::vector<std::string>& tags, const std::vector<SFileEntry>& entries,
                   wxWindowID id, const wxPoint& pos, const wxSize& size, long style,
                   const wxValidator& validator, const wxString& name);
 
@@ -41,7 +41,7 @@ public:
     wxItemAttr* OnGetItemAttr(long row) const override;
 
 private:
-    const std::vector<wxString>& m_tags;
+    const std::vector<std::string>& m_tags;
     const std::vector<SFileEntry>& m_entries;
     std::vector<size_t> m_filtered;
 };
@@ -107,7 +107,8 @@ private:
 
     CFileListCtrl* m_list = nullptr;
     CTextCtrl* m_filter = nullptr;
-    std::vector<wxString> m_tags;
+    // Tags as the plugins' bytes: two tags that differ in a byte are two.
+    std::vector<std::string> m_tags;
     std::vector<SFileEntry> m_entries;
     // Beside the entries, so that adding many files stays linear.
     std::unordered_set<size_t, SEntryHash, SEntryEqual> m_known;

@@ -9,6 +9,7 @@
 
 #include "panes/DrawingUtils.h"
 #include "panes/PaneImage.h"
+#include "platform/LuaText.h"
 #include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "shell/AppPaths.h"
@@ -28,15 +29,15 @@ const wxChar* const kHistoryApplication = wxT("QuillmereSolution");
 const wxChar* const kNodeImages[] = {wxT("/rc/image/pane/workspace.png"), wxT("/rc/image/16x16/newproject.png"),
                                      wxT("/rc/image/16x16/folder.png"), wxT("/rc/image/16x16/filenew.png")};
 
-wxString Widen(const std::string& text)
+// A solution's or project's label: the file name without its extension.
+wxString NameOf(const std::string& path)
 {
-    return wxString(text.c_str(), wxConvLocal);
+    return wxFileName(CLuaText::PathToWx(path)).GetName();
 }
 
-std::string Narrow(const wxString& text)
+wxString FullNameOf(const std::string& path)
 {
-    const wxScopedCharBuffer narrow = text.mb_str(wxConvLocal);
-    return std::string(narrow.data(), narrow.length());
+    return wxFileName(CLuaText::PathToWx(path)).GetFullName();
 }
 
 bool Refuse(const wxString& text)
@@ -139,15 +140,16 @@ CProjectTreeItemData* CProjectView::DataOf(const wxTreeItemId& item) const
 std::string CProjectView::KeyOf(const wxTreeItemId& item) const
 {
     const CProjectTreeItemData* data = DataOf(item);
-    return data ? Narrow(data->m_key) : std::string();
+    return data ? data->m_key : std::string();
 }
 
-wxTreeItemId CProjectView::AddNode(const wxTreeItemId& parent, const wxString& label, int type, const wxString& info,
-                                   const wxString& key)
+wxTreeItemId CProjectView::AddNode(const wxTreeItemId& parent, const wxString& label, int type,
+                                   const std::string& info, const std::string& key)
 {
-    auto* data = new CProjectTreeItemData(type, info, key);
+    auto* data = new CProjectTreeItemData(type, info, key, label);
+    const wxString shown = CLuaText::ForRow(label);
     const wxTreeItemId item =
-        parent.IsOk() ? m_tree->AppendItem(parent, label, type, -1, data) : m_tree->AddRoot(label, type, -1, data);
+        parent.IsOk() ? m_tree->AppendItem(parent, shown, type, -1, data) : m_tree->AddRoot(shown, type, -1, data);
     SKeyEntry& entry = m_keys[key];
     entry.item = ++entry.count == 1 ? item : wxTreeItemId();
     return item;
@@ -171,7 +173,7 @@ void CProjectView::OnDeleteItem(wxTreeEvent& event)
         found->second.item = wxTreeItemId();
 }
 
-wxTreeItemId CProjectView::FindBelow(const wxTreeItemId& start, const wxString& key) const
+wxTreeItemId CProjectView::FindBelow(const wxTreeItemId& start, const std::string& key) const
 {
     wxTreeItemIdValue cookie;
     for (wxTreeItemId child = m_tree->GetFirstChild(start, cookie); child.IsOk();
@@ -189,12 +191,12 @@ wxTreeItemId CProjectView::FindBelow(const wxTreeItemId& start, const wxString& 
     return wxTreeItemId();
 }
 
-wxTreeItemId CProjectView::GetTreeItemId(const wxTreeItemId& start, const wxString& key)
+wxTreeItemId CProjectView::GetTreeItemId(const wxTreeItemId& start, const std::string& key)
 {
     return FindBelow(start, key);
 }
 
-wxTreeItemId CProjectView::GetTreeItemId(const wxString& key)
+wxTreeItemId CProjectView::GetTreeItemId(const std::string& key)
 {
     const auto found = m_keys.find(key);
     if (found == m_keys.end() || m_tree->IsEmpty())
@@ -213,7 +215,7 @@ wxTreeItemId CProjectView::GetTreeItemId(const wxString& key)
 // Only nodes below the projects take part: the solution and the projects
 // themselves are never the folder. A key only one node carries is answered
 // from the index.
-wxTreeItemId CProjectView::UniqueFolderBelowProjects(const wxString& key)
+wxTreeItemId CProjectView::UniqueFolderBelowProjects(const std::string& key)
 {
     const auto found = m_keys.find(key);
     if (found == m_keys.end() || !found->second.item.IsOk())
@@ -223,7 +225,7 @@ wxTreeItemId CProjectView::UniqueFolderBelowProjects(const wxString& key)
     return item == solution || m_tree->GetItemParent(item) == solution ? wxTreeItemId() : item;
 }
 
-bool CProjectView::IsKeyKnown(const wxString& key) const
+bool CProjectView::IsKeyKnown(const std::string& key) const
 {
     return m_keys.find(key) != m_keys.end();
 }
@@ -235,9 +237,10 @@ bool CProjectView::AddSolution(const std::string& path, const std::string& key)
     // One solution at a time: the tree holds a single top-level node.
     if (!m_tree->IsEmpty())
         CloseSolution();
-    const wxString wide = Widen(path);
-    AddNode(wxTreeItemId(), wxFileName(wide).GetName(), PTIT_SOLUTION, wide, Widen(key));
-    m_solutionHistory.AddFileToHistory(wide);
+    AddNode(wxTreeItemId(), NameOf(path), PTIT_SOLUTION, path, key);
+    // An empty entry would end the list when it is read at the next start.
+    if (!path.empty())
+        m_solutionHistory.AddFileToHistory(CLuaText::PathToWx(path));
     return true;
 }
 
@@ -245,8 +248,7 @@ bool CProjectView::AddProject(const std::string& path, const std::string& key)
 {
     if (m_tree->IsEmpty())
         return Refuse(_("Please create a new solution first."));
-    const wxString wide = Widen(path);
-    AddNode(Solution(), wxFileName(wide).GetName(), PTIT_PROJECT, wide, Widen(key));
+    AddNode(Solution(), NameOf(path), PTIT_PROJECT, path, key);
     m_tree->Expand(Solution());
     return true;
 }
@@ -255,12 +257,11 @@ bool CProjectView::AddFolder(const std::string& parentKey, const std::string& na
 {
     if (m_tree->IsEmpty() || !m_tree->ItemHasChildren(Solution()))
         return Refuse(_("Please create a new project first."));
-    const wxTreeItemId parent = GetTreeItemId(Widen(parentKey));
+    const wxTreeItemId parent = GetTreeItemId(parentKey);
     const CProjectTreeItemData* data = DataOf(parent);
     if (!data || (data->m_type != PTIT_PROJECT && data->m_type != PTIT_FOLDER))
         return Refuse(_("The spicific parent does not exist, folder cannot be created."));
-    const wxString wide = Widen(name);
-    AddNode(parent, wide, PTIT_FOLDER, wide, Widen(key));
+    AddNode(parent, CLuaText::ToWx(name), PTIT_FOLDER, name, key);
     return true;
 }
 
@@ -268,37 +269,34 @@ bool CProjectView::AddFileToFolder(const std::string& folderKey, const std::stri
 {
     if (m_tree->IsEmpty() || !m_tree->ItemHasChildren(Solution()))
         return Refuse(_("Please create a new project first."));
-    const wxString wide = Widen(path);
-    if (!wxFileName::FileExists(wide))
+    if (!wxFileName::FileExists(CLuaText::PathToWx(path)))
         return false;
-    const wxString wideFolderKey = Widen(folderKey);
-    const wxString wideKey = Widen(key);
-    const wxTreeItemId folder = UniqueFolderBelowProjects(wideFolderKey);
+    const wxTreeItemId folder = UniqueFolderBelowProjects(folderKey);
     if (folder.IsOk())
     {
-        AddNode(folder, wxFileName(wide).GetFullName(), PTIT_FILE, wide, wideKey);
+        AddNode(folder, FullNameOf(path), PTIT_FILE, path, key);
         return true;
     }
     // A key several nodes carry: the first below the projects, in order.
-    if (IsKeyKnown(wideFolderKey))
+    if (IsKeyKnown(folderKey))
     {
         const wxTreeItemId solution = Solution();
         wxTreeItemIdValue cookie;
         for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
              project = m_tree->GetNextChild(solution, cookie))
-            if (AddFileToFolder(project, wideFolderKey, wide, wideKey))
+            if (AddFileToFolder(project, folderKey, path, key))
                 return true;
     }
     return Refuse(_("The spicific folder node does not exist, file cannot be added."));
 }
 
-bool CProjectView::AddFileToFolder(const wxTreeItemId& node, const wxString& folderKey, const wxString& path,
-                                   const wxString& key)
+bool CProjectView::AddFileToFolder(const wxTreeItemId& node, const std::string& folderKey, const std::string& path,
+                                   const std::string& key)
 {
     const wxTreeItemId folder = FindBelow(node, folderKey);
     if (!folder.IsOk())
         return false;
-    AddNode(folder, wxFileName(path).GetFullName(), PTIT_FILE, path, key);
+    AddNode(folder, FullNameOf(path), PTIT_FILE, path, key);
     return true;
 }
 
@@ -306,7 +304,7 @@ bool CProjectView::AddFileToFolder(const wxTreeItemId& node, const wxString& fol
 
 std::string CProjectView::GetFirstChild(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     if (!item.IsOk())
         return std::string();
     wxTreeItemIdValue cookie;
@@ -315,7 +313,7 @@ std::string CProjectView::GetFirstChild(const std::string& key)
 
 std::string CProjectView::GetNextChild(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     return item.IsOk() ? KeyOf(m_tree->GetNextSibling(item)) : std::string();
 }
 
@@ -326,31 +324,31 @@ std::string CProjectView::GetSolution()
 
 std::string CProjectView::GetNodeInfo(const std::string& key)
 {
-    const CProjectTreeItemData* data = DataOf(GetTreeItemId(Widen(key)));
-    return data ? Narrow(data->m_info) : std::string();
+    const CProjectTreeItemData* data = DataOf(GetTreeItemId(key));
+    return data ? data->m_info : std::string();
 }
 
 ProjectTreeItemType CProjectView::GetNodeType(const std::string& key)
 {
-    const CProjectTreeItemData* data = DataOf(GetTreeItemId(Widen(key)));
+    const CProjectTreeItemData* data = DataOf(GetTreeItemId(key));
     return data ? static_cast<ProjectTreeItemType>(data->m_type) : PTIT_INVALID;
 }
 
 std::string CProjectView::GetNodeText(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
-    return item.IsOk() ? Narrow(m_tree->GetItemText(item)) : std::string();
+    const CProjectTreeItemData* data = DataOf(GetTreeItemId(key));
+    return data ? CLuaText::ToLua(data->m_label) : std::string();
 }
 
 std::string CProjectView::GetParent(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     return item.IsOk() ? KeyOf(m_tree->GetItemParent(item)) : std::string();
 }
 
 bool CProjectView::IsStartUpProject(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     return item.IsOk() && m_tree->IsBold(item);
 }
 
@@ -358,17 +356,16 @@ void CProjectView::SetAsStartUpProject(const std::string& key)
 {
     if (m_tree->IsEmpty())
         return;
-    const wxString wide = Widen(key);
     const wxTreeItemId solution = Solution();
     wxTreeItemIdValue cookie;
     for (wxTreeItemId project = m_tree->GetFirstChild(solution, cookie); project.IsOk();
          project = m_tree->GetNextChild(solution, cookie))
-        m_tree->SetItemBold(project, DataOf(project)->m_key == wide);
+        m_tree->SetItemBold(project, DataOf(project)->m_key == key);
 }
 
 void CProjectView::Toggle(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     if (item.IsOk())
         m_tree->Toggle(item);
 }
@@ -426,7 +423,7 @@ std::string CProjectView::GetNextSelected()
 
 void CProjectView::Delete(const std::string& key)
 {
-    const wxTreeItemId item = GetTreeItemId(Widen(key));
+    const wxTreeItemId item = GetTreeItemId(key);
     if (item.IsOk())
         m_tree->Delete(item);
 }
@@ -467,7 +464,7 @@ void CProjectView::ClearSolutionHistory()
 
 void CProjectView::RemoveSolutionHistory(const std::string& path)
 {
-    const wxFileName wanted(Widen(path));
+    const wxFileName wanted(CLuaText::PathToWx(path));
     for (size_t i = 0; i < m_solutionHistory.GetCount(); ++i)
     {
         if (wanted.SameAs(wxFileName(m_solutionHistory.GetHistoryFile(i))))
@@ -535,7 +532,7 @@ void CProjectView::OnBeginLabelEdit(wxTreeEvent& event)
         return;
     }
     m_editEscaped = false;
-    m_oldLabel = event.GetLabel().empty() ? m_tree->GetItemText(event.GetItem()) : event.GetLabel();
+    m_oldLabel = data->m_label;
 }
 
 void CProjectView::OnCharHook(wxKeyEvent& event)
@@ -554,21 +551,30 @@ void CProjectView::OnEndLabelEdit(wxTreeEvent& event)
     m_editEscaped = false;
     if (!event.IsEditCancelled())
     {
-        FireLabelEdited(event.GetItem(), event.GetLabel());
+        FireLabelEdited(event.GetItem(), EditedLabel(event.GetLabel()));
         return;
     }
     const wxTextCtrl* edit = m_tree->GetEditControl();
-    if (!escaped && edit && edit->GetValue() == m_oldLabel)
+    if (!escaped && edit && edit->GetValue() == CLuaText::ForRow(m_oldLabel))
         FireLabelEdited(event.GetItem(), m_oldLabel);
+}
+
+// The editor holds the label as shown: left so, it is the old label with its
+// control characters, not their pictures.
+wxString CProjectView::EditedLabel(const wxString& edited) const
+{
+    return edited == CLuaText::ForRow(m_oldLabel) ? m_oldLabel : edited;
 }
 
 // The toolkit puts the new label on the node after the end-edit handler, so
 // the plugins hear of the rename afterwards, when they may delete the node.
 void CProjectView::FireLabelEdited(const wxTreeItemId& item, const wxString& newLabel)
 {
+    if (CProjectTreeItemData* data = DataOf(item))
+        data->m_label = newLabel;
     const std::string key = KeyOf(item);
-    const std::string oldLabel = Narrow(m_oldLabel);
-    const std::string label = Narrow(newLabel);
+    const std::string oldLabel = CLuaText::ToLua(m_oldLabel);
+    const std::string label = CLuaText::ToLua(newLabel);
     CallAfter([key, oldLabel, label] {
         CExtensionPoint(wxT("quillmere.ui.project_view.labeledited"))
             .Call(EFireMode::CallAll, "onnotify", key, oldLabel, label);
@@ -583,8 +589,8 @@ void CProjectView::OnSelChanged(wxTreeEvent& event)
         return;
     const CProjectTreeItemData* data = DataOf(selected.front());
     const lua_Number type = data->m_type;
-    const std::string key = Narrow(data->m_key);
-    const std::string info = Narrow(data->m_info);
+    const std::string key = data->m_key;
+    const std::string info = data->m_info;
     CallAfter([type, key, info] {
         CExtensionPoint(wxT("quillmere.ui.project.view.sel.changed"))
             .Call(EFireMode::CallAll, "onselected", type, key, info);

@@ -4,9 +4,10 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
-#include <wx/filehistory.h>
 #include <wx/panel.h>
 #include <wx/treectrl.h>
+
+#include "platform/RowFileHistory.h"
 
 // The kinds of nodes in the project tree; plugins see the same numbers, and
 // each is also the node's picture in the tree's image list.
@@ -20,19 +21,24 @@ enum ProjectTreeItemType
 };
 
 // What every node of the project tree carries; the tree owns it and frees it
-// with the node.
+// with the node. Info and key are the plugin's bytes as they came: plugins
+// get them back unchanged, and two keys that differ in any byte are two keys.
 class CProjectTreeItemData : public wxTreeItemData
 {
 public:
-    CProjectTreeItemData(int type, const wxString& info, const wxString& key) : m_type(type), m_info(info), m_key(key)
+    CProjectTreeItemData(int type, const std::string& info, const std::string& key, const wxString& label)
+        : m_type(type), m_info(info), m_key(key), m_label(label)
     {
     }
 
     int m_type;
     // The full path of a solution, project or file; a folder's name as it was
     // created (renaming the folder's label does not change it).
-    wxString m_info;
-    wxString m_key;
+    std::string m_info;
+    std::string m_key;
+    // The label as text: the tree shows it with control characters as their
+    // pictures, plugins read it as it is.
+    wxString m_label;
 };
 
 // The open solution as a tree: the solution node on top, its projects, their
@@ -74,10 +80,11 @@ public:
 
     // The node with the key: the first in pre-order from the solution node,
     // or from `start` (whose own key is not compared).
-    wxTreeItemId GetTreeItemId(const wxString& key);
-    wxTreeItemId GetTreeItemId(const wxTreeItemId& start, const wxString& key);
+    wxTreeItemId GetTreeItemId(const std::string& key);
+    wxTreeItemId GetTreeItemId(const wxTreeItemId& start, const std::string& key);
 
-    // For plugins (narrow strings in the locale's encoding).
+    // For plugins: byte strings, text in the locale's code page, paths as the
+    // file system's bytes.
     bool IsEmpty() const { return m_tree->IsEmpty(); }
     bool AddSolution(const std::string& path, const std::string& key);
     bool AddProject(const std::string& path, const std::string& key);
@@ -102,8 +109,8 @@ public:
     void RemoveSolutionHistory(const std::string& path);
 
     // The recursive step of AddFileToFolder: searches below `node`.
-    bool AddFileToFolder(const wxTreeItemId& node, const wxString& folderKey, const wxString& path,
-                         const wxString& key);
+    bool AddFileToFolder(const wxTreeItemId& node, const std::string& folderKey, const std::string& path,
+                         const std::string& key);
 
     using wxPanel::GetParent;
 
@@ -114,18 +121,18 @@ private:
         // The node when only one carries the key and it is known.
         wxTreeItemId item;
     };
-    using KeyIndex = std::unordered_map<wxString, SKeyEntry, wxStringHash, wxStringEqual>;
+    using KeyIndex = std::unordered_map<std::string, SKeyEntry>;
 
     void CreateTree();
     wxTreeItemId Solution() const;
     CProjectTreeItemData* DataOf(const wxTreeItemId& item) const;
     std::string KeyOf(const wxTreeItemId& item) const;
-    wxTreeItemId AddNode(const wxTreeItemId& parent, const wxString& label, int type, const wxString& info,
-                         const wxString& key);
+    wxTreeItemId AddNode(const wxTreeItemId& parent, const wxString& label, int type, const std::string& info,
+                         const std::string& key);
     // The first node below `start` (not `start` itself) carrying the key.
-    wxTreeItemId FindBelow(const wxTreeItemId& start, const wxString& key) const;
-    wxTreeItemId UniqueFolderBelowProjects(const wxString& key);
-    bool IsKeyKnown(const wxString& key) const;
+    wxTreeItemId FindBelow(const wxTreeItemId& start, const std::string& key) const;
+    wxTreeItemId UniqueFolderBelowProjects(const std::string& key);
+    bool IsKeyKnown(const std::string& key) const;
     bool HasSelectedAncestor(const wxTreeItemId& item) const;
     wxArrayTreeItemIds SelectionInTreeOrder() const;
 
@@ -139,6 +146,8 @@ private:
     void OnItemActivated(wxTreeEvent& event);
     void OnDeleteItem(wxTreeEvent& event);
     void OnCharHook(wxKeyEvent& event);
+    // The edited text as a label: the old label when it was left as shown.
+    wxString EditedLabel(const wxString& edited) const;
     void FireLabelEdited(const wxTreeItemId& item, const wxString& newLabel);
 
     wxTreeCtrl* m_tree = nullptr;
@@ -148,11 +157,12 @@ private:
     // at a freed node's address is never in it).
     std::unordered_set<void*> m_snapshotAlive;
     wxString m_caption;
+    // The label of the folder being renamed, as text (not as shown).
     wxString m_oldLabel;
     // Escape was pressed in the label editor: the toolkit reports a rename
     // to the same text as cancelled too, and only this tells them apart.
     bool m_editEscaped = false;
-    wxFileHistory m_solutionHistory;
+    CRowFileHistory m_solutionHistory;
 
     KeyIndex m_keys;
 

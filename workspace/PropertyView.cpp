@@ -5,11 +5,16 @@
 #include <wx/propgrid/props.h>
 #include <wx/sizer.h>
 
+#include "platform/LuaText.h"
+
 namespace
 {
-wxString Widen(const std::string& text)
+// Labels and values are shown with control characters as their pictures (the
+// grid is only shown: nothing is read back); a long text keeps its lines,
+// which the grid shows escaped.
+wxString Row(const std::string& text)
 {
-    return wxString(text.c_str(), wxConvLocal);
+    return CLuaText::RowFromLua(text);
 }
 
 // Modified values in bold, the splitter kept centred.
@@ -41,40 +46,40 @@ void CPropertyView::Clear()
 
 void CPropertyView::AppendBoolean(const std::string& label, bool value)
 {
-    m_grid->Append(new wxBoolProperty(Widen(label), NextRowName(), value));
+    m_grid->Append(new wxBoolProperty(Row(label), NextRowName(), value));
 }
 
 void CPropertyView::AppendInt(const std::string& label, int value)
 {
-    m_grid->Append(new wxIntProperty(Widen(label), NextRowName(), value));
+    m_grid->Append(new wxIntProperty(Row(label), NextRowName(), value));
 }
 
 void CPropertyView::AppendFloat(const std::string& label, double value)
 {
-    m_grid->Append(new wxFloatProperty(Widen(label), NextRowName(), value));
+    m_grid->Append(new wxFloatProperty(Row(label), NextRowName(), value));
 }
 
 void CPropertyView::AppendTime(const std::string& label, const std::string& value)
 {
-    m_grid->Append(new wxStringProperty(Widen(label), NextRowName(), Widen(value)));
+    m_grid->Append(new wxStringProperty(Row(label), NextRowName(), Row(value)));
 }
 
 void CPropertyView::AppendFile(const std::string& label, const std::string& path)
 {
-    m_grid->Append(new wxFileProperty(Widen(label), NextRowName(), Widen(path)));
+    m_grid->Append(new wxFileProperty(Row(label), NextRowName(), CLuaText::ForRow(CLuaText::PathToWx(path))));
 }
 
 void CPropertyView::AppendDir(const std::string& label, const std::string& path)
 {
-    m_grid->Append(new wxDirProperty(Widen(label), NextRowName(), Widen(path)));
+    m_grid->Append(new wxDirProperty(Row(label), NextRowName(), CLuaText::ForRow(CLuaText::PathToWx(path))));
 }
 
 void CPropertyView::AppendText(const std::string& label, const std::string& value)
 {
-    m_grid->Append(new wxStringProperty(Widen(label), NextRowName(), Widen(value)));
+    m_grid->Append(new wxStringProperty(Row(label), NextRowName(), Row(value)));
 }
 
 void CPropertyView::AppendLongText(const std::string& label, const std::string& value)
 {
-    m_grid->Append(new wxLongStringProperty(Widen(label), NextRowName(), Widen(value)));
+    m_grid->Append(new wxLongStringProperty(Row(label), NextRowName(), CLuaText::ToWx(value)));
 }

@@ -9,6 +9,7 @@
 #include <wx/treectrl.h>
 
 #include "panes/PaneImage.h"
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "workspace/RelationDetailInfo.h"
 #include "workspace/RelationFileInfo.h"
@@ -52,11 +53,6 @@ const std::vector<SQueryTool>& QueryTools()
          wxT("/rc/image/Pane/relation_globaldefinition.png")},
     };
     return tools;
-}
-
-wxString Wide(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
 }
 }
 
@@ -110,7 +106,7 @@ void CRelationView::AppendItem(const wxString&, const wxString& path, int line, 
         }
     }
     const wxTreeItemId fileNode =
-        m_tree->AppendItem(root, wxFileName(path).GetFullName(), -1, -1, new CRelationFileInfo(path));
+        m_tree->AppendItem(root, CLuaText::ForRow(wxFileName(path).GetFullName()), -1, -1, new CRelationFileInfo(path));
     AppendDetailNode(fileNode, line, path, symbol, text);
 }
 
@@ -118,7 +114,7 @@ void CRelationView::AppendDetailNode(const wxTreeItemId& fileNode, int line, con
                                      const wxString& symbol, const wxString& text)
 {
     const wxTreeItemId hit =
-        m_tree->AppendItem(fileNode, wxString::Format(_("Line: %d, %s, %s"), line, symbol, text));
+        m_tree->AppendItem(fileNode, CLuaText::ForRow(wxString::Format(_("Line: %d, %s, %s"), line, symbol, text)));
     m_tree->Expand(fileNode);
     m_tree->SetItemData(hit, new CRelationDetailInfo(line, path, symbol, text));
 }
@@ -127,7 +123,7 @@ void CRelationView::Add(const std::string& basePath, const std::string& path, co
                         const std::string& text)
 {
     wxCriticalSectionLocker hold(m_lock);
-    AppendItem(Wide(basePath), Wide(path), line, Wide(symbol), Wide(text));
+    AppendItem(CLuaText::ToWx(basePath), CLuaText::ToWx(path), line, CLuaText::ToWx(symbol), CLuaText::ToWx(text));
 }
 
 void CRelationView::Clear()
@@ -169,10 +165,10 @@ void CRelationView::OnItemActivated(wxTreeEvent& event)
     if (!hit)
         return;
     // Copies: a plugin may clear the tree while later ones are still to hear.
-    const wxString path = hit->GetPath();
+    const std::string path = CLuaText::ToLua(hit->GetPath());
     const int line = hit->GetLine();
-    const wxString symbol = hit->GetSymbol();
-    const wxString text = hit->GetText();
+    const std::string symbol = CLuaText::ToLua(hit->GetSymbol());
+    const std::string text = CLuaText::ToLua(hit->GetText());
     CExtensionPoint(wxT("quillmere.ui.relation.view.item.activated"))
         .Call(EFireMode::CallAll, "onnotify", path, line, symbol, text);
 }

@@ -4,6 +4,7 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 
 wxBEGIN_EVENT_TABLE(CSnippetView, wxPanel)
@@ -31,20 +32,21 @@ CSnippetView::CSnippetView(wxWindow* parent, const wxString& caption, wxWindowID
 
 void CSnippetView::AddSnippet(const std::string& abbreviation, const std::string& snippet)
 {
-    const long row = m_list->InsertItem(m_list->GetItemCount(), wxString(abbreviation.c_str(), wxConvLocal));
-    m_list->SetItem(row, 1, wxString(snippet.c_str(), wxConvLocal));
+    const long row = m_list->InsertItem(m_list->GetItemCount(), CLuaText::RowFromLua(abbreviation));
+    m_list->SetItem(row, 1, CLuaText::RowFromLua(snippet));
+    m_snippets.push_back({abbreviation, snippet});
     if (m_list->GetItemCount() % 2 == 1)
         m_list->SetItemBackgroundColour(row, kStripe);
 }
 
 void CSnippetView::RemoveSnippet(const std::string& abbreviation)
 {
-    const wxString wanted(abbreviation.c_str(), wxConvLocal);
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
+    for (size_t row = 0; row < m_snippets.size(); ++row)
     {
-        if (m_list->GetItemText(row, 0) == wanted)
+        if (m_snippets[row].abbreviation == abbreviation)
         {
-            m_list->DeleteItem(row);
+            m_snippets.erase(m_snippets.begin() + static_cast<std::ptrdiff_t>(row));
+            m_list->DeleteItem(static_cast<long>(row));
             return;
         }
     }
@@ -52,16 +54,19 @@ void CSnippetView::RemoveSnippet(const std::string& abbreviation)
 
 void CSnippetView::ClearSnippet()
 {
+    m_snippets.clear();
     m_list->DeleteAllItems();
 }
 
 void CSnippetView::OnListEvent(wxListEvent&, const wxString& point, const char* method)
 {
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-    if (row < 0)
+    if (row < 0 || static_cast<size_t>(row) >= m_snippets.size())
         return;
-    const wxString abbreviation = m_list->GetItemText(row, 0);
-    const wxString snippet = m_list->GetItemText(row, 1);
+    // Copies: a plugin may clear the list while later ones are still to hear.
+    const SSnippet chosen = m_snippets[static_cast<size_t>(row)];
+    const std::string& abbreviation = chosen.abbreviation;
+    const std::string& snippet = chosen.snippet;
     CExtensionPoint(point).Call(EFireMode::CallAll, method, abbreviation, snippet);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <wx/panel.h>
 
 class wxListCtrl;
@@ -9,7 +10,10 @@ class wxListEvent;
 // The Snippet page: a two-column list (abbreviation, snippet) that plugins
 // fill for the current editor, and tell of the user's choice: selecting a row
 // calls `onselected`, activating it (double-click, Enter) `onactivated`, each
-// with the row's abbreviation and snippet. The rows are the only store.
+// with the row's abbreviation and snippet. The rows show the texts with
+// control characters as their pictures; the plugins' bytes are kept beside
+// them, row for row, and are what plugins get back and what RemoveSnippet
+// compares.
 // Odd rows (1st, 3rd, ...) are striped when added; removing rows does not
 // restripe. The lexer number is the plugins' own and never read here.
 class CSnippetView : public wxPanel
@@ -33,7 +37,15 @@ private:
     void OnItemActivated(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);
 
+    struct SSnippet
+    {
+        std::string abbreviation;
+        std::string snippet;
+    };
+
     wxListCtrl* m_list = nullptr;
+    // Row i's texts as the plugin gave them.
+    std::vector<SSnippet> m_snippets;
     int m_lexer = 0;
     wxString m_caption;
 

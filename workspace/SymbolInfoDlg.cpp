@@ -8,6 +8,7 @@
 
 #include "editor/EditorManager.h"
 #include "panes/ContextScintilla.h"
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "shell/MainFrm.h"
 
@@ -19,7 +20,7 @@ wxEND_EVENT_TABLE()
 CSymbolInfoDlg::CSymbolInfoDlg(wxWindow* parent, const std::string& detail, const std::string& file, int line,
                                int id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_line(line),
-      m_file(file.c_str(), wxConvLocal), m_detail(detail.c_str(), wxConvLocal)
+      m_file(CLuaText::PathToWx(file)), m_detail(CLuaText::ToWx(detail))
 {
     CreateGUI();
     InitializeGUI();
@@ -57,22 +58,22 @@ void CSymbolInfoDlg::InitializeGUI()
     m_locationLabel->SetLabelText(wxEmptyString);
     if (m_file.empty() || !wxFileName::FileExists(m_file))
         return;
-    m_locationLabel->SetLabelText(wxString::Format(_("In %s at line %d"), m_file, m_line));
-    m_preview->Goto(m_file, ShownLine());
+    m_locationLabel->SetLabelText(CLuaText::ForRow(wxString::Format(_("In %s at line %d"), m_file, m_line)));
+    m_preview->GotoLocal(CLuaText::PathToLua(m_file), ShownLine());
 }
 
 void CSymbolInfoDlg::OnJump(wxCommandEvent&)
 {
     EndModal(wxID_OK);
     if (CMainFrm* frame = GetMainFrame())
-        frame->GetEditorManager()->GotoLine(std::string(m_file.mb_str(wxConvLocal)), ShownLine() - 1);
+        frame->GetEditorManager()->GotoLine(CLuaText::PathToLua(m_file), ShownLine() - 1);
 }
 
 void CSymbolInfoDlg::OnReference(wxCommandEvent&)
 {
     EndModal(wxID_OK);
     CExtensionPoint(wxT("quillmere.ui.symbol.info.reference"))
-        .Call(EFireMode::FirstOnly, "lookup", std::string(m_detail.mb_str(wxConvLocal)));
+        .Call(EFireMode::FirstOnly, "lookup", CLuaText::ToLua(m_detail));
 }
 
 void CSymbolInfoDlg::OnCloseDialog(wxCommandEvent&)

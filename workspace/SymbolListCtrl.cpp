@@ -1,5 +1,7 @@
 #include "workspace/SymbolListCtrl.h"
 
+#include "platform/LuaText.h"
+
 namespace
 {
 // The image list holds the images 0 to 10; wx asserts on every paint of a
@@ -45,7 +47,7 @@ const CSymbolItem& CSymbolListCtrl::GetVirtualItem(long index) const
 wxString CSymbolListCtrl::OnGetItemText(long item, long) const
 {
     const CSymbolItem* shown = Shown(item);
-    return shown ? shown->name : wxString();
+    return shown ? CLuaText::ForRow(shown->name) : wxString();
 }
 
 int CSymbolListCtrl::OnGetItemImage(long item) const

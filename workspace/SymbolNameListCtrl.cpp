@@ -1,5 +1,6 @@
 #include "workspace/SymbolNameListCtrl.h"
 
+#include "platform/LuaText.h"
 #include "workspace/ListCtrlOperator.h"
 
 CSymbolNameListCtrl::CSymbolNameListCtrl(wxWindow* parent, std::vector<CSymbolEntry>& source, int id,
@@ -34,5 +35,5 @@ wxString CSymbolNameListCtrl::OnGetItemText(long item, long) const
 {
     if (item < 0 || static_cast<size_t>(item) >= m_shown.size())
         return wxString();
-    return m_shown[static_cast<size_t>(item)].name;
+    return CLuaText::ForRow(m_shown[static_cast<size_t>(item)].name);
 }

@@ -18,7 +18,7 @@ public:
         if (node->name_size() != m_raw.size() || std::memcmp(node->name(), m_raw.data(), m_raw.size()) != 0)
         {
             m_raw.assign(node->name(), node->name_size());
-            m_wide = XmlReading::Widen(node->name(), node->name_size());
+            XmlReading::TextInto(m_wide, node->name(), node->name_size());
         }
         return m_wide;
     }

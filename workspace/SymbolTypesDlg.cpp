@@ -6,6 +6,8 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "platform/LuaText.h"
+
 wxBEGIN_EVENT_TABLE(CSymbolTypesDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CSymbolTypesDlg::OnOK)
 wxEND_EVENT_TABLE()
@@ -16,7 +18,7 @@ CSymbolTypesDlg::CSymbolTypesDlg(wxWindow* parent, const std::vector<wxString>& 
 {
     CreateGUI();
     for (const wxString& type : m_types)
-        m_list->Append(type);
+        m_list->Append(CLuaText::ForRow(type));
 }
 
 void CSymbolTypesDlg::CreateGUI()

@@ -2,10 +2,11 @@
 
 #include <wx/intl.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/LuaErrorLog.h"
 
 void CViewLog::TooDeep(const wxString& view)
 {
     const wxString text = wxString::Format(_("%s: the XML text is nested too deeply and was not read."), view);
-    CLuaErrorLog::Write(std::string(text.mb_str(wxConvLibc)));
+    CLuaErrorLog::Write(CLuaText::ToLua(text));
 }

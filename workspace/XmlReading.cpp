@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "shell/RapidXMLWrapper.h"
+#include "platform/LuaText.h"
 #include "shell/XmlDocumentWrapper.h"
 
 namespace XmlReading
@@ -15,14 +15,7 @@ EXmlRead Parse(CXmlDocumentWrapper& document, const std::string& text)
     return document.AsNode().IsNull() ? EXmlRead::NoRoot : EXmlRead::Read;
 }
 
-wxString Widen(const char* text, size_t size)
-{
-    wxString wide;
-    WidenInto(wide, text, size);
-    return wide;
-}
-
-void WidenInto(wxString& target, const char* text, size_t size)
+void TextInto(wxString& target, const char* text, size_t size)
 {
     // Plain ASCII widens character by character in every code page.
     thread_local std::wstring ascii;
@@ -31,7 +24,7 @@ void WidenInto(wxString& target, const char* text, size_t size)
     {
         if (static_cast<unsigned char>(text[i]) >= 0x80)
         {
-            target = RapidXMLWrapper::widen(std::string(text, size));
+            target = CLuaText::ToWx(text, size);
             return;
         }
         ascii[i] = static_cast<wchar_t>(text[i]);
@@ -47,14 +40,17 @@ const rapidxml::xml_attribute<char>* Attribute(const Node* node, const char* nam
 wxString TextAttribute(const Node* node, const char* name, size_t nameSize)
 {
     const rapidxml::xml_attribute<char>* attribute = Attribute(node, name, nameSize);
-    return attribute ? Widen(attribute->value(), attribute->value_size()) : wxString();
+    wxString text;
+    if (attribute)
+        TextInto(text, attribute->value(), attribute->value_size());
+    return text;
 }
 
 void TextAttributeInto(wxString& target, const Node* node, const char* name, size_t nameSize)
 {
     const rapidxml::xml_attribute<char>* attribute = Attribute(node, name, nameSize);
     if (attribute)
-        WidenInto(target, attribute->value(), attribute->value_size());
+        TextInto(target, attribute->value(), attribute->value_size());
     else
         target.clear();
 }

@@ -24,12 +24,10 @@ using Node = rapidxml::xml_node<char>;
 // Parses the text into the document and says whether a root was found.
 EXmlRead Parse(CXmlDocumentWrapper& document, const std::string& text);
 
-// Text in the local code page as a wide string, converted as the wrapper
-// family converts (plain ASCII is copied directly).
-wxString Widen(const char* text, size_t size);
-// As Widen, into a string whose storage is reused (no allocation when the
-// text fits what the string held before).
-void WidenInto(wxString& target, const char* text, size_t size);
+// The plugin's text as the toolkit's, every byte kept (CLuaText), into a
+// string whose storage is reused: plain ASCII, the bulk of any outline, is
+// copied directly, with no allocation when it fits what the string held.
+void TextInto(wxString& target, const char* text, size_t size);
 
 // The first attribute of that exact name, or null.
 const rapidxml::xml_attribute<char>* Attribute(const Node* node, const char* name, size_t nameSize);

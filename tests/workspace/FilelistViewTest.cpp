@@ -11,6 +11,7 @@
 #include "panes/TextCtrl.h"
 #include "shell/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
+#include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 #include "workspace/FilelistView.h"
 
@@ -219,5 +220,35 @@ TEST_F(FileList, AfterSelectingTheListTypingGoesToTheFilter)
         input.Tap(key);
     ASSERT_TRUE(qmtest::PumpUntil([&] { return m_view->GetFilterBox()->GetValue() == wxT("bet"); }));
     EXPECT_EQ((std::vector<std::string>{"beta.c"}), Rows());
+}
+
+// Files named with each kind of text are listed, shown on one line, and
+// handed to the plugins as their exact names; tags that differ in a byte are
+// two tags.
+TEST_F(FileList, EachKindOfNameIsListedAndHandedBackAsItIs)
+{
+    const std::string dir = qmtest::Narrow(m_dir);
+    std::vector<std::string> paths;
+    for (const auto& text : qmtest::PluginTexts())
+    {
+        paths.push_back(dir + "/" + text.bytes + ".c");
+        ASSERT_TRUE(qmtest::WriteFileAt(paths.back(), "x\n"));
+        m_view->Add(paths.back(), "src");
+    }
+    m_view->Add(paths.front(), "caf\xE9");
+    m_view->Add(paths.front(), "a\x80z");
+    m_view->UpdateList();
+    ASSERT_EQ(static_cast<long>(paths.size() + 2), m_list->GetItemCount());
+    paths.push_back(paths.front());
+    paths.push_back(paths.front());
+    for (long row = 0; row < m_list->GetItemCount(); ++row)
+    {
+        const wxString shown = m_list->GetItemText(row, 0);
+        EXPECT_TRUE(qmtest::ShowsOnOneLine(shown)) << qmtest::Narrow(shown);
+        EXPECT_NE(wxT("-1"), m_list->GetItemText(row, 1)) << row;
+        m_list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+        Enter();
+        EXPECT_EQ("file " + paths[static_cast<size_t>(row)], qmtest::TakeLuaText("tree_log")) << row;
+    }
 }
 }

@@ -11,6 +11,7 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
+#include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"
 
@@ -54,7 +55,7 @@ protected:
         m_tree->ExpandAll();
     }
 
-    wxTreeItemId Node(const char* key) { return m_view->GetTreeItemId(wxString::FromUTF8(key)); }
+    wxTreeItemId Node(const char* key) { return m_view->GetTreeItemId(key); }
 
     // Waits for the deferred plugin call that records one line.
     std::string AwaitLog()
@@ -209,5 +210,55 @@ TEST_F(ProjectTree, OnlyFoldersAreRenamedAndOnlyAcceptedEditsFire)
     EXPECT_EQ("renamed g g lib", AwaitLog());
     EXPECT_EQ("lib", m_view->GetNodeText("g"));
     EXPECT_EQ("g", m_view->GetNodeInfo("g"));
+}
+
+// A folder and a file named with each kind of text, keyed by it: every key
+// answers its own node, labels show on one line, and plugins get back the
+// bytes they gave (a file with a name the locale cannot read is added too).
+TEST_F(ProjectTree, EachTextIsShownAndHandedBackAsGiven)
+{
+    const std::string dir = qmtest::Narrow(m_dir);
+    ASSERT_TRUE(m_view->AddSolution(Path("s.qmsln"), "s"));
+    ASSERT_TRUE(m_view->AddProject(Path("p.qmprj"), "p"));
+    for (const auto& text : qmtest::PluginTexts())
+    {
+        SCOPED_TRACE(text.kind);
+        const std::string file = dir + "/" + text.bytes + ".c";
+        ASSERT_TRUE(qmtest::WriteFileAt(file, "int x;\n"));
+        ASSERT_TRUE(m_view->AddFolder("p", text.bytes, "d" + text.bytes));
+        ASSERT_TRUE(m_view->AddFileToFolder("d" + text.bytes, file, "f" + text.bytes));
+    }
+    m_tree->ExpandAll();
+    for (const auto& text : qmtest::PluginTexts())
+    {
+        SCOPED_TRACE(text.kind);
+        const std::string folder = "d" + text.bytes;
+        const std::string file = "f" + text.bytes;
+        EXPECT_EQ(text.bytes, m_view->GetNodeText(folder));
+        EXPECT_EQ(text.bytes, m_view->GetNodeInfo(folder));
+        EXPECT_EQ(text.bytes + ".c", m_view->GetNodeText(file));
+        EXPECT_EQ(dir + "/" + text.bytes + ".c", m_view->GetNodeInfo(file));
+        EXPECT_EQ(folder, m_view->GetParent(file));
+        EXPECT_EQ(file, m_view->GetFirstChild(folder));
+        for (const char* key : {folder.c_str(), file.c_str()})
+        {
+            const wxString shown = m_tree->GetItemText(Node(key));
+            EXPECT_FALSE(shown.empty());
+            EXPECT_TRUE(qmtest::ShowsOnOneLine(shown)) << qmtest::Narrow(shown);
+        }
+
+        m_tree->UnselectAll();
+        qmtest::PumpPending();
+        qmtest::TakeLuaText("tree_log");
+        m_tree->SelectItem(Node(file.c_str()), true);
+        EXPECT_EQ("selected 3 " + file + " " + dir + "/" + text.bytes + ".c", AwaitLog());
+
+        // A label left as shown is renamed to itself, control characters and all.
+        m_tree->EditLabel(Node(folder.c_str()));
+        ASSERT_NE(nullptr, m_tree->GetEditControl());
+        m_tree->EndEditLabel(Node(folder.c_str()), false);
+        EXPECT_EQ("renamed " + folder + " " + text.bytes + " " + text.bytes, AwaitLog());
+        EXPECT_EQ(text.bytes, m_view->GetNodeText(folder));
+    }
 }
 }

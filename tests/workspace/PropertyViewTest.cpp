@@ -6,6 +6,7 @@
 
 #include "shell/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
+#include "support/PluginTexts.h"
 #include "workspace/PropertyView.h"
 
 namespace
@@ -58,6 +59,35 @@ TEST(PropertyView, PluginsAppendTheEightKindsInOrder)
     }
     EXPECT_EQ(std::size(rows), index);
     EXPECT_EQ(wxT("/tmp/x.c"), grid->GetPropertyByLabel(wxT("Path"))->GetValue().GetString()) << "the file keeps its path";
+    view->Clear();
+}
+
+// Labels and values of each kind of text are shown on one line, none empty.
+TEST(PropertyView, EachKindOfTextIsShown)
+{
+    CPropertyView* view = CGlobalWindows::GetPropertyView();
+    std::string script = "local view = Quillmere.CGW.GetPropertyView() view:Clear() ";
+    for (const auto& text : qmtest::PluginTexts())
+    {
+        const std::string quoted = qmtest::LuaQuoted(text.bytes);
+        script += "view:Text(" + quoted + ", " + quoted + ") view:Time(" + quoted + ", " + quoted + ") view:File(" +
+                  quoted + ", '/tmp/' .. " + quoted + ") view:LongText(" + quoted + ", " + quoted + ") ";
+    }
+    ASSERT_EQ("", qmtest::RunLua(script));
+    wxPropertyGrid* grid = view->GetGrid();
+    size_t rows = 0;
+    for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it, ++rows)
+    {
+        const wxPGProperty* row = *it;
+        EXPECT_FALSE(row->GetLabel().empty()) << rows;
+        EXPECT_TRUE(qmtest::ShowsOnOneLine(row->GetLabel())) << rows;
+        EXPECT_FALSE(row->GetValueAsString().empty()) << rows;
+        if (!row->IsKindOf(wxCLASSINFO(wxLongStringProperty)))
+        {
+            EXPECT_TRUE(qmtest::ShowsOnOneLine(row->GetValueAsString())) << rows;
+        }
+    }
+    EXPECT_EQ(4 * qmtest::PluginTexts().size(), rows);
     view->Clear();
 }
 }

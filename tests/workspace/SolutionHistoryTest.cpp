@@ -5,14 +5,17 @@
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
+#include <wx/menu.h>
 #include <wx/settings.h>
 
 #include "panes/DrawingUtils.h"
+#include "platform/LuaText.h"
 #include "shell/AppPaths.h"
 #include "shell/FileHistoryStore.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 #include "support/LuaTestSupport.h"
+#include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"
 
@@ -146,6 +149,46 @@ TEST_F(SolutionHistory, KeptFromOneStartToTheNext)
     EXPECT_EQ(wxT("/work/a.qmsln"), history.GetHistoryFile(2));
     EXPECT_EQ(5061, history.GetBaseId());
     EXPECT_TRUE(wxFileName::FileExists(CAppPaths::UserConfigFile(wxT("QuillmereSolution"))));
+    frame->Destroy();
+    qmtest::PumpPending();
+}
+
+// Paths of every kind of text, a Latin-1 one among them in the middle: the
+// next start lists them all, in order, as the very bytes, and the menu shows
+// each on one line.
+TEST_F(SolutionHistory, EveryKindOfPathIsKeptInOrderFromOneStartToTheNext)
+{
+    std::vector<std::string> paths{"/work/first.qmsln"};
+    for (const auto& text : qmtest::PluginTexts())
+        paths.push_back("/work/" + text.bytes + ".qmsln");
+    paths.push_back("/work/last.qmsln");
+
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("history"));
+    auto* first = new CProjectView(frame, wxT("first"), wxID_ANY);
+    first->ClearSolutionHistory();
+    for (const std::string& path : paths)
+        first->AddSolution(path, "s");
+    first->Destroy();
+
+    auto* next = new CProjectView(frame, wxT("next"), wxID_ANY);
+    wxFileHistory& history = next->GetSolutionHistory();
+    ASSERT_EQ(paths.size(), history.GetCount());
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(paths[paths.size() - 1 - i], CLuaText::PathToLua(history.GetHistoryFile(i))) << i;
+
+    wxMenu menu;
+    history.UseMenu(&menu);
+    history.AddFilesToMenu(&menu);
+    next->AddSolution("/work/tab\tagain.qmsln", "s");
+    ASSERT_EQ(paths.size() + 1, menu.GetMenuItemCount());
+    for (const wxMenuItem* item : menu.GetMenuItems())
+    {
+        EXPECT_FALSE(item->GetItemLabelText().empty());
+        EXPECT_TRUE(qmtest::ShowsOnOneLine(item->GetItemLabel())) << qmtest::Narrow(item->GetItemLabel());
+    }
+    EXPECT_EQ("/work/tab\tagain.qmsln", CLuaText::PathToLua(history.GetHistoryFile(0)));
+    history.RemoveMenu(&menu);
+    next->ClearSolutionHistory();
     frame->Destroy();
     qmtest::PumpPending();
 }

@@ -50,7 +50,7 @@ TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
     qmtest::TakeLuaText("tree_log");
 
     wxRect label;
-    ASSERT_TRUE(tree->GetBoundingRect(view->GetTreeItemId(wxT("m")), label, true));
+    ASSERT_TRUE(tree->GetBoundingRect(view->GetTreeItemId("m"), label, true));
     const wxPoint centre = label.GetPosition() + wxPoint(label.width / 2, label.height / 2);
     input.MoveTo(tree, centre);
     input.Button(RealInput::Left, true);
