@@ -536,14 +536,18 @@ TEST_F(ScintillaControl, HandlersHearOfAStylingRunWhenItIsOver)
     m_ctrl->SetText(wxString::FromUTF8(kBibText));
     m_ctrl->SetLexer(SCLEX_BIBTEX);
     bool edited = false;
-    m_ctrl->Bind(wxEVT_SCI_MODIFIED, [&](wxScintillaEvent& event) {
+    // Unbound before the test returns: the control styles (and notifies)
+    // again when it paints, after `edited` is gone.
+    const auto onModified = [&](wxScintillaEvent& event) {
         if ((event.GetModificationType() & wxSTC_MOD_CHANGESTYLE) && !edited)
         {
             edited = true;
             m_ctrl->AppendText(wxString('x', 200000));
         }
-    });
+    };
+    m_ctrl->Bind(wxEVT_SCI_MODIFIED, onModified);
     m_ctrl->Colourise(0, -1);
+    m_ctrl->Unbind(wxEVT_SCI_MODIFIED, onModified);
     EXPECT_TRUE(edited);
     EXPECT_EQ(m_ctrl->GetLength(), static_cast<int>(std::strlen(kBibText)) + 200000);
 }

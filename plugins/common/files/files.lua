@@ -21,10 +21,11 @@ local Q = Quillmere
 -- A new view runs its set-up twice, loading each time; the second pass finds
 -- the text of the first in place. The suite remembers, per control, what it
 -- loaded and whether a set-up pass is under way, so the second pass does not
--- read the file again. A reload (the file changed on disk) comes without a
--- set-up pass and always reads the file, as one step the user can undo: the
--- tab may hold edits that the file on disk does not.
-local loaded = {}      -- control id -> { path = ..., length = ... }
+-- read the file again while the file keeps the size it was read with. A
+-- reload (the file changed on disk) comes without a set-up pass and always
+-- reads the file, as one step the user can undo: the tab may hold edits
+-- that the file on disk does not.
+local loaded = {}      -- control id -> { path = ..., length = ..., size = ... }
 local setting_up = {}  -- control id -> true between init_scintilla and init_buffer
 
 local function already_loaded(view, id, path)
@@ -32,6 +33,7 @@ local function already_loaded(view, id, path)
   return setting_up[id] and last ~= nil and last.path == path and last.length > 0
     and view:SendMsg(Q.SCI_GETLENGTH, 0, 0) == last.length
     and view:SendMsg(Q.SCI_GETMODIFY, 0, 0) == 0
+    and loader.file_size(path) == last.size
 end
 
 suite.extension("qmcommon_files_setup", {
@@ -62,7 +64,7 @@ suite.extension("qmcommon_file_load", {
       return false
     end
     view:SetEncoding(info.encoding)
-    loaded[id] = { path = path, length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0) }
+    loaded[id] = { path = path, length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0), size = info.size }
     return true
   end,
 })

@@ -9,6 +9,12 @@
 -- A first load fills with undo collection off and leaves no history. A
 -- reload replaces text the user may have edited: it is one undoable step, so
 -- that undo brings the edits back.
+--
+-- The control's modification notifications are off while the pieces go in:
+-- each one would be converted by the toolkit and answered by the editor
+-- view (tab title, line_added, symbol view), hundreds of times for a large
+-- file. The last piece goes in with them on again, so that whoever listens
+-- hears once that the text came.
 local text = require "qmcommon.text"
 local suite = require "qmcommon.suite"
 
@@ -31,13 +37,23 @@ local function scan(file)
   return scanner:finish()
 end
 
+-- The size of the file in bytes, or nil when it cannot be opened.
+function M.file_size(path)
+  local file = io.open(path, "rb")
+  if not file then return nil end
+  local size = file:seek("end")
+  file:close()
+  return size
+end
+
 local function append(control, piece)
   control:SendMsg(Q.SCI_APPENDTEXT, #piece, piece)
 end
 
 -- Fills the control with the file's text, replacing what it held; with
 -- undoable, as one step of the undo history. Returns what the scan found
--- ({ encoding, eol, ... }), or nil and a reason.
+-- ({ encoding, eol, ... }) with the file's size in bytes (size), or nil and
+-- a reason.
 function M.fill(control, path, undoable)
   local file, why = io.open(path, "rb")
   if not file then return nil, why end
@@ -65,11 +81,14 @@ function M.fill(control, path, undoable)
   else
     control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 0, 0)
   end
+  -- Text a reload replaces is reported gone as before.
   control:SendMsg(Q.SCI_CLEARALL, 0, 0)
+  local mask = control:SendMsg(Q.SCI_GETMODEVENTMASK, 0, 0)
+  control:SendMsg(Q.SCI_SETMODEVENTMASK, 0, 0)
   -- One allocation for the whole text instead of repeated growth.
   control:SendMsg(Q.SCI_ALLOCATE, size + 1, 0)
   file:seek("set", info.bom and #text.BOM or 0)
-  local total, failure = 0, nil
+  local total, failure, last = 0, nil, nil
   for piece in pieces(file) do
     if latin1 then piece = text.latin1_to_utf8(piece) end
     total = total + #piece
@@ -77,10 +96,16 @@ function M.fill(control, path, undoable)
       failure = "as UTF-8 it grows beyond the 2 GiB the editor holds"
       break
     end
-    append(control, piece)
+    if last then append(control, last) end
+    last = piece
   end
   file:close()
-  if failure then control:SendMsg(Q.SCI_CLEARALL, 0, 0) end
+  control:SendMsg(Q.SCI_SETMODEVENTMASK, mask, 0)
+  if failure then
+    control:SendMsg(Q.SCI_CLEARALL, 0, 0)
+  elseif last then
+    append(control, last)
+  end
   if undoable then
     control:SendMsg(Q.SCI_ENDUNDOACTION, 0, 0)
   else
@@ -88,8 +113,10 @@ function M.fill(control, path, undoable)
     control:SendMsg(Q.SCI_EMPTYUNDOBUFFER, 0, 0)
   end
   control:SendMsg(Q.SCI_SETEOLMODE, info.eol, 0)
+  if not failure then control:SendMsg(Q.SCI_SETSAVEPOINT, 0, 0) end
   if readonly then control:SendMsg(Q.SCI_SETREADONLY, 1, 0) end
   if failure then return nil, failure end
+  info.size = size
   return info
 end
 

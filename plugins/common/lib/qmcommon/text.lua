@@ -8,7 +8,7 @@
 -- held whole in a Lua string. Pure Lua: tested by lua5.1 without the program.
 local M = {}
 
-local byte, char, find, sub, gsub = string.byte, string.char, string.find, string.sub, string.gsub
+local byte, char, find, match, sub, gsub = string.byte, string.char, string.find, string.match, string.sub, string.gsub
 
 M.BOM = "\239\187\191"
 
@@ -46,13 +46,19 @@ lead[0xF0] = { 4, 0x90, 0xBF }
 for b = 0xF1, 0xF3 do lead[b] = { 4, 0x80, 0xBF } end
 lead[0xF4] = { 4, 0x80, 0x8F }
 
+-- The position after a run of ASCII bytes starting at init. One anchored
+-- match runs through the bytes in a tight loop; an unanchored search for
+-- the first byte above 127 would start a new match at every byte, about
+-- three times the cost on mostly-ASCII text.
+local ASCII_RUN = "^[^\128-\255]*()"
+
 -- Checks s as UTF-8. Returns false at the first invalid sequence; otherwise
 -- true and the tail of s that starts a sequence the end of s cuts short (""
 -- when s ends on a whole character), to be put in front of the next piece.
 function M.check_utf8(s)
   local n = #s
-  local i = find(s, "[\128-\255]")
-  while i do
+  local i = match(s, ASCII_RUN)
+  while i <= n do
     local rule = lead[byte(s, i)]
     if not rule then return false end
     local last = i + rule[1] - 1
@@ -63,7 +69,7 @@ function M.check_utf8(s)
       if b < 0x80 or b > 0xBF then return false end
     end
     if last > n then return true, sub(s, i) end
-    i = find(s, "[\128-\255]", last + 1)
+    i = match(s, ASCII_RUN, last + 1)
   end
   return true, ""
 end
