@@ -120,6 +120,7 @@ protected:
     }
     void TearDown() override
     {
+        qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT = 10000 end");
         for (int i = editors->GetEditorCount(); i >= 0; --i)
             if (CScintillaView* view = editors->GetScintillaView(i))
                 view->SetSavePoint();
@@ -315,6 +316,19 @@ TEST_F(SuiteWorkspace, TheFileListHoldsOddNamesAndTypingPartOfOneAndEnterOpensIt
         EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == Current(); }))
             << "the opened file has the focus";
     }
+}
+
+TEST_F(SuiteWorkspace, AFolderOfMoreEntriesThanTheListTakesFillsItPartlyAndSaysSo)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("many"));
+    for (const wxChar* name : {wxT("a.c"), wxT("b.c"), wxT("c.c"), wxT("d.c")})
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/") + name, "int x;\n"));
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').LIMIT = 2"));
+    TakePluginsOutput();
+    ASSERT_NE(nullptr, Open(frame, folder + wxT("/a.c")));
+    EXPECT_TRUE(qmtest::PumpUntil([] { return ListOf(FileList())->GetItemCount() == 2; }))
+        << ListOf(FileList())->GetItemCount();
+    EXPECT_NE(wxNOT_FOUND, TakePluginsOutput().Find(wxT("holds only part of ") + folder));
 }
 
 TEST_F(SuiteWorkspace, ALuaFilesFunctionsAreInTheSymbolViewAndEnterOnOneGoesToItsLine)

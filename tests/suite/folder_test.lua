@@ -50,13 +50,13 @@ for _, name in ipairs(odd) do
   local made, why = folder.create(folder.join(dir, name), name)
   check(made, ("create %q: %s"):format(name, tostring(why)))
 end
--- Neither a folder, a hidden file, a pipe nor a dangling link is listed; a
--- link to a regular file is.
+-- Hidden names are left out; folders, pipes and links are named (the File
+-- list keeps only regular files).
 run("cd " .. folder.quote(dir) .. " && mkdir sub && touch .hidden && mkfifo pipe && ln -s nowhere dangling"
   .. " && ln -s \"it's\" link")
 
 local names, more = folder.files(dir)
-local expected = { "link" }
+local expected = { "link", "sub", "pipe", "dangling" }
 for _, name in ipairs(odd) do expected[#expected + 1] = name end
 table.sort(expected)
 check(not more, "a small folder is listed whole")

@@ -6,10 +6,10 @@
 -- by lua5.1 without the program.
 local M = {}
 
--- The File list shows at most this many files of one folder; listing a
--- larger one costs the time the system takes to read the folder, and the
--- rest is left out with a message.
-M.LIMIT = 20000
+-- The File list takes at most this many names of one folder: adding a name
+-- costs a few microseconds on the UI thread, and the rest is left out with a
+-- message.
+M.LIMIT = 10000
 
 -- A text as one word of a shell command line.
 function M.quote(s)
@@ -38,15 +38,16 @@ function M.is_folder(path)
   return probe ~= nil
 end
 
--- The names of the regular files in a full folder path (links followed,
--- names beginning with "." left out), sorted by their bytes, at most limit
--- of them; the second result is true when the folder holds more. An
+-- The names in a full folder path, but those beginning with ".", sorted by
+-- their bytes, at most limit of them; the second result is true when the
+-- folder holds more. Folders, links and pipes are among them: which names are
+-- regular files the File list finds out as it adds them. The system's own
+-- order is taken unsorted so that a huge folder is read at its speed. An
 -- unreadable folder gives no names.
 function M.files(folder, limit)
   limit = limit or M.LIMIT
   if folder:sub(1, 1) ~= "/" then return {}, false end
-  local command = "find -L " .. M.quote(folder) .. " -mindepth 1 -maxdepth 1 -type f ! -name '.*' -printf '%f\\0'"
-    .. " 2>/dev/null | head -z -n " .. (limit + 1)
+  local command = "ls -U --zero --color=never -- " .. M.quote(folder) .. " 2>/dev/null | head -z -n " .. (limit + 1)
   local pipe = io.popen(command, "r")
   if not pipe then return {}, false end
   local listing = pipe:read("*a") or ""

@@ -171,11 +171,12 @@ function M.show_folder(path)
   M.listed = path
   local names, more = folder.files(path)
   list:Clear()
+  -- The list keeps a path only when it names a regular file (links followed).
   for _, name in ipairs(names) do list:Add(folder.join(path, name), TAG) end
   list:Update()
   if more then
-    suite.log(("The File list shows %d files of %s; the folder holds more, which are left out."):format(
-      folder.LIMIT, path))
+    suite.log(("The File list holds only part of %s: the folder has more than %d entries."):format(path,
+      folder.LIMIT))
   end
 end
 
@@ -195,6 +196,11 @@ local function outline(text)
   return parlune.parse(text)
 end
 
+-- The outline is made again after every added line; above this many bytes
+-- that would hold up typing, and the view stays empty.
+M.OUTLINE_LIMIT = 2 * 1024 * 1024
+local told_too_large = {}
+
 function M.show_symbols(view)
   local symbols = Q.CGW.GetSymbolView()
   if not symbols then return end
@@ -204,6 +210,15 @@ function M.show_symbols(view)
     return
   end
   local length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0)
+  if length > M.OUTLINE_LIMIT then
+    symbols:Clear()
+    if not told_too_large[path] then
+      told_too_large[path] = true
+      suite.log(("The Symbol view shows no functions of %s: it is larger than %d bytes."):format(path,
+        M.OUTLINE_LIMIT))
+    end
+    return
+  end
   symbols:Update(outline(view:GetTarget(0, length)))
 end
 
