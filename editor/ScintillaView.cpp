@@ -99,7 +99,8 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
       m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
       m_fileFullPath(WithoutTrailingBlanks(path)),
       m_charAdded(kCharAdded),
-      m_lineAdded(kLineAdded)
+      m_lineAdded(kLineAdded),
+      m_idleStyler(*this)
 {
     // The plugins' popup menu is the only one the view shows.
     UsePopUp(wxSTC_POPUP_NEVER);
@@ -137,7 +138,9 @@ void CScintillaView::InitializeBuffer()
 }
 
 // Each init_lexer extension sees the lexer the earlier ones chose. An error
-// in either firing leaves the control uncoloured.
+// in either firing leaves the styling to the control's painting. The whole
+// text is never styled here: a large file would hold the window for
+// seconds, twice over with the two set-up passes.
 void CScintillaView::InitializeLexer()
 {
     const std::string path = CLuaText::PathToLua(m_fileFullPath);
@@ -147,7 +150,7 @@ void CScintillaView::InitializeLexer()
     if (!CExtensionPoint(wxT("quillmere.ui.editor.init_lexer"))
              .Call(EFireMode::CallAll, "init", this, lexer, path))
         return;
-    Colourise(0, -1);
+    m_idleStyler.Start();
 }
 
 // ---- loading and saving ----

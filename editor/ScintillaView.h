@@ -3,6 +3,7 @@
 #include <string>
 
 #include "editor/HotfieldManager.h"
+#include "editor/IdleStyler.h"
 #include "editor/wxScintilla.h"
 #include "platform/FileStamp.h"
 #include "pluginhost/ExtensionPoint.h"
@@ -124,6 +125,7 @@ private:
     CExtensionPoint m_charAdded;
     CExtensionPoint m_lineAdded;
     CHotfieldManager m_hotfields;
+    CIdleStyler m_idleStyler;
     bool m_loaded = true;
     // The caret position last shown in the status line.
     int m_shownCaret = -1;
