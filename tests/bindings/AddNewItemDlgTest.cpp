@@ -1,6 +1,7 @@
 // The New Item dialog driven through its handlers, as a user would click,
 // without a modal loop; the templates and item creation come from fixture
 // extensions whose answers each test sets.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -12,12 +13,14 @@
 #include <wx/treectrl.h>
 
 #include "panes/PluginsOutput.h"
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "shell/AddNewItemDlg.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
 #include "shell/TemplateInfo.h"
+#include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -203,6 +206,52 @@ TEST_F(NewItem, ProductsAndCategoriesKeepTheOrderOfTheirFirstTemplates)
     // Each icon path is tried once, in every category.
     tree->SelectItem(tree->GetFirstChild(tree->GetRootItem(), cookie));
     EXPECT_EQ(2u, dialog->GetLoadedIconCount());
+}
+
+// Each template's texts in one kind of bytes; a line end would split the
+// template, so the control characters are a tab and an escape.
+TEST_F(NewItem, TemplateTextsShowOnOneLineAndTheLocationComesBackByteForByte)
+{
+    std::vector<std::string> texts;
+    std::vector<std::string> answers;
+    for (const qmtest::SPluginText& text : qmtest::PluginTexts())
+    {
+        std::string bytes = text.bytes;
+        std::replace(bytes.begin(), bytes.end(), '\n', '\x1B');
+        texts.push_back(bytes);
+        answers.push_back(bytes + "P\r" + bytes + "C\rnone.png\r" + bytes + "L\r" + bytes + "D\rid" +
+                          std::to_string(texts.size()));
+    }
+    SetTemplates({answers[0], answers[1], answers[2], answers[3], answers[4]});
+    const std::string location = CLuaText::PathToLua(qmtest::MakeTempDir(wxT("newitem"))) + "/caf\xE9 \x80";
+    const auto dialog = Open(CLuaText::PathToWx(location));
+    wxTreeCtrl* tree = dialog->GetCategoryTree();
+
+    // Products that differ in bytes the locale cannot read stay apart.
+    wxTreeItemIdValue cookie;
+    size_t index = 0;
+    for (wxTreeItemId product = tree->GetFirstChild(tree->GetRootItem(), cookie); product.IsOk();
+         product = tree->GetNextChild(tree->GetRootItem(), cookie), ++index)
+    {
+        ASSERT_LT(index, texts.size());
+        SCOPED_TRACE(qmtest::PluginTexts()[index].kind);
+        EXPECT_EQ(CLuaText::RowFromLua(texts[index] + "P"), tree->GetItemText(product));
+        tree->SelectItem(product);
+        const wxTreeItemId category = tree->GetSelection();
+        EXPECT_EQ(CLuaText::RowFromLua(texts[index] + "C"), tree->GetItemText(category));
+        ASSERT_EQ(1, dialog->GetTemplateList()->GetItemCount());
+        const wxString label = dialog->GetTemplateList()->GetItemText(0);
+        EXPECT_EQ(CLuaText::RowFromLua(texts[index] + "L"), label);
+        EXPECT_TRUE(qmtest::ShowsOnOneLine(label)) << label;
+        EXPECT_EQ(CLuaText::ToWx(texts[index] + "D"), dialog->GetDescriptionField()->GetValue());
+    }
+    EXPECT_EQ(texts.size(), index);
+
+    Lua("newitem.calls = {} newitem.answers = {first = true}");
+    dialog->GetNameField()->SetValue(CLuaText::ToWx(texts[2]));
+    Click(dialog->GetAddButton());
+    EXPECT_EQ(wxID_OK, dialog->GetReturnCode());
+    EXPECT_EQ("first:id5|" + texts[2] + "|" + location, LuaText("newitem.calls[1]"));
 }
 
 TEST_F(NewItem, WithoutTemplatesTheDialogOpensEmpty)

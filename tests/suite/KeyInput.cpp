@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace suitetest
@@ -65,15 +66,41 @@ long PidOf(Display* display, Window window)
     return pid;
 }
 
+// The window's name as UTF-8: the toolkit's UTF-8 name where it set one (a
+// name Latin-1 cannot hold has no plain-text form), else the plain name.
+std::string NameOf(Display* display, Window window)
+{
+    std::string name;
+    const Atom property = XInternAtom(display, "_NET_WM_NAME", True);
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", True);
+    if (property != None && utf8 != None)
+    {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display, window, property, 0, 1024, False, utf8, &type, &format, &count, &after,
+                               &data) == Success && data && type == utf8 && format == 8)
+            name.assign(reinterpret_cast<const char*>(data), count);
+        if (data)
+            XFree(data);
+    }
+    if (!name.empty())
+        return name;
+    char* plain = nullptr;
+    if (XFetchName(display, window, &plain) && plain)
+        name = plain;
+    if (plain)
+        XFree(plain);
+    return name;
+}
+
 // The window of the process whose name holds the text: the top-level window
 // itself or, under a window manager, the client in the frame it put around
 // it, a few levels down.
 Window NamedWindowIn(Display* display, Window window, const char* nameContains, long pid, int depth = 3)
 {
-    char* name = nullptr;
-    const bool named = XFetchName(display, window, &name) && name && std::strstr(name, nameContains);
-    if (name)
-        XFree(name);
+    const bool named = NameOf(display, window).find(nameContains) != std::string::npos;
     if (named && PidOf(display, window) == pid)
         return window;
     Window root, parent, *children = nullptr, found = None;

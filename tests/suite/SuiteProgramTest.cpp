@@ -4,6 +4,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,13 +82,24 @@ public:
     Program(const wxString& folder, const wxString& arguments) : m_folder(folder)
     {
         Redirect();
-        wxExecuteEnv env;
-        wxGetEnvMap(&env.env);
-        env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
-        env.env[wxT("QM_TEST_LOG")] = folder + wxT("/probe.log");
+        const wxExecuteEnv env = Environment(wxEmptyString);
         m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
-        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
-        EXPECT_GT(m_pid, 0);
+        Started();
+    }
+    // The arguments as bytes, each passed as it is, under the locale named
+    // (LANG and LC_ALL).
+    Program(const wxString& folder, const std::vector<std::string>& arguments, const wxString& locale)
+        : m_folder(folder)
+    {
+        Redirect();
+        const wxExecuteEnv env = Environment(locale);
+        const std::string program(std::string((folder + wxT("/quillmere")).fn_str()));
+        std::vector<const char*> argv{program.c_str()};
+        for (const std::string& argument : arguments)
+            argv.push_back(argument.c_str());
+        argv.push_back(nullptr);
+        m_pid = wxExecute(argv.data(), wxEXEC_ASYNC, this, &env);
+        Started();
     }
     ~Program() override
     {
@@ -117,6 +130,24 @@ public:
     }
 
 private:
+    wxExecuteEnv Environment(const wxString& locale) const
+    {
+        wxExecuteEnv env;
+        wxGetEnvMap(&env.env);
+        env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = m_folder + wxT("/boxes.log");
+        env.env[wxT("QM_TEST_LOG")] = m_folder + wxT("/probe.log");
+        if (!locale.empty())
+        {
+            env.env[wxT("LANG")] = locale;
+            env.env[wxT("LC_ALL")] = locale;
+        }
+        return env;
+    }
+    void Started()
+    {
+        CUiThreadSignals::KeepOnUiThread(SIGCHLD);
+        EXPECT_GT(m_pid, 0);
+    }
     void Drain()
     {
         for (wxInputStream* stream : {GetErrorStream(), GetInputStream()})
@@ -168,10 +199,10 @@ struct SEditorState
     long length = -2;
 };
 
-SEditorState LastState(const wxString& folder, const wxString& path)
+SEditorState LastState(const wxString& folder, const std::string& path)
 {
     const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
-    const std::string prefix = "state " + std::string(path.fn_str()) + " ";
+    const std::string prefix = "state " + path + " ";
     SEditorState state;
     const size_t at = log.rfind("\n" + prefix);
     if (at == std::string::npos)
@@ -204,6 +235,49 @@ struct SCase
     const char* typed;       // UTF-8; "\n" presses Return
     std::string saved;
 };
+
+// Types the text at the end of the file the program shows (its path as
+// bytes, its window's title holding `title`), saves with Ctrl+S and waits
+// for the file on disk to be `saved`; then ends the program.
+void TypeAndSave(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
+                 const std::string& title, const std::string& typed, const std::string& saved)
+{
+    const wxRect frame = WaitForWindow(keys, program, title);
+    ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+    // Both set-up passes have run: the document is loaded and laid out.
+    const std::string setUp = "lexer " + path + " ";
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    // Keys go where the focus is: the click must reach the editor (no
+    // other window may cover it), and Ctrl+End the caret, before a
+    // character is typed.
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.IsOnTop(EditorPoint(frame), title, program.Pid()); }))
+        << "the editor stays covered";
+    keys.Click(EditorPoint(frame));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
+        << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Chord("ctrl", "End");
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        const SEditorState state = LastState(folder, path);
+        return state.focus && state.caret == state.length;
+    })) << "the caret never reached the end\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Type(typed);
+    // Every typed character has reached the document before the save.
+    const std::string typedPrefix = "char " + path + " ";
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, typedPrefix) >= CodePoints(typed); }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Chord("ctrl", "s");
+    std::string onDisk;
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        std::ifstream file(path, std::ios::binary);
+        onDisk.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return onDisk == saved;
+    })) << "on disk: " << onDisk << "\n" << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
+    EXPECT_TRUE(WaitForWindow(keys, program, title + " - ").GetWidth() > 0)
+        << "the saved tab has no modification marker";
+    wxKill(program.Pid(), wxSIGKILL);
+    program.Wait();
+}
 }
 
 TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
@@ -226,39 +300,37 @@ TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
         const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/") + wxString::FromUTF8(c.name);
         ASSERT_TRUE(qmtest::WriteFile(path, c.bytes));
         Program program(folder, wxT("-f \"") + path + wxT("\""));
-        const wxRect frame = WaitForWindow(keys, program, std::string("[ ") + c.name + " ]");
-        ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
-        // Both set-up passes have run: the document is loaded and laid out.
-        const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
-            << qmtest::ReadFile(folder + wxT("/probe.log"));
-        // Keys go where the focus is: the click must reach the editor (no
-        // other window may cover it), and Ctrl+End the caret, before a
-        // character is typed.
-        const std::string title = std::string("[ ") + c.name + " ]";
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.IsOnTop(EditorPoint(frame), title, program.Pid()); }))
-            << "the editor stays covered";
-        keys.Click(EditorPoint(frame));
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
-            << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
-        keys.Chord("ctrl", "End");
-        ASSERT_TRUE(qmtest::PumpUntil([&] {
-            const SEditorState state = LastState(folder, path);
-            return state.focus && state.caret == state.length;
-        })) << "the caret never reached the end\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
-        keys.Type(c.typed);
-        // Every typed character has reached the document before the save.
-        const std::string typedPrefix = "char " + std::string(path.fn_str()) + " ";
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, typedPrefix) >= CodePoints(c.typed); }))
-            << qmtest::ReadFile(folder + wxT("/probe.log"));
-        keys.Chord("ctrl", "s");
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(path) == c.saved; }))
-            << "on disk: " << qmtest::ReadFile(path) << "\n" << qmtest::ReadFile(folder + wxT("/probe.log"))
-            << program.Errors();
-        EXPECT_TRUE(WaitForWindow(keys, program, std::string("[ ") + c.name + " ] - ").GetWidth() > 0)
-            << "the saved tab has no modification marker";
-        wxKill(program.Pid(), wxSIGKILL);
-        program.Wait();
+        TypeAndSave(keys, program, folder, std::string(path.fn_str()), std::string("[ ") + c.name + " ]", c.typed,
+                    c.saved);
+    }
+}
+
+// A file name in bytes the locale cannot read (Latin-1 under UTF-8, anything
+// but ASCII under C) reaches the plugins as the file system's bytes: the
+// file is shown, edited and saved under its own name.
+TEST(SuiteProgram, AFileNamedInBytesTheLocaleCannotReadIsEditedAndSavedUnderItsName)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const struct
+    {
+        const char* locale;
+        std::string name;
+        const char* title;  // what the window's title shows of the name
+    } cases[] = {
+        {"C.UTF-8", "l\xE9-latin1.txt", "-latin1.txt ]"},
+        {"C.UTF-8", "l\xC3\xA9-utf8.txt", "-utf8.txt ]"},
+        {"C", "l\xE9-latin1.txt", "-latin1.txt ]"},
+        {"C", "l\xC3\xA9-utf8.txt", "-utf8.txt ]"},
+    };
+    const wxString folder = MakeProgramFolder();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.locale) + ": " + c.name);
+        const std::string path = std::string(qmtest::MakeTempDir(wxT("files")).fn_str()) + "/" + c.name;
+        ASSERT_TRUE(std::ofstream(path, std::ios::binary) << "hello\n");
+        Program program(folder, {"-f", path}, wxString::FromAscii(c.locale));
+        TypeAndSave(keys, program, folder, path, c.title, "x", "hello\nx");
     }
 }
 
