@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 
 #include "panes/PaneImage.h"
+#include "platform/LuaText.h"
 #include "rundebug/ReportList.h"
 
 namespace
@@ -37,31 +38,46 @@ CBreakpointView::CBreakpointView(wxWindow* parent, const wxString& caption, wxWi
 
 wxString CBreakpointView::RowKey(const std::string& file, long line)
 {
-    const wxFileName path(ReportList::FromLocal(file), wxPATH_NATIVE);
+    const wxFileName path(CLuaText::PathToWx(file), wxPATH_NATIVE);
     return path.GetFullName() + _(" , line ") + wxString::Format(wxT("%ld"), line) + _(" , in ") +
            path.GetPath(wxPATH_GET_VOLUME, wxPATH_NATIVE);
 }
 
+std::string CBreakpointView::KeyBytes(const std::string& file, long line)
+{
+    return CLuaText::PathToLua(RowKey(file, line));
+}
+
 void CBreakpointView::AddBreakpoint(const std::string& file, long line, long hitCount, const std::string& condition)
 {
-    const long row = m_list->InsertItem(m_list->GetItemCount(), RowKey(file, line), kEnabledImage);
-    m_list->SetItem(row, 1, ReportList::FromLocal(condition));
+    const long row = m_list->InsertItem(m_list->GetItemCount(), CLuaText::ForRow(RowKey(file, line)), kEnabledImage);
+    m_keys.push_back(KeyBytes(file, line));
+    m_list->SetItem(row, 1, CLuaText::RowFromLua(condition));
     m_list->SetItem(row, 2, wxString::Format(wxT("%ld"), hitCount));
 }
 
 long CBreakpointView::FindRow(const std::string& file, long line) const
 {
-    const wxString key = RowKey(file, line);
-    for (long row = 0; row < m_list->GetItemCount(); ++row)
-        if (m_list->GetItemText(row, 0) == key)
-            return row;
+    const std::string key = KeyBytes(file, line);
+    for (size_t row = 0; row < m_keys.size(); ++row)
+        if (m_keys[row] == key)
+            return static_cast<long>(row);
     return -1;
+}
+
+void CBreakpointView::DeleteRow(long row)
+{
+    m_list->DeleteItem(row);
+    m_keys.erase(m_keys.begin() + row);
 }
 
 bool CBreakpointView::RemoveBreakpoint(const std::string& file, long line)
 {
     const long row = FindRow(file, line);
-    return row >= 0 && m_list->DeleteItem(row);
+    if (row < 0)
+        return false;
+    DeleteRow(row);
+    return true;
 }
 
 bool CBreakpointView::DisableBreakpoint(const std::string& file, long line)
@@ -79,6 +95,7 @@ bool CBreakpointView::EnableBreakpoint(const std::string& file, long line)
 void CBreakpointView::ClearAllBreakpoints()
 {
     m_list->DeleteAllItems();
+    m_keys.clear();
 }
 
 void CBreakpointView::SetColumnOfAll(long column, const wxString& text)
@@ -89,7 +106,7 @@ void CBreakpointView::SetColumnOfAll(long column, const wxString& text)
 
 void CBreakpointView::SetProcess(const std::string& name)
 {
-    SetColumnOfAll(3, ReportList::FromLocal(name));
+    SetColumnOfAll(3, CLuaText::RowFromLua(name));
 }
 
 void CBreakpointView::ClearProcess()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <wx/panel.h>
 
 class wxListCtrl;
@@ -8,6 +9,11 @@ class wxListCtrl;
 // The breakpoints a debugger plugin reports. A row is known by its key, made
 // from the file and the line (RowKey); rows are never merged, so the same
 // breakpoint added twice shows twice and a lookup finds the upper row.
+//
+// The file is a path: its exact bytes make the key, kept beside the rows and
+// compared byte by byte, so two files that differ only in bytes the code page
+// cannot read never answer for each other. The row shows the key with such
+// bytes as visible boxes and control characters as their pictures.
 class CBreakpointView : public wxPanel
 {
 public:
@@ -35,9 +41,12 @@ public:
     static wxString RowKey(const std::string& file, long line);
 
 private:
+    static std::string KeyBytes(const std::string& file, long line);
     long FindRow(const std::string& file, long line) const;
+    void DeleteRow(long row);
     void SetColumnOfAll(long column, const wxString& text);
 
     wxListCtrl* m_list;
     wxString m_caption;
+    std::vector<std::string> m_keys;  // one per row, in row order
 };

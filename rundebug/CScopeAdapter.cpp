@@ -4,10 +4,10 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "rundebug/ProcessExecuter.h"
-#include "shell/RapidXMLWrapper.h"
 
 namespace
 {
@@ -101,7 +101,7 @@ void CCScopeAdapter::ProcessEnd(wxProcessEvent&)
     if (m_stop)
         return;
     if (m_cut)
-        CLuaErrorLog::Write("cscope: the output of \"" + RapidXMLWrapper::narrow(m_command) +
+        CLuaErrorLog::Write("cscope: the output of \"" + CLuaText::ToLua(m_command) +
                             "\" passed " + std::to_string(kMaxOutputChars) +
                             " characters; the plugins got only its lines within that bound.");
     ParseOutput(m_output, m_errors);

@@ -2,6 +2,7 @@
 
 #include <wx/process.h>
 
+#include "platform/LuaText.h"
 #include "rundebug/CScopeAdapter.h"
 #include "rundebug/ProcessExecuter.h"
 
@@ -34,7 +35,7 @@ bool CCScopeManager::Execute(const std::string& command, const std::string& dire
 {
     wxCriticalSectionLocker lock(m_requestLock);
     Stop();
-    auto* adapter = new CCScopeAdapter(wxString(command.c_str(), wxConvLocal), wxString(directory.c_str(), wxConvLocal));
+    auto* adapter = new CCScopeAdapter(CLuaText::ToWx(command), CLuaText::PathToWx(directory));
     if (!adapter->Start())
     {
         delete adapter;

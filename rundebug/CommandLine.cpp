@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include "platform/LuaText.h"
+
 namespace
 {
 // execvp's search list when PATH is not set.
@@ -18,11 +20,12 @@ const char* const kDefaultSearchPath = "/bin:/usr/bin";
 // 0 when `path` names an executable file, else the error execve would give.
 int ExecutableProblem(const wxString& path)
 {
-    const wxScopedCharBuffer narrow = path.fn_str();
+    const std::string narrow = CLuaText::PathToLua(path);
     struct stat info;
-    if (!narrow.data() || stat(narrow.data(), &info) != 0)
+    errno = 0;
+    if (stat(narrow.c_str(), &info) != 0)
         return errno ? errno : ENOENT;
-    if (!S_ISREG(info.st_mode) || access(narrow.data(), X_OK) != 0)
+    if (!S_ISREG(info.st_mode) || access(narrow.c_str(), X_OK) != 0)
         return EACCES;
     return 0;
 }
@@ -49,7 +52,7 @@ wxString CCommandLine::GetProgram() const
 wxString CCommandLine::CheckStart(const wxString& directory) const
 {
     if (m_arguments.empty() || m_arguments[0].empty())
-        return _("the command is empty or not in the local character set");
+        return _("the command is empty");
     if (!directory.empty() && !wxFileName::DirExists(directory))
         return wxString::Format(_("the working directory '%s' does not exist"), directory);
     return FindProblemOfProgram(directory);
@@ -66,7 +69,7 @@ wxString CCommandLine::FindProblemOfProgram(const wxString& directory) const
 
     const char* path = std::getenv("PATH");
     bool denied = false;
-    wxStringTokenizer entries(wxString(path ? path : kDefaultSearchPath, wxConvLibc), wxT(":"), wxTOKEN_RET_EMPTY_ALL);
+    wxStringTokenizer entries(CLuaText::PathToWx(path ? path : kDefaultSearchPath), wxT(":"), wxTOKEN_RET_EMPTY_ALL);
     while (entries.HasMoreTokens())
     {
         wxString entry = entries.GetNextToken();

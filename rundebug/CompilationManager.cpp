@@ -4,6 +4,7 @@
 #include <wx/process.h>
 
 #include "panes/BuildLogView.h"
+#include "platform/LuaText.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/ProcessExecuter.h"
 #include "shell/GlobalWindows.h"
@@ -52,7 +53,7 @@ CCompilationManager::~CCompilationManager()
 void CCompilationManager::Compile(const std::string& command)
 {
     wxCriticalSectionLocker lock(m_lock);
-    m_queue.push_back(new CCommandAdapter(s_targetGetter(), wxString(command.c_str(), wxConvLocal)));
+    m_queue.push_back(new CCommandAdapter(s_targetGetter(), CLuaText::ToWx(command)));
     if (m_queue.size() == 1)
         StartFront();
 }

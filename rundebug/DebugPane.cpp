@@ -50,27 +50,36 @@ void CDebugPane::CreateUI()
     Layout();
 }
 
+// The tabs can be dragged into another order: a page is found by its view,
+// wherever its tab now is.
+void CDebugPane::SelectPage(wxWindow* view)
+{
+    const int page = m_notebook->GetPageIndex(view);
+    if (page >= 0)
+        m_notebook->SetSelection(static_cast<size_t>(page), true);
+}
+
 void CDebugPane::SelectBreakpointView()
 {
-    m_notebook->SetSelection(0, true);
+    SelectPage(m_breakpoint);
 }
 
 void CDebugPane::SelectCallStackView()
 {
-    m_notebook->SetSelection(1, true);
+    SelectPage(m_callStack);
 }
 
 void CDebugPane::SelectVariableView()
 {
-    m_notebook->SetSelection(2, true);
+    SelectPage(m_variable);
 }
 
 void CDebugPane::SelectThreadView()
 {
-    m_notebook->SetSelection(3, true);
+    SelectPage(m_thread);
 }
 
 void CDebugPane::SelectDebugRunLogView()
 {
-    m_notebook->SetSelection(4, true);
+    SelectPage(m_runLog);
 }

@@ -35,6 +35,7 @@ public:
 
 private:
     void CreateUI();
+    void SelectPage(wxWindow* view);
     template <class View>
     View* AddView(const wxString& caption, const wxChar* image);
 

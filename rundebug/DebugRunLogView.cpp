@@ -1,5 +1,6 @@
 #include "rundebug/DebugRunLogView.h"
 
+#include "platform/LuaText.h"
 #include "rundebug/CommandOutputEvents.h"
 
 wxBEGIN_EVENT_TABLE(CDebugRunLogView, wxScintilla)
@@ -42,7 +43,7 @@ void CDebugRunLogView::OnEnded(wxCommandEvent& event)
 
 void CDebugRunLogView::AppendLog(const std::string& text, int)
 {
-    Append(wxString(text.c_str(), wxConvLocal));
+    Append(CLuaText::ToWx(text));
 }
 
 void CDebugRunLogView::ClearLog()

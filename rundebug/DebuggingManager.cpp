@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "panes/PluginsOutput.h"
+#include "platform/LuaText.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingServer.h"
 #include "shell/GlobalWindows.h"
@@ -37,7 +38,7 @@ unsigned short ConfiguredPort()
 void Report(const wxString& text)
 {
     if (CPluginsOutput* log = CGlobalWindows::GetPluginsOutput())
-        log->AppendLog(std::string(text.mb_str(wxConvLocal)) + "\n", 0);
+        log->AppendLog(CLuaText::ToLua(text) + "\n", 0);
 }
 
 long Checked(const char* method, long value)
@@ -163,7 +164,7 @@ void CDebuggingManager::Start()
     m_debugging = false;
     JoinLink();
     Report(wxString::Format(_("The debugger link cannot listen on 127.0.0.1 port %u: %s"), unsigned(m_port),
-                            wxString(failure.c_str(), wxConvLibc)));
+                            CLuaText::ToWx(failure)));
 }
 
 bool CDebuggingManager::EndPreviousLink()

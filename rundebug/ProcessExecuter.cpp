@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "platform/LuaText.h"
 #include "platform/UiThreadSignals.h"
 #include "rundebug/CommandLine.h"
 
@@ -57,10 +58,15 @@ long CProcessExecuter::Start(bool hide)
         Redirect();
     MarkHighDescriptorsCloseOnExec();
 
-    const wxArrayString arguments = CCommandLine(m_command).GetArguments();
-    std::vector<const wchar_t*> argv;
-    for (const wxString& argument : arguments)
-        argv.push_back(argument.wc_str());
+    // The program gets the very bytes of each word of the command, including
+    // those the code page cannot read.
+    const CCommandLine command(m_command);
+    std::vector<std::string> arguments;
+    for (const wxString& argument : command.GetArguments())
+        arguments.push_back(CLuaText::ToLua(argument));
+    std::vector<const char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(argument.c_str());
     argv.push_back(nullptr);
 
     wxExecuteEnv environment;

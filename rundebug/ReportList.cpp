@@ -3,6 +3,8 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "platform/LuaText.h"
+
 namespace ReportList
 {
 wxListCtrl* Create(wxWindow* panel, std::initializer_list<Column> columns)
@@ -22,12 +24,7 @@ long Append(wxListCtrl* list, std::initializer_list<const std::string*> texts, i
     const long row = list->InsertItem(list->GetItemCount(), wxString(), image);
     long column = 0;
     for (const std::string* text : texts)
-        list->SetItem(row, column++, FromLocal(*text));
+        list->SetItem(row, column++, CLuaText::RowFromLua(*text));
     return row;
-}
-
-wxString FromLocal(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
 }
 }

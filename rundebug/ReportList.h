@@ -5,7 +5,9 @@
 #include <wx/listctrl.h>
 
 // The one-list panels of the Debug pane: a report list with single selection
-// filling its panel, and rows appended from the plugins' narrow texts.
+// filling its panel, and rows appended from the plugins' texts. A row shows
+// every byte it was given (CLuaText): a byte the code page cannot read as a
+// visible box, a control character as its picture.
 namespace ReportList
 {
 constexpr int kDefaultWidth = -1;
@@ -20,9 +22,6 @@ struct Column
 // sizer (proportion 1, expand, 2-pixel border) and adds the columns.
 wxListCtrl* Create(wxWindow* panel, std::initializer_list<Column> columns);
 
-// Appends a row with the texts in column order, converted from the local code
-// page; returns its index.
+// Appends a row with the texts in column order; returns its index.
 long Append(wxListCtrl* list, std::initializer_list<const std::string*> texts, int image = -1);
-
-wxString FromLocal(const std::string& text);
 }

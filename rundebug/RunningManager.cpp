@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <wx/process.h>
 
+#include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/DebugRunLogView.h"
@@ -21,11 +22,6 @@ wxEvtHandler* DebugRunLogView()
 bool DebuggingManagerIsDebugging()
 {
     return CDebuggingManager::QueryInstance()->IsDebugging();
-}
-
-wxString FromLocal(const std::string& text)
-{
-    return wxString(text.c_str(), wxConvLocal);
 }
 }
 
@@ -82,14 +78,14 @@ void CRunningManager::CustomRun(const std::string& command, bool hide, bool redi
 void CRunningManager::ExternalToolRun(const std::string& command, const std::string& directory, bool showOutput,
                                       bool, bool)
 {
-    StartRun(command, FromLocal(directory), showOutput, showOutput);
+    StartRun(command, CLuaText::PathToWx(directory), showOutput, showOutput);
 }
 
 void CRunningManager::StartRun(const std::string& command, const wxString& directory, bool hide, bool redirect)
 {
     Supersede();
     m_running = true;
-    auto* adapter = new CCommandAdapter(s_targetGetter(), FromLocal(command), directory);
+    auto* adapter = new CCommandAdapter(s_targetGetter(), CLuaText::ToWx(command), directory);
     m_current = adapter;
     adapter->Execute(hide, redirect);
     if (CProcessExecuter* process = adapter->GetProcess())

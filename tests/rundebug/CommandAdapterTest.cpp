@@ -185,8 +185,8 @@ TEST_F(CommandAdapterTest, AFailedStartSendsStartAnErrorLineAndEndWithMinusOne)
         {"/nonexistent/program --flag", wxString(), "ERR Cannot run '/nonexistent/program': No such file or directory\\n"},
         {"quillmere-no-such-program x", wxString(), "ERR Cannot run 'quillmere-no-such-program': not found on the search path\\n"},
         {"/etc/passwd", wxString(), "ERR Cannot run '/etc/passwd': Permission denied\\n"},
-        {"", wxString(), "ERR Cannot run '': the command is empty or not in the local character set\\n"},
-        {"   ", wxString(), "ERR Cannot run '': the command is empty or not in the local character set\\n"},
+        {"", wxString(), "ERR Cannot run '': the command is empty\\n"},
+        {"   ", wxString(), "ERR Cannot run '': the command is empty\\n"},
         {Childsim("out x"), missingDirectory,
          "ERR Cannot run '" + ChildsimPath() + "': the working directory '" + qmtest::Narrow(missingDirectory) +
              "' does not exist\\n"},

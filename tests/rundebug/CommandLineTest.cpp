@@ -78,6 +78,27 @@ TEST_F(CommandLineTest, WordsAreSplitByUnixRulesAndNothingIsExpanded)
     EXPECT_FALSE(wxFileName::FileExists(wxT("out")));
 }
 
+// The plugins' command is bytes: each word reaches the program byte for byte,
+// whether the code page can read it or not.
+TEST_F(CommandLineTest, EveryByteOfAWordReachesTheProgram)
+{
+    const struct
+    {
+        const char* word;
+        const char* hex;
+    } cases[] = {
+        {"plain", "706C61696E"},
+        {"\xC3\xA9t\xC3\xA9", "C3A974C3A9"},   // UTF-8
+        {"caf\xE9", "636166E9"},                 // Latin-1
+        {"a\x80z", "61807A"},                    // a lone continuation byte
+        {"'tab\there'", "7461620968657265"},    // a control character, quoted
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(std::vector<std::string>{std::string("hex:") + c.hex},
+                  Output(Childsim(std::string("hexargs ") + c.word)))
+            << c.hex;
+}
+
 TEST_F(CommandLineTest, AProgramIsFoundOnThePathAndAQuotedPathWorks)
 {
     EXPECT_EQ((std::vector<std::string>{"found"}), Output("echo found"));

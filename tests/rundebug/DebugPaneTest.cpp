@@ -7,6 +7,8 @@
 
 #include "AppTestSupport.h"
 #include "panes/Notebook.h"
+#include "panes/TabContainer.h"
+#include "platform/LuaText.h"
 #include "rundebug/BreakpointView.h"
 #include "rundebug/CallStackView.h"
 #include "rundebug/CommandOutputEvents.h"
@@ -16,6 +18,7 @@
 #include "rundebug/VariableView.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -53,6 +56,43 @@ std::vector<std::string> Headings(wxListCtrl* list)
         headings.push_back(qmtest::Narrow(item.GetText()));
     }
     return headings;
+}
+
+// The texts plugins hand over, of every kind: what the code page reads, what
+// it cannot read, and what a list row cannot hold as it is.
+const struct
+{
+    const char* kind;
+    std::string bytes;
+} kTexts[] = {
+    {"ASCII", "plain"},
+    {"UTF-8", "\xC3\xA9t\xC3\xA9"},
+    {"Latin-1", "caf\xE9"},
+    {"continuation byte", "a\x80z"},
+    {"control characters", "a\tb\nc"},
+};
+
+// A Lua string literal holding exactly these bytes.
+std::string LuaLiteral(const std::string& bytes)
+{
+    std::string literal = "\"";
+    for (const char c : bytes)
+        literal += "\\" + std::to_string(static_cast<unsigned char>(c));
+    return literal + "\"";
+}
+
+// What a cell must show for a plugin's text: something, on one line, and
+// every byte of it (control characters as their pictures).
+void ExpectShown(const std::string& bytes, const wxString& shown, const std::string& where)
+{
+    SCOPED_TRACE(where);
+    EXPECT_FALSE(shown.empty());
+    for (const wxUniChar& c : shown)
+        EXPECT_GE(c.GetValue(), 0x20u) << "a control character in a row";
+    wxString original = shown;
+    for (wxUint32 c = 0; c < 0x20; ++c)
+        original.Replace(wxString(wxUniChar(0x2400 + c)), wxString(wxUniChar(c)));
+    EXPECT_EQ(bytes, CLuaText::ToLua(original));
 }
 
 class DebugPaneTest : public ::testing::Test
@@ -209,4 +249,96 @@ TEST_F(DebugPaneTest, TheLogAppendsEachEventAndFollowsTheEnd)
     log->GetEventHandler()->ProcessEvent(later);
     EXPECT_EQ(wxT("later\n"), log->GetText());
     EXPECT_FALSE(log->GetReadOnly());
+}
+
+// Every view shows every text a plugin gives it through the bindings, byte
+// for byte, and the breakpoint keys of files that differ only in bytes the
+// code page cannot read stay apart.
+TEST_F(DebugPaneTest, TextsOfEveryKindShowWholeInEveryView)
+{
+    for (const auto& text : kTexts)
+    {
+        SCOPED_TRACE(text.kind);
+        const std::string t = LuaLiteral(text.bytes);
+        ASSERT_EQ("", qmtest::RunLua("local t = " + t +
+                                     "\nQuillmere.CGW.GetCallStackView():Add(t, t, t, t, t)"
+                                     "\nQuillmere.CGW.GetVariableView():Add(t, t, t, t)"
+                                     "\nQuillmere.CGW.GetThreadView():Add(t, t, t)"
+                                     "\nlocal b = Quillmere.CGW.GetBreakpointView()"
+                                     "\nb:AddBreakpoint(t, 7, 0, t)"
+                                     "\nb:SetProcess(t)"
+                                     "\nQuillmere.CGW.GetDebugRunLogView():Clear()"
+                                     "\nQuillmere.CGW.GetDebugRunLogView():Log(t, 0)"));
+        for (wxListCtrl* list : {CGlobalWindows::GetCallStackView()->GetList(),
+                                 CGlobalWindows::GetVariableView()->GetList(),
+                                 CGlobalWindows::GetThreadView()->GetList()})
+        {
+            ASSERT_EQ(1, list->GetItemCount());
+            for (int column = 0; column < list->GetColumnCount(); ++column)
+                ExpectShown(text.bytes, list->GetItemText(0, column), "column " + std::to_string(column));
+        }
+        wxListCtrl* breakpoints = CGlobalWindows::GetBreakpointView()->GetList();
+        ASSERT_EQ(1, breakpoints->GetItemCount());
+        const std::string key = " , line 7 , in ";
+        ExpectShown(text.bytes + key, breakpoints->GetItemText(0, 0), "breakpoint key");
+        ExpectShown(text.bytes, breakpoints->GetItemText(0, 1), "condition");
+        ExpectShown(text.bytes, breakpoints->GetItemText(0, 3), "process");
+        EXPECT_EQ(text.bytes, CLuaText::ToLua(CGlobalWindows::GetDebugRunLogView()->GetText())) << "the log";
+        ASSERT_EQ("", qmtest::RunLua("Quillmere.CGW.GetCallStackView():Clear() Quillmere.CGW.GetVariableView():Clear()"
+                                     " Quillmere.CGW.GetThreadView():Clear()"
+                                     " assert(Quillmere.CGW.GetBreakpointView():RemoveBreakpoint(" + t + ", 7))"));
+        EXPECT_EQ(0, breakpoints->GetItemCount());
+    }
+
+    // Files that differ in one byte the code page cannot read, and in a
+    // control character and its picture.
+    CBreakpointView* view = CGlobalWindows::GetBreakpointView();
+    const std::string files[] = {"/src/a\xE9.lua", "/src/a\xE8.lua", "/src/a\t.lua", "/src/a\xE2\x90\x89.lua"};
+    for (const std::string& file : files)
+        view->AddBreakpoint(file, 3, 0, "");
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_TRUE(view->DisableBreakpoint(files[i], 3)) << i;
+        std::vector<std::string> images = Rows(view->GetList(), true);
+        for (size_t row = 0; row < 4; ++row)
+            EXPECT_EQ(row == i ? "[1]" : "[0]", images[row].substr(0, 3)) << i << " " << row;
+        EXPECT_TRUE(view->EnableBreakpoint(files[i], 3)) << i;
+    }
+    EXPECT_TRUE(view->RemoveBreakpoint(files[1], 3));
+    EXPECT_TRUE(view->RemoveBreakpoint(files[2], 3));
+    ASSERT_EQ(2, view->GetList()->GetItemCount());
+    ExpectShown("a\xE9.lua , line 3 , in /src", view->GetList()->GetItemText(0, 0), "the first stays");
+    EXPECT_EQ(wxString::FromUTF8("a\xE2\x90\x89.lua , line 3 , in /src"), view->GetList()->GetItemText(1, 0))
+        << "the last stays";
+    view->ClearAllBreakpoints();
+    EXPECT_FALSE(view->RemoveBreakpoint(files[0], 3));
+}
+
+// The tabs can be dragged into another order; each selector still shows its
+// own view.
+TEST_F(DebugPaneTest, EachSelectorShowsItsViewAfterTheTabsAreDragged)
+{
+    CDebugPane* pane = CGlobalWindows::GetDebugPane();
+    CNotebook* book = pane->GetNotebook();
+    CTabContainer* strip = book->GetTabContainer();
+    // As a drag does: the last tab dragged over the first moves every page.
+    strip->SetDraggedTab(strip->IndexToTab(4));
+    strip->SwapTabs(strip->IndexToTab(0));
+    strip->SetDraggedTab(nullptr);
+    std::string order;
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        order += (page ? "," : "") + qmtest::Narrow(book->GetPageText(page));
+    ASSERT_EQ("Debug & Run,Breakpoints,Call Stack,Variable,Thread", order);
+
+    const std::vector<std::pair<void (*)(), wxWindow*>> selectors = {
+        {&CGlobalWindows::SelectDebugRunLogView, pane->GetDebugRunLogView()},
+        {&CGlobalWindows::SelectCallStackView, pane->GetCallStackView()},
+        {&CGlobalWindows::SelectVariableView, pane->GetVariableView()},
+        {&CGlobalWindows::SelectThreadView, pane->GetThreadView()},
+        {&CGlobalWindows::SelectBreakpointView, pane->GetBreakpointView()}};
+    for (const auto& selector : selectors)
+    {
+        selector.first();
+        EXPECT_EQ(selector.second, book->GetCurrentPage()) << qmtest::Narrow(book->GetPageText(book->GetSelection()));
+    }
 }

@@ -12,7 +12,8 @@
 //   cwd | fds                  prints "cwd:<dir>" / "fds:<open descriptors>"
 //   forever                    sleeps for ever
 //   exit CODE                  ends with CODE
-// `args` as the first action prints every further argument as "arg:<word>".
+// `args` as the first action prints every further argument as "arg:<word>",
+// `hexargs` as "hex:<its bytes in hexadecimal>".
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -109,6 +110,21 @@ int main(int argc, char** argv)
     {
         for (size_t i = 1; i < words.size(); ++i)
             WriteAll(1, "arg:" + words[i] + "\n");
+        return 0;
+    }
+    if (!words.empty() && words[0] == "hexargs")
+    {
+        for (size_t i = 1; i < words.size(); ++i)
+        {
+            std::string hex = "hex:";
+            for (const char c : words[i])
+            {
+                char digits[3];
+                std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(c));
+                hex += digits;
+            }
+            WriteAll(1, hex + "\n");
+        }
         return 0;
     }
     for (size_t i = 0; i < words.size(); ++i)
