@@ -33,6 +33,8 @@ bool CCScopeAdapter::Start()
 {
     m_process = new CProcessExecuter(wxNewId(), m_command, true);
     m_process->SetWorkingDirectory(m_directory);
+    // The plugins read file names from the answer.
+    m_process->KeepOutputBytes();
     if (m_process->Start(true) == 0)
     {
         delete m_process;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LuaText.h"
+
 namespace
 {
 const char kByteOrderMark[] = "\xEF\xBB\xBF";
@@ -95,10 +97,15 @@ void COutputLineSplitter::EmitPieces(const char* begin, size_t size, wxString& t
 }
 
 // UTF-8 where the bytes are valid UTF-8, line by line Latin-1 where not.
-void COutputLineSplitter::Decode(const char* begin, size_t size, wxString& text)
+void COutputLineSplitter::Decode(const char* begin, size_t size, wxString& text) const
 {
     if (size == 0)
         return;
+    if (m_keepBytes)
+    {
+        text += CLuaText::ToWx(begin, size);
+        return;
+    }
     thread_local std::wstring wide;
     if (DecodeUtf8(begin, size, wide))
     {

@@ -13,10 +13,15 @@
 // valid UTF-8 as Latin-1, so no byte is ever lost. A carriage return before
 // the line feed stays. A line longer than kMaxLine bytes is given in pieces
 // of that size (each cut before a UTF-8 sequence, and given a line feed).
+//
+// Output meant for plugins is decoded instead as Lua text is (KeepBytes,
+// CLuaText), so that converting it back gives the very bytes of the line.
 class COutputLineSplitter
 {
 public:
     static const size_t kMaxLine = 1024 * 1024;
+
+    void KeepBytes() { m_keepBytes = true; }
 
     // Takes more bytes; appends every line they complete, with its line feed.
     void Add(const char* bytes, size_t size, wxString& text);
@@ -26,9 +31,10 @@ public:
 private:
     void Emit(const char* begin, size_t size, wxString& text);
     void EmitPieces(const char* begin, size_t size, wxString& text);
-    static void Decode(const char* begin, size_t size, wxString& text);
+    void Decode(const char* begin, size_t size, wxString& text) const;
     static bool DecodeUtf8(const char* begin, size_t size, std::wstring& wide);
 
     std::string m_tail;
     bool m_atStart = true;
+    bool m_keepBytes = false;
 };

@@ -29,6 +29,14 @@ public:
     void SetWorkingDirectory(const wxString& directory) { m_directory = directory; }
     const wxString& GetWorkingDirectory() const { return m_directory; }
 
+    // Output that goes to plugins: decoded as Lua text, so that they get back
+    // the bytes the child wrote (COutputLineSplitter::KeepBytes).
+    void KeepOutputBytes()
+    {
+        m_outLines.KeepBytes();
+        m_errLines.KeepBytes();
+    }
+
     // Starts the child; returns its process id, or 0 when nothing could be
     // started (GetStartProblem then says why).
     long Start(bool hide);

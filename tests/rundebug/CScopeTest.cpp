@@ -65,6 +65,27 @@ TEST_F(CScopeTest, ThePluginsGetExactlyWhatTheToolPrints)
     EXPECT_EQ("parse:" + expected, Received());
 }
 
+// File names in the answer are the file system's bytes, whatever the code
+// page reads: the plugins get each line byte for byte.
+TEST_F(CScopeTest, ThePluginsGetEveryByteOfEveryLine)
+{
+    const std::string lines = "ascii.c f 1 x\n"
+                              "\xC3\xA9t\xC3\xA9.c f 2 x\n"  // UTF-8
+                              "caf\xE9.c f 3 x\n"              // Latin-1
+                              "a\x80z.c f 4 \xC3\xA9\x80\n"     // a lone continuation byte among UTF-8
+                              "tab\tcr\r\n";                  // control characters
+    std::string hex;
+    for (const char c : lines)
+    {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(c));
+        hex += digits;
+    }
+    ASSERT_TRUE(CCScopeManager::QueryInstance()->Execute(Childsim("hex " + hex), qmtest::Narrow(m_tree)));
+    ASSERT_TRUE(WaitForParse());
+    EXPECT_EQ("parse:" + lines, Received());
+}
+
 TEST_F(CScopeTest, NoMatchAndOnlyErrorsFireNothing)
 {
     CCScopeManager* manager = CCScopeManager::QueryInstance();
