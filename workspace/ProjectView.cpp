@@ -10,6 +10,7 @@
 #include "panes/DrawingUtils.h"
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
+#include "platform/PathCompare.h"
 #include "pluginhost/CoreUIFromPlugins.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "shell/AppPaths.h"
@@ -464,10 +465,10 @@ void CProjectView::ClearSolutionHistory()
 
 void CProjectView::RemoveSolutionHistory(const std::string& path)
 {
-    const wxFileName wanted(CLuaText::PathToWx(path));
+    const wxString wanted = CLuaText::PathToWx(path);
     for (size_t i = 0; i < m_solutionHistory.GetCount(); ++i)
     {
-        if (wanted.SameAs(wxFileName(m_solutionHistory.GetHistoryFile(i))))
+        if (CPathCompare::SameFile(wanted, m_solutionHistory.GetHistoryFile(i)))
         {
             m_solutionHistory.RemoveFileFromHistory(i);
             return;

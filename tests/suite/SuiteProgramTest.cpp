@@ -256,6 +256,9 @@ void TypeAndSave(KeyInput& keys, Program& program, const wxString& folder, const
     keys.Click(EditorPoint(frame));
     ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
         << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    // A second click at the same place: the navigation history compares the
+    // file's name with the place it recorded.
+    keys.Click(EditorPoint(frame));
     keys.Chord("ctrl", "End");
     ASSERT_TRUE(qmtest::PumpUntil([&] {
         const SEditorState state = LastState(folder, path);
@@ -306,8 +309,9 @@ TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
 }
 
 // A file name in bytes the locale cannot read (Latin-1 under UTF-8, anything
-// but ASCII under C) reaches the plugins as the file system's bytes: the
-// file is shown, edited and saved under its own name.
+// but ASCII under C) reaches the plugins as the file system's bytes, and a
+// name holding "$(" is a name: the file is shown, edited and saved under its
+// own name.
 TEST(SuiteProgram, AFileNamedInBytesTheLocaleCannotReadIsEditedAndSavedUnderItsName)
 {
     KeyInput keys;
@@ -322,6 +326,8 @@ TEST(SuiteProgram, AFileNamedInBytesTheLocaleCannotReadIsEditedAndSavedUnderItsN
         {"C.UTF-8", "l\xC3\xA9-utf8.txt", "-utf8.txt ]"},
         {"C", "l\xE9-latin1.txt", "-latin1.txt ]"},
         {"C", "l\xC3\xA9-utf8.txt", "-utf8.txt ]"},
+        // Not a variable either: the toolkit would warn in a box of its own.
+        {"C.UTF-8", "a$(b-c)-bracket.txt", "-bracket.txt ]"},
     };
     const wxString folder = MakeProgramFolder();
     for (const auto& c : cases)

@@ -1,5 +1,6 @@
 // The recent solutions: the welcome page's table, its links back to the
 // plugins, and the list kept from one start to the next.
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
 #include <wx/filename.h>
@@ -91,6 +92,11 @@ TEST_F(SolutionHistory, WelcomeTableListsNewestFirstInAlternatingRows)
     EXPECT_EQ(3u, m_view->GetSolutionHistory().GetCount());
     EXPECT_EQ(wxT("/work/one.qmsln"), m_view->GetSolutionHistory().GetHistoryFile(0));
     m_view->RemoveSolutionHistory("/work/./two.qmsln");
+    EXPECT_EQ(2u, m_view->GetSolutionHistory().GetCount());
+    // A name is never a template: "$QMX" is not the variable's value.
+    ::setenv("QMX", "one", 1);
+    m_view->RemoveSolutionHistory("/work/$QMX.qmsln");
+    ::unsetenv("QMX");
     EXPECT_EQ(2u, m_view->GetSolutionHistory().GetCount());
 }
 
