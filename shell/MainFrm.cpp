@@ -47,10 +47,12 @@
 #include "rundebug/RunningManager.h"
 #include "shell/AppPaths.h"
 #include "shell/ConfigManager.h"
+#include "shell/DockPaintFilter.h"
 #include "shell/GlobalWindows.h"
 #include "shell/HtmlText.h"
 #include "shell/ProductTitle.h"
 #include "shell/StartPageData.h"
+#include "shell/StatusLine.h"
 #include "shell/wxMyFileDropTarget.h"
 #include "workspace/ProjectView.h"
 #include "workspace/SymbolView.h"
@@ -326,6 +328,7 @@ void CMainFrm::Initialize()
         m_extToolbarPane->Hide();
 
     m_auiManager.SetManagedWindow(m_mainPanel);
+    CDockPaintFilter::Install(*m_mainPanel);
     m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_TRANSPARENT_DRAG);
     InitializePanes();
     InitializeMainMenu();
@@ -449,7 +452,9 @@ wxFileHistory* CMainFrm::GetSolutionHistory()
 
 void CMainFrm::InitializeStatusBar()
 {
-    CreateStatusBar(2, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, 0, wxT("status_line"));
+    auto* statusLine = new CStatusLine(this, 0, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, wxT("status_line"));
+    statusLine->SetFieldsCount(2);
+    SetStatusBar(statusLine);
     SetStatusText(_("Ready!"), 0);
 }
 
