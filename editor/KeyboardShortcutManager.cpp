@@ -13,9 +13,9 @@
 #include "pluginhost/LuaErrorLog.h"
 #include "shell/AppPaths.h"
 #include "platform/FileReplace.h"
+#include "platform/LuaText.h"
 #include "shell/MainFrm.h"
 #include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
 #include "shell/XmlDocumentWrapper.h"
 
 namespace
@@ -198,7 +198,7 @@ bool ParseStableForm(const wxString& text, wxAcceleratorEntry& accel)
 
 void ReportOnPluginsOutput(const wxString& text)
 {
-    CLuaErrorLog::Write(RapidXMLWrapper::narrow(text));
+    CLuaErrorLog::Write(CLuaText::ToLua(text));
 }
 
 wxString FilePath(const wxChar* name)
@@ -380,7 +380,7 @@ bool CKeyboardShortcutManager::Load(const wxString& path)
     bool parsed = false;
     try
     {
-        parsed = document.Load(RapidXMLWrapper::narrow(path).c_str());
+        parsed = document.Load(CLuaText::PathToLua(path).c_str());
     }
     catch (const std::exception&)
     {
@@ -433,11 +433,11 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty() && !wxFileName::DirExists(folder))
         wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    const SReplaceOutcome outcome = ReplaceFileContents(RapidXMLWrapper::narrow(path), Print());
+    const SReplaceOutcome outcome = ReplaceFileContents(CLuaText::PathToLua(path), Print());
     if (outcome.Done())
         return true;
     CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s:\n%s"), path,
-                                       RapidXMLWrapper::widen(outcome.ErrorText())),
+                                       CLuaText::ToWx(outcome.ErrorText())),
                       wxT("Message"), wxOK | wxICON_ERROR);
     return false;
 }

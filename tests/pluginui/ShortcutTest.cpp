@@ -1,4 +1,6 @@
 // Keyboard shortcut texts, the shortcut files and their use at start-up.
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/PluginsOutput.h"
+#include "platform/LuaText.h"
 #include "shell/AppPaths.h"
 #include "shell/GlobalWindows.h"
 #include "shell/MainFrm.h"
@@ -182,6 +185,20 @@ TEST(Shortcuts, FilesAreWrittenInTheirFixedText)
     EXPECT_EQ(wxT("Ctrl-F7"), reader.Get()[0].shortcut);
     EXPECT_EQ(wxT("Compiles \"it\""), reader.Get()[0].help);
     EXPECT_EQ(7, reader.Get()[0].id);
+}
+
+// The folder's name is the file system's bytes, whatever the locale reads.
+TEST(Shortcuts, AFileInAFolderNamedInLatin1IsWrittenThereAndReadBack)
+{
+    const std::string folder = CLuaText::PathToLua(qmtest::MakeTempDir(wxT("keys"))) + "/caf\xE9";
+    CKeyboardShortcutManager manager = TwoEntries();
+    ASSERT_TRUE(manager.Save(CLuaText::PathToWx(folder + "/current.qmacc")));
+    std::ifstream file(folder + "/current.qmacc", std::ios::binary);
+    EXPECT_EQ(manager.Print(), std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    CKeyboardShortcutManager reader;
+    reader.Add(7, wxT("Build"), wxT("Compile"), wxT("old help"), nullptr);
+    EXPECT_TRUE(reader.Load(CLuaText::PathToWx(folder + "/current.qmacc")));
+    EXPECT_EQ(wxT("Ctrl-F7"), reader.Get()[0].shortcut);
 }
 
 TEST(Shortcuts, AFailedWriteIsToldOnceAndLeavesTheOldFile)
