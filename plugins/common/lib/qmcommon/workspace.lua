@@ -54,7 +54,7 @@ end
 -- ---- New ----
 
 -- The templates, in the order the dialog lists them. A name typed without
--- an extension gets the template's.
+-- any "." gets the template's extension.
 M.templates = {
   { id = "text", label = "Plain text", extension = "txt", body = "",
     description = "An empty text file." },
@@ -109,7 +109,9 @@ function M.file_name(template, name)
     return nil, "A name cannot hold a \"/\": choose the folder under Location."
   end
   if name == "." or name == ".." then return nil, ("%q names a folder, not a file."):format(name) end
-  if name:find(".", 2, true) or (template.id == "make" and makefile_names[name]) then return name end
+  -- A name with an extension, or one beginning with "." (.gitignore), is
+  -- taken as it stands.
+  if name:find(".", 1, true) or (template.id == "make" and makefile_names[name]) then return name end
   return name .. "." .. template.extension
 end
 
@@ -134,9 +136,12 @@ function M.add(id, name, location)
   end
   -- The list of that folder is made again with the new file in it.
   M.listed = nil
+  -- The file is there now: the dialog closes whether or not it opens.
   local editors = manager()
   if not (editors and editors:Open(path)) then
-    error(("%s was made but cannot be opened."):format(path), 0)
+    local text = ("%s was made but cannot be opened."):format(path)
+    suite.log(text)
+    suite.alert(text)
   end
   return true
 end
