@@ -1,6 +1,7 @@
 // The welcome page: its links, and how the editor area looks with it.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <fstream>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/filehistory.h>
@@ -10,6 +11,7 @@
 #include "app/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "shell/FileHistoryStore.h"
 #include "shell/MainFrm.h"
@@ -63,9 +65,13 @@ TEST(WelcomePage, PathsNamingPlaceholdersOpenAsTheyAre)
                                wxT("ACTIVE_CAPTION_TEXT"), wxT("HOME")})
     {
         files.push_back(folder + wxT("/x$(") + name + wxT(")y.txt"));
-        ASSERT_TRUE(qmtest::WriteFile(files.back(), "placeholder"));
         solutions.push_back(folder + wxT("/x$(") + name + wxT(")y.qmsln"));
     }
+    // And with a byte the code page cannot read.
+    files.push_back(folder + CLuaText::PathToWx("/caf\xE9$(FilesTable).txt"));
+    solutions.push_back(folder + CLuaText::PathToWx("/caf\xE9$(FilesTable).qmsln"));
+    for (const wxString& file : files)
+        ASSERT_TRUE(std::ofstream(CLuaText::PathToLua(file)) << "placeholder") << file;
     StoreRecentLists(files, solutions);
     CMainFrm* frame = MakeEditorFrame();
     auto* page = dynamic_cast<wxHtmlWindow*>(frame->GetNotebook()->GetPage(0));
@@ -83,7 +89,7 @@ TEST(WelcomePage, PathsNamingPlaceholdersOpenAsTheyAre)
             return editors->GetCurrentScintillaView() && editors->GetCurrentScintillaView()->GetFileFullPath() == file;
         })) << file;
     }
-    EXPECT_EQ(6, editors->GetEditorCount());
+    EXPECT_EQ(7, editors->GetEditorCount());
     TakeLog();
     for (const wxString& solution : solutions)
     {
@@ -92,7 +98,7 @@ TEST(WelcomePage, PathsNamingPlaceholdersOpenAsTheyAre)
         ClickLink(frame, href);
         std::string log;
         EXPECT_TRUE(qmtest::PumpUntil([&] { return !(log += TakeLog()).empty(); }));
-        EXPECT_EQ("solution " + qmtest::Narrow(solution), log);
+        EXPECT_EQ("solution " + CLuaText::PathToLua(solution), log);
     }
     editors->CloseAll();
     apptest::DestroyFrame(frame);
