@@ -30,6 +30,7 @@
 #include "pluginhost/PluginsRegistry.h"
 #include "settings/SchemeModel.h"
 #include "shell/AppPaths.h"
+#include "shell/CatalogLoader.h"
 #include "shell/ConfigManager.h"
 #include "shell/IPCManager.h"
 #include "shell/MainFrm.h"
@@ -282,11 +283,8 @@ void CEditorApp::ShowSplash()
         if (!image.LoadFile(GetExeDirectory() + wxT("/rc/image/splashscreen.png"), wxBITMAP_TYPE_PNG))
             return;
     }
+    // Drawn in memory only: the program folder may be read-only and shared.
     const wxBitmap splash = DrawSplashBitmap(wxBitmap(image));
-    {
-        wxLogNull quiet;
-        splash.SaveFile(GetExeDirectory() + wxT("/rc/image/aboutlogo.bmp"), wxBITMAP_TYPE_BMP);
-    }
     m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds, nullptr,
                                   wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
@@ -352,7 +350,12 @@ void CEditorApp::SelectLanguage(int language)
     {
         // A language the system cannot set is not worth a message box.
         wxLogNull quiet;
-        m_locale->Init(language, wxLOCALE_LOAD_DEFAULT);
+        // The toolkit's catalogue is added once the loader that looks only
+        // for the locale's language is in place.
+        m_locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT);
+        CCatalogLoader::Install(*m_locale);
+        if (wxTranslations* translations = wxTranslations::Get())
+            translations->AddStdCatalog();
         m_locale->AddCatalog(wxT("Quillmere"));
         m_locale->AddCatalog(wxT("common"));
         m_locale->AddCatalog(wxT("wxmsw"));

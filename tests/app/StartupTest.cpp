@@ -18,6 +18,7 @@
 #include <wx/utils.h>
 
 #include "AppTestSupport.h"
+#include "ScreenPixels.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 #include "shell/EditorApp.h"
@@ -288,7 +289,7 @@ TEST(Startup, MissingPartIsNamedInFullAndStillTitlesTheFrame)
     ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel nosuch"))) << program.Errors();
     EXPECT_TRUE(program.Boxes().Contains(folder + wxT("/plugins/nosuch does not exist, start as common mode.")))
         << program.Boxes();
-    EXPECT_TRUE(wxFileName::FileExists(folder + wxT("/rc/image/aboutlogo.bmp"))) << "the drawn splash is saved";
+    EXPECT_FALSE(wxFileName::FileExists(folder + wxT("/rc/image/aboutlogo.bmp"))) << "the splash is drawn in memory";
     EXPECT_EQ(0, program.Terminate());
 }
 
@@ -490,16 +491,43 @@ TEST(Startup, PartRegistersCommonFirstAndPublishesTheSuites)
               qmtest::ReadFile(folder + wxT("/plugin.log")));
 }
 
-TEST(Startup, SevenSuitesOnTheSavedSplash)
+namespace
+{
+// The splash window (480 x 300, no title) as the X server places it; an
+// empty rectangle while there is none.
+wxRect SplashOnScreen()
+{
+    for (const wxString& line : ToolOutput(wxT("xwininfo -root -children")))
+    {
+        const int at = line.Find(wxT("480x300+"));
+        long x = 0, y = 0;
+        if (at != wxNOT_FOUND && line.Mid(at + 8).BeforeFirst(wxT('+')).ToLong(&x) &&
+            line.Mid(at + 8).AfterFirst(wxT('+')).BeforeFirst(wxT(' ')).ToLong(&y))
+            return wxRect(static_cast<int>(x), static_cast<int>(y), 480, 300);
+    }
+    return wxRect();
+}
+
+// What the screen shows of the splash now.
+wxImage SplashPicture(const wxRect& splash)
+{
+    return apptest::ScreenArea(splash);
+}
+}
+
+TEST(Startup, SevenSuitesOnTheSplash)
 {
     const wxString folder = MakeProgramFolder(wxT("seven"));
     Program program(folder, wxEmptyString);
-    ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+    // Until the splash paints, its window is black all over.
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        const wxRect splash = SplashOnScreen();
+        if (splash.IsEmpty())
+            return false;
+        const wxImage picture = SplashPicture(splash);
+        return HasDarkPixel(picture, wxRect(170, 110, 120, 18)) && !HasDarkPixel(picture, wxRect(170, 140, 120, 18));
+    })) << "the seventh suite heads the second column, with nothing below it\n" << program.Errors();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
-    wxImage splash;
-    ASSERT_TRUE(splash.LoadFile(folder + wxT("/rc/image/aboutlogo.bmp"), wxBITMAP_TYPE_BMP));
-    EXPECT_TRUE(HasDarkPixel(splash, wxRect(170, 110, 120, 18))) << "the seventh suite heads the second column";
-    EXPECT_FALSE(HasDarkPixel(splash, wxRect(170, 140, 120, 18)));
 }
 
 namespace
@@ -583,17 +611,55 @@ TEST(Startup, AFirstStartInstallsTheShippedSchemeAndLeavesAUsersSchemesAlone)
     EXPECT_FALSE(wxFileName::Exists(installed));
 }
 
-TEST(Startup, SplashThatCannotBeSavedDoesNotStopStartUp)
+namespace
 {
-    // A folder where the drawn splash is kept makes its save fail even for
-    // root, as a program folder installed read-only would for a user.
+// Every file and folder below the folder with its size and time.
+std::map<wxString, wxString> FolderListing(const wxString& folder)
+{
+    class Lister : public wxDirTraverser
+    {
+    public:
+        std::map<wxString, wxString> entries;
+        wxDirTraverseResult OnFile(const wxString& path) override { return Add(path); }
+        wxDirTraverseResult OnDir(const wxString& path) override { return Add(path); }
+
+    private:
+        wxDirTraverseResult Add(const wxString& path)
+        {
+            const wxFileName name(path);
+            entries[path] = name.GetModificationTime().FormatISOCombined() + wxT(" ") +
+                            (name.FileExists() ? name.GetHumanReadableSize() : wxString(wxT("folder")));
+            return wxDIR_CONTINUE;
+        }
+    } lister;
+    wxDir(folder).Traverse(lister, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN);
+    return lister.entries;
+}
+}
+
+TEST(Startup, NothingIsWrittenIntoTheProgramFolder)
+{
+    // The program folder may be installed read-only and shared by users.
     const wxString folder = MakeProgramFolder(wxString());
-    const wxString saved = folder + wxT("/rc/image/aboutlogo.bmp");
-    ASSERT_TRUE(wxFileName::Mkdir(saved));
-    Program program(folder, wxEmptyString);
-    EXPECT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
-    EXPECT_EQ(0, program.Terminate()) << program.Errors();
-    EXPECT_TRUE(wxDirExists(saved));
+    const wxString logs = qmtest::MakeTempDir(wxT("logs"));
+    SLaunch launch;
+    launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = logs + wxT("/boxes.log");
+    launch.env[wxT("QM_TEST_LOG")] = logs + wxT("/plugin.log");
+    const std::map<wxString, wxString> before = FolderListing(folder);
+    {
+        Program program(folder, wxEmptyString, launch);
+        ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+        EXPECT_EQ(0, program.Terminate()) << program.Errors();
+    }
+    EXPECT_TRUE(before == FolderListing(folder)) << "a start changed the program folder";
+
+    // Where nothing can be made, the program starts all the same.
+    qmtest::LockedFolder top(folder);
+    qmtest::LockedFolder images(folder + wxT("/rc/image"));
+    Program locked(folder, wxEmptyString, launch);
+    EXPECT_TRUE(locked.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << locked.Errors();
+    EXPECT_EQ(0, locked.Terminate()) << locked.Errors();
+    EXPECT_EQ("", qmtest::ReadFile(logs + wxT("/boxes.log")));
 }
 
 TEST(Startup, ChannelRemovedWhileRunningDoesNotHoldTheExit)
