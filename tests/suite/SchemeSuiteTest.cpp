@@ -199,6 +199,26 @@ TEST_F(SuiteScheme, ASecondSchemeImportedAndUsedRecoloursTheEditor)
     EXPECT_EQ(wxColour(0, 0xA0, 0), view->StyleGetForeground(wxSTC_C_WORD));
 }
 
+// The settings page and the editor read a colour text alike, blanks and all.
+TEST_F(SuiteScheme, TheEditorAndTheSettingsPageReadAColourAlike)
+{
+    ASSERT_TRUE(CSchemeModel::InstallShipped(kShipped));
+    const wxString installed = CSchemeModel::PathOf(wxT("Default"));
+    std::string scheme = qmtest::ReadFile(installed);
+    const std::string keyword = "name=\"Keyword\" styleID=\"5\" fgColor=\"00007F\"";
+    ASSERT_NE(std::string::npos, scheme.find(keyword));
+    scheme.replace(scheme.find(keyword), keyword.size(), "name=\"Keyword\" styleID=\"5\" fgColor=\" 00A000 \"");
+    ASSERT_TRUE(qmtest::WriteFile(installed, scheme));
+    CScintillaView* view = Open(MakeFile(wxT("main.c"), "int main(void) { return 0; }\n"));
+    EXPECT_EQ(wxColour(0, 0xA0, 0), view->StyleGetForeground(wxSTC_C_WORD));
+
+    CSchemeModel model;
+    ASSERT_EQ(CSchemeModel::ELoad::Loaded, model.Load(wxT("Default")));
+    CSyntaxHighlightItem values;
+    ASSERT_TRUE(model.Values(wxT("C/C++"), false, 5, values));
+    EXPECT_EQ(wxColour(0, 0xA0, 0), values.foreground);
+}
+
 TEST_F(SuiteScheme, TheSchemesExtensionsChooseTheLanguageAndABrokenSchemeLeavesTheSuitesColours)
 {
     std::string scheme = qmtest::ReadFile(kShipped);
