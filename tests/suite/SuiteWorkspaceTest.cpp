@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/button.h>
@@ -13,6 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include "../notebook/WindowManager.h"
 #include "KeyInput.h"
 #include "SuiteTestSupport.h"
 #include "app/AppTestSupport.h"
@@ -52,8 +54,11 @@ wxPoint CentreOf(wxWindow* window)
     return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
 }
 
+wxDialog* AddNewItemDialog();
+
 // Steps run one after the other from a timer, each until it answers true:
-// the way to act inside a modal dialog's own loop.
+// the way to act inside a modal dialog's own loop. A script still running
+// after 30 s cancels the dialog, so that a failing test ends.
 class Script : public wxTimer
 {
 public:
@@ -61,6 +66,7 @@ public:
     ~Script() override { Stop(); }
 
     bool Done() const { return m_next == m_steps.size(); }
+    size_t Step() const { return m_next; }
 
     void Notify() override
     {
@@ -68,6 +74,13 @@ public:
         // while another runs.
         if (m_running || Done())
             return;
+        if (++m_ticks > 600)
+        {
+            Stop();
+            if (wxDialog* dialog = AddNewItemDialog())
+                dialog->EndModal(wxID_CANCEL);
+            return;
+        }
         m_running = true;
         if (m_steps[m_next]())
             ++m_next;
@@ -79,8 +92,23 @@ public:
 private:
     std::vector<std::function<bool()>> m_steps;
     size_t m_next = 0;
+    int m_ticks = 0;
     bool m_running = false;
 };
+
+// A step that acts (a click) until the effect shows, again every half second:
+// a click sent before the window is up reaches whatever lies below it.
+std::function<bool()> ActUntil(std::function<void()> act, std::function<bool()> done)
+{
+    auto ticks = std::make_shared<int>(0);
+    return [=] {
+        if (done())
+            return true;
+        if ((*ticks)++ % 10 == 0)
+            act();
+        return false;
+    };
+}
 
 wxDialog* AddNewItemDialog()
 {
@@ -102,9 +130,18 @@ wxButton* ButtonLabelled(wxWindow* root, const wxString& label)
 class SuiteWorkspace : public testing::Test
 {
 protected:
+    // A window manager comes before the frame, as on a user's desktop.
+    virtual bool Managed() const { return false; }
+
     void SetUp() override
     {
         ASSERT_TRUE(keys.IsOk());
+        if (Managed())
+        {
+            manager = std::make_unique<notebooktest::WindowManager>();
+            if (!manager->Running())
+                GTEST_SKIP() << "no window manager";
+        }
         launch = qmtest::MakeTempDir(wxT("launch"));
         ASSERT_TRUE(qmtest::WriteFile(launch + wxT("/started.txt"), "here\n"));
         ASSERT_TRUE(qmtest::WriteFile(launch + wxT("/notes.md"), "notes\n"));
@@ -120,6 +157,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame)
+            return;
         qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT = 10000 end");
         for (int i = editors->GetEditorCount(); i >= 0; --i)
             if (CScintillaView* view = editors->GetScintillaView(i))
@@ -136,7 +175,8 @@ protected:
             << "the window stays covered";
         keys.Click(point);
         ASSERT_TRUE(qmtest::PumpUntil([window] { return wxWindow::FindFocus() == window; }))
-            << "the window never had the focus";
+            << "the window never had the focus; it is in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : wxT("no window"));
     }
 
     CScintillaView* Current() { return editors->GetCurrentScintillaView(); }
@@ -164,36 +204,37 @@ protected:
     std::vector<std::function<bool()>> PickTypeAndAdd(const wxString& label, const std::string& name,
                                                       wxString* location)
     {
+        auto nameField = [] { return Controls<wxTextCtrl>(AddNewItemDialog())[1]; };
         return {
-            [this, label] {
+            [] {
                 wxDialog* dialog = AddNewItemDialog();
-                if (!dialog || !dialog->IsShownOnScreen())
-                    return false;
-                wxListCtrl* list = Controls<wxListCtrl>(dialog).front();
-                const long item = list->FindItem(-1, label);
-                wxRect rect;
-                if (item < 0 || !list->GetItemRect(item, rect, wxLIST_RECT_LABEL))
-                    return false;
-                keys.Click(list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
-                return true;
+                return dialog && dialog->IsShownOnScreen();
             },
-            [this, label] {
-                wxListCtrl* list = Controls<wxListCtrl>(AddNewItemDialog()).front();
-                return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == list->FindItem(-1, label);
-            },
-            [this, name, location] {
+            ActUntil(
+                [this, label] {
+                    wxListCtrl* list = Controls<wxListCtrl>(AddNewItemDialog()).front();
+                    const long item = list->FindItem(-1, label);
+                    wxRect rect;
+                    if (item >= 0 && list->GetItemRect(item, rect, wxLIST_RECT_LABEL))
+                        keys.Click(list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+                },
+                [label] {
+                    wxListCtrl* list = Controls<wxListCtrl>(AddNewItemDialog()).front();
+                    const long item = list->FindItem(-1, label);
+                    return item >= 0 && list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == item;
+                }),
+            [location] {
                 // Description, Name and Location, in the dialog's order.
-                const auto fields = Controls<wxTextCtrl>(AddNewItemDialog());
-                *location = fields[2]->GetValue();
-                keys.Click(CentreOf(fields[1]));
+                *location = Controls<wxTextCtrl>(AddNewItemDialog())[2]->GetValue();
                 return true;
             },
-            [] { return wxWindow::FindFocus() == Controls<wxTextCtrl>(AddNewItemDialog())[1]; },
+            ActUntil([this, nameField] { keys.Click(CentreOf(nameField())); },
+                     [nameField] { return wxWindow::FindFocus() == nameField(); }),
             [this, name] {
                 keys.Type(name);
                 return true;
             },
-            [name] { return Bytes(Controls<wxTextCtrl>(AddNewItemDialog())[1]->GetValue()) == name; },
+            [name, nameField] { return Bytes(nameField()->GetValue()) == name; },
             [this] {
                 keys.Click(CentreOf(ButtonLabelled(AddNewItemDialog(), wxT("&Add..."))));
                 return true;
@@ -201,10 +242,134 @@ protected:
         };
     }
 
+    // File - New by its key: C source picked, a name typed, Add clicked; the
+    // file opens coloured and Ctrl+S saves what is typed into it.
+    void MakeACFileWithCtrlN()
+    {
+        CScintillaView* first = Open(frame, MakeFile(wxT("readme.txt"), "first\n"));
+        ASSERT_NE(nullptr, first);
+        const wxString here = wxFileName(first->GetFilePath()).GetPath();
+        ClickInto(first);
+
+        // The key goes where the X server has the focus (a window manager
+        // gives it to the frame on the click).
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus(kFrameTitle, getpid()); }));
+        wxString location;
+        Script dialog(PickTypeAndAdd(wxT("C source"), "hello", &location));
+        keys.Chord("ctrl", "n");
+        const wxString made = here + wxT("/hello.c");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog.Done() && CurrentPath() == Bytes(made); }))
+            << "step " << dialog.Step() << ", " << CurrentPath() << "\n" << TakePluginsOutput();
+        EXPECT_EQ(here, location) << "the dialog starts in the current document's folder";
+        EXPECT_EQ("#include <stdio.h>\n", qmtest::ReadFile(made));
+        CScintillaView* view = Current();
+        EXPECT_EQ(wxSTC_LEX_CPP, view->GetLexer());
+        EXPECT_EQ(wxT("hello.c"), view->GetTabText());
+
+        ClickInto(view);
+        keys.Chord("ctrl", "End");
+        keys.Type("int x;");
+        ASSERT_TRUE(qmtest::PumpUntil([view] { return view->GetText().EndsWith(wxT("int x;")); })) << view->GetText();
+        keys.Chord("ctrl", "s");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(made) == "#include <stdio.h>\nint x;"; }))
+            << qmtest::ReadFile(made) << TakePluginsOutput();
+    }
+
+    void OpenOddNamesFromTheFileList()
+    {
+        struct SName
+        {
+            std::string bytes;
+            const char* typed;
+        };
+        const SName names[] = {
+            {"it's quote.txt", "quote"},
+            {"$(x) dollar.sh", "dollar"},
+            {"with space.c", "space"},
+            {"new\nline.txt", "line"},
+            {"caf\xE9 latin.txt", "latin"},
+        };
+        const wxString folder = qmtest::MakeTempDir(wxT("odd"));
+        const std::string base = Bytes(folder) + "/";
+        for (const SName& name : names)
+            ASSERT_TRUE(WriteBytes(base + name.bytes, name.bytes + "\n")) << name.bytes;
+        ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/a folder")));
+        ASSERT_EQ(0, symlink("nowhere", (base + "dangling").c_str()));
+        ASSERT_EQ(0, mkfifo((base + "fifo").c_str(), 0600));
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/anchor.txt"), "anchor\n"));
+        ASSERT_NE(nullptr, Open(frame, folder + wxT("/anchor.txt")));
+
+        wxListCtrl* list = ListOf(FileList());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 6; }))
+            << "the five files and anchor.txt, no folder, link or pipe: " << list->GetItemCount();
+        for (const SName& name : names)
+        {
+            SCOPED_TRACE(name.typed);
+            ASSERT_TRUE(qmtest::PumpUntil([] { return FileList()->IsShownOnScreen(); }));
+            ClickInto(FilterOf(FileList()), 16 * static_cast<int>(&name - names) - 32);
+            keys.Type(name.typed);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; })) << list->GetItemCount();
+            keys.Press("Return");
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return CurrentPath() == base + name.bytes; }))
+                << CurrentPath() << "\n" << TakePluginsOutput();
+            EXPECT_EQ(6, list->GetItemCount()) << "Enter empties the filter";
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == Current(); }))
+                << "the opened file has the focus";
+        }
+    }
+
+    void GoToALuaFunctionFromTheSymbolView()
+    {
+        const std::string source = "local M = {}\n"
+                                   "\n"
+                                   "local function helper(a)\n"
+                                   "  return a\n"
+                                   "end\n"
+                                   "\n"
+                                   "function M.first()\n"
+                                   "end\n"
+                                   "\n"
+                                   "function M.second(x)\n"
+                                   "  return helper(x)\n"
+                                   "end\n"
+                                   "return M\n";
+        CScintillaView* view = Open(frame, MakeFile(wxT("mod.lua"), source));
+        ASSERT_NE(nullptr, view);
+        wxListCtrl* list = ListOf(Symbols());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 3; })) << list->GetItemCount();
+        EXPECT_EQ((std::vector<wxString>{wxT("helper"), wxT("M.first"), wxT("M.second")}), Rows(list));
+
+        CGlobalWindows::SelectSymbolView();
+        ClickInto(FilterOf(Symbols()));
+        keys.Type("sec");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
+        keys.Press("Return");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == view && view->GetCurrentLine() == 9; }))
+            << view->GetCurrentLine();
+        EXPECT_EQ(view->PositionFromLine(9), view->GetCurrentPos()) << "the caret stands at the line's start";
+
+        // A function typed on a new line shows once the line is there.
+        ClickInto(view);
+        keys.Chord("ctrl", "End");
+        keys.Type("function M.third() end\n");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 4; })) << list->GetItemCount();
+
+        // Another language leaves the view empty.
+        ASSERT_NE(nullptr, Open(frame, MakeFile(wxT("plain.c"), "int f(void) { return 0; }\n")));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 0; })) << list->GetItemCount();
+    }
+
+    std::unique_ptr<notebooktest::WindowManager> manager;
     KeyInput keys;
     wxString launch;
     CMainFrm* frame = nullptr;
     CEditorManager* editors = nullptr;
+};
+
+class SuiteWorkspaceManaged : public SuiteWorkspace
+{
+protected:
+    bool Managed() const override { return true; }
 };
 }
 
@@ -222,39 +387,20 @@ TEST_F(SuiteWorkspace, AtStartTheFileListShowsTheLaunchFolderOnItsPage)
 
 TEST_F(SuiteWorkspace, CtrlNMakesACFileFromItsTemplateOpensItColouredAndCtrlSSavesIt)
 {
-    CScintillaView* first = Open(frame, MakeFile(wxT("readme.txt"), "first\n"));
-    ASSERT_NE(nullptr, first);
-    const wxString here = wxFileName(first->GetFilePath()).GetPath();
-    ClickInto(first);
+    MakeACFileWithCtrlN();
+}
 
-    wxString location;
-    Script dialog(PickTypeAndAdd(wxT("C source"), "hello", &location));
-    keys.Chord("ctrl", "n");
-    const wxString made = here + wxT("/hello.c");
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog.Done() && CurrentPath() == Bytes(made); }))
-        << CurrentPath() << "\n" << TakePluginsOutput();
-    EXPECT_EQ(here, location) << "the dialog starts in the current document's folder";
-    EXPECT_EQ("#include <stdio.h>\n", qmtest::ReadFile(made));
-    CScintillaView* view = Current();
-    EXPECT_EQ(wxSTC_LEX_CPP, view->GetLexer());
-    EXPECT_EQ(wxT("hello.c"), view->GetTabText());
-
-    ClickInto(view);
-    keys.Chord("ctrl", "End");
-    keys.Type("int x;");
-    ASSERT_TRUE(qmtest::PumpUntil([view] { return view->GetText().EndsWith(wxT("int x;")); })) << view->GetText();
-    keys.Chord("ctrl", "s");
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(made) == "#include <stdio.h>\nint x;"; }))
-        << qmtest::ReadFile(made) << TakePluginsOutput();
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerCtrlNMakesACFileAsWell)
+{
+    MakeACFileWithCtrlN();
 }
 
 TEST_F(SuiteWorkspace, AddingANameThatExistsRefusesInABoxAndKeepsTheOldFile)
 {
-    const wxString old = MakeFile(wxT("old.c"), "precious\n");
     CScintillaView* first = Open(frame, MakeFile(wxT("other.txt"), "x\n"));
-    // The dialog starts in the folder of other.txt; old.c lies elsewhere.
-    ASSERT_TRUE(wxRenameFile(old, wxFileName(first->GetFilePath()).GetPath() + wxT("/old.c")));
+    // The dialog starts in the folder of other.txt.
     const wxString existing = wxFileName(first->GetFilePath()).GetPath() + wxT("/old.c");
+    ASSERT_TRUE(qmtest::WriteFile(existing, "precious\n"));
     ClickInto(first);
 
     qmtest::MessageBoxRecorder boxes;
@@ -277,45 +423,12 @@ TEST_F(SuiteWorkspace, AddingANameThatExistsRefusesInABoxAndKeepsTheOldFile)
 
 TEST_F(SuiteWorkspace, TheFileListHoldsOddNamesAndTypingPartOfOneAndEnterOpensIt)
 {
-    struct SName
-    {
-        std::string bytes;
-        const char* typed;
-    };
-    const SName names[] = {
-        {"it's quote.txt", "quote"},
-        {"$(x) dollar.sh", "dollar"},
-        {"with space.c", "space"},
-        {"new\nline.txt", "line"},
-        {"caf\xE9 latin.txt", "latin"},
-    };
-    const wxString folder = qmtest::MakeTempDir(wxT("odd"));
-    const std::string base = Bytes(folder) + "/";
-    for (const SName& name : names)
-        ASSERT_TRUE(WriteBytes(base + name.bytes, name.bytes + "\n")) << name.bytes;
-    ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/a folder")));
-    ASSERT_EQ(0, symlink("nowhere", (base + "dangling").c_str()));
-    ASSERT_EQ(0, mkfifo((base + "fifo").c_str(), 0600));
-    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/anchor.txt"), "anchor\n"));
-    ASSERT_NE(nullptr, Open(frame, folder + wxT("/anchor.txt")));
+    OpenOddNamesFromTheFileList();
+}
 
-    wxListCtrl* list = ListOf(FileList());
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 6; }))
-        << "the five files and anchor.txt, no folder, link or pipe: " << list->GetItemCount();
-    for (const SName& name : names)
-    {
-        SCOPED_TRACE(name.typed);
-        ASSERT_TRUE(qmtest::PumpUntil([] { return FileList()->IsShownOnScreen(); }));
-        ClickInto(FilterOf(FileList()), 16 * static_cast<int>(&name - names) - 32);
-        keys.Type(name.typed);
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; })) << list->GetItemCount();
-        keys.Press("Return");
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return CurrentPath() == base + name.bytes; }))
-            << CurrentPath() << "\n" << TakePluginsOutput();
-        EXPECT_EQ(6, list->GetItemCount()) << "Enter empties the filter";
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == Current(); }))
-            << "the opened file has the focus";
-    }
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerTheFileListOpensOddNamesAsWell)
+{
+    OpenOddNamesFromTheFileList();
 }
 
 TEST_F(SuiteWorkspace, AFolderOfMoreEntriesThanTheListTakesFillsItPartlyAndSaysSo)
@@ -333,41 +446,10 @@ TEST_F(SuiteWorkspace, AFolderOfMoreEntriesThanTheListTakesFillsItPartlyAndSaysS
 
 TEST_F(SuiteWorkspace, ALuaFilesFunctionsAreInTheSymbolViewAndEnterOnOneGoesToItsLine)
 {
-    const std::string source = "local M = {}\n"
-                               "\n"
-                               "local function helper(a)\n"
-                               "  return a\n"
-                               "end\n"
-                               "\n"
-                               "function M.first()\n"
-                               "end\n"
-                               "\n"
-                               "function M.second(x)\n"
-                               "  return helper(x)\n"
-                               "end\n"
-                               "return M\n";
-    CScintillaView* view = Open(frame, MakeFile(wxT("mod.lua"), source));
-    ASSERT_NE(nullptr, view);
-    wxListCtrl* list = ListOf(Symbols());
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 3; })) << list->GetItemCount();
-    EXPECT_EQ((std::vector<wxString>{wxT("helper"), wxT("M.first"), wxT("M.second")}), Rows(list));
+    GoToALuaFunctionFromTheSymbolView();
+}
 
-    CGlobalWindows::SelectSymbolView();
-    ClickInto(FilterOf(Symbols()));
-    keys.Type("sec");
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
-    keys.Press("Return");
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == view && view->GetCurrentLine() == 9; }))
-        << view->GetCurrentLine();
-    EXPECT_EQ(view->PositionFromLine(9), view->GetCurrentPos()) << "the caret stands at the line's start";
-
-    // A function typed on a new line shows once the line is there.
-    ClickInto(view);
-    keys.Chord("ctrl", "End");
-    keys.Type("function M.third() end\n");
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 4; })) << list->GetItemCount();
-
-    // Another language leaves the view empty.
-    ASSERT_NE(nullptr, Open(frame, MakeFile(wxT("plain.c"), "int f(void) { return 0; }\n")));
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 0; })) << list->GetItemCount();
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerTheSymbolViewGoesToALineAsWell)
+{
+    GoToALuaFunctionFromTheSymbolView();
 }

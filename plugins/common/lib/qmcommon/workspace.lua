@@ -136,19 +136,34 @@ function M.add(id, name, location)
   end
   -- The list of that folder is made again with the new file in it.
   M.listed = nil
-  -- The file is there now: the dialog closes whether or not it opens.
+  -- The file is there now: the dialog closes whether or not it opens. Opened
+  -- from File - New, it opens once the dialog has gone: a window manager
+  -- gives the keys back to the frame only then.
+  if M.asking then
+    M.made = path
+  else
+    M.open_made(path)
+  end
+  return true
+end
+
+function M.open_made(path)
   local editors = manager()
   if not (editors and editors:Open(path)) then
     local text = ("%s was made but cannot be opened."):format(path)
     suite.log(text)
     suite.alert(text)
   end
-  return true
 end
 
 -- File - New: the dialog starts in the folder of the current document.
 function M.new_file()
-  Q.CGW.ShowAddNewItemDlg(M.working_folder())
+  M.asking, M.made = true, nil
+  local ok, failure = pcall(Q.CGW.ShowAddNewItemDlg, M.working_folder())
+  M.asking = false
+  if M.made then M.open_made(M.made) end
+  M.made = nil
+  if not ok then error(failure, 0) end
 end
 
 for _, template in ipairs(M.templates) do
