@@ -1,5 +1,5 @@
 -- What the suite asks of the file system that Lua 5.1 cannot do itself:
--- the regular files of a folder, and a new file made only where no file is.
+-- the names in a folder, and a new file made only where no file is.
 -- Both run a child through /bin/sh with a fixed command line in which every
 -- path and text is one single-quoted word, so no name can change what runs;
 -- names come back byte for byte, whatever bytes they hold. Pure Lua: tested
