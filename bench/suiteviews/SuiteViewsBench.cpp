@@ -176,7 +176,9 @@ int main(int argc, char** argv)
            "local names = f.files('" + many + "'); local l = Quillmere.CGW.GetFilelistView();"
            "local c1 = os.clock(); l:Clear(); for _, n in ipairs(names) do l:Add('" + many + "/' .. n, 'folder') end;"
            "local c2 = os.clock(); l:Update(); local c3 = os.clock();"
-           "print(('  parts (cpu): listing %.1f ms, adding %.1f ms, update %.1f ms'):format((c1-c)*1000, (c2-c1)*1000, (c3-c2)*1000))");
+           "print(('  parts (cpu): listing %.1f ms, adding %.1f ms, update %.1f ms'):format((c1-c)*1000, (c2-c1)*1000, (c3-c2)*1000))"
+           "local c4 = os.clock(); for _, n in ipairs(names) do l:Add('" + many + "/missing-' .. n, 'folder') end;"
+           "print(('  (adding as many paths of no file: %.1f ms)'):format((os.clock()-c4)*1000))");
 
     editors->Open(wxString(small.c_str(), wxConvLibc));
     CScintillaView* view = editors->GetCurrentScintillaView();
