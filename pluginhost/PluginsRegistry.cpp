@@ -68,36 +68,15 @@ wxString FolderOf(const wxString& path)
 {
     return wxFileName(path).GetPath();
 }
+}
 
 // Ids reach Lua through the one conversion of text. Every locale the
-// program runs in extends ASCII, so ASCII ids (nearly all of them) are
-// copied directly. False, leaving `narrow` empty, for any other id.
-bool NarrowAscii(const wxString& id, std::string& narrow)
-{
-    narrow.reserve(id.length());
-    for (const wxUniChar c : id)
-    {
-        if (!c.IsAscii())
-        {
-            narrow.clear();
-            return false;
-        }
-        narrow += static_cast<char>(c.GetValue());
-    }
-    return true;
-}
-}
-
+// program runs in reads ASCII alike, so only other ids depend on the locale.
 void CPluginsRegistry::SIdList::Add(const wxString& id, int serial)
 {
-    std::string narrow;
-    if (!NarrowAscii(id, narrow))
-    {
-        narrow = CLuaText::ToLua(id);
-        ascii = false;
-    }
+    ascii = ascii && id.IsAscii();
     ids.push_back(id);
-    narrowIds.push_back(std::move(narrow));
+    narrowIds.push_back(CLuaText::ToLua(id));
     serials.push_back(serial);
 }
 

@@ -131,7 +131,7 @@ void CEditorApp::AbandonStartup(int status)
     std::_Exit(status);
 }
 
-wxString CEditorApp::Widen(const char* argument)
+wxString CEditorApp::ReadArgument(const char* argument)
 {
     const wxString text(argument, wxConvLibc);
     if (!text.empty() || !*argument)

@@ -58,7 +58,7 @@ public:
 
     // A command-line argument as text: in the locale's encoding when it is
     // valid there, otherwise read as a file name.
-    static wxString Widen(const char* argument);
+    static wxString ReadArgument(const char* argument);
     // The path made absolute against the folder (unchanged when absolute).
     static wxString AbsoluteFrom(const wxString& folder, const wxString& path);
     // The toolkit's assertions go to the debug output: a modal box would stop

@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler(CEditorApp::LogAssertion);
     std::vector<std::wstring> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(CEditorApp::Widen(argv[i]).ToStdWstring());
+        arguments.push_back(CEditorApp::ReadArgument(argv[i]).ToStdWstring());
     std::vector<wchar_t*> wide;
     for (std::wstring& argument : arguments)
         wide.push_back(&argument[0]);
