@@ -2,7 +2,8 @@
 
 // What the large-file benchmarks share: a scratch folder, the process's
 // memory figures, and the floor they are measured against (one control
-// filled from C++ in 1 MiB chunks with undo off).
+// filled from C++ in 1 MiB chunks with undo collection and modification
+// notifications off).
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -46,12 +47,19 @@ inline void ResetPeak()
 
 inline void FillBare(wxScintilla& control, const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
     std::vector<char> chunk(kChunk);
     control.SetUndoCollection(false);
     control.ClearAll();
+    // One allocation for the whole text, as any loader that knows the size does.
+    control.Allocate(static_cast<int>(size) + 1);
+    const int mask = control.GetModEventMask();
+    control.SetModEventMask(0);
     while (in.read(chunk.data(), kChunk) || in.gcount() > 0)
         control.AppendTextRaw(chunk.data(), static_cast<int>(in.gcount()));
+    control.SetModEventMask(mask);
     control.SetUndoCollection(true);
     control.EmptyUndoBuffer();
 }

@@ -3,7 +3,8 @@
 // with one editing control and for the program, first with its bundled
 // plugins, then with a suite of 50 menu items and 20 toolbar tools (a copy
 // of the program in a folder of its own, so that it finds that suite).
-// Prints the ratios; the goal is at most 1.25 with the suite.
+// Prints the ratios; the goals are at most 1.15 with the bundled plugins
+// and 1.25 with the suite. Also the resident memory of each once idle.
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -35,6 +36,25 @@ bool WindowMapped(const std::string& title)
     return text.find("IsViewable") != std::string::npos;
 }
 
+// The resident memory of a process in kilobytes (0 when it cannot be read).
+long ResidentKilobytes(pid_t pid)
+{
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (!status)
+        return 0;
+    char line[256];
+    long kilobytes = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmRSS: %ld", &kilobytes) == 1)
+            break;
+    std::fclose(status);
+    return kilobytes;
+}
+
+// Resident memory once a started program has sat idle for a while, no file
+// open: the last start's figure.
+long g_idleKilobytes = 0;
+
 // Milliseconds from launch to the mapped window; the program is then asked to
 // end and waited for. A fresh home each run, so no run finds another's state.
 double TimeOneStart(const char* program, const std::string& title)
@@ -64,6 +84,11 @@ double TimeOneStart(const char* program, const std::string& title)
         int status;
         if (waitpid(child, &status, WNOHANG) == child)
             return -1;
+    }
+    if (elapsed >= 0)
+    {
+        usleep(1500 * 1000);
+        g_idleKilobytes = ResidentKilobytes(child);
     }
     kill(child, SIGTERM);
     int status;
@@ -131,7 +156,7 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    std::vector<double> times[3];
+    std::vector<double> times[3], idleMb[3];
     for (int i = 0; i < runs; ++i)
     {
         // Taking turns, so that a slow phase of the machine weighs on all.
@@ -144,6 +169,7 @@ int main(int argc, char** argv)
                 return 1;
             }
             times[k].push_back(t);
+            idleMb[k].push_back(g_idleKilobytes / 1024.0);
         }
     }
     std::filesystem::remove_all(std::filesystem::path(suiteProgram).parent_path());
@@ -152,5 +178,11 @@ int main(int argc, char** argv)
     std::printf("  bare frame with one editing control:   %8.1f ms\n", b);
     std::printf("  Quillmere with its bundled plugins:    %8.1f ms  ratio %.2fx\n", p, p / b);
     std::printf("  Quillmere with a 50-item plugin suite: %8.1f ms  ratio %.2fx (goal: at most 1.25x)\n", s, s / b);
+    std::printf("  goal for the bundled plugins: at most 1.15x: %s\n", p / b <= 1.15 ? "met" : "NOT met");
+    const double bm = Median(idleMb[0]), pm = Median(idleMb[1]), sm = Median(idleMb[2]);
+    std::printf("idle resident memory 1.5 s after the window maps, no file, median of %d runs\n", runs);
+    std::printf("  bare frame with one editing control:   %8.1f MiB\n", bm);
+    std::printf("  Quillmere with its bundled plugins:    %8.1f MiB  ratio %.2fx (goal: at most 1.15x)\n", pm, pm / bm);
+    std::printf("  Quillmere with a 50-item plugin suite: %8.1f MiB  ratio %.2fx\n", sm, sm / bm);
     return 0;
 }

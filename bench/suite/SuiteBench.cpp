@@ -1,15 +1,18 @@
-// Usage: bench_suite [megabytes] [keystrokes]   (needs DISPLAY)
+// Usage: bench_suite [keystrokes]   (needs DISPLAY)
 //
-// Opening: CEditorManager::Open of a generated C-like file (50 MiB by
-// default, above the suite's large-file size) with the bundled suite loading
-// it, against a bare editing control filled from C++ with the same bytes in
-// 1 MiB chunks with undo collection off, the floor of this toolkit: time and
-// peak resident memory, each side measured three times, medians.
+// Shown: CEditorManager::Open of a generated C file through the bundled
+// suite, timed until the view has painted the file, for a 45 MiB file (below
+// the suite's large-file size: lexed) and a 50 MiB one (above it: plain),
+// against the floor: a bare editing control in a frame of the same size,
+// filled from C++ in 1 MiB chunks with undo collection and modification
+// notifications off (with the C lexer for the lexed file), timed until it
+// has painted. Time and peak resident memory, medians of three, taking
+// turns.
 //
-// Keystrokes: real key events (XTest) typed into an editor view of a small
-// file and of the large file, with the suite loaded; each is timed from the
-// moment the event is sent until the view's tab shows the modification
-// marker. Median and 99th percentile.
+// Keystrokes: real key events (XTest), each timed from the moment the event
+// is sent until the control that takes it has painted the change, for the
+// bare control and for editor views of a small and of the 45 MiB lexed
+// file. Median and 99th percentile.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -154,24 +157,137 @@ STiming Type(Display* display, wxScintilla* view, int count, Shown shown, Reset 
     return {times[times.size() / 2], times[times.size() * 99 / 100], Median(delivery)};
 }
 
-// Until the view's tab shows the modification marker.
-STiming TypeIntoView(Display* display, wxFlatNotebook* book, CScintillaView* view, int count)
+// A control's paint notifications: set once the control has painted since
+// the flag was last cleared.
+class SPaintWatch
 {
-    const size_t tab = static_cast<size_t>(book->GetPageIndex(view));
-    book->SetSelection(tab);
+public:
+    explicit SPaintWatch(wxWindow* source) : m_source(source)
+    {
+        m_source->Bind(wxEVT_SCI_PAINTED, &SPaintWatch::OnPainted, this);
+    }
+    ~SPaintWatch() { m_source->Unbind(wxEVT_SCI_PAINTED, &SPaintWatch::OnPainted, this); }
+
+    void Watch(wxScintilla* control)
+    {
+        m_control = control;
+        m_painted = false;
+    }
+    bool Painted() const { return m_painted; }
+
+private:
+    void OnPainted(wxScintillaEvent& event)
+    {
+        if (event.GetEventObject() == m_control)
+            m_painted = true;
+        event.Skip();
+    }
+
+    wxWindow* m_source;
+    wxScintilla* m_control = nullptr;
+    bool m_painted = false;
+};
+
+// Keys into the control, each until the control has painted it.
+STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& watch, int count)
+{
     return Type(
-        display, view, count, [&] { return book->GetPageText(tab).EndsWith(wxT("*")); },
+        display, control, count, [&] { return control->GetModify() && watch.Painted(); },
         [&] {
-            view->SetSavePoint();
-            view->FixFlatNotebookTabTitle();
+            control->SetSavePoint();
+            // Paints still due from the last key come before the next one,
+            // and the toolkit's frame clock, which spaces paints by a
+            // display refresh, is idle again when the key comes.
+            PumpUntil([] { return false; }, 40);
+            watch.Watch(control);
         });
+}
+
+// The bare floor: a control in a frame of the editor's size, filled and
+// painted.
+SMeasure ShowBare(const std::string& path, bool lexed, long& length)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
+    auto* bare = new wxScintilla(frame);
+    frame->Show();
+    PumpUntil([] { return false; }, 200);
+    if (lexed)
+    {
+        bare->SetLexer(wxSTC_LEX_CPP);
+        bare->SetKeyWords(0, wxT("int return if else while for struct"));
+    }
+    SMeasure m;
+    {
+        SPaintWatch watch(bare);
+        m = Measure([&] {
+            watch.Watch(bare);
+            FillBare(*bare, path);
+            bare->Refresh();
+            PumpUntil([&] { return watch.Painted(); }, 60000);
+        });
+    }
+    length = bare->GetLength();
+    frame->Destroy();
+    PumpUntil([] { return false; }, 100);
+    return m;
+}
+
+struct SShown
+{
+    double bareMs, viewMs, barePeak, viewPeak;
+};
+
+// Median of three of each, taking turns; the view is left open.
+SShown ShowFile(CEditorManager& editors, SPaintWatch& watch, const std::string& path, bool lexed,
+                CScintillaView*& view)
+{
+    std::vector<double> bareMs, viewMs, barePeak, viewPeak;
+    long length = 0;
+    for (int run = 0; run < 3; ++run)
+    {
+        const SMeasure b = ShowBare(path, lexed, length);
+        if (view)
+            editors.CloseFile(path);
+        PumpUntil([] { return false; }, 100);
+        const SMeasure o = Measure([&] {
+            watch.Watch(nullptr);
+            editors.Open(wxString(path.c_str(), wxConvLibc));
+            view = editors.GetCurrentScintillaView();
+            watch.Watch(view);
+            view->Refresh();
+            PumpUntil([&] { return watch.Painted(); }, 60000);
+        });
+        bareMs.push_back(b.ms);
+        viewMs.push_back(o.ms);
+        barePeak.push_back(static_cast<double>(b.peakMb));
+        viewPeak.push_back(static_cast<double>(o.peakMb));
+    }
+    return {Median(bareMs), Median(viewMs), Median(barePeak), Median(viewPeak)};
+}
+
+void PrintShown(const char* what, const SShown& s, CScintillaView* view)
+{
+    std::printf("%s, open until painted, median of 3\n", what);
+    std::printf("  bare control, 1 MiB chunks, undo and notifications off: %8.1f ms  peak +%5.0f MB\n", s.bareMs,
+                s.barePeak);
+    std::printf("  editor view through the suite:                          %8.1f ms  peak +%5.0f MB\n", s.viewMs,
+                s.viewPeak);
+    std::printf("  ratio time %.2f (goal <= 1.2)  memory %.2f (goal <= 1.1)\n", s.viewMs / s.bareMs,
+                s.viewPeak / std::max(1.0, s.barePeak));
+    std::printf("  document %d bytes, lexer %d (1: none, 0: plain container)\n", view->GetLength(), view->GetLexer());
+    std::fflush(stdout);
+}
+
+void PrintKeys(const char* what, const STiming& t)
+{
+    std::printf("  %-34s median %7.3f ms  p99 %7.3f ms  (key delivered after %.3f ms)\n", what, t.median, t.p99,
+                t.deliveryMedian);
 }
 }
 
 int main(int argc, char** argv)
 {
-    const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
-    const int keystrokes = argc > 2 ? std::atoi(argv[2]) : 300;
+    const int keystrokes = argc > 1 ? std::atoi(argv[1]) : 300;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
     if (!bench::StartToolkit("bench_suite", argv))
         return 1;
@@ -183,7 +299,8 @@ int main(int argc, char** argv)
     if (!std::getenv("QM_BENCH_NO_SUITE"))
         CPluginsRegistry::QueryInstance()->ScanPlugins(suite);
     const std::string folder = MakeFolder();
-    const std::string big = MakeDocument(folder + "/big.c", megabytes * 1024 * 1024);
+    const std::string lexed = MakeDocument(folder + "/lexed.c", 45 * 1024 * 1024);
+    const std::string plain = MakeDocument(folder + "/plain.c", 50 * 1024 * 1024);
     const std::string small = MakeDocument(folder + "/small.c", 20 * 1024);
     CLuaInterpreterHolder::Instance();
     wxEventLoop loop;
@@ -195,66 +312,54 @@ int main(int argc, char** argv)
         PumpUntil([] { return false; }, 300);
         CEditorManager editors;
         editors.Initialize(book);
+        SPaintWatch watch(book);
 
-        // Opening, three times each, taking turns; an untimed fill first, so
-        // that neither side pays for the first use of the memory.
-        auto* warmUp = new wxScintilla(book);
-        FillBare(*warmUp, big);
-        warmUp->Destroy();
-        std::vector<double> bareMs, openMs, barePeak, openPeak;
-        CScintillaView* view = nullptr;
-        for (int run = 0; run < 3; ++run)
-        {
-            auto* bare = new wxScintilla(book);
-            const SMeasure b = Measure([&] { FillBare(*bare, big); });
-            bare->Destroy();
-            if (view)
-                editors.CloseFile(big);
-            const SMeasure o = Measure([&] { editors.Open(wxString(big.c_str(), wxConvLibc)); });
-            view = editors.GetCurrentScintillaView();
-            bareMs.push_back(b.ms);
-            openMs.push_back(o.ms);
-            barePeak.push_back(static_cast<double>(b.peakMb));
-            openPeak.push_back(static_cast<double>(o.peakMb));
-        }
-        const double bm = Median(bareMs), om = Median(openMs), bp = Median(barePeak), op = Median(openPeak);
-        std::printf("open %zu MiB C-like file, median of 3\n", megabytes);
-        std::printf("  bare control, 1 MiB chunks, undo off: %8.1f ms  peak +%5.0f MB\n", bm, bp);
-        std::printf("  editor view through the suite:        %8.1f ms  peak +%5.0f MB\n", om, op);
-        std::printf("  ratio time %.2f (goal <= 1.2)  memory %.2f (goal <= 1.1)\n", om / bm, op / bp);
-        std::printf("  document %d bytes, lexer %d (0: plain text)\n", view->GetLength(), view->GetLexer());
-        std::fflush(stdout);
+        // An untimed fill first, so that neither side pays for the first use
+        // of the memory.
+        long length = 0;
+        ShowBare(plain, false, length);
+        CScintillaView* lexedView = nullptr;
+        CScintillaView* plainView = nullptr;
+        const SShown l = ShowFile(editors, watch, lexed, true, lexedView);
+        PrintShown("45 MiB C file (lexed)", l, lexedView);
+        const SShown p = ShowFile(editors, watch, plain, false, plainView);
+        PrintShown("50 MiB C file (above the large-file size: plain)", p, plainView);
 
-        // Keystrokes.
+        // Keystrokes, once the lexed file is styled to its end.
+        const auto styling = Clock::now();
+        PumpUntil([&] { return lexedView->GetEndStyled() >= lexedView->GetLength(); }, 120000);
+        std::printf("45 MiB file styled to its end in idle time %.0f ms after it was shown\n",
+                    std::chrono::duration<double, std::milli>(Clock::now() - styling).count());
         editors.Open(wxString(small.c_str(), wxConvLibc));
         CScintillaView* smallView = editors.GetCurrentScintillaView();
-        // The floor: the same key events into a bare control of the small
-        // file in a frame of its own, until the control counts as modified.
         auto* bareFrame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
         auto* bare = new wxScintilla(bareFrame);
         bareFrame->Show();
         FillBare(*bare, small);
-        const STiming f = Type(
-            display, bare, keystrokes, [&] { return bare->GetModify(); }, [&] { bare->SetSavePoint(); });
-        bareFrame->Destroy();
-        PumpUntil([] { return false; }, 200);
-        const STiming m = Type(
-            display, smallView, keystrokes, [&] { return smallView->GetModify(); },
-            [&] { smallView->SetSavePoint(); });
-        std::printf("  (view until modified, no marker: median %.3f ms  p99 %.3f ms)\n", m.median, m.p99);
-        const STiming s = TypeIntoView(display, book, smallView, keystrokes);
-        const STiming l = TypeIntoView(display, book, view, keystrokes);
-        std::printf("keystroke to modification marker, real key events, %d each\n", keystrokes);
-        std::printf("  bare control (floor):         median %.3f ms  p99 %.3f ms  (key delivered after %.3f ms)\n", f.median, f.p99, f.deliveryMedian);
-        std::printf("  small file (20 KiB C, lexed): median %.3f ms  p99 %.3f ms  (key delivered after %.3f ms)\n", s.median, s.p99, s.deliveryMedian);
-        std::printf("  %zu MiB file:                  median %.3f ms  p99 %.3f ms  (key delivered after %.3f ms)\n", megabytes, l.median, l.p99, l.deliveryMedian);
-        std::printf("  goal: median <= 3 ms, p99 <= 16 ms: %s\n",
-                    s.median >= 0 && l.median >= 0 && std::max(s.median, l.median) <= 3 &&
-                            std::max(s.p99, l.p99) <= 16
-                        ? "met"
-                        : "NOT met");
+        bare->SetLexer(wxSTC_LEX_CPP);
+        {
+            STiming f;
+            {
+                SPaintWatch bareWatch(bare);
+                f = TypeUntilPainted(display, bare, bareWatch, keystrokes);
+            }
+            std::printf("keystroke to painted change, real key events, %d each\n", keystrokes);
+            PrintKeys("bare control (floor), small file:", f);
+            bareFrame->Destroy();
+            PumpUntil([] { return false; }, 200);
+            book->SetSelection(static_cast<size_t>(book->GetPageIndex(smallView)));
+            const STiming s = TypeUntilPainted(display, smallView, watch, keystrokes);
+            PrintKeys("small file (20 KiB C, lexed):", s);
+            book->SetSelection(static_cast<size_t>(book->GetPageIndex(lexedView)));
+            const STiming m = TypeUntilPainted(display, lexedView, watch, keystrokes);
+            PrintKeys("45 MiB C file (lexed):", m);
+            std::printf("  ratio median small %.2f, 45 MiB %.2f (goal <= 1.2); p99 goal <= 16 ms: %s\n",
+                        s.median / f.median, m.median / f.median,
+                        std::max(s.p99, m.p99) <= 16 ? "met" : "NOT met");
+        }
         smallView->SetSavePoint();
-        view->SetSavePoint();
+        lexedView->SetSavePoint();
+        plainView->SetSavePoint();
         frame->Destroy();
     }
     XCloseDisplay(display);
