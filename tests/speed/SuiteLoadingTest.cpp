@@ -102,6 +102,47 @@ TEST_F(SuiteLoading, AFileOfManyPiecesIsOneNotificationAndNoUndoHistory)
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
+TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCut)
+{
+    // The loader reads 64 KiB pieces; each file's telling byte comes late.
+    const std::string ascii(200 * 1024, 'a');
+    const std::string bom = "\xEF\xBB\xBF";
+    std::string split(64 * 1024 - 1, 'b');
+    split += "\xC3\xA9";   // one character over the first pieces' border
+    split += ascii;
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* encoding;   // nullptr: refused
+        std::string text;
+    } cases[] = {
+        {"utf8.txt", ascii + "\xC3\xA9\n", "UTF-8", ascii + "\xC3\xA9\n"},
+        {"split.txt", split, "UTF-8", split},
+        {"latin1.txt", ascii + "caf\xE9\n", "Latin-1", ascii + "caf\xC3\xA9\n"},
+        {"cut.txt", ascii + "\xC3", "Latin-1", ascii + "\xC3\x83"},
+        {"bom.txt", bom + ascii + "\xFF", "UTF-8 BOM", ascii + "\xFF"},
+        {"binary.bin", ascii + std::string(1, '\0') + "x", nullptr, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScintillaView* view = Open(m_frame, MakeFile(wxString::FromUTF8(c.name), c.bytes));
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(c.text, ControlBytes(view));
+        if (c.encoding)
+        {
+            EXPECT_EQ(c.encoding, view->GetEncoding());
+            EXPECT_EQ(wxString(), TakePluginsOutput());
+        }
+        else
+        {
+            EXPECT_TRUE(TakePluginsOutput().Contains(wxT("NUL")));
+        }
+        EXPECT_FALSE(view->GetModify());
+    }
+}
+
 TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndo)
 {
     const wxString path = MakeFile(wxT("reload.c"), "int first;\n");

@@ -2,9 +2,12 @@
 -- preview both load through here. Only the control's raw messages are used,
 -- so any control an extension point hands in will do.
 --
--- The file is read twice in pieces: first to learn its encoding, line ends
--- and whether it is text at all, then to fill the control. Neither pass
--- holds the whole file in a Lua string.
+-- A file is read in pieces, never whole in a Lua string. Into an empty
+-- control it is read once, scanned as it goes in (encoding, line ends,
+-- whether it is text at all); a file that turns out not to be UTF-8 is read
+-- again as Latin-1, and one with a NUL byte leaves the control empty. A
+-- control that holds text is first scanned, then filled, so that a file it
+-- cannot take leaves that text alone.
 --
 -- A first load fills with undo collection off and leaves no history. A
 -- reload replaces text the user may have edited: it is one undoable step, so
@@ -50,6 +53,55 @@ local function append(control, piece)
   control:SendMsg(Q.SCI_APPENDTEXT, #piece, piece)
 end
 
+local NUL_REFUSED = "it holds NUL bytes (a binary file), which the editor cannot hold"
+local TOO_LARGE = "as UTF-8 it grows beyond the 2 GiB the editor holds"
+
+-- Appends the file's pieces from the offset on, converted from Latin-1 when
+-- asked, all but the last one; returns that last one (nil for none), or
+-- false and a reason.
+local function copy(control, file, offset, latin1)
+  file:seek("set", offset)
+  local total, last = 0, nil
+  for piece in pieces(file) do
+    if latin1 then piece = text.latin1_to_utf8(piece) end
+    total = total + #piece
+    if total > suite.MAX_DOCUMENT then return false, TOO_LARGE end
+    if last then append(control, last) end
+    last = piece
+  end
+  return last
+end
+
+-- One pass into an empty control: each piece is scanned and appended as it
+-- is. Returns what the scan found and the piece held back, or nil and a
+-- reason. A file that is not UTF-8 is copied again, converted.
+local function copy_scanning(control, file)
+  file:seek("set", 0)
+  local scanner = text.scanner()
+  local head = file:read(#text.BOM) or ""
+  local offset = head == text.BOM and #text.BOM or 0
+  scanner:feed(head)
+  local last, raw = nil, true
+  if offset == 0 and head ~= "" then last = head end
+  for piece in pieces(file) do
+    scanner:feed(piece)
+    if scanner.nul then return nil, NUL_REFUSED end
+    -- Beyond the first byte that is no UTF-8 the file is only scanned.
+    raw = raw and (scanner.utf8 or scanner.bom)
+    if raw then
+      if last then append(control, last) end
+      last = piece
+    end
+  end
+  local info = scanner:finish()
+  if info.nul then return nil, NUL_REFUSED end
+  if info.encoding ~= text.LATIN1 then return info, last end
+  control:SendMsg(Q.SCI_CLEARALL, 0, 0)
+  local held, why = copy(control, file, 0, true)
+  if held == false then return nil, why end
+  return info, held
+end
+
 -- Fills the control with the file's text, replacing what it held; with
 -- undoable, as one step of the undo history. Returns what the scan found
 -- ({ encoding, eol, ... }) with the file's size in bytes (size), or nil and
@@ -66,14 +118,16 @@ function M.fill(control, path, undoable)
     file:close()
     return nil, ("it is %d bytes long; the editor holds less than 2 GiB"):format(size)
   end
-  file:seek("set", 0)
-  local info = scan(file)
-  if info.nul then
-    file:close()
-    return nil, "it holds NUL bytes (a binary file), which the editor cannot hold"
+  local info
+  if control:SendMsg(Q.SCI_GETLENGTH, 0, 0) > 0 then
+    file:seek("set", 0)
+    info = scan(file)
+    if info.nul then
+      file:close()
+      return nil, NUL_REFUSED
+    end
   end
 
-  local latin1 = info.encoding == text.LATIN1
   local readonly = control:SendMsg(Q.SCI_GETREADONLY, 0, 0) ~= 0
   control:SendMsg(Q.SCI_SETREADONLY, 0, 0)
   if undoable then
@@ -87,35 +141,31 @@ function M.fill(control, path, undoable)
   control:SendMsg(Q.SCI_SETMODEVENTMASK, 0, 0)
   -- One allocation for the whole text instead of repeated growth.
   control:SendMsg(Q.SCI_ALLOCATE, size + 1, 0)
-  file:seek("set", info.bom and #text.BOM or 0)
-  local total, failure, last = 0, nil, nil
-  for piece in pieces(file) do
-    if latin1 then piece = text.latin1_to_utf8(piece) end
-    total = total + #piece
-    if total > suite.MAX_DOCUMENT then
-      failure = "as UTF-8 it grows beyond the 2 GiB the editor holds"
-      break
-    end
-    if last then append(control, last) end
-    last = piece
+  local last, failure
+  if info then
+    last, failure = copy(control, file, info.bom and #text.BOM or 0, info.encoding == text.LATIN1)
+    if last == false then last = nil else failure = nil end
+  else
+    info, last = copy_scanning(control, file)
+    if not info then failure, last = last, nil end
   end
   file:close()
+  if failure then control:SendMsg(Q.SCI_CLEARALL, 0, 0) end
   control:SendMsg(Q.SCI_SETMODEVENTMASK, mask, 0)
-  if failure then
-    control:SendMsg(Q.SCI_CLEARALL, 0, 0)
-  elseif last then
-    append(control, last)
-  end
+  if last then append(control, last) end
   if undoable then
     control:SendMsg(Q.SCI_ENDUNDOACTION, 0, 0)
   else
     control:SendMsg(Q.SCI_SETUNDOCOLLECTION, 1, 0)
     control:SendMsg(Q.SCI_EMPTYUNDOBUFFER, 0, 0)
   end
+  if failure then
+    if readonly then control:SendMsg(Q.SCI_SETREADONLY, 1, 0) end
+    return nil, failure
+  end
   control:SendMsg(Q.SCI_SETEOLMODE, info.eol, 0)
-  if not failure then control:SendMsg(Q.SCI_SETSAVEPOINT, 0, 0) end
+  control:SendMsg(Q.SCI_SETSAVEPOINT, 0, 0)
   if readonly then control:SendMsg(Q.SCI_SETREADONLY, 1, 0) end
-  if failure then return nil, failure end
   info.size = size
   return info
 end
