@@ -188,13 +188,14 @@ private:
     bool m_painted = false;
 };
 
-// Keys into the control, each until the control has painted it.
+// Keys into the control, each until the control has painted it. The
+// document stays modified from the first key on, as in real typing: the
+// tab's marker is set once, not at every key.
 STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& watch, int count)
 {
     return Type(
         display, control, count, [&] { return control->GetModify() && watch.Painted(); },
         [&] {
-            control->SetSavePoint();
             // Paints still due from the last key come before the next one,
             // and the toolkit's frame clock, which spaces paints by a
             // display refresh, is idle again when the key comes.
