@@ -417,7 +417,7 @@ void CEditorManager::ApplyStyles()
         if (CScintillaView* view = GetScintillaView(i))
         {
             view->Initialize(false);
-            view->Colourise(0, -1);
+            view->RestyleWhenIdle();
         }
     }
 }

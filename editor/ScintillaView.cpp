@@ -153,6 +153,15 @@ void CScintillaView::InitializeLexer()
     m_idleStyler.Start();
 }
 
+// Colourising an empty range marks every style out of date (the control's
+// own lexers do that themselves when their settings change) and styles
+// nothing yet.
+void CScintillaView::RestyleWhenIdle()
+{
+    Colourise(0, 0);
+    m_idleStyler.Start();
+}
+
 // ---- loading and saving ----
 
 bool CScintillaView::RichLoadFile(const wxString& path)

@@ -36,6 +36,9 @@ public:
     void InitializeEditor();
     void InitializeBuffer();
     void InitializeLexer();
+    // Styles the whole text again after settings changed, the way a load
+    // does: what a screen shows at once, the rest when idle.
+    void RestyleWhenIdle();
 
     // True when a plugin loaded (saved) the file.
     bool RichLoadFile(const wxString& path);
