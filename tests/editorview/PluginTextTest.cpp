@@ -20,6 +20,7 @@
 #include "platform/LuaText.h"
 #include "shell/FileHistoryStore.h"
 #include "shell/MainFrm.h"
+#include "support/LocaleScope.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 
@@ -27,22 +28,6 @@ using namespace edittest;
 
 namespace
 {
-// Switches the process's code page for one test and puts the old one back.
-class LocaleScope
-{
-public:
-    explicit LocaleScope(const char* name) : m_old(std::setlocale(LC_ALL, nullptr))
-    {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~LocaleScope() { std::setlocale(LC_ALL, m_old.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 const char* const kLocales[] = {"C.UTF-8", "C"};
 
 std::string ReadBytes(const std::string& path)
@@ -81,7 +66,7 @@ TEST_F(PluginText, AFileNamedInAnyBytesOpensLoadsAndSavesUnderItsOwnName)
 {
     for (const char* locale : kLocales)
     {
-        LocaleScope scope(locale);
+        qmtest::LocaleScope scope(locale);
         ASSERT_TRUE(scope.ok()) << locale;
         for (const qmtest::SPluginText& text : qmtest::PluginTexts())
         {
@@ -168,7 +153,7 @@ TEST_F(PluginText, TextsFromPluginsComeBackByteForByteAndToolsItemsShowOnOneLine
     ASSERT_NE(nullptr, tools);
     for (const char* locale : kLocales)
     {
-        LocaleScope scope(locale);
+        qmtest::LocaleScope scope(locale);
         ASSERT_TRUE(scope.ok()) << locale;
         for (const qmtest::SPluginText& text : qmtest::PluginTexts())
         {

@@ -4,25 +4,10 @@
 #include <wx/strconv.h>
 
 #include "platform/LuaText.h"
+#include "support/LocaleScope.h"
 
 namespace
 {
-// Switches the process's code page for one test and puts the old one back.
-class LocaleScope
-{
-public:
-    explicit LocaleScope(const char* name) : m_old(std::setlocale(LC_ALL, nullptr))
-    {
-        m_ok = std::setlocale(LC_ALL, name) != nullptr;
-    }
-    ~LocaleScope() { std::setlocale(LC_ALL, m_old.c_str()); }
-    bool ok() const { return m_ok; }
-
-private:
-    std::string m_old;
-    bool m_ok = false;
-};
-
 struct SBytesCase
 {
     const char* what;
@@ -52,7 +37,7 @@ TEST(LuaText, EveryByteStringRoundTripsAndShowsInEveryLocale)
 {
     for (const char* locale : kLocales)
     {
-        LocaleScope scope(locale);
+        qmtest::LocaleScope scope(locale);
         ASSERT_TRUE(scope.ok()) << locale;
         for (const SBytesCase& text : kTexts)
         {
@@ -84,7 +69,7 @@ TEST(LuaText, PathsKeepTheFileSystemsBytes)
 
 TEST(LuaText, ValidTextReadsAsItsCharacters)
 {
-    LocaleScope scope("C.UTF-8");
+    qmtest::LocaleScope scope("C.UTF-8");
     ASSERT_TRUE(scope.ok());
     EXPECT_EQ(wxString(L"caf\u00E9"), CLuaText::ToWx("caf\xC3\xA9"));
     // One unreadable byte spoils only itself, not the text around it.
@@ -96,7 +81,7 @@ TEST(LuaText, ValidTextReadsAsItsCharacters)
 
 TEST(LuaText, ACharacterTheCodePageCannotWriteReachesLuaAsUtf8)
 {
-    LocaleScope scope("C");
+    qmtest::LocaleScope scope("C");
     ASSERT_TRUE(scope.ok());
     EXPECT_EQ("caf\xC3\xA9", CLuaText::ToLua(wxString(L"caf\u00E9")));
     EXPECT_EQ(std::string(), CLuaText::ToLua(wxString()));

@@ -7,7 +7,7 @@
 #include <wx/listctrl.h>
 
 #include "AppTestSupport.h"
-#include "notebook/RealInput.h"
+#include "notebook/TabDrag.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookTab.h"
 #include "panes/TabContainer.h"
@@ -96,54 +96,6 @@ void ExpectShown(const std::string& bytes, const wxString& shown, const std::str
     for (wxUint32 c = 0; c < 0x20; ++c)
         original.Replace(wxString(wxUniChar(0x2400 + c)), wxString(wxUniChar(c)));
     EXPECT_EQ(bytes, CLuaText::ToLua(original));
-}
-
-// Runs the input and waits until the tab has handled a pointer event of one
-// of the types.
-bool TabSees(CNotebookTab* tab, const std::function<void()>& input,
-             std::initializer_list<wxEventType> types = {wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
-{
-    int seen = 0;
-    auto count = [&seen](wxMouseEvent& event) {
-        ++seen;
-        event.Skip();
-    };
-    for (wxEventType type : types)
-        tab->Bind(wxEventTypeTag<wxMouseEvent>(type), count);
-    input();
-    const bool handled = qmtest::PumpUntil([&] { return seen > 0; }, std::chrono::seconds(10));
-    for (wxEventType type : types)
-        tab->Unbind(wxEventTypeTag<wxMouseEvent>(type), count);
-    return handled;
-}
-
-wxPoint CentreOnScreen(wxWindow* window)
-{
-    const wxRect rect = window->GetScreenRect();
-    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
-}
-
-// Drags the page's tab with the real pointer onto the middle of the tab at
-// `place` (the tabs stand side by side).
-void DragTab(CNotebook* book, wxWindow* page, size_t place)
-{
-    notebooktest::RealInput input;
-    ASSERT_TRUE(input.IsOk());
-    CTabContainer* strip = book->GetTabContainer();
-    CNotebookTab* tab = strip->IndexToTab(static_cast<size_t>(book->GetPageIndex(page)));
-    ASSERT_TRUE(qmtest::PumpUntil([&] {
-        return tab->IsShownOnScreen() && strip->IsVisible(tab, true) && strip->IsVisible(strip->IndexToTab(place), true);
-    }));
-    const wxPoint from = CentreOnScreen(tab);
-    const wxPoint to = CentreOnScreen(strip->IndexToTab(place));
-    // A move the tab hears of: never to where the pointer already is.
-    const wxPoint start = from + (wxGetMousePosition() == from ? wxPoint(2, 0) : wxPoint());
-    ASSERT_TRUE(TabSees(tab, [&] { input.MoveToScreen(start); }));
-    ASSERT_TRUE(TabSees(tab, [&] { input.Button(notebooktest::RealInput::Left, true); }, {wxEVT_LEFT_DOWN}));
-    const int step = to.x < start.x ? -4 : 4;
-    for (int x = start.x + step; step < 0 ? x >= to.x : x <= to.x; x += step)
-        ASSERT_TRUE(TabSees(tab, [&] { input.MoveToScreen(wxPoint(x, start.y)); })) << x;
-    ASSERT_TRUE(TabSees(tab, [&] { input.Button(notebooktest::RealInput::Left, false); }, {wxEVT_LEFT_UP}));
 }
 
 class DebugPaneTest : public ::testing::Test
@@ -373,7 +325,7 @@ TEST_F(DebugPaneTest, EachSelectorShowsItsViewAfterATabIsDragged)
     CDebugPane* pane = CGlobalWindows::GetDebugPane();
     CNotebook* book = pane->GetNotebook();
     // The first tab dragged onto the third moves three pages.
-    DragTab(book, pane->GetBreakpointView(), 2);
+    notebooktest::DragTab(book, pane->GetBreakpointView(), 2);
     std::string order;
     for (size_t page = 0; page < book->GetPageCount(); ++page)
         order += (page ? "," : "") + qmtest::Narrow(book->GetPageText(page));

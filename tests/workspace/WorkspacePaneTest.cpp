@@ -5,7 +5,7 @@
 #include <wx/choicebk.h>
 #include <wx/toolbar.h>
 
-#include "notebook/RealInput.h"
+#include "notebook/TabDrag.h"
 #include "panes/ChoiceBook.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookTab.h"
@@ -103,54 +103,6 @@ TEST(WorkspacePane, ToolClicksSwitchTheSolutionPage)
     EXPECT_EQ(0, solution->GetBook()->GetSelection());
 }
 
-// Runs the input and waits until the tab has handled a pointer event of one
-// of the types.
-bool TabSees(CNotebookTab* tab, const std::function<void()>& input,
-             std::initializer_list<wxEventType> types = {wxEVT_MOTION, wxEVT_ENTER_WINDOW, wxEVT_LEAVE_WINDOW})
-{
-    int seen = 0;
-    auto count = [&seen](wxMouseEvent& event) {
-        ++seen;
-        event.Skip();
-    };
-    for (wxEventType type : types)
-        tab->Bind(wxEventTypeTag<wxMouseEvent>(type), count);
-    input();
-    const bool handled = qmtest::PumpUntil([&] { return seen > 0; }, std::chrono::seconds(10));
-    for (wxEventType type : types)
-        tab->Unbind(wxEventTypeTag<wxMouseEvent>(type), count);
-    return handled;
-}
-
-wxPoint CentreOnScreen(wxWindow* window)
-{
-    const wxRect rect = window->GetScreenRect();
-    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
-}
-
-// Drags the page's tab with the real pointer onto the middle of the tab at
-// `place` (the tabs stand one above the other), holding it `grip` pixels
-// below its middle: a second press where the last one was, on the same tab,
-// would be a double click.
-void DragTab(wxWindow* page, size_t place, int grip)
-{
-    notebooktest::RealInput input;
-    ASSERT_TRUE(input.IsOk());
-    CTabContainer* strip = Book()->GetTabContainer();
-    CNotebookTab* tab = strip->IndexToTab(static_cast<size_t>(Book()->GetPageIndex(page)));
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return tab->IsShownOnScreen(); }));
-    const wxPoint from = CentreOnScreen(tab) + wxPoint(0, grip);
-    const wxPoint to = CentreOnScreen(strip->IndexToTab(place));
-    // A move the tab hears of: never to where the pointer already is.
-    const wxPoint start = from + (wxGetMousePosition() == from ? wxPoint(0, 2) : wxPoint());
-    ASSERT_TRUE(TabSees(tab, [&] { input.MoveToScreen(start); }));
-    ASSERT_TRUE(TabSees(tab, [&] { input.Button(notebooktest::RealInput::Left, true); }, {wxEVT_LEFT_DOWN}));
-    const int step = to.y < start.y ? -4 : 4;
-    for (int y = start.y + step; step < 0 ? y >= to.y : y <= to.y; y += step)
-        ASSERT_TRUE(TabSees(tab, [&] { input.MoveToScreen(wxPoint(start.x, y)); })) << y;
-    ASSERT_TRUE(TabSees(tab, [&] { input.Button(notebooktest::RealInput::Left, false); }, {wxEVT_LEFT_UP}));
-}
-
 // The user may drag the tabs into another order: every selector still
 // brings up its own view, and gives it the keyboard focus.
 TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
@@ -158,7 +110,7 @@ TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
     CGlobalWindows::ShowWorkspacePane(true);
     CGlobalWindows::SelectSolutionView();
     wxWindow* snippet = CGlobalWindows::GetSnippetView();
-    DragTab(snippet, 0, 0);
+    notebooktest::DragTab(Book(), snippet, 0);
     ASSERT_EQ(0, Book()->GetPageIndex(snippet));
 
     const struct
@@ -185,7 +137,7 @@ TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
     }
 
     // Back where it was, for the tests that follow.
-    DragTab(snippet, 2, 12);
+    notebooktest::DragTab(Book(), snippet, 2, wxPoint(0, 12));
     EXPECT_EQ(2, Book()->GetPageIndex(snippet));
     EXPECT_EQ(CGlobalWindows::GetSymbolView(), Book()->GetPage(1));
 }
