@@ -13,20 +13,11 @@ local suite = require "qmcommon.suite"
 
 local Q = Quillmere
 
-local function manager()
-  local frame = Q.GetMainFrame()
-  return frame and frame:GetEditorManager()
-end
+local manager = suite.editors
+local current_view = suite.current_view
 
-local function current_view()
-  local editors = manager()
-  return editors and editors:GetCurrentScintillaView()
-end
-
--- A document that has a file: its path is a full path, whereas an unnamed
--- document answers with its tab's text.
 local function has_file(view)
-  return view ~= nil and view:GetFilePath():sub(1, 1) == "/"
+  return suite.file_of(view) ~= nil
 end
 
 local function has_documents()

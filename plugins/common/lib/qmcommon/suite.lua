@@ -42,6 +42,26 @@ function M.large_file_size()
   return M.DEFAULT_LARGE_FILE
 end
 
+-- The editor manager, nil before the main frame exists.
+function M.editors()
+  local frame = Quillmere.GetMainFrame()
+  return frame and frame:GetEditorManager()
+end
+
+-- The view of the current tab, nil when there is none.
+function M.current_view()
+  local editors = M.editors()
+  return editors and editors:GetCurrentScintillaView()
+end
+
+-- The full path of the view's file; nil for an unnamed document, which
+-- answers with its tab's text instead.
+function M.file_of(view)
+  local path = view and view:GetFilePath()
+  if path and path:sub(1, 1) == "/" then return path end
+  return nil
+end
+
 -- A number that tells one editing control from every other live one.
 function M.control_id(control)
   return control:SendMsg(M.SCI_GETIDENTIFIER, 0, 0)

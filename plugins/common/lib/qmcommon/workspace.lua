@@ -17,23 +17,9 @@ local languages = require "qmcommon.languages"
 local Q = Quillmere
 local M = {}
 
-local function manager()
-  local frame = Q.GetMainFrame()
-  return frame and frame:GetEditorManager()
-end
-
-local function current_view()
-  local editors = manager()
-  return editors and editors:GetCurrentScintillaView()
-end
-
--- A document with a file answers with its full path; an unnamed one with its
--- tab's text.
-local function file_of(view)
-  local path = view and view:GetFilePath()
-  if path and path:sub(1, 1) == "/" then return path end
-  return nil
-end
+local manager = suite.editors
+local current_view = suite.current_view
+local file_of = suite.file_of
 
 -- The folder the editor was started in: the program itself works in its own
 -- folder, so it is the one the starting shell recorded; the home folder when
