@@ -725,8 +725,9 @@ TEST(Startup, FileNameTheLocaleCannotReadIsNotLost)
     raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/first-caf\\351.txt')\"");
 
     Program first(folder, wxEmptyString, raw);
-    StartFirst(first);
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return HasWindowOf(first.Pid(), wxT("\"[ first-caf")); })) << first.Errors();
+    // The plain title may give way to the file's before it is seen.
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return HasWindowOf(first.Pid(), wxT("\"[ first-caf")); })) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
 
     raw.shellLine = wxT("-f \"$(printf '") + here + wxT("/second-caf\\351.txt')\"");
     Program second(folder, wxEmptyString, raw);
