@@ -5,13 +5,8 @@
 package.path = arg[1] .. "/?.lua;" .. package.path
 local folder = require "qmcommon.folder"
 
-local failures = 0
-local function check(condition, message)
-  if not condition then
-    failures = failures + 1
-    io.stderr:write("FAIL: ", message, "\n")
-  end
-end
+local checks = dofile((arg[0]:match("^(.*)/") or ".") .. "/checks.lua")
+local check = checks.check
 
 local function run(command)
   assert(os.execute(command) == 0, command)
@@ -91,8 +86,4 @@ check(#folder.files("relative") == 0, "a relative folder is not listed")
 check(#folder.files(root .. "/none") == 0, "a missing folder lists nothing")
 
 run("rm -rf -- " .. folder.quote(root))
-if failures > 0 then
-  io.stderr:write(failures, " failure(s)\n")
-  os.exit(1)
-end
-print("folder: all passed")
+checks.finish("folder: all passed")

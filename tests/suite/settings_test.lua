@@ -24,13 +24,8 @@ local function read_values(path)
   return values
 end
 
-local failures = 0
-local function check(condition, message)
-  if not condition then
-    failures = failures + 1
-    io.stderr:write("FAIL: ", message, "\n")
-  end
-end
+local checks = dofile((arg[0]:match("^(.*)/") or ".") .. "/checks.lua")
+local check = checks.check
 
 local shipped = read_values(arg[2])
 local as_text = {
@@ -52,5 +47,4 @@ for _, case in ipairs({ { "abcdef", 0xABCDEF }, { "ff8000", 0xFF8000 }, { "#0000
   check(settings.decode_colour(case[1]) == case[2], ("colour %q reads as %x"):format(case[1], settings.decode_colour(case[1])))
 end
 
-if failures > 0 then os.exit(1) end
-print("suite settings: all checks passed")
+checks.finish("suite settings: all checks passed")

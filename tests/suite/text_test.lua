@@ -3,13 +3,8 @@
 package.path = arg[1] .. "/?.lua;" .. package.path
 local text = require "qmcommon.text"
 
-local failures = 0
-local function check(condition, message)
-  if not condition then
-    failures = failures + 1
-    io.stderr:write("FAIL: ", message, "\n")
-  end
-end
+local checks = dofile((arg[0]:match("^(.*)/") or ".") .. "/checks.lua")
+local check = checks.check
 
 -- Scanning, with every file cut into pieces at every possible place, so
 -- that sequences, marks and line ends cut by a piece boundary are covered.
@@ -71,8 +66,4 @@ for name, expected in pairs({ ["UTF-8"] = text.UTF8, ["utf8"] = text.UTF8, [""] 
 end
 check(text.canonical_encoding("Shift_JIS") == nil, "an encoding the suite cannot write")
 
-if failures > 0 then
-  io.stderr:write(failures, " failure(s)\n")
-  os.exit(1)
-end
-print("text codecs: all checks passed")
+checks.finish("text codecs: all checks passed")
