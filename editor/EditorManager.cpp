@@ -11,12 +11,12 @@
 #include <wx/weakref.h>
 
 #include "editor/ScintillaView.h"
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
-#include "shell/FileHistoryStore.h"
-#include "shell/HtmlText.h"
-#include "shell/MainFrm.h"
+#include "base/FileHistoryStore.h"
+#include "base/HtmlText.h"
+#include "app/MainFrm.h"
 
 namespace
 {

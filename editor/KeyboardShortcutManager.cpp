@@ -11,12 +11,12 @@
 #include <wx/menu.h>
 
 #include "pluginhost/LuaErrorLog.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "platform/FileReplace.h"
 #include "platform/LuaText.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "base/XmlDocumentWrapper.h"
 
 namespace
 {

@@ -14,8 +14,8 @@
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "platform/XmlNesting.h"
-#include "shell/MainFrm.h"
-#include "shell/RegularFile.h"
+#include "app/MainFrm.h"
+#include "base/RegularFile.h"
 
 CNavigateManager* CNavigateManager::m_pInstance = nullptr;
 INavigationEditor* CNavigateManager::s_editor = nullptr;

@@ -12,11 +12,11 @@
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
-#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "shell/ContextManager.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "app/ContextManager.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 
 namespace
 {

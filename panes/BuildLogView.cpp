@@ -1,7 +1,7 @@
 #include "panes/BuildLogView.h"
 
 #include "pluginhost/ExtensionPoint.h"
-#include "rundebug/CommandOutputEvents.h"
+#include "panes/CommandOutputEvents.h"
 
 wxBEGIN_EVENT_TABLE(CBuildLogView, wxScintilla)
     EVT_COMMAND(wxID_ANY, wxEVT_QM_CMD_STARTED, CBuildLogView::OnBuildingStarted)

@@ -6,7 +6,7 @@
 #include "panes/ContextCandidate.h"
 #include "panes/ContextScintilla.h"
 #include "panes/PaneImage.h"
-#include "shell/RapidXMLWrapper.h"
+#include "base/RapidXMLWrapper.h"
 
 CContextView::CContextView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),

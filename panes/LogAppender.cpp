@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <wx/stc/stc.h>
 
-#include "shell/RapidXMLWrapper.h"
+#include "base/RapidXMLWrapper.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <wx/settings.h>
 #include <wx/utils.h>
 
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookEvent.h"
 #include "panes/TabContainer.h"

@@ -8,8 +8,8 @@
 #include <wx/xrc/xmlres.h>
 
 #include "panes/ChoiceBook.h"
-#include "pluginhost/qmMainAuiTBArt.h"
-#include "pluginhost/qmToolBar.h"
+#include "pluginui/qmMainAuiTBArt.h"
+#include "pluginui/qmToolBar.h"
 
 wxString COutputViewControlBar::s_dockSizeItem;
 

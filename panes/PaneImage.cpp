@@ -4,7 +4,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 
 wxBitmap LoadPaneImage(const wxString& relative)
 {

@@ -5,7 +5,7 @@
 #include <wx/sizer.h>
 
 #include "pluginhost/ExtensionPoint.h"
-#include "shell/RapidXMLWrapper.h"
+#include "base/RapidXMLWrapper.h"
 
 CSearchResultView::CSearchResultView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),

@@ -4,7 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "panes/DropButton.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookEvent.h"

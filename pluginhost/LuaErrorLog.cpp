@@ -2,7 +2,7 @@
 
 #include "panes/PluginsOutput.h"
 #include "platform/Platform.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 
 void CLuaErrorLog::Write(const std::string& text)
 {

@@ -3,23 +3,23 @@
 #include <new>
 #include <utility>
 
-#include "editor/EditorRegistrations.h"
-#include "panes/PaneRegistrations.h"
+#include "scripting/EditorRegistrations.h"
+#include "scripting/PaneRegistrations.h"
 #include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "pluginhost/PluginHostRegistrations.h"
+#include "scripting/PluginHostRegistrations.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginhost/ScriptSource.h"
-#include "rundebug/RunDebugRegistrations.h"
+#include "scripting/RunDebugRegistrations.h"
 #include "scripting/QuillmereModule.h"
-#include "settings/SettingsRegistrations.h"
-#include "shell/AppPaths.h"
-#include "shell/MessageBox.h"
-#include "shell/ShellRegistrations.h"
-#include "workspace/WorkspaceRegistrations.h"
+#include "scripting/SettingsRegistrations.h"
+#include "base/AppPaths.h"
+#include "base/MessageBox.h"
+#include "scripting/ShellRegistrations.h"
+#include "scripting/WorkspaceRegistrations.h"
 
 namespace
 {

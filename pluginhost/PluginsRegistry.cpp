@@ -12,10 +12,10 @@
 
 #include "platform/LuaText.h"
 #include "pluginhost/ScriptSource.h"
-#include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
-#include "shell/RegularFile.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/MessageBox.h"
+#include "base/RapidXMLWrapper.h"
+#include "base/RegularFile.h"
+#include "base/XmlDocumentWrapper.h"
 
 CPluginsRegistry* CPluginsRegistry::m_pInstance = nullptr;
 

@@ -6,7 +6,7 @@
 #include <wx/utils.h>
 
 #include "rundebug/CommandLine.h"
-#include "rundebug/CommandOutputEvents.h"
+#include "panes/CommandOutputEvents.h"
 #include "rundebug/ProcessExecuter.h"
 
 namespace

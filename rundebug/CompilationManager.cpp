@@ -7,7 +7,7 @@
 #include "platform/LuaText.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/ProcessExecuter.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 
 namespace
 {

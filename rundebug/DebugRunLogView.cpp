@@ -1,7 +1,7 @@
 #include "rundebug/DebugRunLogView.h"
 
 #include "platform/LuaText.h"
-#include "rundebug/CommandOutputEvents.h"
+#include "panes/CommandOutputEvents.h"
 
 wxBEGIN_EVENT_TABLE(CDebugRunLogView, wxScintilla)
     EVT_COMMAND(wxID_ANY, wxEVT_QM_CMD_STARTED, CDebugRunLogView::OnStarted)

@@ -13,7 +13,7 @@
 #include "platform/LuaText.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingServer.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 
 namespace
 {

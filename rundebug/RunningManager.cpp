@@ -10,7 +10,7 @@
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/ProcessExecuter.h"
 #include "scripting/QuillmereConstants.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 
 #include "editor/HotfieldManager.h"
 #include "pluginhost/LuaClass.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 namespace
 {

@@ -24,11 +24,11 @@
 #include "settings/MarginCaretConfig.h"
 #include "settings/SymbolParserConfig.h"
 #include "settings/SyntaxHighlightConfig.h"
-#include "shell/ConfigManager.h"
-#include "shell/AppPaths.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
+#include "base/ConfigManager.h"
+#include "base/AppPaths.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "base/RapidXMLWrapper.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <wx/stattext.h>
 
 #include "settings/PageSettings.h"
-#include "shell/ConfigManager.h"
+#include "base/ConfigManager.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 
 #include "editor/KeyboardShortcutManager.h"
 #include "settings/SetShortcutDlg.h"
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 const long CKeyboardShortcutConfig::nFilterTextId = wxNewId();
 

@@ -11,7 +11,7 @@
 
 #include "settings/BgrColour.h"
 #include "settings/PageSettings.h"
-#include "shell/ConfigManager.h"
+#include "base/ConfigManager.h"
 
 namespace
 {

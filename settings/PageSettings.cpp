@@ -8,7 +8,7 @@
 #include <wx/spinctrl.h>
 
 #include "pluginhost/LuaErrorLog.h"
-#include "shell/ConfigManager.h"
+#include "base/ConfigManager.h"
 
 namespace
 {

@@ -11,11 +11,11 @@
 #include "platform/FileReplace.h"
 #include "platform/Platform.h"
 #include "settings/ColourText.h"
-#include "shell/AppPaths.h"
-#include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
-#include "shell/RegularFile.h"
-#include "shell/XmlNodelistWrapper.h"
+#include "base/AppPaths.h"
+#include "base/MessageBox.h"
+#include "base/RapidXMLWrapper.h"
+#include "base/RegularFile.h"
+#include "base/XmlNodelistWrapper.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include <wx/string.h>
 
 #include "settings/SyntaxHighlightItem.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 // The colour schemes behind the syntax highlight page, without any window.
 //

@@ -19,8 +19,8 @@
 #include "platform/FileReplace.h"
 #include "settings/SymbolParserCodePage.h"
 #include "settings/SymbolParserRegexPage.h"
-#include "shell/AppPaths.h"
-#include "shell/RapidXMLWrapper.h"
+#include "base/AppPaths.h"
+#include "base/RapidXMLWrapper.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolParserConfig, wxPanel)
     EVT_LISTBOX(wxID_ANY, CSymbolParserConfig::OnListBox)

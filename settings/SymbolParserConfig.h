@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/panel.h>
 
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 class CChoiceBook;
 class CSymbolParserCodePage;

@@ -17,11 +17,11 @@
 
 #include "editor/EditorManager.h"
 #include "settings/PageSettings.h"
-#include "shell/ConfigManager.h"
-#include "shell/FileChooser.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
-#include "shell/RapidXMLWrapper.h"
+#include "base/ConfigManager.h"
+#include "base/FileChooser.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "base/RapidXMLWrapper.h"
 
 namespace
 {

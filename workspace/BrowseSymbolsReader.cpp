@@ -1,6 +1,6 @@
 #include "workspace/BrowseSymbolsReader.h"
 
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 EXmlRead CBrowseSymbolsReader::Read(const std::string& xml, std::vector<CSymbolEntry>& entries)
 {

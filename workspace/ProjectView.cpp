@@ -7,18 +7,18 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
-#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/ExtensionPoint.h"
-#include "shell/AppPaths.h"
-#include "shell/EditorApp.h"
-#include "shell/FileHistoryStore.h"
-#include "shell/HtmlText.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "base/AppPaths.h"
+#include "app/EditorApp.h"
+#include "base/FileHistoryStore.h"
+#include "base/HtmlText.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 
 namespace
 {

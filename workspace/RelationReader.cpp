@@ -1,7 +1,7 @@
 #include "workspace/RelationReader.h"
 
 #include "platform/XmlNesting.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "panes/ContextScintilla.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CSymbolInfoDlg::OnJump)

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "panes/PaneImage.h"
 #include "panes/TextCtrl.h"
 #include "pluginhost/ExtensionPoint.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "workspace/BrowseSymbolsDlg.h"
 #include "workspace/ListCtrlOperator.h"
 #include "workspace/SymbolListCtrl.h"

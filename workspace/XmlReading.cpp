@@ -3,7 +3,7 @@
 #include <climits>
 
 #include "platform/LuaText.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 
 namespace XmlReading
 {

@@ -5,7 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace bench
 {

@@ -22,9 +22,9 @@
 #include "TestAgent.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/DebuggingManager.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 
 namespace
 {

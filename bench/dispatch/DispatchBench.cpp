@@ -14,7 +14,7 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace
 {

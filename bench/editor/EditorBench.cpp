@@ -29,7 +29,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace
 {

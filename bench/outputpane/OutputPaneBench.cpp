@@ -31,8 +31,8 @@
 #include "panes/TextCtrl.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "rundebug/CommandOutputEvents.h"
-#include "shell/MessageBox.h"
+#include "panes/CommandOutputEvents.h"
+#include "base/MessageBox.h"
 
 namespace
 {

@@ -17,7 +17,7 @@
 #include <wx/timer.h>
 
 #include "rundebug/CommandAdapter.h"
-#include "rundebug/CommandOutputEvents.h"
+#include "panes/CommandOutputEvents.h"
 #include "rundebug/ProcessExecuter.h"
 
 namespace

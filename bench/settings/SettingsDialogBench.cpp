@@ -19,9 +19,9 @@
 
 #include "common/BenchToolkit.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 
 namespace
 {

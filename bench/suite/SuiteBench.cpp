@@ -39,7 +39,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace
 {

@@ -35,9 +35,9 @@
 #include "editor/ScintillaView.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "shell/ConfigManager.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "base/ConfigManager.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "workspace/FilelistView.h"
 #include "workspace/SymbolView.h"
 

@@ -17,13 +17,13 @@
 
 #include "common/BenchToolkit.h"
 #include "common/BenchSuite.h"
-#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "pluginhost/qmToolBar.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "pluginui/qmToolBar.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 
 namespace
 {

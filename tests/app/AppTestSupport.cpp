@@ -6,10 +6,10 @@
 
 #include "support/TestSupport.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "shell/ConfigManager.h"
-#include "shell/IPCChannel.h"
-#include "shell/IPCManager.h"
-#include "shell/MainFrm.h"
+#include "base/ConfigManager.h"
+#include "base/IPCChannel.h"
+#include "app/IPCManager.h"
+#include "app/MainFrm.h"
 
 namespace apptest
 {

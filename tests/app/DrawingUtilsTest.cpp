@@ -7,9 +7,9 @@
 #include <wx/panel.h>
 
 #include "panes/ChoiceBook.h"
-#include "panes/DrawingUtils.h"
-#include "pluginhost/qmMainAuiTBArt.h"
-#include "pluginhost/qmToolBar.h"
+#include "base/DrawingUtils.h"
+#include "pluginui/qmMainAuiTBArt.h"
+#include "pluginui/qmToolBar.h"
 
 namespace
 {

@@ -19,10 +19,10 @@
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/DebugPane.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/ConfigManager.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
-#include "shell/StartPageData.h"
+#include "base/ConfigManager.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
+#include "base/StartPageData.h"
 #include "workspace/WorkspacePane.h"
 
 namespace

@@ -17,10 +17,10 @@
 
 #include "AppTestSupport.h"
 #include "support/TestSupport.h"
-#include "shell/IPCChannel.h"
-#include "shell/IPCManager.h"
-#include "shell/MainFrm.h"
-#include "shell/StartPageData.h"
+#include "base/IPCChannel.h"
+#include "app/IPCManager.h"
+#include "app/MainFrm.h"
+#include "base/StartPageData.h"
 
 namespace
 {

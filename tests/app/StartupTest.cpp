@@ -21,8 +21,8 @@
 #include "ScreenPixels.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
-#include "shell/EditorApp.h"
-#include "shell/IPCManager.h"
+#include "app/EditorApp.h"
+#include "app/IPCManager.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/AppTestSupport.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/LuaText.h"
-#include "shell/ContextManager.h"
+#include "app/ContextManager.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

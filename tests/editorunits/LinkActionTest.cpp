@@ -1,8 +1,8 @@
 // The welcome page's link grammar and the escaping of text written into it.
 #include <gtest/gtest.h>
 
-#include "shell/HtmlText.h"
-#include "shell/MainFrm.h"
+#include "base/HtmlText.h"
+#include "app/MainFrm.h"
 
 TEST(LinkAction, TheActionRunsToTheFirstColonAndTheArgumentKeepsTheRest)
 {

@@ -14,8 +14,8 @@
 #include "editor/ReloadConfirmDlg.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
-#include "shell/MainFrm.h"
-#include "shell/StartPageData.h"
+#include "app/MainFrm.h"
+#include "base/StartPageData.h"
 #include "support/TestSupport.h"
 
 using namespace edittest;

@@ -8,8 +8,8 @@
 #include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace edittest

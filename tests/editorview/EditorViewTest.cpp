@@ -9,9 +9,9 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
-#include "pluginhost/CoreUIFromPlugins.h"
+#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace edittest;

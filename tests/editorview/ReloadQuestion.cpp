@@ -8,7 +8,7 @@
 #include <wx/event.h>
 
 #include "editor/ReloadConfirmDlg.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace edittest

@@ -15,8 +15,8 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
-#include "shell/MainFrm.h"
-#include "shell/MessageBox.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
 #include "support/TestSupport.h"
 
 using namespace edittest;

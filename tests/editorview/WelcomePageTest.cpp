@@ -13,8 +13,8 @@
 #include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
-#include "shell/FileHistoryStore.h"
-#include "shell/MainFrm.h"
+#include "base/FileHistoryStore.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace edittest;

@@ -8,8 +8,8 @@
 #include <wx/xml/xml.h>
 #include <wx/xrc/xmlres.h>
 
-#include "shell/Archive.h"
-#include "shell/wxToolBarAddOnXmlHandler.h"
+#include "base/Archive.h"
+#include "base/wxToolBarAddOnXmlHandler.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "shell/AppPaths.h"
-#include "shell/ConfigManager.h"
+#include "base/AppPaths.h"
+#include "base/ConfigManager.h"
 #include "support/TestSupport.h"
 
 namespace pt = boost::property_tree;

@@ -12,7 +12,7 @@
 
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginhost/ScriptSource.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "shell/AppPaths.h"
-#include "shell/ConfigManager.h"
+#include "base/AppPaths.h"
+#include "base/ConfigManager.h"
 #include "support/TestSupport.h"
 
 namespace

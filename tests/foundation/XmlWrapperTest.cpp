@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 #include <rapidxml_print.hpp>
 
-#include "shell/RapidXMLWrapper.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/RapidXMLWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 #include "platform/XmlNesting.h"
-#include "shell/XmlNodelistWrapper.h"
+#include "base/XmlNodelistWrapper.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include "support/TestSupport.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ScriptSource.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 
 using namespace luahost;
 

@@ -7,7 +7,7 @@
 
 #include "NotebookTestSupport.h"
 #include "RealInput.h"
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "panes/DropButton.h"
 #include "panes/NotebookTab.h"
 #include "panes/TabContainer.h"

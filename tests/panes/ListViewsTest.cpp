@@ -14,7 +14,7 @@
 #include "panes/ContextView.h"
 #include "panes/SearchResultView.h"
 #include "panes/TextCtrl.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using notebooktest::RealInput;

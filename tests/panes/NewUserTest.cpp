@@ -20,8 +20,8 @@
 #include "panes/ContextView.h"
 #include "panes/OutputPane.h"
 #include "panes/SearchResultView.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using notebooktest::RealInput;

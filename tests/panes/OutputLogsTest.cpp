@@ -8,8 +8,8 @@
 #include "PanesTestSupport.h"
 #include "panes/BuildLogView.h"
 #include "panes/PluginsOutput.h"
-#include "rundebug/CommandOutputEvents.h"
-#include "shell/GlobalWindows.h"
+#include "panes/CommandOutputEvents.h"
+#include "app/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using panestest::RunLua;

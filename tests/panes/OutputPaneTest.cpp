@@ -10,9 +10,9 @@
 #include "panes/ChoiceBook.h"
 #include "panes/OutputPane.h"
 #include "panes/OutputViewControlBar.h"
-#include "pluginhost/qmToolBar.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "pluginui/qmToolBar.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using notebooktest::RealInput;

@@ -7,8 +7,8 @@
 #include "panes/BuildLogView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace panestest

@@ -10,8 +10,8 @@
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/ResponseQueue.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "workspace/ProjectView.h"
 
 namespace uitest

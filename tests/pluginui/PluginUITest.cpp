@@ -17,10 +17,10 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/PluginsOutput.h"
 #include "platform/wxFlatNotebook.h"
-#include "pluginhost/CoreUIFromPlugins.h"
-#include "pluginhost/qmToolBar.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "pluginui/CoreUIFromPlugins.h"
+#include "pluginui/qmToolBar.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 
 namespace uitest
 {

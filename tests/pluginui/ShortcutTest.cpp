@@ -14,9 +14,9 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/PluginsOutput.h"
 #include "platform/LuaText.h"
-#include "shell/AppPaths.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "base/AppPaths.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 
 namespace
 {

@@ -19,8 +19,8 @@
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/ThreadView.h"
 #include "rundebug/VariableView.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

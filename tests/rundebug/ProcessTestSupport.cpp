@@ -9,7 +9,7 @@
 
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
-#include "rundebug/CommandOutputEvents.h"
+#include "panes/CommandOutputEvents.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

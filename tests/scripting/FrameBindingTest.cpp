@@ -8,7 +8,7 @@
 #include "editorview/EditorTestSupport.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace

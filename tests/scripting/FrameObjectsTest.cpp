@@ -8,7 +8,7 @@
 #include "editorview/EditorTestSupport.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "scripting/ModuleTypes.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 namespace
 {

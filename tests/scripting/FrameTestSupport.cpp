@@ -5,7 +5,7 @@
 #include "app/AppTestSupport.h"
 #include "editorview/EditorTestSupport.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace scriptgui

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ScriptingTestSupport.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 
 namespace
 {

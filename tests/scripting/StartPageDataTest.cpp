@@ -4,7 +4,7 @@
 
 #include "ScriptingTestSupport.h"
 #include "scripting/ModuleTypes.h"
-#include "shell/StartPageData.h"
+#include "base/StartPageData.h"
 
 namespace
 {

@@ -6,7 +6,7 @@
 #include "FrameTestSupport.h"
 #include "editor/ScintillaView.h"
 #include "editorview/EditorTestSupport.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace

@@ -11,7 +11,7 @@
 #include "settings/ConfigDialog.h"
 #include "settings/SymbolParserCodePage.h"
 #include "settings/SymbolParserConfig.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

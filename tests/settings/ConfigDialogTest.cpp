@@ -21,9 +21,9 @@
 #include "settings/GeneralConfig.h"
 #include "settings/SchemeModel.h"
 #include "settings/SymbolParserConfig.h"
-#include "shell/AppPaths.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
+#include "base/AppPaths.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

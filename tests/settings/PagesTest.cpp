@@ -14,7 +14,7 @@
 #include "settings/FoldingConfig.h"
 #include "settings/GeneralConfig.h"
 #include "settings/MarginCaretConfig.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

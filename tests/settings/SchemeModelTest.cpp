@@ -10,7 +10,7 @@
 #include <wx/filename.h>
 
 #include "settings/SchemeModel.h"
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "support/TestSupport.h"
 
 namespace

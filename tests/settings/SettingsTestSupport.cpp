@@ -12,8 +12,8 @@
 #include "RealInput.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/ConfigManager.h"
-#include "shell/GlobalWindows.h"
+#include "base/ConfigManager.h"
+#include "app/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 namespace settingstest

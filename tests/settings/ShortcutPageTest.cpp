@@ -15,7 +15,7 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "settings/KeyboardShortcutConfig.h"
 #include "settings/SetShortcutDlg.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

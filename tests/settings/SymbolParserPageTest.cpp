@@ -17,12 +17,12 @@
 #include "AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "settings/ConfigDialog.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "settings/SymbolParserCodePage.h"
 #include "settings/SymbolParserConfig.h"
 #include "settings/SymbolParserRegexPage.h"
-#include "shell/RapidXMLWrapper.h"
-#include "shell/XmlDocumentWrapper.h"
+#include "base/RapidXMLWrapper.h"
+#include "base/XmlDocumentWrapper.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

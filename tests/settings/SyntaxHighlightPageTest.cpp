@@ -17,8 +17,8 @@
 #include "SettingsTestSupport.h"
 #include "editor/EditorManager.h"
 #include "settings/SyntaxHighlightConfig.h"
-#include "shell/FileChooser.h"
-#include "shell/MainFrm.h"
+#include "base/FileChooser.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace settingstest;

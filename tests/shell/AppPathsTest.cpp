@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 #include <wx/filename.h>
 
-#include "shell/AppPaths.h"
+#include "base/AppPaths.h"
 #include "support/TestSupport.h"
 
 TEST(AppPaths, UserDataDirFollowsXdgAndFallsBackToHome)

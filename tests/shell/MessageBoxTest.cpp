@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 #include "support/TestSupport.h"
 
 TEST(MessageBoxSeam, RecorderAnswersAndRecordsBoxes)

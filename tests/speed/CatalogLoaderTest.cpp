@@ -7,7 +7,7 @@
 #include <wx/filename.h>
 #include <wx/translation.h>
 
-#include "shell/CatalogLoader.h"
+#include "app/CatalogLoader.h"
 #include "support/TestSupport.h"
 
 namespace

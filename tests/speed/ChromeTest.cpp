@@ -7,8 +7,8 @@
 #include <wx/statusbr.h>
 
 #include "app/AppTestSupport.h"
-#include "shell/DockPaintFilter.h"
-#include "shell/MainFrm.h"
+#include "app/DockPaintFilter.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 TEST(FrameChrome, TheCaretFieldIsDrawnWithTheNextPaintAndAMessageAtOnce)

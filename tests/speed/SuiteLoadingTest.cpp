@@ -10,7 +10,7 @@
 
 #include "../suite/SuiteTestSupport.h"
 #include "editor/ScintillaView.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using suitetest::ControlBytes;

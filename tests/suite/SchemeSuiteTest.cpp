@@ -18,10 +18,10 @@
 #include "editor/ScintillaView.h"
 #include "settings/ConfigDialog.h"
 #include "settings/SchemeModel.h"
-#include "shell/ConfigManager.h"
-#include "shell/CoreServices.h"
-#include "shell/FileChooser.h"
-#include "shell/MainFrm.h"
+#include "base/ConfigManager.h"
+#include "app/CoreServices.h"
+#include "base/FileChooser.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace suitetest;

@@ -17,9 +17,9 @@
 #include "editor/ScintillaView.h"
 #include "panes/ContextScintilla.h"
 #include "panes/ContextView.h"
-#include "shell/GlobalWindows.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

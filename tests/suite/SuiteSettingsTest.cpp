@@ -20,8 +20,8 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "settings/ConfigDialog.h"
-#include "shell/ConfigManager.h"
-#include "shell/MainFrm.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 using namespace suitetest;

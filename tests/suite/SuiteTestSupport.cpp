@@ -6,8 +6,8 @@
 #include "app/AppTestSupport.h"
 #include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
 namespace suitetest

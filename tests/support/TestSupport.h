@@ -7,7 +7,7 @@
 #include <wx/string.h>
 #include <wx/window.h>
 
-#include "shell/MessageBox.h"
+#include "base/MessageBox.h"
 
 namespace qmtest
 {

@@ -17,8 +17,8 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
-#include "pluginhost/CoreUIFromPlugins.h"
-#include "shell/MainFrm.h"
+#include "pluginui/CoreUIFromPlugins.h"
+#include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "notebook/RealInput.h"
 #include "panes/TextCtrl.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "workspace/PropertyView.h"

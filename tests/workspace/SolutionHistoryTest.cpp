@@ -9,12 +9,12 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 
-#include "panes/DrawingUtils.h"
+#include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
-#include "shell/AppPaths.h"
-#include "shell/FileHistoryStore.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "base/AppPaths.h"
+#include "base/FileHistoryStore.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"

@@ -8,7 +8,7 @@
 #include <wx/treectrl.h>
 
 #include "notebook/RealInput.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"

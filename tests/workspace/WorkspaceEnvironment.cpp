@@ -6,7 +6,7 @@
 #include <wx/image.h>
 
 #include "app/AppTestSupport.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 namespace
 {

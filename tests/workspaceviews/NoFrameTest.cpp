@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "shell/CoreServices.h"
-#include "shell/MainFrm.h"
+#include "app/CoreServices.h"
+#include "app/MainFrm.h"
 
 TEST(SymbolInfoWithoutFrame, ShowsNothingAndSaysSoOnce)
 {

@@ -12,8 +12,8 @@
 
 #include "WorkspaceTestSupport.h"
 #include "editor/EditorManager.h"
-#include "shell/GlobalWindows.h"
-#include "shell/MainFrm.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 #include "workspace/BrowseSymbolsDlg.h"

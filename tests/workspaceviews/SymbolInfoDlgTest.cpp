@@ -10,7 +10,7 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "panes/ContextScintilla.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 #include "support/TestSupport.h"
 #include "workspace/SymbolInfoDlg.h"
 

@@ -4,7 +4,7 @@
 #include <wx/image.h>
 
 #include "app/AppTestSupport.h"
-#include "shell/MainFrm.h"
+#include "app/MainFrm.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 #include "notebook/RealInput.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "shell/GlobalWindows.h"
+#include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

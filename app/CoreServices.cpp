@@ -1,0 +1,41 @@
+#include "app/CoreServices.h"
+
+#include <wx/intl.h>
+
+#include "platform/LuaText.h"
+#include "platform/Platform.h"
+#include "settings/ConfigDialog.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "workspace/SymbolInfoDlg.h"
+
+std::string GetTranslation(const std::string& text)
+{
+    return CLuaText::ToLua(wxGetTranslation(CLuaText::ToWx(text.c_str())));
+}
+
+void ShowConfigDialog()
+{
+    CConfigDialog dialog(GetMainFrame(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    dialog.ShowModal();
+}
+
+void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line)
+{
+    // A script may ask while the splash shows: there is no frame to jump in yet.
+    CMainFrm* frame = GetMainFrame();
+    if (!frame)
+    {
+        Platform::DebugOutput("Quillmere: the symbol information dialog needs the main frame; not shown");
+        return;
+    }
+    CSymbolInfoDlg dialog(frame, detail, file, line, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
+                          wxSize(599, 369));
+    dialog.ShowModal();
+}
+
+void ShowErrorMessage(const std::string& text)
+{
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
+                      GetMainFrame());
+}

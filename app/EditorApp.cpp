@@ -1,0 +1,456 @@
+#include "app/EditorApp.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <wx/cmdline.h>
+#include <wx/dcmemory.h>
+#include <wx/filename.h>
+#include <wx/filesys.h>
+#include <wx/fs_arc.h>
+#include <wx/fs_mem.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/settings.h>
+#include <wx/snglinst.h>
+#include <wx/socket.h>
+#include <wx/splash.h>
+#include <wx/sysopt.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "platform/ExitTeardown.h"
+#include "platform/LuaText.h"
+#include "platform/Platform.h"
+#include "platform/UiThreadSignals.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/LuaCallBudget.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "settings/SchemeModel.h"
+#include "base/AppPaths.h"
+#include "app/CatalogLoader.h"
+#include "base/ConfigManager.h"
+#include "app/IPCManager.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "base/ProductTitle.h"
+#include "base/StartPageData.h"
+
+int CEditorApp::s_startupExitCode = -1;
+
+namespace
+{
+// Looked up by the translation macro when the table is built, before any
+// catalog is loaded, so the descriptions stay untranslated.
+const wxCmdLineEntryDesc kCommandLine[] = {
+    {wxCMD_LINE_OPTION, "p", "part", "Use this part of " QM_PRODUCT_TITLE, wxCMD_LINE_VAL_STRING,
+     wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_OPTION, "f", "file", "Open this file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
+    {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
+
+const int kSplashMilliseconds = 2500;
+
+// While the catalogs load there is no Plugins Output view yet: a failing
+// suite extension is reported on the debug output.
+void ReportToDebugOutput(const std::string& text)
+{
+    Platform::DebugOutput(text);
+}
+
+// While the splash is drawn the user sees the failure in a message box.
+void ReportInMessageBox(const std::string& text)
+{
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxCENTRE);
+}
+
+// The names of the plugin suites, in registration order, from the extensions
+// under "quillmere.ui.splash". The first failing extension is reported and
+// ends the list.
+std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
+{
+    std::vector<wxString> names;
+    CExtensionPoint point(wxT("quillmere.ui.splash"));
+    if (!point.HasExtensions())
+        return names;
+    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>("get_suite_name"))
+        names.push_back(CEditorApp::SuiteName(name));
+    return names;
+}
+
+// A request to terminate (logout, service stop) closes the frame as the user
+// would, so every tab is asked first and plugins hear that the program exits.
+// Before the frame exists (a start-up box is up, the plugins are being
+// scanned) there is nothing to ask or save: the process ends at once.
+void OnTerminateSignal(int)
+{
+    CLuaCallBudget::TerminationTakenUp();
+    if (CMainFrm* frame = GetMainFrame())
+        frame->Close(false);
+    else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())
+        app->AbandonStartup(128 + SIGTERM);
+}
+
+// Read only once the settings file is in place: the store made from the
+// file as found could miss what its preparation adds.
+void ApplyPluginCallBudget()
+{
+    try
+    {
+        const int seconds = CConfigManager::QueryInstance()->GetInt(CLuaCallBudget::kSettingKey);
+        CLuaCallBudget::SetBudget(std::chrono::seconds(seconds));
+    }
+    catch (const std::exception&)
+    {
+        CLuaCallBudget::SetBudget(CLuaCallBudget::kDefault);
+    }
+}
+
+void ReportStartupError(const wxString& text)
+{
+    Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + CLuaText::ToLua(text));
+    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE);
+}
+}
+
+CEditorApp::CEditorApp() = default;
+
+CEditorApp::~CEditorApp()
+{
+    // A start-up that ended early (a hand-over, say) never reaches OnExit.
+    delete m_checker;
+    delete m_locale;
+}
+
+void CEditorApp::AbandonStartup(int status)
+{
+    // The instance name goes with the process; nothing else is kept yet.
+    delete m_checker;
+    m_checker = nullptr;
+    std::_Exit(status);
+}
+
+wxString CEditorApp::ReadArgument(const char* argument)
+{
+    const wxString text(argument, wxConvLibc);
+    if (!text.empty() || !*argument)
+        return text;
+    // Bytes the locale cannot read (a file name from another system): taken
+    // the way the toolkit reads file names, so they name the same file again.
+    return wxString(argument, wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA));
+}
+
+void CEditorApp::LogAssertion(const wxString& file, int line, const wxString& function, const wxString& condition,
+                              const wxString& message)
+{
+    Platform::DebugOutput(std::string("Quillmere: toolkit assertion ") + std::string(condition.utf8_str()) + " in " +
+                          std::string(function.utf8_str()) + " (" + std::string(file.utf8_str()) + ":" +
+                          std::to_string(line) + "): " + std::string(message.utf8_str()));
+}
+
+wxString CEditorApp::AbsoluteFrom(const wxString& folder, const wxString& path)
+{
+    if (path.empty() || path.StartsWith(wxT("/")) || folder.empty())
+        return path;
+    return folder + (folder.EndsWith(wxT("/")) ? wxT("") : wxT("/")) + path;
+}
+
+bool CEditorApp::OnInit()
+{
+    wxSocketBase::Initialize();
+    // A relative file on the command line names a file in the folder the
+    // program was started from, which stops being the working folder next.
+    const wxString launchFolder = wxGetCwd();
+    wxSetWorkingDirectory(GetExeDirectory());
+    SelectLanguage(wxLANGUAGE_DEFAULT);
+    // The crash-report library is optional: when it is not there, start-up
+    // goes on without a word.
+    m_crashReportLibrary = Platform::LoadLibraryByName("exchndl.dll");
+    // Keeps toolbar images in their own colours where the toolkit remaps them.
+    wxSystemOptions::SetOption(wxT("msw.remap"), 0);
+    wxFileSystem::AddHandler(new wxArchiveFSHandler);
+    wxFileSystem::AddHandler(new wxMemoryFSHandler);
+    wxInitAllImageHandlers();
+    wxXmlResource::Get()->InitAllHandlers();
+
+    SetSignalHandler(SIGTERM, OnTerminateSignal);
+    CUiThreadSignals::KeepOnUiThread(SIGTERM);
+
+    wxCmdLineParser parser(kCommandLine, argc, argv);
+    if (parser.Parse(true) != 0)
+        return false;
+
+    wxString file;
+    const bool hasFile = parser.Found(wxT("f"), &file);
+    file = AbsoluteFrom(launchFolder, file);
+    const wxString checkerName = wxString::Format(wxT("Quillmere-%s"), wxGetUserId());
+    m_checker = new wxSingleInstanceChecker(checkerName, wxEmptyString);
+    if (m_checker->IsAnotherRunning())
+        return HandOverToRunningInstance(hasFile, file);
+    // Published before the slow part of start-up, so that a file sent by a
+    // second start meanwhile waits for the frame instead of being lost.
+    m_channelPublished = IPCManagerHolder::Instance().Publish();
+
+    const bool hasPart = parser.Found(wxT("p"), &m_partName);
+    wxString folder = ChoosePluginFolder(hasPart);
+    CPluginsRegistry::QueryInstance()->ScanPlugins(folder);
+    AddSuiteCatalogs(wxLANGUAGE_DEFAULT);
+
+    {
+        wxLogNull quiet;
+        if (!wxXmlResource::Get()->Load(wxT("rc/menu.xrc")))
+            return false;
+    }
+    ShowSplash();
+    // The user has been told when no usable settings file could be put in place.
+    if (!CConfigManager::PrepareSettingsFile())
+        return false;
+    ApplyPluginCallBudget();
+    // A first start gets the shipped colour scheme; a missing one only
+    // leaves the plugins' own colours, so start-up goes on.
+    CSchemeModel::InstallShipped(GetExeDirectory() + wxT("/rc/scheme/Default.qmscheme"));
+    if (!CreateMainFrame())
+        return false;
+
+    if (hasFile)
+    {
+        wxCommandEvent open(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
+        open.SetEventObject(m_mainFrame);
+        open.SetClientObject(new StartPageData(wxEmptyString, file, wxT("open-file")));
+        m_mainFrame->GetEventHandler()->AddPendingEvent(open);
+    }
+    m_started = true;
+    return true;
+}
+
+bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
+{
+    s_startupExitCode = 0;
+    if (!hasFile)
+        return false;
+    // Said here, to whoever started this one: the running instance would
+    // only drop such a path.
+    if (!wxFileName::FileExists(file))
+    {
+        Platform::DebugOutput(std::string("Quillmere: ") + std::string(file.fn_str()) +
+                              " names no file; nothing was handed to the running instance");
+        s_startupExitCode = 1;
+        return false;
+    }
+    try
+    {
+        IPCManagerHolder::Instance().Notify(std::string(file.fn_str()));
+    }
+    catch (const std::exception& error)
+    {
+        Platform::DebugOutput(std::string("Quillmere: could not hand the file to the running instance: ") +
+                              error.what());
+        s_startupExitCode = 1;
+    }
+    return false;
+}
+
+bool CEditorApp::IsPlainPartName(const wxString& name)
+{
+    return !name.empty() && name != wxT(".") && name.find(wxT("..")) == wxString::npos &&
+           name.find_first_of(wxT("/\\")) == wxString::npos;
+}
+
+wxString CEditorApp::ChoosePluginFolder(bool hasPart)
+{
+    const wxString plugins = GetExeDirectory() + wxT("/plugins");
+    if (!hasPart)
+        return plugins;
+    const wxString partFolder = plugins + wxT("/") + m_partName;
+    // A part is one folder below plugins/; anything else could point the scan
+    // elsewhere and counts as missing.
+    if (IsPlainPartName(m_partName) && wxFileName::DirExists(partFolder))
+    {
+        wxString common = plugins + wxT("/common");
+        CPluginsRegistry::QueryInstance()->ScanPlugins(common);
+        return partFolder;
+    }
+    CMessageBox::Show(partFolder + _(" does not exist, start as common mode."), wxT("Message"), wxOK | wxCENTRE);
+    return plugins;
+}
+
+void CEditorApp::ShowSplash()
+{
+    wxImage image;
+    {
+        wxLogNull quiet;
+        if (!image.LoadFile(GetExeDirectory() + wxT("/rc/image/splashscreen.png"), wxBITMAP_TYPE_PNG))
+            return;
+    }
+    // Drawn in memory only: the program folder may be read-only and shared.
+    const wxBitmap splash = DrawSplashBitmap(wxBitmap(image));
+    m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds, nullptr,
+                                  wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+    // The splash paints with the first turn of the main loop, together with
+    // the frame; waiting here for its paint would only delay the frame.
+    Bind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
+}
+
+bool CEditorApp::CreateMainFrame()
+{
+    const wxString title =
+        m_partName.empty() ? wxString(wxT(QM_PRODUCT_TITLE)) : wxString(wxT(QM_VENDOR_TITLE " ")) + m_partName;
+    // An error raised while the frame is built or the listener starts ends
+    // start-up with its text shown, rather than leaving a half-built program.
+    try
+    {
+        m_mainFrame = new CMainFrm(title.wc_str());
+        m_mainFrame->Show(true);
+        SetTopWindow(m_mainFrame);
+        CLuaInterpreterHolder::Instance().PrepareSuiteNames();
+    }
+    catch (const std::exception& error)
+    {
+        ReportStartupError(CLuaText::ToWx(error.what()));
+        if (m_mainFrame)
+            m_mainFrame->Destroy();
+        m_mainFrame = nullptr;
+        return false;
+    }
+    // Without the channel the program still runs; a second start then says
+    // that it could not hand its file over.
+    if (m_channelPublished)
+        IPCManagerHolder::Instance().StartListen();
+    return true;
+}
+
+int CEditorApp::OnExit()
+{
+    try
+    {
+        IPCManagerHolder::Instance().StopListen();
+    }
+    catch (const std::exception& error)
+    {
+        Platform::DebugOutput(std::string("Quillmere: stopping the single-instance listener failed: ") + error.what());
+    }
+    Platform::FreeLibrary(m_crashReportLibrary);
+    m_crashReportLibrary = nullptr;
+    delete m_checker;
+    m_checker = nullptr;
+    // The singletons that own windows or the Lua state go now, while the
+    // toolkit is still alive; a later use is a dead reference.
+    CExitTeardown::TearDown();
+    return wxApp::OnExit();
+}
+
+void CEditorApp::SelectLanguage(int language)
+{
+    delete m_locale;
+    m_locale = new wxLocale;
+    m_localeRequest = language;
+    wxLocale::AddCatalogLookupPathPrefix(GetExeDirectory() + wxFILE_SEP_PATH + wxT("locale"));
+    {
+        // A language the system cannot set is not worth a message box.
+        wxLogNull quiet;
+        // The toolkit's catalogue is added once the loader that looks only
+        // for the locale's language is in place.
+        m_locale->Init(language, wxLOCALE_DONT_LOAD_DEFAULT);
+        CCatalogLoader::Install(*m_locale);
+        if (wxTranslations* translations = wxTranslations::Get())
+            translations->AddStdCatalog();
+        m_locale->AddCatalog(wxT("Quillmere"));
+        m_locale->AddCatalog(wxT("common"));
+        m_locale->AddCatalog(wxT("wxmsw"));
+    }
+    LoadSuiteCatalogs();
+}
+
+void CEditorApp::AddSuiteCatalogs(int language)
+{
+    // Each catalog lookup searches every language folder of the system, so a
+    // locale already set up for this language only takes the suites' catalogs:
+    // the fixed ones are loaded already.
+    if (!m_locale || m_localeRequest != language)
+    {
+        SelectLanguage(language);
+        return;
+    }
+    LoadSuiteCatalogs();
+}
+
+void CEditorApp::LoadSuiteCatalogs()
+{
+    wxLogNull quiet;
+    for (const wxString& suite : SuiteNames(ReportToDebugOutput))
+        m_locale->AddCatalog(suite);
+}
+
+// Measuring and drawing a name of a megabyte, and looking for catalogs of
+// that name, would hold the window back for many seconds.
+wxString CEditorApp::SuiteName(const std::string& name)
+{
+    return CLuaText::ToWx(name.c_str()).Left(kMaxSuiteNameChars);
+}
+
+wxPoint CEditorApp::SuiteNamePosition(size_t index)
+{
+    return wxPoint(20 + 150 * static_cast<int>(index / 6), 120 + 20 * static_cast<int>(index % 6));
+}
+
+void CEditorApp::DrawSuiteNames(wxBitmap& bitmap, const std::vector<wxString>& names)
+{
+    wxMemoryDC dc(bitmap);
+    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+    font.SetPointSize(12);
+    dc.SetFont(font);
+    dc.SetBackgroundMode(wxTRANSPARENT);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        const wxPoint at = SuiteNamePosition(i);
+        const wxString text = wxT(" * ") + names[i];
+        dc.SetTextForeground(wxColour(wxT("LIGHT GRAY")));
+        dc.DrawText(text, at.x, at.y);
+        dc.SetTextForeground(wxColour(wxT("BLACK")));
+        dc.DrawText(text, at.x + 1, at.y - 1);
+    }
+    dc.SelectObject(wxNullBitmap);
+}
+
+wxBitmap CEditorApp::DrawSplashBitmap(const wxBitmap& image)
+{
+    wxBitmap bitmap(image.GetWidth(), image.GetHeight(), wxDisplayDepth());
+    {
+        wxMemoryDC dc(bitmap);
+        dc.DrawBitmap(image, 0, 0, true);
+    }
+    DrawSuiteNames(bitmap, SuiteNames(ReportInMessageBox));
+    return bitmap;
+}
+
+void CEditorApp::OnIdle(wxIdleEvent& event)
+{
+    if (m_mainFrame)
+        m_mainFrame->GetEventHandler()->ProcessEvent(event);
+    event.Skip();
+}
+
+// The frame is mapped after the splash and would cover it where no window
+// manager keeps the splash on top: once the frame is on screen, the splash
+// is raised above it.
+void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
+{
+    event.Skip();
+    // The splash goes by itself when its time is up, the frame when it is
+    // closed: both are looked up afresh.
+    CMainFrm* frame = ::GetMainFrame();
+    if (!m_splash || !frame || !frame->IsShownOnScreen())
+        return;
+    m_splash->Raise();
+    Unbind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
+}
+
+void CEditorApp::OnHideSplash(wxCommandEvent& event)
+{
+    if (m_splash)
+        m_splash->Destroy();
+    m_splash = nullptr;
+    event.Skip();
+}

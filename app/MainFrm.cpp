@@ -1,0 +1,904 @@
+#include "app/MainFrm.h"
+
+#include <algorithm>
+#include <exception>
+#include <dlfcn.h>
+#include <memory>
+#include <mutex>
+#include <wx/app.h>
+#include <wx/colordlg.h>
+#include <wx/dialog.h>
+#include <wx/evtloop.h>
+#include <wx/ffile.h>
+#include <wx/filehistory.h>
+#include <wx/filename.h>
+#include <wx/html/htmlwin.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/spinbutt.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include "editor/ReloadConfirmDlg.h"
+#include "editor/ScintillaView.h"
+#include "panes/ChoiceBook.h"
+#include "base/DrawingUtils.h"
+#include "panes/OutputPane.h"
+#include "panes/OutputViewControlBar.h"
+#include "editor/KeyboardShortcutManager.h"
+#include "platform/LuaText.h"
+#include "platform/Platform.h"
+#include "platform/wxFlatNotebook.h"
+#include "pluginui/CoreUIFromPlugins.h"
+#include "pluginui/ExtToolbarPane.h"
+#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/PluginsRegistry.h"
+#include "rundebug/CScopeManager.h"
+#include "rundebug/CommandQueue.h"
+#include "rundebug/CompilationManager.h"
+#include "rundebug/DebugPane.h"
+#include "rundebug/DebuggingManager.h"
+#include "rundebug/ResponseQueue.h"
+#include "rundebug/RunningManager.h"
+#include "base/AppPaths.h"
+#include "base/ConfigManager.h"
+#include "app/DockPaintFilter.h"
+#include "app/GlobalWindows.h"
+#include "base/HtmlText.h"
+#include "base/ProductTitle.h"
+#include "base/StartPageData.h"
+#include "app/StatusLine.h"
+#include "app/wxMyFileDropTarget.h"
+#include "workspace/ProjectView.h"
+#include "workspace/SymbolView.h"
+#include "workspace/WorkspacePane.h"
+
+namespace
+{
+CMainFrm* g_pMainFrm = nullptr;
+// Guards g_pMainFrm against the single-instance listener thread, which posts
+// to the frame while the UI thread may be destroying it.
+std::mutex g_mainFrmMutex;
+
+const long g_notebookId = wxNewId();
+
+const wxChar* const kDefaultTitle = wxT(QM_PRODUCT_TITLE);
+
+// Command ids of the recent lists: files from 5051, solutions from 5061.
+const int kFirstRecentFile = 5051;
+const int kFirstRecentSolution = 5061;
+const int kLastRecentId = 5069;
+
+// The Window menu lists at most this many tabs.
+const size_t kWindowMenuItems = 10;
+
+CCoreUIFromPlugins& PluginUI()
+{
+    return CCoreUIFromPluginsHolder::Instance();
+}
+
+// The submenu of the item with this label in the menu, or null.
+wxMenu* SubmenuOf(wxMenu* menu, const wxString& label)
+{
+    if (!menu)
+        return nullptr;
+    const int id = menu->FindItem(label);
+    wxMenuItem* item = id == wxNOT_FOUND ? nullptr : menu->FindItem(id);
+    return item ? item->GetSubMenu() : nullptr;
+}
+
+void AttachHistory(wxFileHistory* history, wxMenu* submenu)
+{
+    if (!history || !submenu)
+        return;
+    history->UseMenu(submenu);
+    history->AddFilesToMenu(submenu);
+}
+
+// The entry of a recent list at this index, or empty beyond its end.
+wxString HistoryEntry(wxFileHistory* history, int index)
+{
+    if (!history || index < 0 || static_cast<size_t>(index) >= history->GetCount())
+        return wxString();
+    return history->GetHistoryFile(static_cast<size_t>(index));
+}
+// Only links that name a web page or a mail address leave the program.
+bool IsWebLink(const wxString& href)
+{
+    const wxString lower = href.Lower();
+    return lower.StartsWith(wxT("http://")) || lower.StartsWith(wxT("https://")) || lower.StartsWith(wxT("mailto:"));
+}
+
+CMainFrm::LinkLauncher& Launcher()
+{
+    static CMainFrm::LinkLauncher launcher = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
+    return launcher;
+}
+
+#ifdef __WXGTK__
+// Removes a main-loop source of the toolkit's own (glib's g_source_remove,
+// which the toolkit brings into the process).
+void RemoveToolkitSource(unsigned id)
+{
+    using Remove = int (*)(unsigned);
+    if (auto remove = reinterpret_cast<Remove>(dlsym(RTLD_DEFAULT, "g_source_remove")))
+        remove(id);
+}
+#endif
+
+// An activation while the reload question is open asks nothing more.
+bool g_checkingExternalChanges = false;
+
+bool HasExtensions(const wxString& point)
+{
+    std::vector<wxString> ids;
+    return CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(point, ids);
+}
+
+// Colour string of the welcome page: the colour's name when the colour
+// database knows exactly this colour, otherwise its rgb() form.
+wxString ColourString(const wxColour& colour)
+{
+    const wxString name = wxTheColourDatabase->FindName(colour);
+    if (!name.empty())
+        return name.Lower();
+    return wxString::Format(wxT("rgb(%d, %d, %d)"), colour.Red(), colour.Green(), colour.Blue());
+}
+
+// The frame icon: a 32 x 32 picture drawn once, a blue rounded tile with a
+// light quill stroke across it.
+wxIcon MakeFrameIcon()
+{
+    wxImage image(32, 32);
+    image.InitAlpha();
+    for (int y = 0; y < 32; ++y)
+    {
+        for (int x = 0; x < 32; ++x)
+        {
+            const bool corner = (x < 3 || x > 28) && (y < 3 || y > 28);
+            const int shade = 90 + (x + y) * 2;
+            unsigned char r = 30, g = static_cast<unsigned char>(shade / 2 + 40), b = static_cast<unsigned char>(shade + 40);
+            const int stroke = x + y - 31;
+            if (stroke >= -2 && stroke <= 2 && x > 6 && x < 26)
+                r = g = b = static_cast<unsigned char>(235 - std::abs(stroke) * 20);
+            image.SetRGB(x, y, r, g, b);
+            image.SetAlpha(x, y, corner ? 0 : 255);
+        }
+    }
+    wxIcon icon;
+    icon.CopyFromBitmap(wxBitmap(image));
+    return icon;
+}
+}
+
+CMainFrm* GetMainFrame()
+{
+    return g_pMainFrm;
+}
+
+bool PostToMainFrame(wxEvent& event)
+{
+    std::lock_guard<std::mutex> lock(g_mainFrmMutex);
+    if (!g_pMainFrm)
+        return false;
+    event.SetEventObject(g_pMainFrm);
+    g_pMainFrm->GetEventHandler()->AddPendingEvent(event);
+    return true;
+}
+
+long CMainFrm::NotebookId()
+{
+    return g_notebookId;
+}
+
+wxBEGIN_EVENT_TABLE(CMainFrm, wxFrame)
+    EVT_FLATNOTEBOOK_PAGE_CHANGED(g_notebookId, CMainFrm::OnPageChanged)
+    EVT_FLATNOTEBOOK_PAGE_CHANGING(g_notebookId, CMainFrm::OnPageChanging)
+    EVT_FLATNOTEBOOK_PAGE_CLOSING(g_notebookId, CMainFrm::OnPageClosing)
+    EVT_FLATNOTEBOOK_PAGE_CLOSED(g_notebookId, CMainFrm::OnPageClosed)
+    EVT_FLATNOTEBOOK_CONTEXT_MENU(g_notebookId, CMainFrm::OnPageContextMenu)
+    EVT_SPIN_UP(wxID_ANY, CMainFrm::OnSpinUp)
+    EVT_SPIN_DOWN(wxID_ANY, CMainFrm::OnSpinDown)
+    EVT_CLOSE(CMainFrm::OnClose)
+    EVT_IDLE(CMainFrm::OnIdle)
+    EVT_ACTIVATE(CMainFrm::OnFrameActivate)
+    EVT_HTML_LINK_CLICKED(wxID_ANY, CMainFrm::OnLinkClicked)
+    EVT_MENU(XRCID("link_action"), CMainFrm::OnStartPageEvent)
+    EVT_MENU_RANGE(kFirstRecentFile, kLastRecentId, CMainFrm::OnMRUFile)
+wxEND_EVENT_TABLE()
+
+CMainFrm::CMainFrm(const wchar_t* title)
+    : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxT("frame")),
+      m_baseTitle(title)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mainFrmMutex);
+        g_pMainFrm = this;
+    }
+    // A construction that fails part-way runs no destructor: the frame must
+    // not stay reachable as the main frame then.
+    try
+    {
+        Construct();
+    }
+    catch (...)
+    {
+        {
+            std::lock_guard<std::mutex> lock(g_mainFrmMutex);
+            g_pMainFrm = nullptr;
+        }
+        m_auiManager.UnInit();
+        throw;
+    }
+}
+
+void CMainFrm::Construct()
+{
+    Initialize();
+
+    // Without a window manager to maximise it, the frame keeps this size.
+    // Sized before its first layout: laid out once at the toolkit's tiny
+    // default size, the panes' notebooks would be given negative sizes.
+    SetSize(DefaultFrameSize());
+    Centre(wxBOTH);
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds a frame's first show back
+    // until it learns the decoration size, and shows it then at a 2 x 1
+    // placeholder size, narrower than the menu bar. The frame opens
+    // maximised, so there is no size for that wait to keep: shown at once.
+    m_deferShow = false;
+#endif
+    Maximize();
+    SendSizeEvent();
+    SetMinSize(wxSize(700, 465));
+
+    CConfigManager::QueryInstance();
+    CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(wxT("quillmere.debug.response.process"),
+                                                                        m_debugResponseIds);
+    CCompilationManager::QueryInstance();
+    CDebuggingManager::QueryInstance();
+    CRunningManager::QueryInstance();
+    m_constructed = true;
+}
+
+CMainFrm::~CMainFrm()
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mainFrmMutex);
+        g_pMainFrm = nullptr;
+    }
+#ifdef __WXGTK__
+    // An attention request (a file handed over while the frame was inactive)
+    // clears itself with a toolkit timer that outlives the window; it must
+    // not fire on a destroyed frame.
+    if (m_urgency_hint >= 0)
+        RemoveToolkitSource(static_cast<unsigned>(m_urgency_hint));
+    m_urgency_hint = -2;
+#endif
+    m_auiManager.UnInit();
+    // The plugin items and their shortcut entries go with the frame.
+    ForgetPluginItems();
+    CCompilationManager::DeleteInstance();
+    CRunningManager::DeleteInstance();
+    CDebuggingManager::DeleteInstance();
+    CCScopeManager::DeleteInstance();
+    CPluginsRegistry::DeleteInstance();
+    CConfigManager::DeleteInstance();
+}
+
+void CMainFrm::ForgetPluginItems()
+{
+    // A frame destroyed after the application's teardown finds the builder
+    // gone; there is nothing left to forget then.
+    try
+    {
+        PluginUI().ForgetWindows();
+        CKeyboardShortcutManagerHolder::Instance().Get().clear();
+    }
+    catch (const std::exception&)
+    {
+    }
+}
+
+void CMainFrm::Initialize()
+{
+    SetIcon(MakeFrameIcon());
+    SetDropTarget(new wxMyFileDropTarget(this));
+
+    m_mainPanel = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
+                              wxT("panel"));
+    auto* frameSizer = new wxBoxSizer(wxVERTICAL);
+    SetSizer(frameSizer);
+    frameSizer->Add(m_mainPanel, 1, wxEXPAND);
+
+    m_editorsPanel = new wxPanel(m_mainPanel, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                 wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
+    auto* editorsSizer = new wxBoxSizer(wxVERTICAL);
+    m_editorsPanel->SetSizer(editorsSizer);
+    InitializeExttoolbarPane();
+    editorsSizer->Add(m_extToolbarPane, 0, wxEXPAND);
+    InitializeFlatNotebook();
+    editorsSizer->Add(m_notebook, 1, wxEXPAND);
+    if (PluginUI().GetStripToolbars().empty())
+        m_extToolbarPane->Hide();
+
+    m_auiManager.SetManagedWindow(m_mainPanel);
+    CDockPaintFilter::Install(*m_mainPanel);
+    m_auiManager.SetFlags(m_auiManager.GetFlags() | wxAUI_MGR_ALLOW_ACTIVE_PANE | wxAUI_MGR_TRANSPARENT_DRAG);
+    InitializePanes();
+    InitializeMainMenu();
+    Layout();
+    PluginUI().CreateToolbars(m_auiManager, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    InitializeStatusBar();
+
+    auto* controlBar = new COutputViewControlBar(this, m_outputPane->GetNotebook(), &m_auiManager, wxID_ANY);
+    controlBar->AddAllButtons();
+    frameSizer->Add(controlBar, 0, wxEXPAND);
+
+    m_auiManager.SetDockSizeConstraint(0.6, 0.9);
+    m_auiManager.Update();
+    CreateWelcomePage();
+    InitializeKeyboardShortcuts();
+}
+
+wxSize CMainFrm::DefaultFrameSize()
+{
+    const wxRect screen = wxGetClientDisplayRect();
+    return wxSize(std::min(1000, screen.width), std::min(700, screen.height));
+}
+
+void CMainFrm::InitializeExttoolbarPane()
+{
+    m_extToolbarPane = new CExtToolbarPane(m_editorsPanel, wxT("ExtToolbarPane"), wxID_ANY);
+    PluginUI().CreateExtToolbars(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+// The shortcuts that plugins declared become this start's defaults; the
+// user's own override them.
+void CMainFrm::InitializeKeyboardShortcuts()
+{
+    CKeyboardShortcutManager& shortcuts = CKeyboardShortcutManagerHolder::Instance();
+    shortcuts.SaveDefault();
+    shortcuts.LoadCurrent();
+    shortcuts.Apply();
+}
+
+void CMainFrm::InitializeFlatNotebook()
+{
+    m_notebook = new wxFlatNotebook(m_editorsPanel, g_notebookId, wxDefaultPosition, wxDefaultSize, wxCLIP_CHILDREN,
+                                    wxT("Flat Notebook"));
+    m_notebook->SetWindowStyleFlag(wxFNB_MOUSE_MIDDLE_CLOSES_TABS | wxFNB_VC8 | wxFNB_X_ON_TAB |
+                                   wxFNB_DCLICK_CLOSES_TABS | wxFNB_DROPDOWN_TABS_LIST);
+    m_notebook->SetGradientColorFrom(wxColour(236, 233, 216));
+    m_notebook->SetGradientColorTo(wxColour(252, 252, 250));
+    m_notebook->SetDropTarget(new wxMyFileDropTarget(this));
+    m_editorManager.Initialize(m_notebook);
+}
+
+void CMainFrm::InitializePanes()
+{
+    const bool hideDebug = HasExtensions(wxT("quillmere.ui.pane.debug.hide"));
+    m_outputPane = new COutputPane(m_mainPanel, _("Output"), m_auiManager);
+    m_workspacePane = new CWorkspacePane(m_mainPanel, _("Workspace"), m_auiManager);
+    if (!hideDebug)
+        m_debugPane = new CDebugPane(m_mainPanel, _("Debug"), m_auiManager);
+
+    const wxAuiPaneInfo output = wxAuiPaneInfo().Name(_("Output")).Caption(_("Output")).Bottom().Layer(1).Row(0)
+                                     .Position(1).BestSize(1000, 300).CaptionVisible(false).CloseButton(false);
+    m_auiManager.AddPane(m_outputPane, output);
+    m_auiManager.AddPane(m_workspacePane, wxAuiPaneInfo().Name(_("Workspace")).Caption(_("Workspace")).Left()
+                                              .Layer(2).Row(0).Position(0).BestSize(250, 800));
+    if (m_debugPane)
+    {
+        m_auiManager.AddPane(m_debugPane,
+                             wxAuiPaneInfo(output).Name(_("Debug")).Caption(_("Debug")).CloseButton(true).Hide());
+    }
+    m_auiManager.AddPane(m_editorsPanel, wxAuiPaneInfo().Name(_("Editors")).CenterPane().PaneBorder(false));
+}
+
+void CMainFrm::InitializeMainMenu()
+{
+    wxMenuBar* bar = wxXmlResource::Get()->LoadMenuBar(wxT("main_menu"));
+    if (!bar)
+        return;
+    SetMenuBar(bar);
+    PluginUI().CreateMainMenu(&CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    for (int i = static_cast<int>(bar->GetMenuCount()) - 1; i >= 0; --i)
+    {
+        if (bar->GetMenu(i)->GetMenuItemCount() == 0)
+            delete bar->Remove(i);
+    }
+    InitializeFileHistoryMenuItems(bar);
+    InitializeSolutionHistoryMenuItems(bar);
+    SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+}
+
+wxMenu* CMainFrm::FindMenu(const wxString& title) const
+{
+    wxMenuBar* bar = GetMenuBar();
+    const int index = bar ? bar->FindMenu(title) : wxNOT_FOUND;
+    return index == wxNOT_FOUND ? nullptr : bar->GetMenu(static_cast<size_t>(index));
+}
+
+void CMainFrm::InitializeFileHistoryMenuItems(wxMenuBar* bar)
+{
+    const int file = bar->FindMenu(_("&File"));
+    if (file != wxNOT_FOUND)
+        AttachHistory(GetFileHistory(), SubmenuOf(bar->GetMenu(static_cast<size_t>(file)), _("Recent Files")));
+}
+
+void CMainFrm::InitializeSolutionHistoryMenuItems(wxMenuBar* bar)
+{
+    const int file = bar->FindMenu(_("&File"));
+    if (file != wxNOT_FOUND)
+        AttachHistory(GetSolutionHistory(), SubmenuOf(bar->GetMenu(static_cast<size_t>(file)), _("Recent Solutions")));
+}
+
+wxFileHistory* CMainFrm::GetFileHistory()
+{
+    return &m_editorManager.GetFileHistory();
+}
+
+wxFileHistory* CMainFrm::GetSolutionHistory()
+{
+    CProjectView* projects = CGlobalWindows::GetProjectView();
+    return projects ? &projects->GetSolutionHistory() : nullptr;
+}
+
+void CMainFrm::InitializeStatusBar()
+{
+    auto* statusLine = new CStatusLine(this, 0, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, wxT("status_line"));
+    statusLine->SetFieldsCount(2);
+    SetStatusBar(statusLine);
+    SetStatusText(_("Ready!"), 0);
+}
+
+void CMainFrm::CreateWelcomePage()
+{
+    wxFFile file;
+    {
+        wxLogNull quiet;
+        if (!file.Open(GetExeDirectory() + wxT("/index.html"), wxT("rb")))
+            return;
+    }
+    auto* html = new wxHtmlWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+                                  wxT("htmlWindow"));
+    wxString text;
+    file.ReadAll(&text, wxConvAuto());
+    file.Close();
+    // The tables escape what they take from paths; filling in one pass keeps
+    // a path that names a placeholder from being filled in turn.
+    CProjectView* projects = CGlobalWindows::GetProjectView();
+    const PagePlaceholders placeholders = {
+        {wxT("InstallPath"), HtmlEscape(GetExeDirectory())},
+        {wxT("SolutionsTable"), projects ? projects->CreateSolutionTable() : wxString()},
+        {wxT("FilesTable"), m_editorManager.CreateFilesTable()},
+        {wxT("ACTIVE_CAPTION"),
+         ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11))},
+        {wxT("ACTIVE_CAPTION_TEXT"), ColourString(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT))},
+    };
+    html->SetPage(FillPlaceholders(text, placeholders));
+    m_notebook->AddPage(html, _("Welcome!"), true);
+}
+
+void CMainFrm::ShowPane(const wxString& name, bool show)
+{
+    wxAuiPaneInfo& pane = m_auiManager.GetPane(name);
+    if (!pane.IsOk())
+        return;
+    pane.Show(show);
+    m_auiManager.Update();
+}
+
+bool CMainFrm::IsPaneVisible(const wxString& name)
+{
+    const wxAuiPaneInfo& pane = m_auiManager.GetPane(name);
+    return pane.IsOk() && pane.IsShown();
+}
+
+bool CMainFrm::IsExtToolbarPaneVisible() const
+{
+    return m_extToolbarPane->IsShown();
+}
+
+void CMainFrm::ShowExtToolbarPane(bool show)
+{
+    m_extToolbarPane->Show(show);
+    m_editorsPanel->GetSizer()->Fit(m_editorsPanel);
+    m_editorsPanel->Layout();
+    m_auiManager.Update();
+}
+
+void CMainFrm::UpdateFrameTitle()
+{
+    if (!m_editorManager.GetCurrentScintillaView())
+        return;
+    const wxString title =
+        wxT("[ ") + m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection())) + wxT(" ] - ") + m_baseTitle;
+    if (GetTitle() != title)
+        SetTitle(title);
+}
+
+void CMainFrm::UpdateCaretPosition(int line, int column)
+{
+    SetStatusText(wxString::Format(_("Ln %d  Col %d"), line + 1, column + 1), 1);
+}
+
+void CMainFrm::Exit()
+{
+    Close(false);
+}
+
+void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& method)
+{
+    CExtensionPoint(point).Call(EFireMode::CallAll, CLuaText::ToLua(method).c_str());
+}
+
+void CMainFrm::UpdateSymbolView()
+{
+    if (m_editorManager.GetCurrentScintillaView())
+        SimpleExtensionPointCall(wxT("quillmere.ui.symbol.view"), wxT("fill"));
+}
+
+void CMainFrm::UpdateSnippetView()
+{
+    if (m_editorManager.GetCurrentScintillaView())
+        SimpleExtensionPointCall(wxT("quillmere.ui.snippet.list"), wxT("fill"));
+}
+
+void CMainFrm::UpdateWindowMenu()
+{
+    wxMenu* menu = FindMenu(_("&Window"));
+    if (!menu)
+        return;
+    // The old items' connections go with them, so the event table does not
+    // grow with every rebuild.
+    for (int id : m_windowMenuIds)
+    {
+        Unbind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
+        if (wxMenuItem* item = menu->FindItem(id))
+            menu->Destroy(item);
+    }
+    m_windowMenuIds.clear();
+    const wxString welcome = _("Welcome!");
+    for (size_t page = 0; page < m_notebook->GetPageCount() && m_windowMenuIds.size() < kWindowMenuItems; ++page)
+    {
+        const wxString text = m_notebook->GetPageText(page);
+        if (text == welcome)
+            continue;
+        const int id = wxNewId();
+        menu->Append(id, wxString::Format(wxT("%d "), static_cast<int>(m_windowMenuIds.size() + 1)) + text,
+                     wxEmptyString);
+        m_windowMenuIds.push_back(id);
+        Bind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
+    }
+}
+
+void CMainFrm::OnWindowMenuItemSelected(wxCommandEvent& event)
+{
+    const auto found = std::find(m_windowMenuIds.begin(), m_windowMenuIds.end(), event.GetId());
+    if (found == m_windowMenuIds.end())
+        return;
+    size_t wanted = static_cast<size_t>(found - m_windowMenuIds.begin());
+    const wxString welcome = _("Welcome!");
+    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
+    {
+        if (m_notebook->GetPageText(page) == welcome)
+            continue;
+        if (wanted-- == 0)
+        {
+            m_notebook->SetSelection(page);
+            return;
+        }
+    }
+}
+
+void CMainFrm::AppendToolsMenuItem(const std::string& label)
+{
+    wxMenu* menu = FindMenu(_("&Tools"));
+    if (!menu)
+        return;
+    const int id = wxNewId();
+    menu->Append(id, CLuaText::RowFromLua(label), wxEmptyString);
+    m_toolsMenuIds.push_back(id);
+    Bind(wxEVT_MENU, &CMainFrm::OnToolsMenuItemSelected, this, id);
+}
+
+void CMainFrm::ClearToolsMenu()
+{
+    wxMenu* menu = FindMenu(_("&Tools"));
+    if (!menu)
+        return;
+    for (int id : m_toolsMenuIds)
+    {
+        Unbind(wxEVT_MENU, &CMainFrm::OnToolsMenuItemSelected, this, id);
+        if (wxMenuItem* item = menu->FindItem(id))
+            menu->Destroy(item);
+    }
+    m_toolsMenuIds.clear();
+}
+
+void CMainFrm::UpdateToolsMenu()
+{
+    SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+}
+
+void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
+{
+    const auto found = std::find(m_toolsMenuIds.begin(), m_toolsMenuIds.end(), event.GetId());
+    if (found == m_toolsMenuIds.end())
+        return;
+    const int index = static_cast<int>(found - m_toolsMenuIds.begin());
+    CExtensionPoint(wxT("quillmere.ui.tools.menu.item")).Call(EFireMode::CallAll, "onclick", index);
+}
+
+void CMainFrm::OnCommand(wxCommandEvent& event)
+{
+    PluginUI().OnCommand(event, false);
+}
+
+void CMainFrm::OnCommandUpdateUI(wxUpdateUIEvent& event)
+{
+    PluginUI().OnUpdateCommandUI(event, false);
+}
+
+void CMainFrm::OnPopup(wxCommandEvent& event)
+{
+    PluginUI().OnCommand(event, true);
+}
+
+void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
+{
+    PluginUI().OnUpdateCommandUI(event, true);
+}
+
+void CMainFrm::OnSpinUp(wxSpinEvent&)
+{
+    PluginUI().ScrollExtToolbarLeft(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+void CMainFrm::OnSpinDown(wxSpinEvent&)
+{
+    PluginUI().ScrollExtToolbarRight(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+}
+
+void CMainFrm::OnMRUFile(wxCommandEvent& event)
+{
+    const int id = event.GetId();
+    if (id < kFirstRecentSolution)
+    {
+        const wxString path = HistoryEntry(GetFileHistory(), id - kFirstRecentFile);
+        if (!path.empty())
+            m_editorManager.Open(path);
+        return;
+    }
+    const wxString path = HistoryEntry(GetSolutionHistory(), id - kFirstRecentSolution);
+    if (!path.empty())
+        OpenSolution(path);
+}
+
+void CMainFrm::OnIdle(wxIdleEvent& event)
+{
+    const bool debugging = CDebuggingManager::QueryInstance()->IsDebugging();
+    if (ProcessDebugQueues(g_rq, g_cq, debugging))
+        event.RequestMore();
+}
+
+bool CMainFrm::ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging)
+{
+    if (responses.Has())
+    {
+        CRemoteResponse response = responses.Get();
+        // The payload reaches Lua as its exact bytes, zero bytes included.
+        const std::string payload = response.payload ? std::string(response.payload, response.size) : std::string();
+        response.Destroy();
+        CExtensionPoint(m_debugResponseIds)
+            .Call(EFireMode::CallAll, "process", static_cast<lua_Number>(response.result), response.param1,
+                  static_cast<lua_Number>(response.param2), payload);
+        return responses.Has();
+    }
+    if (debugging && !commands.Has())
+        commands.Push(CRemoteCommand(CW_POLL, 0, 0, 0));
+    return false;
+}
+
+void CMainFrm::OpenSolution(const wxString& path)
+{
+    CExtensionPoint(wxT("quillmere.ui.project.view.open"))
+        .Call(EFireMode::CallAll, "solution", CLuaText::PathToLua(path));
+}
+
+void CMainFrm::CreateSolution()
+{
+    SimpleExtensionPointCall(wxT("quillmere.ui.project.view.create"), wxT("solution"));
+}
+
+CMainFrm::LinkLauncher CMainFrm::SetLinkLauncher(LinkLauncher launcher)
+{
+    LinkLauncher previous = Launcher();
+    Launcher() = launcher ? std::move(launcher) : [](const wxString& url) { wxLaunchDefaultBrowser(url); };
+    return previous;
+}
+
+void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString& argument)
+{
+    action = rest.BeforeFirst(wxT(':'));
+    argument = rest.Find(wxT(':')) == wxNOT_FOUND ? wxString() : rest.AfterFirst(wxT(':'));
+}
+
+bool CMainFrm::CloseAllTabs()
+{
+    // The user's Cancel ends the round: no further tab is asked.
+    return m_editorManager.CloseAllUntilOneStays() && m_notebook->GetPageCount() == 0;
+}
+
+void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
+{
+    event.Skip();
+}
+
+void CMainFrm::OnPageChanged(wxFlatNotebookEvent& event)
+{
+    UpdateFrameTitle();
+    UpdateSnippetView();
+    UpdateSymbolView();
+    event.Skip();
+}
+
+void CMainFrm::OnPageClosing(wxFlatNotebookEvent& event)
+{
+    if (!m_editorManager.QueryClose(event.GetSelection()))
+        event.Veto();
+    event.Skip();
+}
+
+// Every closed tab comes here, however it was closed: the title, the caret
+// field, the symbol view and the Window menu follow the tabs left.
+void CMainFrm::OnPageClosed(wxFlatNotebookEvent& event)
+{
+    const bool editorShown = m_editorManager.GetCurrentScintillaView() != nullptr;
+    if (editorShown)
+        UpdateFrameTitle();
+    else
+    {
+        SetTitle(m_notebook->GetPageCount() == 0 ? wxString(kDefaultTitle) : m_baseTitle);
+        SetStatusText(wxEmptyString, 1);
+        if (CSymbolView* symbols = CGlobalWindows::GetSymbolView())
+            symbols->Clear();
+    }
+    UpdateWindowMenu();
+    event.Skip();
+}
+
+void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
+{
+    if (event.GetSelection() == -1)
+        return;
+    PluginUI().CreatePopupMenu(this, wxDefaultPosition, wxT("quillmere.ui.popup.flatnotebook"), &CMainFrm::OnPopup,
+                               &CMainFrm::OnPoupUpdateUI);
+}
+
+// A close asked while a modal dialog of the program runs its own loop (a
+// termination signal with the settings open, say) cancels the dialogs
+// first: destroying the frame under such a loop would destroy the dialog,
+// an object on its caller's stack, under that caller. The close is asked
+// again once the main loop runs.
+bool CMainFrm::EndModalDialogs()
+{
+    bool ended = false;
+    for (wxWindow* window : wxTopLevelWindows)
+    {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (dialog && dialog->IsModal())
+        {
+            dialog->EndModal(wxID_CANCEL);
+            ended = true;
+        }
+    }
+    return ended;
+}
+
+void CMainFrm::CloseFromMainLoop()
+{
+    wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    if (active && active != wxTheApp->GetMainLoop())
+    {
+        CallAfter(&CMainFrm::CloseFromMainLoop);
+        return;
+    }
+    Close(false);
+}
+
+void CMainFrm::OnClose(wxCloseEvent& event)
+{
+    if (EndModalDialogs())
+    {
+        if (event.CanVeto())
+            event.Veto();
+        CallAfter(&CMainFrm::CloseFromMainLoop);
+        return;
+    }
+    if (!CloseAllTabs())
+    {
+        if (event.CanVeto())
+            event.Veto();
+        return;
+    }
+    SimpleExtensionPointCall(wxT("quillmere.app.exiting"), wxT("notify"));
+    Destroy();
+}
+
+void CMainFrm::OnFrameActivate(wxActivateEvent& event)
+{
+    if (m_constructed && event.GetActive() && !g_checkingExternalChanges)
+        CheckExternalModification();
+    event.Skip();
+}
+
+void CMainFrm::CheckExternalModification()
+{
+    g_checkingExternalChanges = true;
+    std::vector<wxString> changed;
+    std::vector<bool> unsaved;
+    m_editorManager.CheckExternalModification(changed, unsaved);
+    if (!changed.empty())
+    {
+        CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
+                                 wxDefaultPosition, wxSize(486, 378));
+        dialog.FileList(changed, unsaved);
+        if (dialog.ShowModal() == 1)
+            m_editorManager.Reload(dialog.FileList());
+    }
+    g_checkingExternalChanges = false;
+}
+
+void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)
+{
+    const wxString href = event.GetLinkInfo().GetHref();
+    wxString rest;
+    if (!href.StartsWith(wxT("action:"), &rest))
+    {
+        if (IsWebLink(href))
+            Launcher()(href);
+        return;
+    }
+    wxString action, argument;
+    SplitLinkAction(rest, action, argument);
+    if (action != wxT("open-file") && action != wxT("create-solution") && action != wxT("open-solution"))
+    {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent request(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
+    request.SetEventObject(this);
+    request.SetClientObject(new StartPageData(wxEmptyString, argument, action));
+    GetEventHandler()->AddPendingEvent(request);
+}
+
+void CMainFrm::OnStartPageEvent(wxCommandEvent& event)
+{
+    // Command events do not own their client object: the record is ours to delete.
+    std::unique_ptr<wxClientData> record(event.GetClientObject());
+    event.SetClientObject(nullptr);
+    if (auto* data = dynamic_cast<StartPageData*>(record.get()))
+    {
+        if (data->action == wxT("open-solution"))
+            OpenSolution(wxEmptyString);
+        else if (data->action == wxT("create-solution"))
+            CreateSolution();
+        else if (data->action == wxT("open-file"))
+        {
+            if (wxFileName(data->file_path).GetExt() == wxT("qmsln"))
+                OpenSolution(data->file_path);
+            else
+                m_editorManager.Open(data->file_path);
+        }
+    }
+    if (!IsActive())
+        RequestUserAttention(wxUSER_ATTENTION_INFO);
+}

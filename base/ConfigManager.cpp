@@ -1,0 +1,429 @@
+#include "base/ConfigManager.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <boost/property_tree/xml_parser.hpp>
+#include <wx/intl.h>
+
+#include "platform/LuaText.h"
+#include "platform/Platform.h"
+#include "base/AppPaths.h"
+#include "platform/FileReplace.h"
+#include "base/MessageBox.h"
+#include "base/RegularFile.h"
+#include "platform/XmlNesting.h"
+
+namespace pt = boost::property_tree;
+
+CConfigManager* CConfigManager::m_pInstance = nullptr;
+wxString CConfigManager::s_stopGap;
+wxString CConfigManager::s_defaults;
+bool CConfigManager::s_completeOnLoad = false;
+
+namespace
+{
+bool IsNameStart(unsigned char c)
+{
+    return std::isalpha(c) || c == '_' || c == ':' || c >= 0x80;
+}
+
+bool IsNameChar(unsigned char c)
+{
+    return IsNameStart(c) || std::isdigit(c) || c == '-' || c == '.';
+}
+
+// Each "/"-separated part of a key becomes an element name in the file, so
+// it must be an XML name: "config/my key", "config//x" and "config/a/" would
+// make a file that cannot be read back.
+bool IsXmlNamePath(const std::string& key)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        const size_t end = std::min(key.find('/', start), key.size());
+        if (end == start || !IsNameStart(static_cast<unsigned char>(key[start])))
+            return false;
+        for (size_t i = start + 1; i < end; ++i)
+            if (!IsNameChar(static_cast<unsigned char>(key[i])))
+                return false;
+        if (end == key.size())
+            return true;
+        start = end + 1;
+    }
+}
+
+pt::ptree::path_type Path(const std::string& key)
+{
+    if (!IsXmlNamePath(key))
+        throw std::invalid_argument("settings key \"" + key + "\" is not a \"/\"-separated path of XML names");
+    return pt::ptree::path_type(key, '/');
+}
+
+// XML cannot carry a zero byte or the other control characters but tab and
+// line ends, not even escaped.
+void CheckValue(const std::string& key, const std::string& value)
+{
+    for (const char c : value)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\n' && c != '\r')
+            throw std::invalid_argument("the value for settings key \"" + key +
+                                        "\" holds a control character that the settings file cannot keep");
+}
+
+// The store's own errors for a failed replacement: "cannot open file" (also
+// for a target that is read-only, not a file or a link to nothing) and "write
+// error", each followed by the system's reason, so the user learns whether
+// the disk is full or the file is locked; the old file stays as it was.
+void ReplaceFile(const std::string& path, const std::string& bytes)
+{
+    const SReplaceOutcome outcome = ReplaceFileContents(path, bytes);
+    switch (outcome.result)
+    {
+    case EReplaceResult::Done:
+        return;
+    case EReplaceResult::CannotOpen:
+        throw pt::xml_parser_error("cannot open file: " + outcome.ErrorText(), path, 0);
+    case EReplaceResult::WriteFailed:
+        throw pt::xml_parser_error("write error: " + outcome.ErrorText(), path, 0);
+    }
+}
+
+// Paths reach the file system in the toolkit's file-name encoding, which
+// names every file, whatever the locale.
+std::string FileName(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
+void Report(const wxString& text)
+{
+    Platform::DebugOutput(CLuaText::ToLua(text));
+    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING);
+}
+
+bool ReadBytes(const std::string& path, std::string& bytes)
+{
+    return CRegularFile::Read(path, bytes) == CRegularFile::EResult::Read;
+}
+
+// The shipped file is a few kilobytes; one far larger is no settings file
+// but a damaged one, and parsing it would stall the start for a long while
+// and take many times its size in memory.
+const size_t kMaxSettingsBytes = 4 * 1024 * 1024;
+
+// The property tree's reader, on bytes read without blocking and measured
+// first; its errors name the file as when it reads the file itself.
+void ReadSettings(const std::string& path, pt::ptree& tree)
+{
+    std::string bytes;
+    const CRegularFile::EResult read = CRegularFile::Read(path, bytes, kMaxSettingsBytes);
+    if (read == CRegularFile::EResult::TooLarge)
+        throw pt::xml_parser_error("larger than " + std::to_string(kMaxSettingsBytes) + " bytes", path, 0);
+    if (read != CRegularFile::EResult::Read)
+        throw pt::xml_parser_error("cannot open file", path, 0);
+    if (!CXmlNesting::IsWithinLimit(bytes.data(), bytes.size()))
+        throw pt::xml_parser_error("elements nested more than " + std::to_string(CXmlNesting::kLimit) + " deep", path,
+                                   0);
+    std::istringstream text(bytes);
+    try
+    {
+        pt::read_xml(text, tree);
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        throw pt::xml_parser_error(error.message(), path, error.line());
+    }
+}
+
+// The text of a tree, read back first: a good file is never replaced by one
+// that the next start could not read.
+std::string PrintChecked(const pt::ptree& tree)
+{
+    std::ostringstream text;
+    pt::write_xml(text, tree);
+    std::istringstream probe(text.str());
+    pt::ptree readBack;
+    pt::read_xml(probe, readBack);
+    return text.str();
+}
+
+// A name next to the file that holds nothing yet, for keeping a broken copy.
+std::string FreeBackupName(const std::string& path)
+{
+    std::string candidate = path + ".bak";
+    struct stat info;
+    for (int n = 2; ::lstat(candidate.c_str(), &info) == 0; ++n)
+        candidate = path + ".bak" + std::to_string(n);
+    return candidate;
+}
+
+bool InstallDefaults(const std::string& path, const wxString& source)
+{
+    std::string bytes;
+    if (!ReadBytes(FileName(source), bytes))
+    {
+        Report(wxString::Format(_("The default settings file %s cannot be read; the program is not installed completely."),
+                                source));
+        return false;
+    }
+    try
+    {
+        ReplaceFile(path, bytes);
+    }
+    catch (const std::exception& error)
+    {
+        Report(wxString::Format(_("The default settings cannot be installed:\n%s"), CLuaText::ToWx(error.what())));
+        return false;
+    }
+    return true;
+}
+}
+
+wxString CConfigManager::SettingsFilePath()
+{
+    return CAppPaths::UserDataDir() + wxT("/ScintillaConfig.xml");
+}
+
+wxString CConfigManager::DefaultSettingsFilePath()
+{
+    return GetExeDirectory() + wxT("/rc/ScintillaConfig.xml");
+}
+
+bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
+{
+    s_stopGap.clear();
+    s_completeOnLoad = false;
+    s_defaults = defaults;
+    if (!CAppPaths::EnsureUserDataDir())
+    {
+        Report(wxString::Format(_("The folder %s for your settings cannot be created."), CAppPaths::UserDataDir()));
+        return false;
+    }
+    const std::string path = FileName(SettingsFilePath());
+    struct stat link;
+    if (::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
+        return InstallDefaults(path, defaults);
+
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0)
+        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is a link to a file that does not exist."),
+                                                   SettingsFilePath()),
+                                  defaults);
+    if (!S_ISREG(info.st_mode))
+        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is not a file."), SettingsFilePath()),
+                                  defaults);
+
+    try
+    {
+        pt::ptree probe;
+        ReadSettings(path, probe);
+        if (!probe.get_child_optional("config"))
+            throw pt::xml_parser_error("no settings in the file", path, 0);
+        CompleteFromDefaults(path, probe);
+        return true;
+    }
+    catch (const pt::xml_parser_error& error)
+    {
+        // A file that exists but cannot be read is not ours to move away.
+        if (error.message() == "cannot open file")
+            return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
+                                      defaults);
+        const std::string backup = FreeBackupName(path);
+        if (::rename(path.c_str(), backup.c_str()) != 0)
+        {
+            Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside:\n%s"),
+                                    SettingsFilePath(), CLuaText::ToWx(error.what())));
+            return false;
+        }
+        if (!InstallDefaults(path, defaults))
+            return false;
+        Report(wxString::Format(_("Your settings file could not be read:\n%s\n\nIt was kept as %s and the default "
+                                  "settings were installed."),
+                                CLuaText::ToWx(error.what()), CLuaText::PathToWx(backup)));
+        return true;
+    }
+}
+
+bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
+{
+    std::string bytes;
+    if (!ReadBytes(FileName(defaults), bytes))
+    {
+        Report(problem + wxT("\n\n") +
+               wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
+                                  "completely."),
+                                defaults));
+        return false;
+    }
+    s_stopGap = defaults;
+    Report(problem + wxT("\n\n") +
+           _("The default settings are used for this session; changes to them cannot be saved until the file is "
+             "repaired."));
+    return true;
+}
+
+const pt::ptree& CConfigManager::ShippedDefaults()
+{
+    static wxString s_readFrom;
+    static pt::ptree s_tree;
+    const wxString path = s_defaults.empty() ? DefaultSettingsFilePath() : s_defaults;
+    if (path != s_readFrom)
+    {
+        s_readFrom = path;
+        s_tree.clear();
+        try
+        {
+            ReadSettings(FileName(path), s_tree);
+        }
+        catch (const pt::xml_parser_error& error)
+        {
+            Platform::DebugOutput(std::string("default settings not read: ") + error.what());
+            s_tree.clear();
+        }
+    }
+    return s_tree;
+}
+
+// Matches nodes by name, the first of a name on each side; comments and
+// attributes of the defaults are not settings and are not copied.
+bool CConfigManager::AddMissingDefaults(pt::ptree& user, const pt::ptree& defaults)
+{
+    bool added = false;
+    for (const auto& child : defaults)
+    {
+        if (child.first == "<xmlcomment>" || child.first == "<xmlattr>")
+            continue;
+        const auto found = user.find(child.first);
+        if (found == user.not_found())
+        {
+            user.push_back(child);
+            added = true;
+        }
+        else
+        {
+            added = AddMissingDefaults(found->second, child.second) || added;
+        }
+    }
+    return added;
+}
+
+void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& user)
+{
+    if (!AddMissingDefaults(user, ShippedDefaults()))
+        return;
+    try
+    {
+        ReplaceFile(path, PrintChecked(user));
+    }
+    catch (const std::exception& error)
+    {
+        s_completeOnLoad = true;
+        Report(wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed "
+                                  "file cannot be saved:\n%s\n\nThe missing settings take their default values for "
+                                  "this session."),
+                                SettingsFilePath(), CLuaText::ToWx(error.what())));
+    }
+}
+
+CConfigManager* CConfigManager::QueryInstance()
+{
+    if (!m_pInstance)
+    {
+        std::unique_ptr<CConfigManager> store(new CConfigManager);
+        store->Load();
+        m_pInstance = store.release();
+    }
+    return m_pInstance;
+}
+
+void CConfigManager::DeleteInstance()
+{
+    delete m_pInstance;
+    m_pInstance = nullptr;
+}
+
+CConfigManager::~CConfigManager()
+{
+    if (m_bModified)
+        SaveOrReport();
+}
+
+void CConfigManager::SaveOrReport()
+{
+    try
+    {
+        Save();
+    }
+    catch (const std::exception& error)
+    {
+        try
+        {
+            Report(wxString::Format(_("Your settings could not be saved:\n%s"), CLuaText::ToWx(error.what())));
+        }
+        catch (...)
+        {
+            Platform::DebugOutput(std::string("settings not saved: ") + error.what());
+        }
+    }
+}
+
+void CConfigManager::Load()
+{
+    pt::ptree fresh;
+    ReadSettings(FileName(s_stopGap.empty() ? SettingsFilePath() : s_stopGap), fresh);
+    if (s_completeOnLoad)
+        AddMissingDefaults(fresh, ShippedDefaults());
+    m_tree.swap(fresh);
+}
+
+void CConfigManager::Save()
+{
+    // The defaults stand in for a file that could not be used; they never
+    // replace it.
+    if (!s_stopGap.empty())
+        throw pt::xml_parser_error("cannot open file", FileName(SettingsFilePath()), 0);
+    ReplaceFile(FileName(SettingsFilePath()), PrintChecked(m_tree));
+    m_bModified = false;
+}
+
+bool CConfigManager::GetBoolean(const std::string& key) const
+{
+    return m_tree.get<bool>(Path(key));
+}
+
+int CConfigManager::GetInt(const std::string& key) const
+{
+    return m_tree.get<int>(Path(key));
+}
+
+std::string CConfigManager::GetString(const std::string& key) const
+{
+    return m_tree.get<std::string>(Path(key));
+}
+
+void CConfigManager::SetBoolean(const std::string& key, bool value)
+{
+    m_tree.put(Path(key), value);
+    m_bModified = true;
+}
+
+void CConfigManager::SetInt(const std::string& key, int value)
+{
+    m_tree.put(Path(key), value);
+    m_bModified = true;
+}
+
+void CConfigManager::SetString(const std::string& key, const std::string& value)
+{
+    CheckValue(key, value);
+    m_tree.put(Path(key), value);
+    m_bModified = true;
+}

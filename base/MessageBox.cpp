@@ -1,0 +1,116 @@
+#include "base/MessageBox.h"
+
+#include <cstdlib>
+#include <cstdio>
+#include <wx/msgdlg.h>
+
+namespace
+{
+CMessageBox::Interceptor& CurrentInterceptor()
+{
+    static CMessageBox::Interceptor interceptor;
+    return interceptor;
+}
+
+void AppendToLog(const char* path, const wxString& text, const wxString& caption)
+{
+    wxString line = caption + wxT("\t") + text;
+    line.Replace(wxT("\\"), wxT("\\\\"));
+    line.Replace(wxT("\n"), wxT("\\n"));
+    if (FILE* f = std::fopen(path, "a"))
+    {
+        const wxScopedCharBuffer utf8 = line.utf8_str();
+        std::fprintf(f, "%s\n", utf8.data());
+        std::fclose(f);
+    }
+}
+
+bool HasLabels(const CMessageBox::Labels& labels)
+{
+    return !labels.yes.empty() || !labels.no.empty() || !labels.ok.empty() || !labels.cancel.empty();
+}
+
+void SetLabels(wxMessageDialog& dialog, long style, const CMessageBox::Labels& labels)
+{
+    const auto label = [](const wxString& given, wxWindowID standard) {
+        return given.empty() ? wxMessageDialog::ButtonLabel(standard) : wxMessageDialog::ButtonLabel(given);
+    };
+    const wxMessageDialog::ButtonLabel yes = label(labels.yes, wxID_YES);
+    const wxMessageDialog::ButtonLabel no = label(labels.no, wxID_NO);
+    const wxMessageDialog::ButtonLabel ok = label(labels.ok, wxID_OK);
+    const wxMessageDialog::ButtonLabel cancel = label(labels.cancel, wxID_CANCEL);
+    if ((style & wxYES_NO) && (style & wxCANCEL))
+        dialog.SetYesNoCancelLabels(yes, no, cancel);
+    else if (style & wxYES_NO)
+        dialog.SetYesNoLabels(yes, no);
+    else if (style & wxCANCEL)
+        dialog.SetOKCancelLabels(ok, cancel);
+    else
+        dialog.SetOKLabel(ok);
+}
+
+// The answers of wxMessageBox for the dialog's return codes.
+int AnswerOf(int code)
+{
+    switch (code)
+    {
+    case wxID_YES:
+        return wxYES;
+    case wxID_NO:
+        return wxNO;
+    case wxID_OK:
+        return wxOK;
+    case wxID_HELP:
+        return wxHELP;
+    default:
+        return wxCANCEL;
+    }
+}
+}
+
+const char* CMessageBox::LogVariable()
+{
+    return "QUILLMERE_MESSAGEBOX_LOG";
+}
+
+int CMessageBox::DefaultAnswer(long style)
+{
+    if ((style & wxCANCEL) && (style & wxCANCEL_DEFAULT))
+        return wxCANCEL;
+    if (style & wxYES_NO)
+        return (style & wxNO_DEFAULT) ? wxNO : wxYES;
+    return wxOK;
+}
+
+int CMessageBox::Show(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                      const Labels& labels)
+{
+    if (CurrentInterceptor())
+        return CurrentInterceptor()(text, caption, style);
+    if (const char* log = std::getenv(LogVariable()))
+    {
+        AppendToLog(log, text, caption);
+        return DefaultAnswer(style);
+    }
+    return ShowDialog(text, caption, style, parent, labels);
+}
+
+// What wxMessageBox does, with the buttons' texts: a box without an icon
+// of its own gets the question or the information icon.
+int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                            const Labels& labels)
+{
+    if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
+        style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
+    wxMessageDialog dialog(parent, text, caption, style);
+    if (HasLabels(labels))
+        SetLabels(dialog, style, labels);
+    return AnswerOf(dialog.ShowModal());
+}
+
+CMessageBox::Interceptor CMessageBox::SetInterceptor(Interceptor interceptor)
+{
+    Interceptor previous = CurrentInterceptor();
+    CurrentInterceptor() = std::move(interceptor);
+    return previous;
+}
