@@ -14,6 +14,3 @@ wxDECLARE_EVENT(wxEVT_QM_CMD_ADDLINE, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_QM_CMD_ADDERRLINE, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_QM_CMD_STARTED, wxCommandEvent);
 wxDECLARE_EVENT(wxEVT_QM_CMD_ENDED, wxCommandEvent);
-
-// The id every output-polling timer of a command adapter carries.
-extern const int BuildingTimerID;

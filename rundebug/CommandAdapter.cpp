@@ -18,15 +18,9 @@ const int kFastPollInterval = 1;
 const std::chrono::milliseconds kTickBudget(8);
 }
 
-// Fresh event types, taken in this order at start-up, then the timer id. They
-// are defined here, above the table that uses the id: the table copies the id
-// when it is initialised, which in one source file follows the order of
-// definition.
-wxDEFINE_EVENT(wxEVT_QM_CMD_ADDLINE, wxCommandEvent);
-wxDEFINE_EVENT(wxEVT_QM_CMD_ADDERRLINE, wxCommandEvent);
-wxDEFINE_EVENT(wxEVT_QM_CMD_STARTED, wxCommandEvent);
-wxDEFINE_EVENT(wxEVT_QM_CMD_ENDED, wxCommandEvent);
-
+// The timer id is defined here, above the table that uses it: the table
+// copies the id when it is initialised, which in one source file follows the
+// order of definition.
 const int BuildingTimerID = wxNewId();
 
 wxBEGIN_EVENT_TABLE(CCommandAdapter, wxEvtHandler)
