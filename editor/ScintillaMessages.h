@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "scripting/QuillmereConstants.h"
+#include "base/QuillmereConstants.h"
 
 class wxStyledTextCtrl;
 class wxScintilla;

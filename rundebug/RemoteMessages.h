@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "scripting/QuillmereConstants.h"
+#include "base/QuillmereConstants.h"
 
 // What the debugger link and the UI thread hand each other: commands for the
 // debugger agent and its responses. Both are five 32-bit words, the last a

@@ -9,7 +9,7 @@
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/ProcessExecuter.h"
-#include "scripting/QuillmereConstants.h"
+#include "base/QuillmereConstants.h"
 #include "app/GlobalWindows.h"
 
 namespace

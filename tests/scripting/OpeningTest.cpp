@@ -4,7 +4,7 @@
 
 #include "ScriptingTestSupport.h"
 #include "editor/wxScintilla.h"
-#include "scripting/QuillmereConstants.h"
+#include "base/QuillmereConstants.h"
 #include "scripting/QuillmereModule.h"
 
 namespace
