@@ -73,7 +73,7 @@ void CDropButton::Render(wxDC& dc)
     CTabContainer::DoDrawBackground(dc, false, orientation, rect);
     if (IsEnabled())
         dc.DrawBitmap(GetArrowBitmap(), (size.x - 16) / 2, (size.y - 16) / 2, true);
-    if (m_strip->GetBookStyle() & 0x100)
+    if (m_strip->GetBookStyle() & kBookBorder)
     {
         dc.SetPen(wxPen(CTabContainer::DarkLineColour(), 1));
         dc.DrawLine(0, 0, size.x, 0);

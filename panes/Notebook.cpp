@@ -34,13 +34,13 @@ CNotebook::~CNotebook()
 
 int CNotebook::OrientationValue() const
 {
-    if (m_style & 0x1)
-        return 16;
-    if (m_style & 0x4)
-        return 64;
-    if (m_style & 0x8)
-        return 128;
-    return 32;
+    if (m_style & kBookLeft)
+        return wxLEFT;
+    if (m_style & kBookTop)
+        return wxTOP;
+    if (m_style & kBookBottom)
+        return wxBOTTOM;
+    return wxRIGHT;
 }
 
 void CNotebook::Initialize()
@@ -67,7 +67,7 @@ void CNotebook::AddPage(wxWindow* page, const wxString& text, const wxString& to
 
 void CNotebook::AddPage(CNotebookTab* tab)
 {
-    if (!m_sizer->IsShown(m_strip) && !(m_style & 0x1000))
+    if (!m_sizer->IsShown(m_strip) && !(m_style & kBookStripHidden))
         m_sizer->Show(m_strip);
     CNotebookTab* current = m_strip->GetSelection();
     wxWindow* oldPage = current ? current->GetPage() : nullptr;
@@ -258,7 +258,7 @@ void CNotebook::SetBookStyle(long style)
 
 void CNotebook::SetOrientation(int side)
 {
-    m_style = side | (m_style & ~0xFL);
+    m_style = side | (m_style & ~kBookSides);
     m_sizer->SetOrientation(IsVerticalSide() ? wxHORIZONTAL : wxVERTICAL);
     m_strip->SetOrientation(OrientationValue());
     if (m_strip->GetTabsCount() > 0)
@@ -324,10 +324,10 @@ void CNotebook::OnRender(wxAuiManagerEvent& event)
     wxAuiPaneInfo& pane = m_auiManager->GetPane(m_paneName);
     if (!pane.IsOk() || !pane.window)
         return;
-    if (pane.dock_direction == wxAUI_DOCK_LEFT && (m_style & 0x2))
-        SetOrientation(1);
-    else if (pane.dock_direction == wxAUI_DOCK_RIGHT && (m_style & 0x1))
-        SetOrientation(2);
+    if (pane.dock_direction == wxAUI_DOCK_LEFT && (m_style & kBookRight))
+        SetOrientation(kBookLeft);
+    else if (pane.dock_direction == wxAUI_DOCK_RIGHT && (m_style & kBookLeft))
+        SetOrientation(kBookRight);
 }
 
 void CNotebook::OnNavigationKey(wxNavigationKeyEvent& event)

@@ -12,14 +12,30 @@ class CNotebookNavDialog;
 class CNotebookTab;
 class CTabContainer;
 
+// The book style, kept by the book and copied into each tab at its creation.
+// The side is read in the order left, top, bottom; none of those means right.
+enum ENotebookStyle : long
+{
+    kBookLeft = 0x1,
+    kBookRight = 0x2,
+    kBookTop = 0x4,
+    kBookBottom = 0x8,
+    kBookSides = kBookLeft | kBookRight | kBookTop | kBookBottom,
+    kBookCloseButton = 0x10,        // tabs show a close button
+    kBookMiddleClickCloses = 0x20,  // a middle click on a tab closes it
+    kBookGradient = 0x80,           // the strip's background is a gradient
+    kBookBorder = 0x100,            // the strip and the drop-down button draw a border
+    kBookNoDragging = 0x200,        // tabs cannot be reordered by dragging
+    kBookNoDropButton = 0x400,      // the strip has no drop-down button
+    kBookFixedWidthTabs = 0x800,    // tabs have the fixed width kept by the strip
+    kBookStripHidden = 0x1000,      // the strip is never shown by the book
+};
+
 // The panes' tabbed book: a panel with a strip of tabs (CTabContainer) on one
 // side and exactly one page shown beside it.
 //
-// Style bits: 0x1 left, 0x2 right, 0x4 top, 0x8 bottom (read in the order
-// left, top, bottom; none of those means right), 0x10 close buttons, 0x20
-// middle click closes, 0x80 gradient strip, 0x100 borders, 0x200 no drag
-// reordering, 0x400 no drop-down button, 0x800 fixed-width tabs, 0x1000 the
-// strip is never shown by the book.
+// Style bits: ENotebookStyle below. The strip keeps the side as the toolkit's
+// direction (wxLEFT, wxRIGHT, wxTOP, wxBOTTOM).
 //
 // Page indexes are tab positions in the strip, scrolled-away tabs included.
 // Page events (NotebookEvent.h) go to the book and up to its parents:
@@ -81,8 +97,8 @@ protected:
     void Initialize();
 
 private:
-    bool IsVerticalSide() const { return (m_style & 0x1) || !(m_style & (0x4 | 0x8)); }
-    bool StripGoesFirst() const { return (m_style & 0x1) || (m_style & 0x4); }
+    bool IsVerticalSide() const { return (m_style & kBookLeft) || !(m_style & (kBookTop | kBookBottom)); }
+    bool StripGoesFirst() const { return (m_style & kBookLeft) || (m_style & kBookTop); }
     int OrientationValue() const;
     void InsertPage(wxWindow* page);
     bool RemoveTab(size_t index, bool deletePage, bool notify);

@@ -5,15 +5,15 @@
 namespace
 {
 // Radio choices in order: Top, Bottom, Left, Right.
-const int kSides[] = {4, 8, 1, 2};
+const int kSides[] = {kBookTop, kBookBottom, kBookLeft, kBookRight};
 
 int ChoiceOfStyle(long style)
 {
-    if (style & 0x4)
+    if (style & kBookTop)
         return 0;
-    if (style & 0x8)
+    if (style & kBookBottom)
         return 1;
-    if (style & 0x1)
+    if (style & kBookLeft)
         return 2;
     return 3;
 }
@@ -26,23 +26,23 @@ CNotebookCustomDlg::CNotebookCustomDlg(wxWindow* parent, CNotebook* book, unsign
 {
     const long style = m_book->GetBookStyle();
     m_radioBox->SetSelection(ChoiceOfStyle(style));
-    m_checkBox->SetValue((style & 0x800) != 0);
+    m_checkBox->SetValue((style & kBookFixedWidthTabs) != 0);
 }
 
 void CNotebookCustomDlg::OnOK(wxCommandEvent&)
 {
     const int choice = m_radioBox->GetSelection();
-    m_book->SetOrientation(choice >= 0 && choice < 4 ? kSides[choice] : 4);
+    m_book->SetOrientation(choice >= 0 && choice < 4 ? kSides[choice] : kBookTop);
     long style = m_book->GetBookStyle();
     if (m_checkBox->GetValue())
     {
         if (m_fixedWidth == static_cast<unsigned>(-1))
             m_book->SetFixedTabWidth(120);
-        style |= 0x800;
+        style |= kBookFixedWidthTabs;
     }
     else
     {
-        style &= ~0x800L;
+        style &= ~kBookFixedWidthTabs;
     }
     m_book->SetBookStyle(style);
     EndModal(wxID_OK);

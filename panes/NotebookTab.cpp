@@ -117,12 +117,12 @@ long CNotebookTab::GetBookStyle() const
 
 bool CNotebookTab::IsFixedWidthTabs() const
 {
-    return (GetBookStyle() & 0x800) && m_strip->GetFixedTabWidth() != -1;
+    return (GetBookStyle() & kBookFixedWidthTabs) && m_strip->GetFixedTabWidth() != -1;
 }
 
 bool CNotebookTab::IsVerticalStrip() const
 {
-    return m_orientation == 16 || m_orientation == 32;
+    return m_orientation == wxLEFT || m_orientation == wxRIGHT;
 }
 
 void CNotebookTab::Initialize()
@@ -151,7 +151,7 @@ int CNotebookTab::CalcTabHeight()
         GetTextExtent(m_text, &width, &height, nullptr, nullptr, &font);
         length += m_hgap + width;
     }
-    if (m_style & 0x10)
+    if (m_style & kBookCloseButton)
         length += kCloseSize;
     return length;
 }
@@ -220,12 +220,12 @@ wxRect CNotebookTab::DrawFace(wxDC& dc, const wxSize& size, bool drawClose)
     int textOffset = 0;
     switch (m_orientation)
     {
-    case 64:
+    case wxTOP:
         dc.DrawRoundedRectangle(m_selected ? wxRect(2, 1, bw - 4, bh - 1) : wxRect(2, 3, bw - 4, bh - 1), 1.0);
         bitmapOffset = 1;
         textOffset = 1;
         break;
-    case 128:
+    case wxBOTTOM:
         if (m_selected)
             dc.DrawRoundedRectangle(wxRect(0, 0, bw, bh - 1), 1.0);
         else
@@ -235,7 +235,7 @@ wxRect CNotebookTab::DrawFace(wxDC& dc, const wxSize& size, bool drawClose)
         break;
     default:
         if (m_selected)
-            dc.DrawRoundedRectangle(m_orientation == 16 ? wxRect(1, 1, bw - 2, bh - 1) : wxRect(0, 1, bw, bh), 1.0);
+            dc.DrawRoundedRectangle(m_orientation == wxLEFT ? wxRect(1, 1, bw - 2, bh - 1) : wxRect(0, 1, bw, bh), 1.0);
         else
             DrawingUtils::PaintStraightGradientBox(dc, wxRect(0, 3, bw, bh - 3), face, shade2, true);
         break;
@@ -251,7 +251,7 @@ wxRect CNotebookTab::DrawFace(wxDC& dc, const wxSize& size, bool drawClose)
     {
         dc.SetTextForeground(SysColour(wxSYS_COLOUR_WINDOWTEXT));
         const int y = textOffset + (bh - dc.GetTextExtent(wxT("Tp")).y) / 2;
-        const int room = (m_style & 0x10) ? m_closeMargin + kCloseSize : 0;
+        const int room = (m_style & kBookCloseButton) ? m_closeMargin + kCloseSize : 0;
         const int full = IsFixedWidthTabs() ? m_strip->GetFixedTabWidth() : bw;
         const int avail = full - x - room - m_hgap;
         wxString shown;
@@ -266,7 +266,7 @@ wxRect CNotebookTab::DrawFace(wxDC& dc, const wxSize& size, bool drawClose)
     if (IsVerticalStrip())
         y = (bh - kCloseSize) / 2 + 2;
     else
-        y = (bh - glyph.GetHeight()) / 2 + (m_orientation == 64 ? 2 : 0);
+        y = (bh - glyph.GetHeight()) / 2 + (m_orientation == wxTOP ? 2 : 0);
     if (!m_selected)
         return wxRect(x, 0, glyph.GetWidth(), glyph.GetHeight());
     dc.DrawBitmap(glyph, x, y, true);
@@ -281,7 +281,7 @@ void CNotebookTab::DoDrawHorizontalTab(wxDC& dc)
     wxBitmap bitmap(size.x, size.y);
     {
         wxMemoryDC memory(bitmap);
-        m_closeRect = DrawFace(memory, size, (GetBookStyle() & 0x10) != 0);
+        m_closeRect = DrawFace(memory, size, (GetBookStyle() & kBookCloseButton) != 0);
     }
     dc.DrawBitmap(bitmap, 0, 0, true);
     DrawOutline(dc, size);
@@ -299,9 +299,9 @@ void CNotebookTab::DoDrawVerticalTab(wxDC& dc)
     wxRect close;
     {
         wxMemoryDC memory(lying);
-        close = DrawFace(memory, wxSize(bw, bh), (m_style & 0x10) != 0);
+        close = DrawFace(memory, wxSize(bw, bh), (m_style & kBookCloseButton) != 0);
     }
-    const bool left = m_orientation == 16;
+    const bool left = m_orientation == wxLEFT;
     if (close.IsEmpty())
         m_closeRect = wxRect();
     else if (left)
@@ -326,16 +326,16 @@ void CNotebookTab::DrawOutline(wxDC& dc, const wxSize& size)
     {
         switch (m_orientation)
         {
-        case 64:
+        case wxTOP:
             r.y = 3;
             r.height = h - 3;
             dc.DrawLine(0, h - 1, w, h - 1);
             break;
-        case 128:
+        case wxBOTTOM:
             r.height = h - 3;
             dc.DrawLine(0, 0, w, 0);
             break;
-        case 16:
+        case wxLEFT:
             r.x = 3;
             r.width = w - 3;
             dc.DrawLine(w - 1, 0, w - 1, h);
@@ -362,14 +362,14 @@ void CNotebookTab::DrawOutline(wxDC& dc, const wxSize& size)
     }
     switch (m_orientation)
     {
-    case 64:
+    case wxTOP:
         r.height += 1;
         break;
-    case 128:
+    case wxBOTTOM:
         r.height += 1;
         r.y -= 1;
         break;
-    case 16:
+    case wxLEFT:
         r.width += 1;
         break;
     default:
@@ -386,13 +386,13 @@ void CNotebookTab::DrawOutline(wxDC& dc, const wxSize& size)
     dc.SetPen(wxPen(SysColour(wxSYS_COLOUR_BTNFACE), 1));
     switch (m_orientation)
     {
-    case 64:
+    case wxTOP:
         dc.DrawLine(0, h - 1, w, h - 1);
         break;
-    case 128:
+    case wxBOTTOM:
         dc.DrawLine(0, 0, w, 0);
         break;
-    case 16:
+    case wxLEFT:
         dc.DrawLine(w - 1, 0, w - 1, h);
         break;
     default:
@@ -465,14 +465,14 @@ void CNotebookTab::OnMouseMove(wxMouseEvent& event)
 
 void CNotebookTab::EnterTab(CNotebookTab* tab)
 {
-    if (!(tab->GetStyle() & 0x200))
+    if (!(tab->GetStyle() & kBookNoDragging))
         m_strip->SwapTabs(tab);
     tab->Refresh();
 }
 
 void CNotebookTab::OnMouseEnterWindow(wxMouseEvent& event)
 {
-    if (event.LeftIsDown() && !(m_style & 0x200))
+    if (event.LeftIsDown() && !(m_style & kBookNoDragging))
         m_strip->SwapTabs(this);
     Refresh();
     event.Skip();
@@ -487,7 +487,7 @@ void CNotebookTab::OnMouseLeaveWindow(wxMouseEvent& event)
 
 void CNotebookTab::OnMouseMiddleButton(wxMouseEvent&)
 {
-    if (m_style & 0x20)
+    if (m_style & kBookMiddleClickCloses)
         QueueDelete();
 }
 

@@ -10,9 +10,9 @@ class CTabContainer;
 // side, and turns mouse input into selection, closing and drag reordering.
 //
 // Sizes: along the strip hgap (6), the bitmap plus a gap, a gap plus the text
-// and 16 for a close button (style 0x10) -- or the strip's fixed width under
-// book style 0x800; across, the larger of the bitmap and the text height plus
-// margins. Closing is always queued (wxEVT_CMD_DELETE_TAB to the strip), so a
+// and 16 for a close button (kBookCloseButton) -- or the strip's fixed width
+// under kBookFixedWidthTabs; across, the larger of the bitmap and the text
+// height plus margins. Closing is always queued (wxEVT_CMD_DELETE_TAB to the strip), so a
 // tab is never destroyed inside its own handler.
 class CNotebookTab : public wxPanel
 {

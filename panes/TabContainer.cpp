@@ -35,7 +35,7 @@ CTabContainer::CTabContainer(CNotebook* parent, wxWindowID id, int orientation, 
 {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel"));
-    if (style & 0x1000)
+    if (style & kBookStripHidden)
         Hide();
     Initialize();
 }
@@ -50,7 +50,7 @@ void CTabContainer::Initialize()
     const int direction = IsVertical() ? wxVERTICAL : wxHORIZONTAL;
     m_mainSizer = new wxBoxSizer(direction);
     m_tabsSizer = new wxBoxSizer(direction);
-    if (!(GetBookStyle() & 0x400))
+    if (!(GetBookStyle() & kBookNoDropButton))
     {
         m_dropButton = new CDropButton(this, this);
         // wxEXPAND already centres the button across the strip.
@@ -512,8 +512,8 @@ void CTabContainer::Render(wxDC& dc)
         return;
     }
     const long style = GetBookStyle();
-    DoDrawBackground(dc, (style & 0x80) != 0, m_orientation, rect);
-    if (style & 0x100)
+    DoDrawBackground(dc, (style & kBookGradient) != 0, m_orientation, rect);
+    if (style & kBookBorder)
     {
         dc.SetPen(wxPen(DarkLineColour(), 1));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -536,13 +536,13 @@ void CTabContainer::DoDrawBackground(wxDC& dc, bool gradient, int orientation, c
     // From the face colour at the outer edge to the shade facing the page.
     switch (orientation)
     {
-    case 16:
+    case wxLEFT:
         DrawingUtils::PaintStraightGradientBox(dc, rect, face, shade, false);
         break;
-    case 32:
+    case wxRIGHT:
         DrawingUtils::PaintStraightGradientBox(dc, rect, shade, face, false);
         break;
-    case 128:
+    case wxBOTTOM:
         DrawingUtils::PaintStraightGradientBox(dc, rect, shade, face, true);
         break;
     default:
@@ -564,13 +564,13 @@ void CTabContainer::DoDrawMargin(wxDC& dc, int orientation, const wxRect& rect)
         dc.SetPen(wxPen(k < 3 ? face : DarkLineColour(), 1));
         switch (orientation)
         {
-        case 32:
+        case wxRIGHT:
             dc.DrawLine(x + k, y, x + k, y + h);
             break;
-        case 64:
+        case wxTOP:
             dc.DrawLine(x, h - 1 - k, x + w, h - 1 - k);
             break;
-        case 16:
+        case wxLEFT:
             dc.DrawLine(x + w - 1 - k, y, x + w - 1 - k, y + h);
             break;
         default:

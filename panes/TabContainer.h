@@ -15,9 +15,9 @@ class CNotebookTab;
 // scrolls leading tabs out of view on a top or bottom strip too narrow for
 // them, reorders tabs on drags and removes tabs on request.
 //
-// Orientation values: 16 left, 32 right, 64 top, 128 bottom. A tab that is
-// not (or no longer) in the strip is ignored by every operation: null index,
-// false, nothing sent.
+// The orientation is the toolkit's direction of the side: wxLEFT (16), wxRIGHT
+// (32), wxTOP (64) or wxBOTTOM (128). A tab that is not (or no longer) in the
+// strip is ignored by every operation: null index, false, nothing sent.
 class CTabContainer : public wxPanel
 {
 public:
@@ -92,7 +92,7 @@ protected:
 
 private:
     void Initialize();
-    bool IsVertical() const { return m_orientation == 16 || m_orientation == 32; }
+    bool IsVertical() const { return m_orientation == wxLEFT || m_orientation == wxRIGHT; }
     int TabBorderFlags() const;
     void InsertTabItem(size_t index, CNotebookTab* tab);
     // Horizontal scrolling works on the tabs' measured sizes, so that a

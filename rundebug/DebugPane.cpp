@@ -14,7 +14,7 @@
 namespace
 {
 // The book's style: tabs at the bottom.
-constexpr long kTabsAtBottom = 0x8;
+constexpr long kTabsAtBottom = kBookBottom;
 }
 
 CDebugPane::CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager)

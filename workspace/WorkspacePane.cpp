@@ -16,7 +16,7 @@
 namespace
 {
 // Tabs on the left side, no other style bits.
-const long kNotebookStyle = 1;
+const long kNotebookStyle = kBookLeft;
 
 // The relation page is a plugin's wish: the point only has to be extended.
 bool RelationPageWanted()
