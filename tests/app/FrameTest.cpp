@@ -7,7 +7,7 @@
 #include <wx/statusbr.h>
 #include <wx/xrc/xmlres.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "support/TestSupport.h"

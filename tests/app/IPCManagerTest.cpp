@@ -15,7 +15,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
 #include "base/IPCChannel.h"
 #include "app/IPCManager.h"

@@ -17,7 +17,7 @@
 #include <wx/txtstrm.h>
 #include <wx/utils.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "ScreenPixels.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"

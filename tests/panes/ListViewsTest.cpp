@@ -8,7 +8,7 @@
 #include <wx/listctrl.h>
 
 #include "PanesTestSupport.h"
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "panes/ChoiceBook.h"
 #include "panes/ContextCandidate.h"
 #include "panes/ContextView.h"

@@ -11,7 +11,7 @@
 #include <wx/menu.h>
 
 #include "PanesTestSupport.h"
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "panes/ChoiceBook.h"

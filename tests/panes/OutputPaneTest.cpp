@@ -6,7 +6,7 @@
 #include <wx/aui/framemanager.h>
 
 #include "PanesTestSupport.h"
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "panes/ChoiceBook.h"
 #include "panes/OutputPane.h"
 #include "panes/OutputViewControlBar.h"

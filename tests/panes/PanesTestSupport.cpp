@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "AppTestSupport.h"
-#include "RealInput.h"
+#include "support/AppTestSupport.h"
+#include "support/RealInput.h"
 #include "panes/BuildLogView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"

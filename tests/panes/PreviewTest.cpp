@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "PanesTestSupport.h"
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "panes/ChoiceBook.h"
 #include "panes/ContextScintilla.h"
 #include "panes/ContextView.h"

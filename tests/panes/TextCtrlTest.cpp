@@ -6,7 +6,7 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "panes/TextCtrl.h"
 #include "support/TestSupport.h"
 

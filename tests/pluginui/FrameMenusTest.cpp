@@ -5,7 +5,7 @@
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/CommandQueue.h"

@@ -11,7 +11,7 @@
 #include <wx/spinbutt.h>
 #include <wx/toolbar.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "editor/KeyboardShortcutManager.h"

@@ -9,7 +9,7 @@
 #include <wx/filename.h>
 #include <wx/menu.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "panes/PluginsOutput.h"

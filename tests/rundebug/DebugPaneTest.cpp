@@ -6,8 +6,8 @@
 #include <wx/image.h>
 #include <wx/listctrl.h>
 
-#include "AppTestSupport.h"
-#include "notebook/TabDrag.h"
+#include "support/AppTestSupport.h"
+#include "support/TabDrag.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookTab.h"
 #include "panes/TabContainer.h"

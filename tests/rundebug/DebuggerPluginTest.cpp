@@ -11,7 +11,7 @@
 #include <wx/image.h>
 #include <wx/menu.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "DebugLinkSupport.h"
 #include "rundebug/BreakpointView.h"
 #include "rundebug/CallStackView.h"

@@ -1,7 +1,7 @@
 // The main frame goes while a build, a program and a query run: every child
 // group is killed with it, no event reaches the destroyed views and no child
 // is left.
-#include "../app/AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "ProcessTestSupport.h"
 #include "rundebug/CScopeManager.h"
 #include "rundebug/CompilationManager.h"

@@ -2,7 +2,7 @@
 // system names it, in the real frame whose file names keep every byte.
 #include <sys/stat.h>
 
-#include "../app/AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "ProcessTestSupport.h"
 #include "platform/LuaText.h"
 #include "rundebug/DebugRunLogView.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FrameTestSupport.h"
-#include "editorview/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <wx/menu.h>
 
 #include "FrameTestSupport.h"
-#include "app/AppTestSupport.h"
-#include "editorview/EditorTestSupport.h"
+#include "support/AppTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/MainFrm.h"

@@ -2,10 +2,10 @@
 // scripts fetch it, and the editor view accepted as the editing control.
 #include <gtest/gtest.h>
 
-#include "app/AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
-#include "editorview/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "scripting/ModuleTypes.h"
 #include "app/MainFrm.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/AppTestSupport.h"
-#include "editorview/EditorTestSupport.h"
+#include "support/AppTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"

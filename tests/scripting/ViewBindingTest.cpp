@@ -5,7 +5,7 @@
 
 #include "FrameTestSupport.h"
 #include "editor/ScintillaView.h"
-#include "editorview/EditorTestSupport.h"
+#include "support/EditorTestSupport.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 

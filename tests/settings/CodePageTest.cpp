@@ -6,7 +6,7 @@
 #include <wx/listbook.h>
 #include <wx/listbox.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "settings/ConfigDialog.h"
 #include "settings/SymbolParserCodePage.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
-#include "RealInput.h"
+#include "support/RealInput.h"
 #include "SettingsTestSupport.h"
 #include "settings/SetShortcutDlg.h"
 #include "support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include <wx/slider.h>
 #include <wx/spinctrl.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "settings/FoldingConfig.h"
 #include "settings/GeneralConfig.h"

@@ -8,8 +8,8 @@
 #include <wx/image.h>
 #include <wx/imagpng.h>
 
-#include "AppTestSupport.h"
-#include "RealInput.h"
+#include "support/AppTestSupport.h"
+#include "support/RealInput.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "base/ConfigManager.h"

@@ -10,7 +10,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "settings/KeyboardShortcutConfig.h"

@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/translation.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "settings/ConfigDialog.h"
 #include "app/MainFrm.h"

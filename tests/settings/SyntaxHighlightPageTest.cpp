@@ -13,7 +13,7 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
-#include "AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "SettingsTestSupport.h"
 #include "editor/EditorManager.h"
 #include "settings/SyntaxHighlightConfig.h"

@@ -7,7 +7,7 @@
 #include <vector>
 #include <wx/filename.h>
 
-#include "notebook/RealInput.h"
+#include "support/RealInput.h"
 #include "panes/TextCtrl.h"
 #include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"

@@ -7,7 +7,7 @@
 #include <wx/menu.h>
 #include <wx/treectrl.h>
 
-#include "notebook/RealInput.h"
+#include "support/RealInput.h"
 #include "app/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"

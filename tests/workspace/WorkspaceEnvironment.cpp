@@ -5,7 +5,7 @@
 
 #include <wx/image.h>
 
-#include "app/AppTestSupport.h"
+#include "support/AppTestSupport.h"
 #include "app/MainFrm.h"
 
 namespace

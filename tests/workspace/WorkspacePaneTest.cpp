@@ -5,7 +5,7 @@
 #include <wx/choicebk.h>
 #include <wx/toolbar.h>
 
-#include "notebook/TabDrag.h"
+#include "support/TabDrag.h"
 #include "panes/ChoiceBook.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookTab.h"

@@ -1,0 +1,256 @@
+// What keeps a user's edits from being lost or hidden, with the recording
+// plugin: the marker in the tab and the frame's title, changes made on disk
+// by other programs and the reload question, the close questions, and Save
+// As without a name.
+#include <cstdlib>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <vector>
+#include <wx/filename.h>
+
+#include "support/EditorTestSupport.h"
+#include "support/ReloadQuestion.h"
+#include "support/AppTestSupport.h"
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
+#include "platform/wxFlatNotebook.h"
+#include "app/MainFrm.h"
+#include "base/MessageBox.h"
+#include "support/TestSupport.h"
+
+using namespace edittest;
+
+namespace unsavededits
+{
+class UnsavedEdits : public EditorFrameTest
+{
+};
+
+timespec ModificationTime(const wxString& path)
+{
+    struct stat info = {};
+    EXPECT_EQ(0, stat(std::string(path.fn_str()).c_str(), &info)) << path;
+    return info.st_mtim;
+}
+
+void SetModificationTime(const wxString& path, timespec time)
+{
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    ASSERT_EQ(0, utimensat(AT_FDCWD, std::string(path.fn_str()).c_str(), times, 0)) << path;
+}
+
+// Boxes answered as a user pressing Enter would: with their default button.
+class EnterAnswersBoxes
+{
+public:
+    EnterAnswersBoxes() : m_log(qmtest::MakeTempDir() + wxT("/boxes.log"))
+    {
+        setenv(CMessageBox::LogVariable(), m_log.fn_str(), 1);
+    }
+    ~EnterAnswersBoxes() { unsetenv(CMessageBox::LogVariable()); }
+    std::string Log() const { return qmtest::ReadFile(m_log); }
+
+private:
+    wxString m_log;
+};
+}
+
+using namespace unsavededits;
+
+TEST_F(UnsavedEdits, TheTitleFollowsTheTabsMarker)
+{
+    CScintillaView* view = OpenFile(wxT("title.txt"));
+    const wxString clean = wxT("[ title.txt ] - Vantrel Quillmere");
+    const wxString marked = wxT("[ title.txt* ] - Vantrel Quillmere");
+    EXPECT_EQ(clean, frame->GetTitle());
+    view->AddText(wxT("x"));
+    EXPECT_EQ(marked, frame->GetTitle()) << "at the first edit, with the tab";
+    view->Undo();
+    EXPECT_EQ(clean, frame->GetTitle()) << "undone back to the saved text";
+
+    view->AddText(wxT("y"));
+    Lua("fixture.save = {false, false}");
+    EXPECT_FALSE(editors->Save());
+    EXPECT_EQ(marked, frame->GetTitle()) << "a failed save leaves the edit marked";
+    Lua("fixture.save = {false, true}");
+    EXPECT_TRUE(editors->Save());
+    EXPECT_EQ(clean, frame->GetTitle());
+
+    // A reload ends at a save point without an edit after it.
+    view->AddText(wxT("z"));
+    view->ProcessModified(true);
+    EXPECT_EQ(wxT("title.txt"), view->GetTabText());
+    EXPECT_EQ(clean, frame->GetTitle());
+}
+
+TEST_F(UnsavedEdits, AFailedSaveSaysSoInTheStatusLine)
+{
+    CScintillaView* view = OpenFile(wxT("status.txt"));
+    view->DocumentEnd();
+    view->AddText(wxT(" edit"));
+    Lua("fixture.save = {false, false}");
+    EXPECT_FALSE(editors->Save());
+    EXPECT_EQ(path + wxT(" was not saved."), frame->GetStatusBar()->GetStatusText(0));
+    Lua("fixture.save = {false, true}");
+    EXPECT_TRUE(editors->Save());
+    EXPECT_EQ(wxT("Ready!"), frame->GetStatusBar()->GetStatusText(0));
+}
+
+// Two writes within one second, or a write that keeps the time, are each
+// another version of the file.
+TEST_F(UnsavedEdits, AnOutsideChangeIsSeenWithinTheSameSecondOrByItsSizeAlone)
+{
+    CScintillaView* view = OpenFile(wxT("outside.txt"), "one line");
+    const time_t second = 1700000000;
+    const struct
+    {
+        const char* name;
+        std::string text;
+        long nanoseconds;
+    } cases[] = {
+        {"0.3 s later, same size", "two line", 400000000},
+        {"same time, other size", "one line and more", 100000000},
+        {"an earlier time, same size", "two line", 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qmtest::WriteFile(path, "one line"));
+        SetModificationTime(path, {second, 100000000});
+        view->ProcessModified(false);
+        EXPECT_FALSE(view->IsModifiedExternally()) << "the view took this version";
+        ASSERT_TRUE(qmtest::WriteFile(path, c.text));
+        SetModificationTime(path, {second, c.nanoseconds});
+        EXPECT_TRUE(view->IsModifiedExternally());
+        std::vector<wxString> changed;
+        editors->CheckExternalModification(changed);
+        EXPECT_EQ(std::vector<wxString>{path}, changed);
+    }
+}
+
+TEST_F(UnsavedEdits, AFormatterRunningRightAfterASaveIsSeen)
+{
+    CScintillaView* view = OpenFile(wxT("formatted.txt"));
+    view->DocumentEnd();
+    view->AddText(wxT(" edit"));
+    ASSERT_TRUE(editors->Save());
+    EXPECT_FALSE(view->IsModifiedExternally());
+    // The formatter writes as many bytes 0.3 s from the save, in the same second.
+    timespec saved = ModificationTime(path);
+    ASSERT_TRUE(qmtest::WriteFile(path, "SAVED"));
+    saved.tv_nsec += saved.tv_nsec < 700000000 ? 300000000 : -300000000;
+    SetModificationTime(path, saved);
+    EXPECT_TRUE(view->IsModifiedExternally());
+}
+
+TEST_F(UnsavedEdits, AFileWithUnsavedEditsIsReloadedOnlyWhenTheUserChecksIt)
+{
+    const wxString edited = MakeFile(wxT("edited.txt"), "on disk");
+    const wxString clean = MakeFile(wxT("clean.txt"), "on disk");
+    ASSERT_TRUE(editors->Open(edited));
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    view->DocumentEnd();
+    view->AddText(wxT(" and my edit"));
+    ASSERT_TRUE(editors->Open(clean));
+    auto textOf = [this](const wxString& file) {
+        return editors->GetScintillaView(editors->GetIndexByFilePath(file))->GetText();
+    };
+    {
+        ReloadQuestion question;
+        WriteAsAnotherProgram(edited, "changed outside");
+        WriteAsAnotherProgram(clean, "changed outside");
+        ComeBackToFrame(frame);
+        ASSERT_EQ(1, question.shown);
+        EXPECT_EQ((std::vector<wxString>{wxT("edited.txt (has unsaved changes)"), wxT("clean.txt")}),
+                  question.lines);
+        EXPECT_EQ((std::vector<bool>{false, true}), question.checked) << "OK alone keeps the edits";
+    }
+    EXPECT_EQ(wxT("on disk and my edit"), textOf(edited));
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ(wxT("changed outside"), textOf(clean));
+    EXPECT_FALSE(view->IsModifiedExternally()) << "the version on disk is not asked about again";
+
+    {
+        ReloadQuestion question({0});
+        WriteAsAnotherProgram(edited, "changed again");
+        ComeBackToFrame(frame);
+        ASSERT_EQ(1, question.shown);
+    }
+    EXPECT_EQ(wxT("changed again"), view->GetText()) << "the user checked it";
+    EXPECT_FALSE(view->GetModify());
+    ASSERT_TRUE(view->CanUndo()) << "the reload is an edit like any other";
+    view->Undo();
+    EXPECT_EQ(wxT("on disk and my edit"), view->GetText());
+    EXPECT_TRUE(view->GetModify());
+}
+
+TEST_F(UnsavedEdits, EveryCloseQuestionHasATitleAndKeepsTheTextByDefault)
+{
+    Lua("fixture.query = {'error', true}");
+    CScintillaView* named = OpenFile(wxT("named.txt"));
+    named->DocumentEnd();
+    named->AddText(wxT(" edit"));
+    editors->New();
+    CScintillaView* unnamed = editors->GetCurrentScintillaView();
+    unnamed->AddText(wxT("text in no file"));
+    // Each tab is asked on its own: the first refusal ends closing them all.
+    const auto closeEach = [this, named, unnamed] {
+        wxFlatNotebook* book = frame->GetNotebook();
+        for (CScintillaView* view : {unnamed, named})
+        {
+            book->SetSelection(static_cast<size_t>(book->GetPageIndex(view)));
+            editors->Close();
+        }
+    };
+    {
+        qmtest::MessageBoxRecorder boxes(wxCANCEL);
+        closeEach();
+        ASSERT_EQ(2u, boxes.Boxes().size());
+        for (const auto& box : boxes.Boxes())
+        {
+            SCOPED_TRACE(box.text.ToStdString());
+            EXPECT_EQ(wxT("Unsaved Changes"), box.caption);
+            EXPECT_TRUE(box.style & wxYES_NO);
+            if (box.text.Contains(wxT("New document")))
+            {
+                EXPECT_TRUE(box.style & wxNO_DEFAULT) << "No keeps the text";
+            }
+            else
+            {
+                EXPECT_TRUE(box.text.Contains(path));
+                EXPECT_TRUE((box.style & wxCANCEL) && (box.style & wxCANCEL_DEFAULT)) << "Cancel keeps the tab";
+            }
+        }
+    }
+    EXPECT_EQ(2, editors->GetEditorCount());
+
+    EnterAnswersBoxes enter;
+    closeEach();
+    EXPECT_NE(std::string::npos, enter.Log().find("Unsaved Changes\t")) << enter.Log();
+    EXPECT_EQ(2, editors->GetEditorCount()) << "Enter closed nothing";
+    EXPECT_EQ(wxT("text in no file"), unnamed->GetText());
+    EXPECT_EQ(wxT("one line edit"), named->GetText());
+    EXPECT_EQ("one line", qmtest::ReadFile(path));
+    unnamed->SetSavePoint();
+    named->SetSavePoint();
+}
+
+TEST_F(UnsavedEdits, SaveAsWithoutAPathLeavesTheDocumentUnnamed)
+{
+    editors->New();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    const wxString tab = view->GetTabText();
+    view->AddText(wxT("kept"));
+    const size_t recent = editors->GetFileHistory().GetCount();
+    TakeLog();
+    Lua("local editors = Quillmere.GetMainFrame():GetEditorManager()\n"
+        "fixture.saved_as = {editors:SaveAs(nil), editors:SaveAs(''), editors:SaveAs('  ')}");
+    Lua("for i = 1, 3 do assert(fixture.saved_as[i] == false, 'call ' .. i .. ' answered true') end");
+    EXPECT_EQ(wxString(), view->GetFileFullPath());
+    EXPECT_EQ(tab + wxT("*"), view->GetTabText());
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ(recent, editors->GetFileHistory().GetCount());
+    EXPECT_EQ(std::string::npos, TakeLog().find("save")) << "no plugin was asked to save";
+    view->SetSavePoint();
+}

@@ -1,0 +1,444 @@
+// The bundled plugin suite in a real frame: documents opened, edited and
+// saved through the editor manager, as the suite's menu commands do.
+#include <cerrno>
+#include <clocale>
+#include <ctime>
+#include <cstring>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <wx/dir.h>
+#include <wx/filename.h>
+
+#include "SuiteTestSupport.h"
+#include "support/AppTestSupport.h"
+#include "editor/ScintillaView.h"
+#include "panes/ContextScintilla.h"
+#include "panes/ContextView.h"
+#include "app/GlobalWindows.h"
+#include "base/ConfigManager.h"
+#include "app/MainFrm.h"
+#include "support/LuaTestSupport.h"
+#include "support/TestSupport.h"
+
+using namespace suitetest;
+
+namespace
+{
+const std::string kBom = "\xEF\xBB\xBF";
+
+class Suite : public testing::Test
+{
+protected:
+    void SetUp() override { m_frame = MakeSuiteFrame(); }
+    void TearDown() override
+    {
+        // No tab may ask anything while the frame goes.
+        CEditorManager* editors = m_frame->GetEditorManager();
+        for (int i = editors->GetEditorCount(); i >= 0; --i)
+            if (CScintillaView* view = editors->GetScintillaView(i))
+                view->SetSavePoint();
+        apptest::DestroyFrame(m_frame);
+    }
+
+    CScintillaView* Open(const wxString& path) { return suitetest::Open(m_frame, path); }
+    bool Save() { return m_frame->GetEditorManager()->Save(); }
+
+    CMainFrm* m_frame = nullptr;
+};
+
+// Typing at the end of the document, as a user does after Ctrl+End.
+void TypeAtEnd(CScintillaView* view, const wxString& text)
+{
+    view->DocumentEnd();
+    view->AddText(text);
+}
+
+struct SRoundTrip
+{
+    const char* name;
+    std::string bytes;      // the file as it was
+    const char* encoding;   // what the suite stores on the view
+    int eolMode;
+    const wchar_t* typed;   // typed at the end (line ends as the control inserts them)
+    bool newLine;           // a line end typed before the text
+    std::string saved;      // the file after saving
+};
+}
+
+TEST_F(Suite, FilesRoundTripByteForByteInTheirEncodingAndLineEnds)
+{
+    const SRoundTrip cases[] = {
+        {"utf8.txt", "h\xC3\xA9llo\n", "UTF-8", wxSTC_EOL_LF, L"\u00FCn\u20AC", false, "h\xC3\xA9llo\n\xC3\xBCn\xE2\x82\xAC"},
+        {"latin1.txt", "caf\xE9\n", "Latin-1", wxSTC_EOL_LF, L"\u00E9t\u00E9", false, "caf\xE9\n\xE9t\xE9"},
+        {"crlf.txt", "one\r\ntwo\r\n", "UTF-8", wxSTC_EOL_CRLF, L"three", true, "one\r\ntwo\r\n\r\nthree"},
+        {"cr.txt", "one\rtwo", "UTF-8", wxSTC_EOL_CR, L"three", true, "one\rtwo\rthree"},
+        {"bom.txt", kBom + "bom\n", "UTF-8 BOM", wxSTC_EOL_LF, L"x", false, kBom + "bom\nx"},
+        {"empty.txt", "", "UTF-8", wxSTC_EOL_LF, L"new", false, "new"},
+        {"nofinal.txt", "last line", "UTF-8", wxSTC_EOL_LF, L"more", true, "last line\nmore"},
+        {"bytes.bin", std::string("\x80\x81\xFE\xFF\n", 5), "Latin-1", wxSTC_EOL_LF, L"", false,
+         std::string("\x80\x81\xFE\xFF\n", 5)},
+    };
+    for (const SRoundTrip& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxString::FromUTF8(c.name), c.bytes);
+        CScintillaView* view = Open(path);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(c.encoding, view->GetEncoding());
+        EXPECT_EQ(c.eolMode, view->GetEOLMode());
+        EXPECT_FALSE(view->GetModify());
+        EXPECT_FALSE(view->CanUndo()) << "loading is not an edit to undo";
+        if (c.newLine)
+        {
+            view->DocumentEnd();
+            view->NewLine();
+        }
+        TypeAtEnd(view, c.typed);
+        if (c.newLine || wxString(c.typed).length() > 0)
+        {
+            EXPECT_TRUE(view->GetModify());
+        }
+        EXPECT_TRUE(Save()) << TakePluginsOutput();
+        EXPECT_EQ(c.saved, qmtest::ReadFile(path));
+        EXPECT_FALSE(view->GetModify());
+        m_frame->GetEditorManager()->Close();
+    }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}
+
+TEST_F(Suite, ACharacterLatin1CannotHoldFailsTheSaveAndKeepsTheEdit)
+{
+    const wxString path = MakeFile(wxT("latin1.txt"), "caf\xE9\nline two\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("price: \u20AC"));
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "the user is told why";
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 3 holds a character that Latin-1 cannot hold")))
+        << boxes.Boxes()[0].text;
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ("caf\xE9\nline two\n", qmtest::ReadFile(path));
+    const wxString output = TakePluginsOutput();
+    EXPECT_TRUE(output.Contains(wxT("line 3 holds a character that Latin-1 cannot hold"))) << output;
+    wxArrayString left;
+    EXPECT_EQ(1u, wxDir::GetAllFiles(wxFileName(path).GetPath(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN))
+        << "no temporary file is left behind";
+}
+
+TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
+{
+    const wxString path = MakeFile(wxT("locked.c"), "int x;\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("int y;\n"));
+    const wxString folder = wxFileName(path).GetPath();
+    qmtest::LockedFolder lock(folder);
+    if (!lock.Locked())
+        GTEST_SKIP() << "the file system cannot lock a folder";
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Save());
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ("int x;\n", qmtest::ReadFile(path));
+    EXPECT_TRUE(m_frame->GetEditorManager()->GetCurrentScintillaView() == view);
+    const wxString output = TakePluginsOutput();
+    EXPECT_TRUE(output.Contains(wxT("Cannot save ") + path)) << output;
+
+    // The user sees it at once, with the system's reason, and the status
+    // line says so too; the tab keeps its marker and its text.
+    const int probe = open(std::string((folder + wxT("/probe")).fn_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_LT(probe, 0) << "the folder took a new file";
+    const wxString reason = wxString::FromUTF8(std::strerror(errno));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    const qmtest::MessageBoxRecorder::Box& box = boxes.Boxes()[0];
+    EXPECT_TRUE(box.text.Contains(path)) << box.text;
+    EXPECT_TRUE(box.text.Contains(reason)) << box.text << "\nreason: " << reason;
+    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
+    EXPECT_EQ(wxT("locked.c*"), view->GetTabText());
+    EXPECT_EQ(wxT("int x;\nint y;\n"), view->GetText());
+}
+
+TEST_F(Suite, SavingKeepsPermissionBitsAndLinks)
+{
+    const wxString path = MakeFile(wxT("run.sh"), "echo one\n");
+    const std::string narrow(path.fn_str());
+    ASSERT_EQ(0, chmod(narrow.c_str(), 0751));
+    const wxString link = wxFileName(path).GetPath() + wxT("/link.sh");
+    ASSERT_EQ(0, symlink(narrow.c_str(), std::string(link.fn_str()).c_str()));
+
+    CScintillaView* view = Open(link);
+    TypeAtEnd(view, wxT("echo two\n"));
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    struct stat info;
+    ASSERT_EQ(0, lstat(std::string(link.fn_str()).c_str(), &info));
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link stays a link";
+    ASSERT_EQ(0, stat(narrow.c_str(), &info));
+    EXPECT_EQ(0751u, info.st_mode & 07777);
+    EXPECT_EQ("echo one\necho two\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, ASaveWritesTheTextOfTheTabItIsHandedWhenAnotherTabShowsTheSameFile)
+{
+    const wxString path = MakeFile(wxT("shared.txt"), "first\n");
+    const wxString other = wxFileName(path).GetPath() + wxT("/other.txt");
+    ASSERT_TRUE(qmtest::WriteFile(other, "the second tab, longer\n"));
+    CEditorManager* editors = m_frame->GetEditorManager();
+    CScintillaView* first = Open(path);
+    CScintillaView* second = Open(other);
+    // Two tabs on one file, as a Save As onto an open file once made them.
+    second->SetFileFullPath(path);
+    TypeAtEnd(second, wxT("second edit\n"));
+    editors->Select(qmtest::Narrow(path).c_str());
+    ASSERT_EQ(first, editors->GetCurrentScintillaView());
+
+    // The tab that is not selected saves (as Save All and quitting do).
+    EXPECT_TRUE(second->Save()) << TakePluginsOutput();
+    EXPECT_EQ("the second tab, longer\nsecond edit\n", qmtest::ReadFile(path));
+    TypeAtEnd(first, wxT("first edit\n"));
+    EXPECT_TRUE(editors->Save()) << TakePluginsOutput();
+    EXPECT_EQ("first\nfirst edit\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, SaveAsOntoAFileOpenInAnotherTabIsRefusedAndChangesNothing)
+{
+    const wxString path = MakeFile(wxT("open.txt"), "open\n");
+    const wxString draft = wxFileName(path).GetPath() + wxT("/draft.txt");
+    ASSERT_TRUE(qmtest::WriteFile(draft, "draft\n"));
+    CEditorManager* editors = m_frame->GetEditorManager();
+    CScintillaView* first = Open(path);
+    CScintillaView* second = Open(draft);
+    TypeAtEnd(second, wxT("more\n"));
+
+    EXPECT_FALSE(editors->SaveAs(qmtest::Narrow(path).c_str()));
+    EXPECT_EQ(draft, second->GetFileFullPath());
+    EXPECT_TRUE(second->GetModify());
+    EXPECT_EQ("open\n", qmtest::ReadFile(path));
+    EXPECT_EQ(first, editors->GetScintillaView(editors->GetIndexByFilePath(path)));
+    // Onto its own file it saves as ever.
+    EXPECT_TRUE(editors->SaveAs(qmtest::Narrow(draft).c_str())) << TakePluginsOutput();
+    EXPECT_EQ("draft\nmore\n", qmtest::ReadFile(draft));
+}
+
+TEST_F(Suite, ADocumentWithA240ByteNameSaves)
+{
+    const wxString path = MakeFile(wxString(wxT('n'), 236) + wxT(".txt"), "old\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("new\n"));
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("old\nnew\n", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, LinksAndFilesPlantedAtLikelyTemporaryNamesAreNeitherFollowedNorOverwritten)
+{
+    const wxString path = MakeFile(wxT("doc.txt"), "old\n");
+    const wxString folder = wxFileName(path).GetPath();
+    ASSERT_EQ(0, chmod(qmtest::Narrow(folder).c_str(), 0777)) << "a folder everyone may write";
+    const std::string victim = qmtest::Narrow(qmtest::MakeTempDir(wxT("victim"))) + "/stolen";
+    // The names a save once took: a time and a fixed number, eight letters.
+    std::vector<std::string> planted;
+    const long now = static_cast<long>(time(nullptr)) % 100000;
+    for (long t = now - 2; t <= now + 30; ++t)
+        planted.push_back(".doc.txt." + std::to_string(t) + "-840187.qmsave");
+    planted.push_back(".doc.txt.abcdefgh");
+    for (std::size_t i = 0; i < planted.size(); ++i)
+    {
+        const std::string name = qmtest::Narrow(folder) + "/" + planted[i];
+        if (i % 2 == 0)
+            ASSERT_EQ(0, symlink(victim.c_str(), name.c_str()));
+        else
+            ASSERT_TRUE(qmtest::WriteFile(wxString(name.c_str(), wxConvFile), "planted"));
+    }
+
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("secret\n"));
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("old\nsecret\n", qmtest::ReadFile(path));
+    struct stat info;
+    ASSERT_EQ(0, lstat(qmtest::Narrow(path).c_str(), &info));
+    EXPECT_TRUE(S_ISREG(info.st_mode)) << "the document stays a regular file";
+    EXPECT_NE(0, access(victim.c_str(), F_OK)) << "nothing is written through a planted link";
+    for (std::size_t i = 1; i < planted.size(); i += 2)
+        EXPECT_EQ("planted", qmtest::ReadFile(folder + wxT("/") + wxString(planted[i].c_str(), wxConvFile)));
+    wxArrayString left;
+    EXPECT_EQ(planted.size() + 1, wxDir::GetAllFiles(folder, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN))
+        << "nothing is left behind";
+}
+
+TEST_F(Suite, UnderALocaleThatIsNotUtf8TheControlsBytesAreWrittenAsTheyAre)
+{
+    const std::string text = "caf\xC3\xA9 \xE2\x82\xAC\n";
+    const wxString path = MakeFile(wxT("accents.txt"), text);
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("\u00FC"));
+    const std::string locale = setlocale(LC_ALL, nullptr);
+    ASSERT_NE(nullptr, setlocale(LC_ALL, "C"));
+    const bool saved = Save();
+    setlocale(LC_ALL, locale.c_str());
+    EXPECT_TRUE(saved) << TakePluginsOutput();
+    EXPECT_EQ(text + "\xC3\xBC", qmtest::ReadFile(path));
+}
+
+TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
+{
+    // Ranges of seven bytes cut two-, three- and four-byte characters.
+    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 7"));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* encoding;
+    } cases[] = {
+        {"latin1.txt", "\xE9t\xE9 \xE0 caf\xE9s \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\n\xE9\xE9\xE9", "Latin-1"},
+        {"utf8.txt", "\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\xF0\x9F\x98\x80\n", "UTF-8"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxString::FromUTF8(c.name), c.bytes);
+        CScintillaView* view = Open(path);
+        EXPECT_EQ(c.encoding, view->GetEncoding());
+        TypeAtEnd(view, wxT("\u00E9"));
+        EXPECT_TRUE(Save()) << TakePluginsOutput();
+        EXPECT_EQ(c.bytes + (view->GetEncoding() == "Latin-1" ? "\xE9" : "\xC3\xA9"), qmtest::ReadFile(path));
+    }
+    // A character Latin-1 cannot hold is found on its line in a later range.
+    const wxString path = MakeFile(wxT("late.txt"), "caf\xE9\ncaf\xE9\ncaf\xE9\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("\u20AC"));
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 4 holds a character that Latin-1 cannot hold")))
+        << boxes.Boxes()[0].text;
+    TakePluginsOutput();
+    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 1024 * 1024"));
+}
+
+TEST_F(Suite, WithoutTheSavingModuleDocumentsStillOpenAndASaveSaysWhatIsMissing)
+{
+    ASSERT_EQ("", qmtest::RunLua("kept_cpath, package.cpath = package.cpath, ''\n"
+                                 "kept_module, package.loaded.qmsave = package.loaded.qmsave, nil"));
+    const wxString path = MakeFile(wxT("kept.txt"), "old\n");
+    CScintillaView* view = Open(path);
+    EXPECT_EQ("old\n", ControlBytes(view));
+    TypeAtEnd(view, wxT("new\n"));
+    qmtest::MessageBoxRecorder boxes;
+    const bool saved = Save();
+    ASSERT_EQ("", qmtest::RunLua("package.cpath, package.loaded.qmsave = kept_cpath, kept_module"));
+    EXPECT_FALSE(saved);
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("qmsave module cannot be loaded"))) << boxes.Boxes()[0].text;
+    EXPECT_EQ("old\n", qmtest::ReadFile(path));
+    TakePluginsOutput();
+}
+
+TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
+{
+    const wxString binary = MakeFile(wxT("image.bin"), std::string("GIF\0\x01", 5));
+    Open(binary);
+    wxString output = TakePluginsOutput();
+    EXPECT_TRUE(output.Contains(wxT("Cannot open ") + binary + wxT(": it holds NUL bytes"))) << output;
+    CScintillaView* view = m_frame->GetEditorManager()->GetCurrentScintillaView();
+    ASSERT_NE(nullptr, view);
+    EXPECT_FALSE(view->IsLoaded());
+    EXPECT_FALSE(m_frame->GetEditorManager()->Save()) << "an unloaded document is never written over its file";
+    EXPECT_EQ(std::string("GIF\0\x01", 5), qmtest::ReadFile(binary));
+
+    // A file beyond the control's 2 GiB positions (sparse: it takes no room).
+    const wxString huge = MakeFile(wxT("huge.log"), std::string());
+    ASSERT_EQ(0, truncate(std::string(huge.fn_str()).c_str(), 2147483648LL));
+    Open(huge);
+    output = TakePluginsOutput();
+    EXPECT_TRUE(output.Contains(wxT("Cannot open ") + huge + wxT(": it is 2147483648 bytes long; the editor holds less than 2 GiB")))
+        << output;
+}
+
+TEST_F(Suite, SourceFilesAreColouredByTheirKind)
+{
+    const struct
+    {
+        const char* name;
+        const char* text;
+        int lexer;
+        int keywordAt;
+        int keywordStyle;
+    } cases[] = {
+        {"other.c", "int main(void) { return 0; }\n", wxSTC_LEX_CPP, 17, wxSTC_C_WORD},
+        {"tool.lua", "local x = 1\n", wxSTC_LEX_LUA, 0, wxSTC_LUA_WORD},
+        {"tool.py", "def f(): pass\n", wxSTC_LEX_PYTHON, 0, wxSTC_P_WORD},
+        {"Makefile", "all:\n\techo\n", wxSTC_LEX_MAKEFILE, 0, wxSTC_MAKE_TARGET},
+        {"CMakeLists.txt", "project(x)\n", wxSTC_LEX_CMAKE, 0, wxSTC_CMAKE_COMMANDS},
+        {"data.json", "{ \"a\": true }\n", wxSTC_LEX_CPP, 8, wxSTC_C_WORD},
+        {"refs.bib", "@article{key,\n}\n", 49, 0, -1},
+        {"notes.txt", "int x;\n", wxSTC_LEX_NULL, 0, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScintillaView* view = Open(MakeFile(wxString::FromUTF8(c.name), c.text));
+        EXPECT_EQ(c.lexer, view->GetLexer());
+        if (c.keywordStyle >= 0)
+        {
+            EXPECT_EQ(c.keywordStyle, view->GetStyleAt(c.keywordAt));
+        }
+        EXPECT_EQ(4, view->GetTabWidth());
+        EXPECT_GT(view->GetMarginWidth(0), 0) << "line numbers";
+        EXPECT_GT(view->GetMarginWidth(2), 0) << "folds";
+    }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}
+
+TEST_F(Suite, LargeFilesStayPlainText)
+{
+    CConfigManager::QueryInstance()->SetInt("config/file/largesize", 1000);
+    std::string text;
+    while (text.size() <= 1000)
+        text += "int value = 1; /* comment */\n";
+    CScintillaView* view = Open(MakeFile(wxT("big.c"), text));
+    EXPECT_EQ(wxSTC_LEX_CONTAINER, view->GetLexer());
+    EXPECT_EQ(0, view->GetStyleAt(0));
+    EXPECT_EQ(text, ControlBytes(view));
+    CScintillaView* small = Open(MakeFile(wxT("small.c"), "int x;\n"));
+    EXPECT_EQ(wxSTC_LEX_CPP, small->GetLexer());
+}
+
+TEST_F(Suite, ClosingAModifiedDocumentAsksAndCancelKeepsIt)
+{
+    CScintillaView* view = Open(MakeFile(wxT("keep.c"), "int x;\n"));
+    TypeAtEnd(view, wxT("int y;\n"));
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
+    m_frame->GetEditorManager()->Close();
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].style & wxCANCEL);
+    EXPECT_EQ(view, m_frame->GetEditorManager()->GetCurrentScintillaView());
+    EXPECT_TRUE(view->GetModify());
+}
+
+TEST_F(Suite, AReloadReadsTheFileAgainWhileTheSecondSetUpPassDoesNot)
+{
+    const wxString path = MakeFile(wxT("reload.txt"), "first\n");
+    CScintillaView* view = Open(path);
+    EXPECT_EQ("first\n", ControlBytes(view));
+    // Same length, other text: only reading the file again can show it.
+    qmtest::WriteFile(path, "other\n");
+    view->ProcessModified(true);
+    EXPECT_EQ("other\n", ControlBytes(view));
+    EXPECT_FALSE(view->GetModify());
+}
+
+TEST_F(Suite, TheContextPreviewShowsAFileReadAndColouredAsAnEditorTab)
+{
+    const wxString path = MakeFile(wxT("shown.c"), "caf\xE9;\r\nint main(void) { return 0; }\r\n");
+    CContextView* context = CGlobalWindows::GetContextView();
+    ASSERT_NE(nullptr, context);
+    context->Goto(std::string(path.fn_str()), 2);
+    CContextScintilla* preview = context->GetPreview();
+    EXPECT_EQ(wxT("caf\u00E9;\r\nint main(void) { return 0; }\r\n"), preview->GetText());
+    EXPECT_EQ(wxSTC_EOL_CRLF, preview->GetEOLMode());
+    EXPECT_EQ(wxSTC_LEX_CPP, preview->GetLexer());
+    EXPECT_EQ(wxSTC_C_WORD, preview->GetStyleAt(preview->PositionFromLine(1)));
+    EXPECT_FALSE(preview->CanUndo());
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}

@@ -1,0 +1,61 @@
+#include "SuiteTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include "support/AppTestSupport.h"
+#include "editor/ScintillaView.h"
+#include "panes/PluginsOutput.h"
+#include "app/GlobalWindows.h"
+#include "app/MainFrm.h"
+#include "support/TestSupport.h"
+
+namespace suitetest
+{
+wxString SuiteFolder()
+{
+    return wxT(QM_STAGE_DIR "/plugins/common");
+}
+
+CMainFrm* MakeSuiteFrame()
+{
+    static const bool images = (wxInitAllImageHandlers(), true);
+    (void)images;
+    CMainFrm* frame = apptest::MakeFrame(SuiteFolder(), wxT("Suite test frame"));
+    TakePluginsOutput();
+    return frame;
+}
+
+CScintillaView* Open(CMainFrm* frame, const wxString& path)
+{
+    CEditorManager* editors = frame->GetEditorManager();
+    EXPECT_TRUE(editors->Open(path)) << path;
+    return editors->GetCurrentScintillaView();
+}
+
+wxString TakePluginsOutput()
+{
+    CPluginsOutput* output = CGlobalWindows::GetPluginsOutput();
+    if (!output)
+        return wxString();
+    const wxString text = output->GetLogText();
+    output->ClearLog();
+    return text;
+}
+
+wxString MakeFile(const wxString& name, const std::string& bytes)
+{
+    const wxString path = qmtest::MakeTempDir() + wxT("/") + name;
+    EXPECT_TRUE(qmtest::WriteFile(path, bytes));
+    return path;
+}
+
+std::string ControlBytes(CScintillaView* view)
+{
+    const int length = view->GetLength();
+    std::string bytes;
+    for (int i = 0; i < length; ++i)
+        bytes += static_cast<char>(view->GetCharAt(i));
+    return bytes;
+}
+}

@@ -1,0 +1,455 @@
+// The bundled suite's ways to make and find files, under real input (XTest):
+// File - New through the Add New Item dialog, the File list of the current
+// folder and the Symbol view of a Lua document.
+#include <gtest/gtest.h>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "support/WindowManager.h"
+#include "KeyInput.h"
+#include "SuiteTestSupport.h"
+#include "support/AppTestSupport.h"
+#include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
+#include "app/GlobalWindows.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "app/MainFrm.h"
+#include "support/LuaTestSupport.h"
+#include "support/TestSupport.h"
+#include "workspace/FilelistView.h"
+#include "workspace/SymbolView.h"
+
+using namespace suitetest;
+
+namespace suiteworkspace
+{
+const char* const kFrameTitle = "Suite test frame";
+
+// The path as the program hands it to plugins, byte for byte.
+std::string Bytes(const wxString& path)
+{
+    return qmtest::Narrow(path);
+}
+
+// A file at a path given as bytes, which need not be text in the locale.
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+wxPoint CentreOf(wxWindow* window)
+{
+    const wxRect rect = window->GetScreenRect();
+    return rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2);
+}
+
+wxDialog* AddNewItemDialog();
+
+// Steps run one after the other from a timer, each until it answers true:
+// the way to act inside a modal dialog's own loop. A script still running
+// after 30 s cancels the dialog, so that a failing test ends.
+class Script : public wxTimer
+{
+public:
+    explicit Script(std::vector<std::function<bool()>> steps) : m_steps(std::move(steps)) { Start(50); }
+    ~Script() override { Stop(); }
+
+    bool Done() const { return m_next == m_steps.size(); }
+    size_t Step() const { return m_next; }
+
+    void Notify() override
+    {
+        // A step may run a loop of its own (a message box): no step starts
+        // while another runs.
+        if (m_running || Done())
+            return;
+        if (++m_ticks > 600)
+        {
+            Stop();
+            if (wxDialog* dialog = AddNewItemDialog())
+                dialog->EndModal(wxID_CANCEL);
+            return;
+        }
+        m_running = true;
+        if (m_steps[m_next]())
+            ++m_next;
+        m_running = false;
+        if (Done())
+            Stop();
+    }
+
+private:
+    std::vector<std::function<bool()>> m_steps;
+    size_t m_next = 0;
+    int m_ticks = 0;
+    bool m_running = false;
+};
+
+// A step that acts (a click) until the effect shows, again every half second:
+// a click sent before the window is up reaches whatever lies below it.
+std::function<bool()> ActUntil(std::function<void()> act, std::function<bool()> done)
+{
+    auto ticks = std::make_shared<int>(0);
+    return [=] {
+        if (done())
+            return true;
+        if ((*ticks)++ % 10 == 0)
+            act();
+        return false;
+    };
+}
+
+wxDialog* AddNewItemDialog()
+{
+    for (wxWindow* window : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsShown() &&
+                                                           dialog->GetTitle() == wxT("Add New Item"))
+            return dialog;
+    return nullptr;
+}
+
+wxButton* ButtonLabelled(wxWindow* root, const wxString& label)
+{
+    for (wxButton* button : Controls<wxButton>(root))
+        if (button->GetLabel() == label)
+            return button;
+    return nullptr;
+}
+
+class SuiteWorkspace : public testing::Test
+{
+protected:
+    // A window manager comes before the frame, as on a user's desktop.
+    virtual bool Managed() const { return false; }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(keys.IsOk());
+        if (Managed())
+        {
+            manager = std::make_unique<notebooktest::WindowManager>();
+            if (!manager->Running())
+                GTEST_SKIP() << "no window manager";
+        }
+        launch = qmtest::MakeTempDir(wxT("launch"));
+        ASSERT_TRUE(qmtest::WriteFile(launch + wxT("/started.txt"), "here\n"));
+        ASSERT_TRUE(qmtest::WriteFile(launch + wxT("/notes.md"), "notes\n"));
+        setenv("PWD", Bytes(launch).c_str(), 1);
+        frame = MakeSuiteFrame();
+        editors = frame->GetEditorManager();
+        // One Lua state serves every frame of this process: the suite's start
+        // is this frame's as well.
+        ASSERT_EQ("", qmtest::RunLua("local w = package.loaded['qmcommon.workspace']\n"
+                                     "if w then w.started = nil; w.listed = nil end"));
+        // What the program does once its frame shows.
+        CLuaInterpreterHolder::Instance().PrepareSuiteNames();
+    }
+    void TearDown() override
+    {
+        if (!frame)
+            return;
+        qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT = 10000 end");
+        for (int i = editors->GetEditorCount(); i >= 0; --i)
+            if (CScintillaView* view = editors->GetScintillaView(i))
+                view->SetSavePoint();
+        apptest::DestroyFrame(frame);
+    }
+
+    // Clicks in a row at one spot would make a double click: a shift moves
+    // the point right.
+    void ClickInto(wxWindow* window, int shift = 0)
+    {
+        const wxPoint point = CentreOf(window) + wxPoint(shift, 0);
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return window->IsShownOnScreen() && keys.IsOnTop(point, kFrameTitle, getpid()); }))
+            << "the window stays covered";
+        keys.Click(point);
+        ASSERT_TRUE(qmtest::PumpUntil([window] { return wxWindow::FindFocus() == window; }))
+            << "the window never had the focus; it is in "
+            << (wxWindow::FindFocus() ? wxWindow::FindFocus()->GetClassInfo()->GetClassName() : wxT("no window"));
+    }
+
+    CScintillaView* Current() { return editors->GetCurrentScintillaView(); }
+    std::string CurrentPath()
+    {
+        CScintillaView* view = Current();
+        return view ? view->GetFilePath() : std::string();
+    }
+
+    static wxListCtrl* ListOf(wxWindow* view) { return Controls<wxListCtrl>(view).front(); }
+    static wxTextCtrl* FilterOf(wxWindow* view) { return Controls<wxTextCtrl>(view).front(); }
+    static CFilelistView* FileList() { return CGlobalWindows::GetFilelistView(); }
+    static CSymbolView* Symbols() { return CGlobalWindows::GetSymbolView(); }
+
+    static std::vector<wxString> Rows(wxListCtrl* list)
+    {
+        std::vector<wxString> rows;
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            rows.push_back(list->GetItemText(row, 0));
+        return rows;
+    }
+
+    // Steps of File - New in the dialog: the template clicked, the name
+    // typed into the Name field, then Add clicked.
+    std::vector<std::function<bool()>> PickTypeAndAdd(const wxString& label, const std::string& name,
+                                                      wxString* location)
+    {
+        auto nameField = [] { return Controls<wxTextCtrl>(AddNewItemDialog())[1]; };
+        return {
+            [] {
+                wxDialog* dialog = AddNewItemDialog();
+                return dialog && dialog->IsShownOnScreen();
+            },
+            ActUntil(
+                [this, label] {
+                    wxListCtrl* list = Controls<wxListCtrl>(AddNewItemDialog()).front();
+                    const long item = list->FindItem(-1, label);
+                    wxRect rect;
+                    if (item >= 0 && list->GetItemRect(item, rect, wxLIST_RECT_LABEL))
+                        keys.Click(list->ClientToScreen(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2)));
+                },
+                [label] {
+                    wxListCtrl* list = Controls<wxListCtrl>(AddNewItemDialog()).front();
+                    const long item = list->FindItem(-1, label);
+                    return item >= 0 && list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED) == item;
+                }),
+            [location] {
+                // Description, Name and Location, in the dialog's order.
+                *location = Controls<wxTextCtrl>(AddNewItemDialog())[2]->GetValue();
+                return true;
+            },
+            ActUntil([this, nameField] { keys.Click(CentreOf(nameField())); },
+                     [nameField] { return wxWindow::FindFocus() == nameField(); }),
+            [this, name] {
+                keys.Type(name);
+                return true;
+            },
+            [name, nameField] { return Bytes(nameField()->GetValue()) == name; },
+            [this] {
+                keys.Click(CentreOf(ButtonLabelled(AddNewItemDialog(), wxT("&Add..."))));
+                return true;
+            },
+        };
+    }
+
+    // File - New by its key: C source picked, a name typed, Add clicked; the
+    // file opens coloured and Ctrl+S saves what is typed into it.
+    void MakeACFileWithCtrlN()
+    {
+        CScintillaView* first = Open(frame, MakeFile(wxT("readme.txt"), "first\n"));
+        ASSERT_NE(nullptr, first);
+        const wxString here = wxFileName(first->GetFilePath()).GetPath();
+        ClickInto(first);
+
+        // The key goes where the X server has the focus (a window manager
+        // gives it to the frame on the click).
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus(kFrameTitle, getpid()); }));
+        wxString location;
+        Script dialog(PickTypeAndAdd(wxT("C source"), "hello", &location));
+        keys.Chord("ctrl", "n");
+        const wxString made = here + wxT("/hello.c");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog.Done() && CurrentPath() == Bytes(made); }))
+            << "step " << dialog.Step() << ", " << CurrentPath() << "\n" << TakePluginsOutput();
+        EXPECT_EQ(here, location) << "the dialog starts in the current document's folder";
+        EXPECT_EQ("#include <stdio.h>\n", qmtest::ReadFile(made));
+        CScintillaView* view = Current();
+        EXPECT_EQ(wxSTC_LEX_CPP, view->GetLexer());
+        EXPECT_EQ(wxT("hello.c"), view->GetTabText());
+
+        ClickInto(view);
+        keys.Chord("ctrl", "End");
+        keys.Type("int x;");
+        ASSERT_TRUE(qmtest::PumpUntil([view] { return view->GetText().EndsWith(wxT("int x;")); })) << view->GetText();
+        keys.Chord("ctrl", "s");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return qmtest::ReadFile(made) == "#include <stdio.h>\nint x;"; }))
+            << qmtest::ReadFile(made) << TakePluginsOutput();
+    }
+
+    void OpenOddNamesFromTheFileList()
+    {
+        struct SName
+        {
+            std::string bytes;
+            const char* typed;
+        };
+        const SName names[] = {
+            {"it's quote.txt", "quote"},
+            {"$(x) dollar.sh", "dollar"},
+            {"with space.c", "space"},
+            {"new\nline.txt", "line"},
+            {"caf\xE9 latin.txt", "latin"},
+        };
+        const wxString folder = qmtest::MakeTempDir(wxT("odd"));
+        const std::string base = Bytes(folder) + "/";
+        for (const SName& name : names)
+            ASSERT_TRUE(WriteBytes(base + name.bytes, name.bytes + "\n")) << name.bytes;
+        ASSERT_TRUE(wxFileName::Mkdir(folder + wxT("/a folder")));
+        ASSERT_EQ(0, symlink("nowhere", (base + "dangling").c_str()));
+        ASSERT_EQ(0, mkfifo((base + "fifo").c_str(), 0600));
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/anchor.txt"), "anchor\n"));
+        ASSERT_NE(nullptr, Open(frame, folder + wxT("/anchor.txt")));
+
+        wxListCtrl* list = ListOf(FileList());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 6; }))
+            << "the five files and anchor.txt, no folder, link or pipe: " << list->GetItemCount();
+        for (const SName& name : names)
+        {
+            SCOPED_TRACE(name.typed);
+            ASSERT_TRUE(qmtest::PumpUntil([] { return FileList()->IsShownOnScreen(); }));
+            ClickInto(FilterOf(FileList()), 16 * static_cast<int>(&name - names) - 32);
+            keys.Type(name.typed);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; })) << list->GetItemCount();
+            keys.Press("Return");
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return CurrentPath() == base + name.bytes; }))
+                << CurrentPath() << "\n" << TakePluginsOutput();
+            EXPECT_EQ(6, list->GetItemCount()) << "Enter empties the filter";
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == Current(); }))
+                << "the opened file has the focus";
+        }
+    }
+
+    void GoToALuaFunctionFromTheSymbolView()
+    {
+        const std::string source = "local M = {}\n"
+                                   "\n"
+                                   "local function helper(a)\n"
+                                   "  return a\n"
+                                   "end\n"
+                                   "\n"
+                                   "function M.first()\n"
+                                   "end\n"
+                                   "\n"
+                                   "function M.second(x)\n"
+                                   "  return helper(x)\n"
+                                   "end\n"
+                                   "return M\n";
+        CScintillaView* view = Open(frame, MakeFile(wxT("mod.lua"), source));
+        ASSERT_NE(nullptr, view);
+        wxListCtrl* list = ListOf(Symbols());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 3; })) << list->GetItemCount();
+        EXPECT_EQ((std::vector<wxString>{wxT("helper"), wxT("M.first"), wxT("M.second")}), Rows(list));
+
+        CGlobalWindows::SelectSymbolView();
+        ClickInto(FilterOf(Symbols()));
+        keys.Type("sec");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 1; }));
+        keys.Press("Return");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == view && view->GetCurrentLine() == 9; }))
+            << view->GetCurrentLine();
+        EXPECT_EQ(view->PositionFromLine(9), view->GetCurrentPos()) << "the caret stands at the line's start";
+
+        // A function typed on a new line shows once the line is there.
+        ClickInto(view);
+        keys.Chord("ctrl", "End");
+        keys.Type("function M.third() end\n");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 4; })) << list->GetItemCount();
+
+        // Another language leaves the view empty.
+        ASSERT_NE(nullptr, Open(frame, MakeFile(wxT("plain.c"), "int f(void) { return 0; }\n")));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 0; })) << list->GetItemCount();
+    }
+
+    std::unique_ptr<notebooktest::WindowManager> manager;
+    KeyInput keys;
+    wxString launch;
+    CMainFrm* frame = nullptr;
+    CEditorManager* editors = nullptr;
+};
+
+class SuiteWorkspaceManaged : public SuiteWorkspace
+{
+protected:
+    bool Managed() const override { return true; }
+};
+}
+
+using namespace suiteworkspace;
+
+TEST_F(SuiteWorkspace, AtStartTheFileListShowsTheLaunchFolderOnItsPage)
+{
+    ASSERT_TRUE(qmtest::PumpUntil([] { return ListOf(FileList())->GetItemCount() == 2; }))
+        << ListOf(FileList())->GetItemCount();
+    EXPECT_TRUE(FileList()->IsShownOnScreen()) << "the Solution page shows the File list";
+    const std::vector<wxString> rows = Rows(ListOf(FileList()));
+    EXPECT_EQ(wxT("notes.md(") + launch + wxT(")"), rows[0]);
+    EXPECT_EQ(wxT("started.txt(") + launch + wxT(")"), rows[1]);
+}
+
+TEST_F(SuiteWorkspace, CtrlNMakesACFileFromItsTemplateOpensItColouredAndCtrlSSavesIt)
+{
+    MakeACFileWithCtrlN();
+}
+
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerCtrlNMakesACFileAsWell)
+{
+    MakeACFileWithCtrlN();
+}
+
+TEST_F(SuiteWorkspace, AddingANameThatExistsRefusesInABoxAndKeepsTheOldFile)
+{
+    CScintillaView* first = Open(frame, MakeFile(wxT("other.txt"), "x\n"));
+    // The dialog starts in the folder of other.txt.
+    const wxString existing = wxFileName(first->GetFilePath()).GetPath() + wxT("/old.c");
+    ASSERT_TRUE(qmtest::WriteFile(existing, "precious\n"));
+    ClickInto(first);
+
+    qmtest::MessageBoxRecorder boxes;
+    wxString location;
+    auto steps = PickTypeAndAdd(wxT("C source"), "old", &location);
+    steps.push_back([&boxes] { return !boxes.Boxes().empty(); });
+    steps.push_back([] { return AddNewItemDialog() != nullptr; });
+    steps.push_back([this] {
+        keys.Click(CentreOf(ButtonLabelled(AddNewItemDialog(), wxT("&Cancel"))));
+        return true;
+    });
+    Script dialog(steps);
+    keys.Chord("ctrl", "n");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog.Done() && AddNewItemDialog() == nullptr; }));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_NE(wxNOT_FOUND, boxes.Boxes()[0].text.Find(wxT("already exists"))) << boxes.Boxes()[0].text;
+    EXPECT_EQ("precious\n", qmtest::ReadFile(existing));
+    EXPECT_EQ(first, Current()) << "nothing was opened";
+}
+
+TEST_F(SuiteWorkspace, TheFileListHoldsOddNamesAndTypingPartOfOneAndEnterOpensIt)
+{
+    OpenOddNamesFromTheFileList();
+}
+
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerTheFileListOpensOddNamesAsWell)
+{
+    OpenOddNamesFromTheFileList();
+}
+
+TEST_F(SuiteWorkspace, AFolderOfMoreEntriesThanTheListTakesFillsItPartlyAndSaysSo)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("many"));
+    for (const wxChar* name : {wxT("a.c"), wxT("b.c"), wxT("c.c"), wxT("d.c")})
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/") + name, "int x;\n"));
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').LIMIT = 2"));
+    TakePluginsOutput();
+    ASSERT_NE(nullptr, Open(frame, folder + wxT("/a.c")));
+    EXPECT_TRUE(qmtest::PumpUntil([] { return ListOf(FileList())->GetItemCount() == 2; }))
+        << ListOf(FileList())->GetItemCount();
+    EXPECT_NE(wxNOT_FOUND, TakePluginsOutput().Find(wxT("holds only part of ") + folder));
+}
+
+TEST_F(SuiteWorkspace, ALuaFilesFunctionsAreInTheSymbolViewAndEnterOnOneGoesToItsLine)
+{
+    GoToALuaFunctionFromTheSymbolView();
+}
+
+TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerTheSymbolViewGoesToALineAsWell)
+{
+    GoToALuaFunctionFromTheSymbolView();
+}
