@@ -5,12 +5,8 @@
 -- its bytes are not UTF-8, as Latin-1; the encoding name is kept on the view
 -- and the file's line-end style becomes the control's. Saving writes the text
 -- back the same way (see qmcommon/saver.lua).
-do
-  -- The suite's shared modules live in common/lib, beside this plugin's folder.
-  local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
-  local lib = folder .. "/../lib/?.lua"
-  if not package.path:find(lib, 1, true) then package.path = lib .. ";" .. package.path end
-end
+-- The suite's shared modules live in common/lib, beside this plugin's folder.
+dofile((debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or ".") .. "/../lib/qmcommon/libpath.lua")
 
 local suite = require "qmcommon.suite"
 local loader = require "qmcommon.loader"

@@ -2,12 +2,8 @@
 -- Each item is enabled only while it has something to act on. Closing a
 -- modified document is left to the program's own question (save, discard or
 -- cancel).
-do
-  -- The suite's shared modules live in common/lib, beside this plugin's folder.
-  local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
-  local lib = folder .. "/../lib/?.lua"
-  if not package.path:find(lib, 1, true) then package.path = lib .. ";" .. package.path end
-end
+-- The suite's shared modules live in common/lib, beside this plugin's folder.
+dofile((debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or ".") .. "/../lib/qmcommon/libpath.lua")
 
 local suite = require "qmcommon.suite"
 

@@ -5,12 +5,8 @@
 -- colour role of each style from qmcommon/languages.lua, and what the user
 -- chose in the settings dialog (tabs, wrapping, selection, caret, line
 -- numbers, folding) from qmcommon/settings.lua, applied last so that it wins.
-do
-  -- The suite's shared modules live in common/lib, beside this plugin's folder.
-  local folder = debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or "."
-  local lib = folder .. "/../lib/?.lua"
-  if not package.path:find(lib, 1, true) then package.path = lib .. ";" .. package.path end
-end
+-- The suite's shared modules live in common/lib, beside this plugin's folder.
+dofile((debug.getinfo(1, "S").source:match("^@(.*)/[^/]*$") or ".") .. "/../lib/qmcommon/libpath.lua")
 
 local suite = require "qmcommon.suite"
 local colours = require "qmcommon.colours"
