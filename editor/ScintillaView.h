@@ -76,6 +76,7 @@ public:
     void DoContextView(int position);
     void LineAddedHandler(wxScintillaEvent& event);
     void MaintainIndentation(int ch);
+    // Spelled so on purpose: the name is part of the interface callers use; do not correct it.
     void FixHotfieldsInfomations(wxScintillaEvent& event);
     void DoUpdateCaretPos(int position);
 

@@ -166,6 +166,7 @@ void CGeneralConfig::CreateGUI(const wxString& /*caption*/)
     m_pLabelIndentWidth = Label(box, _("Indent Width:"));
     m_pSpinIndentWidth = Spin(box, 4);
     m_pCheckIndentGuides = Check(box, _("Display Indent Guides"));
+    // "Highligth" is spelled so on purpose: the text is part of the interface; do not correct it.
     m_pCheckHighlightGuides = Check(box, _("Display Highligth Guides"));
     tab->Add(m_pCheckUseTab, 0, border, 5);
     tab->Add(m_pCheckTabIndent, 0, border, 5);
