@@ -34,6 +34,7 @@
 #include "base/ConfigManager.h"
 #include "app/IPCManager.h"
 #include "app/MainFrm.h"
+#include "app/ProgramWiring.h"
 #include "base/MessageBox.h"
 #include "base/ProductTitle.h"
 #include "base/StartPageData.h"
@@ -158,6 +159,7 @@ wxString CEditorApp::AbsoluteFrom(const wxString& folder, const wxString& path)
 
 bool CEditorApp::OnInit()
 {
+    CProgramWiring::Install();
     wxSocketBase::Initialize();
     // A relative file on the command line names a file in the folder the
     // program was started from, which stops being the working folder next.

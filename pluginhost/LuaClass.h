@@ -4,7 +4,6 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
-#include "editor/wxScintilla.h"
 #include "platform/luabind/luabind.hpp"
 
 // How the program declares its classes to Lua at run time. Every class goes
@@ -38,17 +37,4 @@ luabind::class_<T> LuaClass(const char* name)
     if constexpr (std::is_base_of_v<wxWindow, T>)
         cls.watched_by(&WatchWindow<T>);
     return cls;
-}
-
-// The editing control's raw messages as methods of a class derived from it:
-// SendMsg chosen by the kinds of its arguments (number, number; number,
-// string; string, string) and SendProperty.
-template <class View>
-luabind::class_<View>& WithScintillaMessages(luabind::class_<View>& cls)
-{
-    static_assert(std::is_base_of_v<wxScintilla, View>, "only editing controls take raw messages");
-    return cls.def("SendMsg", &wxScintilla::SendMsg)
-        .def("SendMsg", &wxScintilla::SendConstString)
-        .def("SendMsg", &wxScintilla::SendConstConstString)
-        .def("SendProperty", &wxScintilla::SendProperty);
 }

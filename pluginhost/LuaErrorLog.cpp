@@ -1,14 +1,17 @@
 #include "pluginhost/LuaErrorLog.h"
 
-#include "panes/PluginsOutput.h"
 #include "platform/Platform.h"
-#include "app/GlobalWindows.h"
+
+CLuaErrorLog::Sink CLuaErrorLog::s_sink = nullptr;
+
+void CLuaErrorLog::SetSink(Sink sink)
+{
+    s_sink = sink;
+}
 
 void CLuaErrorLog::Write(const std::string& text)
 {
-    if (CPluginsOutput* output = CGlobalWindows::GetPluginsOutput())
-        output->AppendLog(text, 0);
-    else
+    if (!s_sink || !s_sink(text))
         Platform::DebugOutput(text);
 }
 

@@ -3,33 +3,25 @@
 #include <new>
 #include <utility>
 
-#include "scripting/EditorRegistrations.h"
-#include "scripting/PaneRegistrations.h"
+#include "base/AppPaths.h"
+#include "base/MessageBox.h"
 #include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "scripting/PluginHostRegistrations.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginhost/ScriptSource.h"
-#include "scripting/RunDebugRegistrations.h"
-#include "scripting/QuillmereModule.h"
-#include "scripting/SettingsRegistrations.h"
-#include "base/AppPaths.h"
-#include "base/MessageBox.h"
-#include "scripting/ShellRegistrations.h"
-#include "scripting/WorkspaceRegistrations.h"
 
 namespace
 {
 const char* const kStartupModule = "Quillmere";
 const char* const kSuiteNames = "Quillmere_suite_name_collection";
 
-int OpenModule(lua_State* L)
+SLuaSurface& Surface()
 {
-    luaopen_Quillmere(L);
-    return 0;
+    static SLuaSurface surface;
+    return surface;
 }
 
 // The answer of a lookup whose extension table is missing: its script must
@@ -180,9 +172,10 @@ CLuaInterpreter::CLuaInterpreter()
     m_idStrings = luaL_ref(m_L, LUA_REGISTRYINDEX);
     FixPackageCPath();
     AddStartupModulePath();
-    OpenScriptingModule();
+    const SLuaSurface& surface = Surface();
+    OpenModules(surface);
     luabind::open(m_L);
-    RegisterExtraClasses();
+    RegisterExtraClasses(surface);
     lua_gc(m_L, LUA_GCRESTART, 0);
     RequireStartupModule();
 }
@@ -190,6 +183,11 @@ CLuaInterpreter::CLuaInterpreter()
 CLuaInterpreter::~CLuaInterpreter()
 {
     lua_close(m_L);
+}
+
+void CLuaInterpreter::SetSurface(SLuaSurface surface)
+{
+    Surface() = std::move(surface);
 }
 
 // Plugin scripts load the program's native Lua modules with require from the
@@ -229,24 +227,27 @@ void CLuaInterpreter::AddStartupModulePath()
     lua_pop(m_L, 1);
 }
 
-void CLuaInterpreter::OpenScriptingModule()
+void CLuaInterpreter::OpenModules(const SLuaSurface& surface)
 {
-    lua_pushcfunction(m_L, OpenModule);
-    if (lua_pcall(m_L, 0, 0, 0) != 0)
+    for (lua_CFunction open : surface.modules)
     {
-        CLuaErrorLog::Write(CLuaErrorLog::TextOf(m_L, -1));
-        lua_pop(m_L, 1);
+        lua_pushcfunction(m_L, open);
+        if (lua_pcall(m_L, 0, 0, 0) != 0)
+        {
+            CLuaErrorLog::Write(CLuaErrorLog::TextOf(m_L, -1));
+            lua_pop(m_L, 1);
+        }
     }
 }
 
 // The classes and functions the program registers at run time join the
-// scripting module's table here, each subsystem's from its own folder, in
-// the order in which their first classes are listed to plugins.
-void CLuaInterpreter::RegisterExtraClasses()
+// scripting module's table here, in the order the surface lists them.
+void CLuaInterpreter::RegisterExtraClasses(const SLuaSurface& surface)
 {
-    luabind::module(m_L, kStartupModule)[ShellRegistrations(), RunDebugRegistrations(), WorkspaceRegistrations(),
-                                         PaneRegistrations(), EditorRegistrations(), SettingsRegistrations(),
-                                         PluginHostRegistrations()];
+    luabind::scope registrations;
+    for (luabind::scope (*registration)() : surface.registrations)
+        registrations, registration();
+    luabind::module(m_L, kStartupModule)[registrations];
 }
 
 void CLuaInterpreter::RequireStartupModule()

@@ -7,6 +7,7 @@
 
 #include "platform/ExitTeardown.h"
 #include "platform/luabind/lua_include.hpp"
+#include "pluginhost/LuaSurface.h"
 #include "pluginhost/PluginsRegistry.h"
 
 // The program's one Lua state. Every call from the core into a plugin goes
@@ -20,6 +21,9 @@ public:
     ~CLuaInterpreter();
     CLuaInterpreter(const CLuaInterpreter&) = delete;
     CLuaInterpreter& operator=(const CLuaInterpreter&) = delete;
+
+    // The surface every state made after this call gets.
+    static void SetSurface(SLuaSurface surface);
 
     // Loads and runs one script (a file path, or "<package>#zip:<entry>"),
     // leaving the chunk's results on the stack. Returns true, or throws
@@ -92,8 +96,8 @@ private:
 
     void FixPackageCPath();
     void AddStartupModulePath();
-    void OpenScriptingModule();
-    void RegisterExtraClasses();
+    void OpenModules(const SLuaSurface& surface);
+    void RegisterExtraClasses(const SLuaSurface& surface);
     void RequireStartupModule();
 
     void PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings, int methodName);

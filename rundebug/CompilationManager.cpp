@@ -7,13 +7,13 @@
 #include "platform/LuaText.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/ProcessExecuter.h"
-#include "app/GlobalWindows.h"
+#include "rundebug/RunDebugViews.h"
 
 namespace
 {
 wxEvtHandler* BuildLogView()
 {
-    return CGlobalWindows::GetBuildLogView();
+    return CRunDebugViews::BuildLog();
 }
 }
 

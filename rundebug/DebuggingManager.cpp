@@ -13,7 +13,7 @@
 #include "platform/LuaText.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingServer.h"
-#include "app/GlobalWindows.h"
+#include "rundebug/RunDebugViews.h"
 
 namespace
 {
@@ -37,7 +37,7 @@ unsigned short ConfiguredPort()
 // One line in the Plugins Output, where the plugins' own reports go.
 void Report(const wxString& text)
 {
-    if (CPluginsOutput* log = CGlobalWindows::GetPluginsOutput())
+    if (CPluginsOutput* log = CRunDebugViews::PluginsOutput())
         log->AppendLog(CLuaText::ToLua(text) + "\n", 0);
 }
 

@@ -9,14 +9,14 @@
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/ProcessExecuter.h"
+#include "rundebug/RunDebugViews.h"
 #include "base/QuillmereConstants.h"
-#include "app/GlobalWindows.h"
 
 namespace
 {
 wxEvtHandler* DebugRunLogView()
 {
-    return CGlobalWindows::GetDebugRunLogView();
+    return CRunDebugViews::RunLog();
 }
 
 bool DebuggingManagerIsDebugging()

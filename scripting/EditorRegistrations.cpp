@@ -6,6 +6,7 @@
 #include "editor/NavigateManager.h"
 #include "editor/ScintillaView.h"
 #include "pluginhost/LuaClass.h"
+#include "scripting/ScintillaMessages.h"
 
 namespace
 {

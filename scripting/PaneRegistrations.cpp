@@ -6,6 +6,7 @@
 #include "panes/PluginsOutput.h"
 #include "panes/SearchResultView.h"
 #include "pluginhost/LuaClass.h"
+#include "scripting/ScintillaMessages.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include "scripting/SettingsRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
+#include "scripting/ScintillaMessages.h"
 #include "settings/SymbolParserCodePage.h"
 
 // Only the editing control's raw messages: plugins set the code editor up

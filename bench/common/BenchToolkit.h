@@ -5,6 +5,7 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "app/ProgramWiring.h"
 #include "base/MessageBox.h"
 
 namespace bench
@@ -22,6 +23,15 @@ inline bool StartToolkit(const char* name, char** argv)
         return false;
     }
     return true;
+}
+
+// The same for benchmarks that run the program's own parts (its frame, its
+// interpreter): the lower layers are handed what they reach the program
+// through first, as the program does.
+inline bool StartProgram(const char* name, char** argv)
+{
+    CProgramWiring::Install();
+    return StartToolkit(name, argv);
 }
 
 // A message box would wait for a click that never comes: its text goes to

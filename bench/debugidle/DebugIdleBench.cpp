@@ -50,7 +50,7 @@ std::string MakePluginFolder()
 int main(int, char** argv)
 {
     setenv(CDebuggingManager::kPortVariable, "0", 1);
-    if (!bench::StartToolkit("bench_debugidle", argv))
+    if (!bench::StartProgram("bench_debugidle", argv))
         return 1;
     bench::AnswerMessageBoxes();
     wxXmlResource::Get()->InitAllHandlers();

@@ -15,6 +15,7 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "base/MessageBox.h"
+#include "scripting/ProgramSurface.h"
 
 namespace
 {
@@ -64,6 +65,7 @@ std::string MakePlugin()
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
+    CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     wxInitializer init(argc, argv);
     CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
         std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));

@@ -127,7 +127,7 @@ STiming Type(wxScintilla& control, int count, bool throughHandlers)
 int main(int argc, char** argv)
 {
     const std::size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 50;
-    if (!bench::StartToolkit("bench_editor", argv))
+    if (!bench::StartProgram("bench_editor", argv))
         return 1;
     bench::AnswerMessageBoxes();
     const std::string plugin = MakePlugin();

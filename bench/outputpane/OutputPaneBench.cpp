@@ -206,7 +206,7 @@ void CandidateFilter(wxFrame* frame, wxSizer* sizer)
 
 int main(int, char** argv)
 {
-    if (!bench::StartToolkit("bench_outputpane", argv))
+    if (!bench::StartProgram("bench_outputpane", argv))
         return 1;
     bench::AnswerMessageBoxes();
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);

@@ -71,7 +71,7 @@ double Median(std::vector<double> values)
 
 int main(int, char** argv)
 {
-    if (!bench::StartToolkit("bench_settings", argv))
+    if (!bench::StartProgram("bench_settings", argv))
         return 1;
     bench::AnswerMessageBoxes();
     wxInitAllImageHandlers();

@@ -290,7 +290,7 @@ int main(int argc, char** argv)
 {
     const int keystrokes = argc > 1 ? std::atoi(argv[1]) : 300;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
-    if (!bench::StartToolkit("bench_suite", argv))
+    if (!bench::StartProgram("bench_suite", argv))
         return 1;
     bench::AnswerMessageBoxes();
     Display* display = XOpenDisplay(nullptr);

@@ -129,7 +129,7 @@ int main(int argc, char** argv)
     setenv("LUA_CPATH", QM_STAGE_DIR "/?.so;;", 0);
     // The suite's shared modules, which its scripts find beside themselves.
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;" QM_STAGE_DIR "/plugins/common/lib/?.lua;;", 1);
-    if (!bench::StartToolkit("bench_suiteviews", argv))
+    if (!bench::StartProgram("bench_suiteviews", argv))
         return 1;
     bench::AnswerMessageBoxes();
     wxXmlResource::Get()->InitAllHandlers();

@@ -72,7 +72,7 @@ std::vector<int> PluginItemIds(CMainFrm* frame)
 
 int main(int, char** argv)
 {
-    if (!bench::StartToolkit("bench_updateui", argv))
+    if (!bench::StartProgram("bench_updateui", argv))
         return 1;
     bench::AnswerMessageBoxes();
     wxXmlResource::Get()->InitAllHandlers();

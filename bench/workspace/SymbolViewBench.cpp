@@ -69,7 +69,7 @@ std::string Outline(int entries)
 int main(int argc, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    if (!bench::StartToolkit("bench_symbolview", argv))
+    if (!bench::StartProgram("bench_symbolview", argv))
         return 1;
     const int entries = argc > 1 ? std::atoi(argv[1]) : 20000;
     int rc = 0;

@@ -179,7 +179,7 @@ void FileListBench(wxFrame* frame, const std::vector<std::string>& files)
 int main(int, char** argv)
 {
     std::setlocale(LC_ALL, "");
-    if (!bench::StartToolkit("bench_workspace", argv))
+    if (!bench::StartProgram("bench_workspace", argv))
         return 1;
     {
         wxGUIEventLoop loop;

@@ -11,6 +11,8 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "app/ProgramWiring.h"
+
 namespace
 {
 std::string MakePrivateHome()
@@ -46,6 +48,7 @@ int main(int argc, char** argv)
 {
     const std::string home = MakePrivateHome();
     std::setlocale(LC_ALL, "");
+    CProgramWiring::Install();
     testing::InitGoogleTest(&argc, argv);
 
     wxSetAssertHandler(AssertToFailure);

@@ -1,0 +1,32 @@
+#include "app/ProgramWiring.h"
+
+#include "app/GlobalWindows.h"
+#include "panes/PluginsOutput.h"
+#include "pluginhost/LuaErrorLog.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "rundebug/RunDebugViews.h"
+#include "scripting/ProgramSurface.h"
+
+namespace
+{
+// The view exists with the main frame only.
+bool WriteToPluginsOutput(const std::string& text)
+{
+    CPluginsOutput* output = CGlobalWindows::GetPluginsOutput();
+    if (!output)
+        return false;
+    output->AppendLog(text, 0);
+    return true;
+}
+}
+
+void CProgramWiring::Install()
+{
+    CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
+    CLuaErrorLog::SetSink(&WriteToPluginsOutput);
+    CRunDebugViews::SLookups views;
+    views.buildLog = &CGlobalWindows::GetBuildLogView;
+    views.runLog = &CGlobalWindows::GetDebugRunLogView;
+    views.pluginsOutput = &CGlobalWindows::GetPluginsOutput;
+    CRunDebugViews::Install(views);
+}
