@@ -39,11 +39,9 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CScopeManager.h"
-#include "rundebug/CommandQueue.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/DebugPane.h"
 #include "rundebug/DebuggingManager.h"
-#include "rundebug/ResponseQueue.h"
 #include "rundebug/RunningManager.h"
 #include "base/AppPaths.h"
 #include "base/ConfigManager.h"
@@ -258,8 +256,7 @@ void CMainFrm::Construct()
     SetMinSize(wxSize(700, 465));
 
     CConfigManager::QueryInstance();
-    CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(wxT("quillmere.debug.response.process"),
-                                                                        m_debugResponseIds);
+    m_debugQueuePump.ListExtensions();
     CCompilationManager::QueryInstance();
     CDebuggingManager::QueryInstance();
     CRunningManager::QueryInstance();
@@ -684,27 +681,8 @@ void CMainFrm::OnMRUFile(wxCommandEvent& event)
 
 void CMainFrm::OnIdle(wxIdleEvent& event)
 {
-    const bool debugging = CDebuggingManager::QueryInstance()->IsDebugging();
-    if (ProcessDebugQueues(g_rq, g_cq, debugging))
+    if (m_debugQueuePump.Step())
         event.RequestMore();
-}
-
-bool CMainFrm::ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging)
-{
-    if (responses.Has())
-    {
-        CRemoteResponse response = responses.Get();
-        // The payload reaches Lua as its exact bytes, zero bytes included.
-        const std::string payload = response.payload ? std::string(response.payload, response.size) : std::string();
-        response.Destroy();
-        CExtensionPoint(m_debugResponseIds)
-            .Call(EFireMode::CallAll, "process", static_cast<lua_Number>(response.result), response.param1,
-                  static_cast<lua_Number>(response.param2), payload);
-        return responses.Has();
-    }
-    if (debugging && !commands.Has())
-        commands.Push(CRemoteCommand(CW_POLL, 0, 0, 0));
-    return false;
 }
 
 void CMainFrm::OpenSolution(const wxString& path)

@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 
 #include "editor/EditorManager.h"
+#include "rundebug/DebugQueuePump.h"
 
 class wxFileHistory;
 class wxFlatNotebook;
@@ -15,9 +16,7 @@ class wxHtmlLinkEvent;
 class wxMenuBar;
 class wxPanel;
 class wxSpinEvent;
-class CCommandQueue;
 class CExtToolbarPane;
-class CResponseQueue;
 class COutputPane;
 class CWorkspacePane;
 class CDebugPane;
@@ -76,10 +75,6 @@ public:
     void OnPopup(wxCommandEvent& event);
     void OnPoupUpdateUI(wxUpdateUIEvent& event);
 
-    // One idle step of the debugger hand-over: hands the oldest response to
-    // "quillmere.debug.response.process", or, in a debug session with
-    // nothing queued either way, queues one poll. True while responses wait.
-    bool ProcessDebugQueues(CResponseQueue& responses, CCommandQueue& commands, bool debugging);
     void OpenSolution(const wxString& path);
     void CreateSolution();
 
@@ -152,7 +147,7 @@ private:
     wxAuiManager m_auiManager;
     wxString m_baseTitle;
     CEditorManager m_editorManager;
-    std::vector<wxString> m_debugResponseIds;
+    CDebugQueuePump m_debugQueuePump;
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
 

@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/CommandQueue.h"
+#include "rundebug/DebugQueuePump.h"
 #include "rundebug/ResponseQueue.h"
 #include "app/GlobalWindows.h"
 #include "app/MainFrm.h"
@@ -146,15 +147,17 @@ TEST(FrameIdle, ResponsesReachPluginsAsTheirExactBytesOnePerStep)
 {
     CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/ui"));
     TakeLog();
+    CDebugQueuePump pump;
+    pump.ListExtensions();
     CResponseQueue responses;
     CCommandQueue commands;
     responses.Push(Response(TResponseResult(-5), -7, 4000000000u, std::string("ab\0c", 4)));
     responses.Push(Response(RR_OK, 0, 0, "abc"));
     responses.Push(CRemoteResponse());
 
-    EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true)) << "more responses wait";
-    EXPECT_TRUE(frame->ProcessDebugQueues(responses, commands, true));
-    EXPECT_FALSE(frame->ProcessDebugQueues(responses, commands, true));
+    EXPECT_TRUE(pump.Step(responses, commands, true)) << "more responses wait";
+    EXPECT_TRUE(pump.Step(responses, commands, true));
+    EXPECT_FALSE(pump.Step(responses, commands, true));
     EXPECT_FALSE(commands.Has()) << "no poll while responses came";
     EXPECT_EQ((std::vector<std::string>{"response -5 -7 4000000000 \"ab\\000c\"", "response 1 0 0 \"abc\"",
                                         "response 1 0 0 \"\""}),
@@ -165,12 +168,13 @@ TEST(FrameIdle, ResponsesReachPluginsAsTheirExactBytesOnePerStep)
 TEST(FrameIdle, ADebugSessionQueuesOnePollAtATime)
 {
     CMainFrm* frame = apptest::MakeFrame();
+    CDebugQueuePump pump;
     CResponseQueue responses;
     CCommandQueue commands;
-    frame->ProcessDebugQueues(responses, commands, false);
+    pump.Step(responses, commands, false);
     EXPECT_FALSE(commands.Has()) << "no session, no poll";
-    frame->ProcessDebugQueues(responses, commands, true);
-    frame->ProcessDebugQueues(responses, commands, true);
+    pump.Step(responses, commands, true);
+    pump.Step(responses, commands, true);
     const CRemoteCommand poll = commands.Get();
     EXPECT_EQ(CW_POLL, poll.word);
     EXPECT_EQ(0, poll.param1);
@@ -178,7 +182,7 @@ TEST(FrameIdle, ADebugSessionQueuesOnePollAtATime)
     EXPECT_EQ(0u, poll.size);
     EXPECT_EQ(nullptr, poll.payload);
     EXPECT_FALSE(commands.Has()) << "never two polls queued";
-    frame->ProcessDebugQueues(responses, commands, true);
+    pump.Step(responses, commands, true);
     EXPECT_TRUE(commands.Has()) << "the next poll once the last was taken";
     apptest::DestroyFrame(frame);
 }
