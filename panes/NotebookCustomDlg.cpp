@@ -32,7 +32,7 @@ CNotebookCustomDlg::CNotebookCustomDlg(wxWindow* parent, CNotebook* book, unsign
 void CNotebookCustomDlg::OnOK(wxCommandEvent&)
 {
     const int choice = m_radioBox->GetSelection();
-    m_book->SetOrientation(choice >= 0 && choice < 4 ? kSides[choice] : kBookTop);
+    m_book->SetOrientation(choice >= 0 && choice < 4 ? kSides[choice] : static_cast<int>(kBookTop));
     long style = m_book->GetBookStyle();
     if (m_checkBox->GetValue())
     {
