@@ -5,6 +5,7 @@
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "base/ProgramObjects.h"
 
 namespace
 {
@@ -72,4 +73,9 @@ void CContextManager::Expire()
     m_timer->Stop();
     CExtensionPoint(wxString(kDisplayPoint)).Call(EFireMode::CallAll, "onnotify", CLuaText::PathToLua(m_file), m_text,
                                                               m_value);
+}
+
+CContextManager& CContextManagerHolder::Instance()
+{
+    return CProgramObjects::Get<CContextManager>(EProgramObject::ContextManager);
 }

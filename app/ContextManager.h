@@ -1,11 +1,8 @@
 #pragma once
 
-#include <loki/Singleton.h>
 #include <memory>
 #include <wx/event.h>
 #include <wx/string.h>
-
-#include "platform/ExitTeardown.h"
 
 class wxTimer;
 class wxTimerEvent;
@@ -62,5 +59,7 @@ private:
 
 // Created on first use by the editor view; torn down with the application's
 // exit, while the toolkit still lives, so that no timer outlives it.
-using CContextManagerHolder =
-    Loki::SingletonHolder<CContextManager, Loki::CreateUsingNew, ExitTeardownLifetime, Loki::SingleThreaded>;
+struct CContextManagerHolder
+{
+    static CContextManager& Instance();
+};

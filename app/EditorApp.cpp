@@ -20,7 +20,6 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
-#include "platform/ExitTeardown.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "platform/UiThreadSignals.h"
@@ -37,6 +36,7 @@
 #include "app/ProgramWiring.h"
 #include "base/MessageBox.h"
 #include "base/ProductTitle.h"
+#include "base/ProgramObjects.h"
 #include "base/StartPageData.h"
 
 int CEditorApp::s_startupExitCode = -1;
@@ -337,9 +337,9 @@ int CEditorApp::OnExit()
     m_crashReportLibrary = nullptr;
     delete m_checker;
     m_checker = nullptr;
-    // The singletons that own windows or the Lua state go now, while the
-    // toolkit is still alive; a later use is a dead reference.
-    CExitTeardown::TearDown();
+    // The program-wide objects that own windows or the Lua state go now,
+    // while the toolkit is still alive; a later use is a dead reference.
+    CProgramObjects::EndApplication();
     return wxApp::OnExit();
 }
 

@@ -13,6 +13,7 @@
 
 #include "platform/Platform.h"
 #include "base/IPCChannel.h"
+#include "base/ProgramObjects.h"
 #include "app/MainFrm.h"
 #include "base/StartPageData.h"
 
@@ -286,4 +287,9 @@ void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds pati
         state.written = state.taken;
         throw;
     }
+}
+
+CIPCManager& IPCManagerHolder::Instance()
+{
+    return CProgramObjects::Get<CIPCManager>(EProgramObject::IPCManager);
 }

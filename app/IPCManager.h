@@ -5,8 +5,6 @@
 #include <memory>
 #include <string>
 
-#include <loki/Singleton.h>
-
 namespace boost
 {
 class thread;
@@ -67,4 +65,8 @@ private:
     std::future<void> m_ended;
 };
 
-typedef Loki::SingletonHolder<CIPCManager> IPCManagerHolder;
+// Goes at process exit.
+struct IPCManagerHolder
+{
+    static CIPCManager& Instance();
+};

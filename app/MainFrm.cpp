@@ -49,7 +49,9 @@
 #include "app/GlobalWindows.h"
 #include "base/HtmlText.h"
 #include "base/ProductTitle.h"
+#include "base/ProgramObjects.h"
 #include "base/StartPageData.h"
+#include "base/TestHooks.h"
 #include "app/StatusLine.h"
 #include "app/wxMyFileDropTarget.h"
 #include "workspace/ProjectView.h"
@@ -112,10 +114,13 @@ bool IsWebLink(const wxString& href)
     return lower.StartsWith(wxT("http://")) || lower.StartsWith(wxT("https://")) || lower.StartsWith(wxT("mailto:"));
 }
 
-CMainFrm::LinkLauncher& Launcher()
+// The desktop's browser; tests keep the link from reaching the desktop.
+void LaunchLink(const wxString& url)
 {
-    static CMainFrm::LinkLauncher launcher = [](const wxString& url) { wxLaunchDefaultBrowser(url); };
-    return launcher;
+    if (TestHooks().linkLauncher)
+        TestHooks().linkLauncher(url);
+    else
+        wxLaunchDefaultBrowser(url);
 }
 
 #ifdef __WXGTK__
@@ -280,12 +285,7 @@ CMainFrm::~CMainFrm()
     m_auiManager.UnInit();
     // The plugin items and their shortcut entries go with the frame.
     ForgetPluginItems();
-    CCompilationManager::DeleteInstance();
-    CRunningManager::DeleteInstance();
-    CDebuggingManager::DeleteInstance();
-    CCScopeManager::DeleteInstance();
-    CPluginsRegistry::DeleteInstance();
-    CConfigManager::DeleteInstance();
+    CProgramObjects::EndFrame();
 }
 
 void CMainFrm::ForgetPluginItems()
@@ -696,13 +696,6 @@ void CMainFrm::CreateSolution()
     SimpleExtensionPointCall(wxT("quillmere.ui.project.view.create"), wxT("solution"));
 }
 
-CMainFrm::LinkLauncher CMainFrm::SetLinkLauncher(LinkLauncher launcher)
-{
-    LinkLauncher previous = Launcher();
-    Launcher() = launcher ? std::move(launcher) : [](const wxString& url) { wxLaunchDefaultBrowser(url); };
-    return previous;
-}
-
 void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString& argument)
 {
     action = rest.BeforeFirst(wxT(':'));
@@ -842,7 +835,7 @@ void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)
     if (!href.StartsWith(wxT("action:"), &rest))
     {
         if (IsWebLink(href))
-            Launcher()(href);
+            LaunchLink(href);
         return;
     }
     wxString action, argument;

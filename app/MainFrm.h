@@ -78,11 +78,6 @@ public:
     void OpenSolution(const wxString& path);
     void CreateSolution();
 
-    // Opens a web link of the welcome page; the system's browser unless a
-    // test put another launcher in place (the previous one is returned).
-    using LinkLauncher = std::function<void(const wxString& url)>;
-    static LinkLauncher SetLinkLauncher(LinkLauncher launcher);
-
     // Splits the rest of an "action:" link: the action runs to the first
     // colon, the argument is everything after it (further colons included).
     static void SplitLinkAction(const wxString& rest, wxString& action, wxString& argument);

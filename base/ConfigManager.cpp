@@ -19,12 +19,12 @@
 #include "base/AppPaths.h"
 #include "platform/FileReplace.h"
 #include "base/MessageBox.h"
+#include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
 #include "platform/XmlNesting.h"
 
 namespace pt = boost::property_tree;
 
-CConfigManager* CConfigManager::m_pInstance = nullptr;
 wxString CConfigManager::s_stopGap;
 wxString CConfigManager::s_defaults;
 bool CConfigManager::s_completeOnLoad = false;
@@ -335,19 +335,16 @@ void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& us
 
 CConfigManager* CConfigManager::QueryInstance()
 {
-    if (!m_pInstance)
-    {
+    return &CProgramObjects::Get<CConfigManager>(EProgramObject::ConfigManager, [] {
         std::unique_ptr<CConfigManager> store(new CConfigManager);
         store->Load();
-        m_pInstance = store.release();
-    }
-    return m_pInstance;
+        return store.release();
+    });
 }
 
 void CConfigManager::DeleteInstance()
 {
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    CProgramObjects::Reset(EProgramObject::ConfigManager);
 }
 
 CConfigManager::~CConfigManager()

@@ -90,7 +90,6 @@ private:
     bool m_bModified = false;
     boost::property_tree::ptree m_tree;
 
-    static CConfigManager* m_pInstance;
     // The defaults read in place of the user's file when that one is not
     // usable; empty otherwise.
     static wxString s_stopGap;

@@ -4,14 +4,10 @@
 #include <cstdio>
 #include <wx/msgdlg.h>
 
+#include "base/TestHooks.h"
+
 namespace
 {
-CMessageBox::Interceptor& CurrentInterceptor()
-{
-    static CMessageBox::Interceptor interceptor;
-    return interceptor;
-}
-
 void AppendToLog(const char* path, const wxString& text, const wxString& caption)
 {
     wxString line = caption + wxT("\t") + text;
@@ -85,8 +81,8 @@ int CMessageBox::DefaultAnswer(long style)
 int CMessageBox::Show(const wxString& text, const wxString& caption, long style, wxWindow* parent,
                       const Labels& labels)
 {
-    if (CurrentInterceptor())
-        return CurrentInterceptor()(text, caption, style);
+    if (TestHooks().messageBox)
+        return TestHooks().messageBox(text, caption, style);
     if (const char* log = std::getenv(LogVariable()))
     {
         AppendToLog(log, text, caption);
@@ -106,11 +102,4 @@ int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long 
     if (HasLabels(labels))
         SetLabels(dialog, style, labels);
     return AnswerOf(dialog.ShowModal());
-}
-
-CMessageBox::Interceptor CMessageBox::SetInterceptor(Interceptor interceptor)
-{
-    Interceptor previous = CurrentInterceptor();
-    CurrentInterceptor() = std::move(interceptor);
-    return previous;
 }

@@ -7,7 +7,8 @@
 class wxWindow;
 
 // Every message box of the program goes through this one door, so that tests
-// (and headless runs) can answer the boxes instead of blocking on them.
+// (and headless runs) can answer the boxes instead of blocking on them
+// (STestHooks::messageBox).
 //
 // The default button is part of the style (wxNO_DEFAULT, wxCANCEL_DEFAULT),
 // so an interceptor sees which answer Enter would give; button texts that say
@@ -16,8 +17,9 @@ class wxWindow;
 class CMessageBox
 {
 public:
-    // Receives the text, the caption and the style; returns the button the
-    // "user" pressed (wxOK, wxYES, wxNO, wxCANCEL).
+    // What answers in place of the user: receives the text, the caption and
+    // the style; returns the button the "user" pressed (wxOK, wxYES, wxNO,
+    // wxCANCEL).
     using Interceptor = std::function<int(const wxString& text, const wxString& caption, long style)>;
 
     // Texts of the buttons the style asks for; an empty one keeps the
@@ -33,10 +35,6 @@ public:
     // Shows the box modally, as wxMessageBox does, and returns its answer.
     static int Show(const wxString& text, const wxString& caption = wxT("Message"),
                     long style = wxOK | wxCENTRE, wxWindow* parent = nullptr, const Labels& labels = Labels());
-
-    // Installs an interceptor; returns the previous one. An empty function
-    // restores the real boxes.
-    static Interceptor SetInterceptor(Interceptor interceptor);
 
     // Environment variable naming a file: when set, boxes are appended to that
     // file ("caption<TAB>text", newlines escaped) and answered with their

@@ -16,6 +16,7 @@
 #include "platform/LuaText.h"
 #include "app/MainFrm.h"
 #include "base/MessageBox.h"
+#include "base/ProgramObjects.h"
 #include "base/XmlDocumentWrapper.h"
 
 namespace
@@ -440,4 +441,9 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
                                        CLuaText::ToWx(outcome.ErrorText())),
                       wxT("Message"), wxOK | wxICON_ERROR);
     return false;
+}
+
+CKeyboardShortcutManager& CKeyboardShortcutManagerHolder::Instance()
+{
+    return CProgramObjects::Get<CKeyboardShortcutManager>(EProgramObject::KeyboardShortcutManager);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <loki/Singleton.h>
 #include <vector>
 #include <wx/string.h>
 
@@ -87,4 +86,8 @@ private:
     std::vector<CAccelEntry> m_entries;
 };
 
-using CKeyboardShortcutManagerHolder = Loki::SingletonHolder<CKeyboardShortcutManager>;
+// Goes at process exit.
+struct CKeyboardShortcutManagerHolder
+{
+    static CKeyboardShortcutManager& Instance();
+};

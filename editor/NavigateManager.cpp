@@ -15,10 +15,9 @@
 #include "platform/PathCompare.h"
 #include "platform/XmlNesting.h"
 #include "app/MainFrm.h"
+#include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
-
-CNavigateManager* CNavigateManager::m_pInstance = nullptr;
-INavigationEditor* CNavigateManager::s_editor = nullptr;
+#include "base/TestHooks.h"
 
 namespace
 {
@@ -96,26 +95,20 @@ void ReplaceFile(const std::string& path, const std::string& text)
 
 CNavigateManager* CNavigateManager::QueryInstance()
 {
-    if (!m_pInstance)
-        m_pInstance = new CNavigateManager;
-    return m_pInstance;
+    return &CProgramObjects::Get<CNavigateManager>(EProgramObject::NavigateManager,
+                                                   [] { return new CNavigateManager; });
 }
 
 void CNavigateManager::DeleteInstance()
 {
-    delete m_pInstance;
-    m_pInstance = nullptr;
-}
-
-void CNavigateManager::UseEditor(INavigationEditor* editor)
-{
-    s_editor = editor;
+    CProgramObjects::Reset(EProgramObject::NavigateManager);
 }
 
 INavigationEditor& CNavigateManager::Editor() const
 {
     static CFrameEditor frame;
-    return s_editor ? *s_editor : frame;
+    INavigationEditor* hooked = TestHooks().navigationEditor;
+    return hooked ? *hooked : frame;
 }
 
 bool CNavigateManager::StandsAt(size_t index, const wxString& file, int pos) const

@@ -4,26 +4,13 @@
 #include <vector>
 #include <wx/string.h>
 
+#include "base/NavigationEditor.h"
+
 // One place in the editor: a file and a caret position in it.
 struct CBrowseRecord
 {
     wxString file;  // full path, as the editor view reports it
     int pos;        // caret position, as the editing control counts
-};
-
-// What the history needs of the editor: where the selected editor view
-// stands, and moving there. The program's editor manager serves it; tests
-// give their own.
-class INavigationEditor
-{
-public:
-    virtual ~INavigationEditor() = default;
-    // The selected view's full path and caret position; false when no
-    // editor view is selected (no tab, or the welcome page).
-    virtual bool GetCurrentPlace(wxString& file, int& pos) = 0;
-    // Selects or opens the file (a file that no longer exists is left alone)
-    // and moves its caret to the position.
-    virtual void Navigate(const wxString& file, int pos) = 0;
 };
 
 // The program-wide back/forward history of editor places. Every release of
@@ -49,10 +36,6 @@ class CNavigateManager
 public:
     static CNavigateManager* QueryInstance();
     static void DeleteInstance();
-
-    // The editor the history reads and moves; null restores the program's
-    // editor manager.
-    static void UseEditor(INavigationEditor* editor);
 
     void AddRecord();
     void Backward();
@@ -96,7 +79,4 @@ private:
     int m_nCurrent = 0;
     int m_nDirection = kNoMove;
     std::vector<CBrowseRecord> m_records;
-
-    static CNavigateManager* m_pInstance;
-    static INavigationEditor* s_editor;
 };

@@ -5,6 +5,7 @@
 
 #include "base/AppPaths.h"
 #include "base/MessageBox.h"
+#include "base/ProgramObjects.h"
 #include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
@@ -183,6 +184,11 @@ CLuaInterpreter::CLuaInterpreter()
 CLuaInterpreter::~CLuaInterpreter()
 {
     lua_close(m_L);
+}
+
+CLuaInterpreter& CLuaInterpreterHolder::Instance()
+{
+    return CProgramObjects::Get<CLuaInterpreter>(EProgramObject::LuaInterpreter, [] { return new CLuaInterpreter; });
 }
 
 void CLuaInterpreter::SetSurface(SLuaSurface surface)

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <loki/Singleton.h>
 #include <string>
 #include <vector>
 #include <wx/string.h>
 
-#include "platform/ExitTeardown.h"
 #include "platform/luabind/lua_include.hpp"
 #include "pluginhost/LuaSurface.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -13,8 +11,8 @@
 // The program's one Lua state. Every call from the core into a plugin goes
 // through it: it prepares the state, runs an extension's script the first
 // time the extension is needed, and finds the Lua function a firing calls.
-// It lives in CLuaInterpreterHolder, created on first use and destroyed at
-// process exit; all of it runs on the UI thread.
+// It lives in CLuaInterpreterHolder, created on first use and destroyed with
+// the application's exit; all of it runs on the UI thread.
 class CLuaInterpreter
 {
 public:
@@ -91,7 +89,7 @@ public:
     lua_State* GetLuaState() const { return m_L; }
 
 private:
-    friend struct Loki::CreateUsingNew<CLuaInterpreter>;
+    friend struct CLuaInterpreterHolder;
     CLuaInterpreter();
 
     void FixPackageCPath();
@@ -122,5 +120,7 @@ private:
 
 // The state goes with the application's exit, while the toolkit still lives:
 // Lua objects may hold windows.
-using CLuaInterpreterHolder =
-    Loki::SingletonHolder<CLuaInterpreter, Loki::CreateUsingNew, ExitTeardownLifetime, Loki::SingleThreaded>;
+struct CLuaInterpreterHolder
+{
+    static CLuaInterpreter& Instance();
+};

@@ -13,11 +13,10 @@
 #include "platform/LuaText.h"
 #include "pluginhost/ScriptSource.h"
 #include "base/MessageBox.h"
+#include "base/ProgramObjects.h"
 #include "base/RapidXMLWrapper.h"
 #include "base/RegularFile.h"
 #include "base/XmlDocumentWrapper.h"
-
-CPluginsRegistry* CPluginsRegistry::m_pInstance = nullptr;
 
 namespace
 {
@@ -87,15 +86,12 @@ CPluginsRegistry::~CPluginsRegistry()
 
 CPluginsRegistry* CPluginsRegistry::QueryInstance()
 {
-    if (!m_pInstance)
-        m_pInstance = new CPluginsRegistry;
-    return m_pInstance;
+    return &CProgramObjects::Get<CPluginsRegistry>(EProgramObject::PluginsRegistry);
 }
 
 void CPluginsRegistry::DeleteInstance()
 {
-    delete m_pInstance;
-    m_pInstance = nullptr;
+    CProgramObjects::Reset(EProgramObject::PluginsRegistry);
 }
 
 const wxString& CPluginsRegistry::PackageSeparator()

@@ -107,6 +107,4 @@ private:
     std::map<wxString, boost::intrusive_ptr<SIdList>> m_idLists;
     // Counts the suffixes given to duplicate ids, across every scanned file.
     int m_duplicateCounter = 0;
-
-    static CPluginsRegistry* m_pInstance;
 };

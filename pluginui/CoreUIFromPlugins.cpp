@@ -22,18 +22,14 @@
 #include "pluginui/qmMainAuiTBArt.h"
 #include "pluginui/qmToolBar.h"
 #include "base/AppPaths.h"
+#include "base/ProgramObjects.h"
+#include "base/TestHooks.h"
 #include "app/MainFrm.h"
 
 namespace
 {
 const wxChar* const kSeparator = wxT("Separator");
 const wxChar* const kPathSeparator = wxT(" - ");
-
-CCoreUIFromPlugins::PopupShower& PopupShowerSlot()
-{
-    static CCoreUIFromPlugins::PopupShower shower;
-    return shower;
-}
 
 std::vector<wxString> IdsUnder(const wxString& point)
 {
@@ -129,11 +125,10 @@ wxPanel* MakeStripPanel(wxWindow* parent)
 
 CCoreUIFromPlugins::~CCoreUIFromPlugins() = default;
 
-CCoreUIFromPlugins::PopupShower CCoreUIFromPlugins::SetPopupShower(PopupShower shower)
+CCoreUIFromPlugins& CCoreUIFromPluginsHolder::Instance()
 {
-    PopupShower previous = PopupShowerSlot();
-    PopupShowerSlot() = std::move(shower);
-    return previous;
+    return CProgramObjects::Get<CCoreUIFromPlugins>(EProgramObject::CoreUIFromPlugins,
+                                                    [] { return new CCoreUIFromPlugins; });
 }
 
 void CCoreUIFromPlugins::ForgetWindows()
@@ -410,8 +405,9 @@ void CCoreUIFromPlugins::CreatePopupMenu(wxWindow* window, const wxPoint& positi
     // No plugin item, no menu: an empty one shows as a stray sliver.
     if (menu->GetMenuItemCount() == 0)
         return;
-    if (PopupShowerSlot())
-        PopupShowerSlot()(window, menu.get(), position);
+    // The toolkit's popup waits for a click; tests answer it instead.
+    if (TestHooks().popupShower)
+        TestHooks().popupShower(window, menu.get(), position);
     else
         window->PopupMenu(menu.get(), position);
     // The chosen command has run; the items' connections go with the menu,

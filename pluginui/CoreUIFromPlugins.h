@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-#include <loki/Singleton.h>
 #include <map>
 #include <memory>
 #include <vector>
@@ -9,7 +7,6 @@
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
-#include "platform/ExitTeardown.h"
 #include "pluginhost/ExtensionPoint.h"
 
 class CMainFrm;
@@ -49,8 +46,6 @@ class CCoreUIFromPlugins
 public:
     using CommandHandler = void (CMainFrm::*)(wxCommandEvent&);
     using UpdateUIHandler = void (CMainFrm::*)(wxUpdateUIEvent&);
-    // Shows a popup menu; the toolkit's PopupMenu unless a test replaces it.
-    using PopupShower = std::function<void(wxWindow* window, wxMenu* menu, const wxPoint& position)>;
 
     ~CCoreUIFromPlugins();
 
@@ -80,14 +75,12 @@ public:
     // The strip tab's command ids in registration order; null for no such tab.
     const std::vector<int>* GetTabToolIds(const wxString& tab) const;
 
-    static PopupShower SetPopupShower(PopupShower shower);
-
     // Drops what refers to the main frame's windows and ids, as the frame
     // goes; a later frame builds its items afresh.
     void ForgetWindows();
 
 private:
-    friend struct Loki::CreateUsingNew<CCoreUIFromPlugins>;
+    friend struct CCoreUIFromPluginsHolder;
     CCoreUIFromPlugins() = default;
 
     struct SItemInfo
@@ -140,5 +133,7 @@ private:
     std::map<wxString, CExtensionPoint> m_points;
 };
 
-using CCoreUIFromPluginsHolder =
-    Loki::SingletonHolder<CCoreUIFromPlugins, Loki::CreateUsingNew, ExitTeardownLifetime, Loki::SingleThreaded>;
+struct CCoreUIFromPluginsHolder
+{
+    static CCoreUIFromPlugins& Instance();
+};

@@ -5,20 +5,16 @@
 #include "platform/LuaText.h"
 #include "rundebug/CScopeAdapter.h"
 #include "rundebug/ProcessExecuter.h"
-
-CCScopeManager* CCScopeManager::s_instance = nullptr;
+#include "base/ProgramObjects.h"
 
 CCScopeManager* CCScopeManager::QueryInstance()
 {
-    if (!s_instance)
-        s_instance = new CCScopeManager;
-    return s_instance;
+    return &CProgramObjects::Get<CCScopeManager>(EProgramObject::CScopeManager, [] { return new CCScopeManager; });
 }
 
 void CCScopeManager::DeleteInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    CProgramObjects::Reset(EProgramObject::CScopeManager);
 }
 
 CCScopeManager::~CCScopeManager()

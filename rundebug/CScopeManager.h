@@ -31,6 +31,7 @@ public:
     void Pop();
 
 private:
+    friend class CObjectOwner;
     CCScopeManager() = default;
     ~CCScopeManager() override;
 
@@ -42,6 +43,4 @@ private:
     // The current run, if any; a finished run is released once its output
     // has been handed on.
     std::deque<CCScopeAdapter*> m_queue;
-
-    static CCScopeManager* s_instance;
 };

@@ -8,36 +8,29 @@
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/ProcessExecuter.h"
 #include "rundebug/RunDebugViews.h"
+#include "base/ProgramObjects.h"
+#include "base/TestHooks.h"
 
 namespace
 {
+// Where the adapters send their events.
 wxEvtHandler* BuildLogView()
 {
+    if (STestHooks::OutputTarget hooked = TestHooks().buildOutputTarget)
+        return hooked();
     return CRunDebugViews::BuildLog();
 }
 }
 
-CCompilationManager* CCompilationManager::s_instance = nullptr;
-CCompilationManager::TargetGetter CCompilationManager::s_targetGetter = &BuildLogView;
-
 CCompilationManager* CCompilationManager::QueryInstance()
 {
-    if (!s_instance)
-        s_instance = new CCompilationManager;
-    return s_instance;
+    return &CProgramObjects::Get<CCompilationManager>(EProgramObject::CompilationManager,
+                                                      [] { return new CCompilationManager; });
 }
 
 void CCompilationManager::DeleteInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
-}
-
-CCompilationManager::TargetGetter CCompilationManager::SetTargetGetter(TargetGetter getter)
-{
-    const TargetGetter previous = s_targetGetter;
-    s_targetGetter = getter ? getter : &BuildLogView;
-    return previous;
+    CProgramObjects::Reset(EProgramObject::CompilationManager);
 }
 
 CCompilationManager::~CCompilationManager()
@@ -53,7 +46,7 @@ CCompilationManager::~CCompilationManager()
 void CCompilationManager::Compile(const std::string& command)
 {
     wxCriticalSectionLocker lock(m_lock);
-    m_queue.push_back(new CCommandAdapter(s_targetGetter(), CLuaText::ToWx(command)));
+    m_queue.push_back(new CCommandAdapter(BuildLogView(), CLuaText::ToWx(command)));
     if (m_queue.size() == 1)
         StartFront();
 }

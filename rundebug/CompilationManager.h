@@ -33,12 +33,8 @@ public:
     void Stop();
     void OnProcessEnd(wxProcessEvent& event);
 
-    // Where the adapters send their events: the Build Log view unless a test
-    // names another receiver. Returns the previous getter.
-    using TargetGetter = wxEvtHandler* (*)();
-    static TargetGetter SetTargetGetter(TargetGetter getter);
-
 private:
+    friend class CObjectOwner;
     CCompilationManager() = default;
     ~CCompilationManager() override;
 
@@ -49,7 +45,4 @@ private:
 
     std::deque<CCommandAdapter*> m_queue;
     wxCriticalSection m_lock;
-
-    static CCompilationManager* s_instance;
-    static TargetGetter s_targetGetter;
 };

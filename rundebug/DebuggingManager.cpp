@@ -14,6 +14,7 @@
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingServer.h"
 #include "rundebug/RunDebugViews.h"
+#include "base/ProgramObjects.h"
 
 namespace
 {
@@ -93,19 +94,15 @@ void PushVariable(const char* method, TCommandWord word, const std::string& name
 }
 }
 
-CDebuggingManager* CDebuggingManager::s_instance = nullptr;
-
 CDebuggingManager* CDebuggingManager::QueryInstance()
 {
-    if (!s_instance)
-        s_instance = new CDebuggingManager(ConfiguredPort());
-    return s_instance;
+    return &CProgramObjects::Get<CDebuggingManager>(EProgramObject::DebuggingManager,
+                                                    [] { return new CDebuggingManager(ConfiguredPort()); });
 }
 
 void CDebuggingManager::DeleteInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
+    CProgramObjects::Reset(EProgramObject::DebuggingManager);
 }
 
 CDebuggingManager::CDebuggingManager(unsigned short port) : m_port(port) {}

@@ -101,6 +101,4 @@ private:
     std::size_t m_sessions = 0;
     bool m_stopSent = false;
     std::thread m_link;
-
-    static CDebuggingManager* s_instance;
 };

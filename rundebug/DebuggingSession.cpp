@@ -1,7 +1,6 @@
 #include "rundebug/DebuggingSession.h"
 
 #include <algorithm>
-#include <atomic>
 #include <boost/bind/bind.hpp>
 #include <new>
 #include <vector>
@@ -9,14 +8,19 @@
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingSessionManager.h"
 #include "rundebug/ResponseQueue.h"
+#include "base/TestHooks.h"
 
 namespace asio = boost::asio;
 using boost::placeholders::_1;
 
 namespace
 {
-std::atomic<std::chrono::milliseconds::rep> s_answerDeadline{
-    std::chrono::milliseconds(CDebuggingSession::kAnswerDeadline).count()};
+// Read as each session starts; tests shorten it.
+std::chrono::milliseconds AnswerDeadline()
+{
+    const std::chrono::milliseconds hooked = TestHooks().debuggerAnswerDeadline.load();
+    return hooked.count() > 0 ? hooked : std::chrono::milliseconds(CDebuggingSession::kAnswerDeadline);
+}
 
 void PutWord(unsigned char* at, std::uint32_t value)
 {
@@ -47,14 +51,9 @@ CDebuggingSession::CDebuggingSession(asio::io_service& service, CDebuggingSessio
     : m_socket(service),
       m_manager(manager),
       m_deadline(service),
-      m_answerDeadline(s_answerDeadline.load()),
+      m_answerDeadline(AnswerDeadline()),
       m_sent(std::move(sent))
 {
-}
-
-std::chrono::milliseconds CDebuggingSession::SetAnswerDeadline(std::chrono::milliseconds deadline)
-{
-    return std::chrono::milliseconds(s_answerDeadline.exchange(deadline.count()));
 }
 
 CDebuggingSession::~CDebuggingSession()

@@ -56,10 +56,6 @@ public:
     // g_cq has a new command: a session waiting for one takes it.
     void CommandQueued();
 
-    // Sessions started from now on use the given deadline instead; returns
-    // the one before. Tests shorten it.
-    static std::chrono::milliseconds SetAnswerDeadline(std::chrono::milliseconds deadline);
-
     static Header EncodeHeader(std::uint32_t word, std::int32_t param1, std::uint32_t param2, std::uint32_t size);
 
 private:

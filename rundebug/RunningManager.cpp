@@ -10,50 +10,36 @@
 #include "rundebug/DebuggingManager.h"
 #include "rundebug/ProcessExecuter.h"
 #include "rundebug/RunDebugViews.h"
+#include "base/ProgramObjects.h"
 #include "base/QuillmereConstants.h"
+#include "base/TestHooks.h"
 
 namespace
 {
+// Where the adapters send their events.
 wxEvtHandler* DebugRunLogView()
 {
+    if (STestHooks::OutputTarget hooked = TestHooks().runOutputTarget)
+        return hooked();
     return CRunDebugViews::RunLog();
 }
 
 bool DebuggingManagerIsDebugging()
 {
+    if (STestHooks::DebuggingProbe hooked = TestHooks().debuggingProbe)
+        return hooked();
     return CDebuggingManager::QueryInstance()->IsDebugging();
 }
 }
 
-CRunningManager* CRunningManager::s_instance = nullptr;
-CRunningManager::TargetGetter CRunningManager::s_targetGetter = &DebugRunLogView;
-CRunningManager::DebuggingProbe CRunningManager::s_debuggingProbe = &DebuggingManagerIsDebugging;
-
 CRunningManager* CRunningManager::QueryInstance()
 {
-    if (!s_instance)
-        s_instance = new CRunningManager;
-    return s_instance;
+    return &CProgramObjects::Get<CRunningManager>(EProgramObject::RunningManager, [] { return new CRunningManager; });
 }
 
 void CRunningManager::DeleteInstance()
 {
-    delete s_instance;
-    s_instance = nullptr;
-}
-
-CRunningManager::TargetGetter CRunningManager::SetTargetGetter(TargetGetter getter)
-{
-    const TargetGetter previous = s_targetGetter;
-    s_targetGetter = getter ? getter : &DebugRunLogView;
-    return previous;
-}
-
-CRunningManager::DebuggingProbe CRunningManager::SetDebuggingProbe(DebuggingProbe probe)
-{
-    const DebuggingProbe previous = s_debuggingProbe;
-    s_debuggingProbe = probe ? probe : &DebuggingManagerIsDebugging;
-    return previous;
+    CProgramObjects::Reset(EProgramObject::RunningManager);
 }
 
 CRunningManager::~CRunningManager()
@@ -85,7 +71,7 @@ void CRunningManager::StartRun(const std::string& command, const wxString& direc
 {
     Supersede();
     m_running = true;
-    auto* adapter = new CCommandAdapter(s_targetGetter(), CLuaText::ToWx(command), directory);
+    auto* adapter = new CCommandAdapter(DebugRunLogView(), CLuaText::ToWx(command), directory);
     m_current = adapter;
     adapter->Execute(hide, redirect);
     if (CProcessExecuter* process = adapter->GetProcess())
@@ -138,7 +124,7 @@ void CRunningManager::OnProcessEnd(wxProcessEvent& event)
     ended->ProcessEnd(event);
     ended->Terminate();
     delete ended;
-    if (current && s_debuggingProbe())
+    if (current && DebuggingManagerIsDebugging())
         NotifyDebuggingEnded();
 }
 

@@ -34,16 +34,8 @@ public:
     bool IsRunning() const { return m_running; }
     void OnProcessEnd(wxProcessEvent& event);
 
-    // Where the adapters send their events: the Debug & Run log unless a test
-    // names another receiver. Returns the previous getter.
-    using TargetGetter = wxEvtHandler* (*)();
-    static TargetGetter SetTargetGetter(TargetGetter getter);
-    // Whether a debug session is under way: the debugging manager's flag
-    // unless a test raises its own. Returns the previous probe.
-    using DebuggingProbe = bool (*)();
-    static DebuggingProbe SetDebuggingProbe(DebuggingProbe probe);
-
 private:
+    friend class CObjectOwner;
     CRunningManager() = default;
     ~CRunningManager() override;
 
@@ -57,8 +49,4 @@ private:
     bool m_running = false;
     // Superseded programs whose end has not arrived yet.
     std::vector<CCommandAdapter*> m_ending;
-
-    static CRunningManager* s_instance;
-    static TargetGetter s_targetGetter;
-    static DebuggingProbe s_debuggingProbe;
 };

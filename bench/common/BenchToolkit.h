@@ -7,6 +7,7 @@
 
 #include "app/ProgramWiring.h"
 #include "base/MessageBox.h"
+#include "base/TestHooks.h"
 
 namespace bench
 {
@@ -38,9 +39,9 @@ inline bool StartProgram(const char* name, char** argv)
 // stderr and the run goes on.
 inline void AnswerMessageBoxes()
 {
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
+    TestHooks().messageBox = [](const wxString& text, const wxString&, long) {
         std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
         return wxOK;
-    });
+    };
 }
 }

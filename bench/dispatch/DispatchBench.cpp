@@ -15,6 +15,7 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "base/MessageBox.h"
+#include "base/TestHooks.h"
 #include "scripting/ProgramSurface.h"
 
 namespace
@@ -67,10 +68,10 @@ int main(int argc, char** argv)
     std::setlocale(LC_ALL, "");
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     wxInitializer init(argc, argv);
-    CMessageBox::SetInterceptor([](const wxString& text, const wxString&, long) {
+    TestHooks().messageBox = [](const wxString& text, const wxString&, long) {
         std::fprintf(stderr, "message box: %s\n", static_cast<const char*>(text.utf8_str()));
         return wxOK;
-    });
+    };
     const std::string dir = MakePlugin();
     CPluginsRegistry::QueryInstance()->ScanPlugins(wxString(dir.c_str(), wxConvLibc));
 

@@ -10,6 +10,7 @@
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
+#include "base/TestHooks.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
@@ -296,14 +297,13 @@ TEST_F(EditorView, ARightClickShowsOnlyThePluginsPopupItems)
     editors->New();
     CScintillaView* view = editors->GetCurrentScintillaView();
     std::vector<wxString> labels;
-    auto previous = CCoreUIFromPlugins::SetPopupShower([&labels](wxWindow*, wxMenu* menu, const wxPoint&) {
+    CScopedTestHook shower(&STestHooks::popupShower, [&labels](wxWindow*, wxMenu* menu, const wxPoint&) {
         for (wxMenuItem* item : menu->GetMenuItems())
             labels.push_back(item->GetItemLabelText());
     });
     wxContextMenuEvent click(wxEVT_CONTEXT_MENU, view->GetId(), wxDefaultPosition);
     click.SetEventObject(view);
     view->GetEventHandler()->ProcessEvent(click);
-    CCoreUIFromPlugins::SetPopupShower(previous);
     EXPECT_EQ(std::vector<wxString>{wxT("Indent")}, labels);
     EXPECT_FALSE(click.GetSkipped()) << "the control's own menu never shows";
 }

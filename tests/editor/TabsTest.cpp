@@ -18,6 +18,7 @@
 #include "editor/ScintillaView.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
+#include "base/TestHooks.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
@@ -286,13 +287,12 @@ const std::vector<Scenario>& Scenarios()
          [](RealInput& input) {
              Tabs tabs;
              std::vector<wxString> labels;
-             auto previous = CCoreUIFromPlugins::SetPopupShower([&](wxWindow*, wxMenu* menu, const wxPoint&) {
+             CScopedTestHook shower(&STestHooks::popupShower, [&](wxWindow*, wxMenu* menu, const wxPoint&) {
                  for (wxMenuItem* item : menu->GetMenuItems())
                      labels.push_back(item->GetItemLabelText());
              });
              ClickTab(input, tabs, tabs.views[0], RealInput::Right);
              const bool shown = qmtest::PumpUntil([&] { return !labels.empty(); });
-             CCoreUIFromPlugins::SetPopupShower(previous);
              ASSERT_TRUE(shown);
              EXPECT_EQ(0, tabs.book->GetSelection());
              EXPECT_EQ((std::vector<wxString>{wxT("Close"), wxT("Close All")}), labels);

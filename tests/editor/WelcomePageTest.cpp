@@ -14,6 +14,7 @@
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
+#include "base/TestHooks.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -109,13 +110,14 @@ TEST(WelcomePage, OnlyWebAndMailLinksLeaveTheProgram)
 {
     CMainFrm* frame = MakeEditorFrame();
     std::vector<wxString> launched;
-    const CMainFrm::LinkLauncher previous =
-        CMainFrm::SetLinkLauncher([&launched](const wxString& url) { launched.push_back(url); });
-    for (const wxChar* href : {wxT("https://example.org/a?b=1"), wxT("HTTP://example.org"), wxT("mailto:a@b.c"),
-                               wxT("file:///etc/passwd"), wxT("javascript:alert(1)"), wxT("/usr/bin/xterm"),
-                               wxT("ftp://example.org")})
-        ClickLink(frame, href);
-    CMainFrm::SetLinkLauncher(previous);
+    {
+        CScopedTestHook launcher(&STestHooks::linkLauncher,
+                                 [&launched](const wxString& url) { launched.push_back(url); });
+        for (const wxChar* href : {wxT("https://example.org/a?b=1"), wxT("HTTP://example.org"), wxT("mailto:a@b.c"),
+                                   wxT("file:///etc/passwd"), wxT("javascript:alert(1)"), wxT("/usr/bin/xterm"),
+                                   wxT("ftp://example.org")})
+            ClickLink(frame, href);
+    }
     EXPECT_EQ((std::vector<wxString>{wxT("https://example.org/a?b=1"), wxT("HTTP://example.org"),
                                      wxT("mailto:a@b.c")}),
               launched);

@@ -21,6 +21,7 @@
 #include "base/ConfigManager.h"
 #include "app/CoreServices.h"
 #include "base/FileChooser.h"
+#include "base/TestHooks.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -183,16 +184,16 @@ TEST_F(SuiteScheme, ASecondSchemeImportedAndUsedRecoloursTheEditor)
     ASSERT_TRUE(qmtest::WriteFile(source, night));
     CScintillaView* view = Open(MakeFile(wxT("main.c"), "int main(void) { return 0; }\n"));
 
-    const CFileChooser::Interceptor previous =
-        CFileChooser::SetInterceptor([&](const CFileChooser::Request&) { return source; });
     qmtest::MessageBoxRecorder boxes;
-    WithSyntaxPage([](CConfigDialog* dialog, wxWindow* page) {
-        Press(page, wxT("Import Scheme..."));
-        Choose(Controls<wxChoice>(page)[0], wxT("Night"));
-        Press(page, wxT("Use this scheme"));
-        Press(dialog, wxT("Cancel"));
-    });
-    CFileChooser::SetInterceptor(previous);
+    {
+        CScopedTestHook chooser(&STestHooks::fileChooser, [&](const CFileChooser::Request&) { return source; });
+        WithSyntaxPage([](CConfigDialog* dialog, wxWindow* page) {
+            Press(page, wxT("Import Scheme..."));
+            Choose(Controls<wxChoice>(page)[0], wxT("Night"));
+            Press(page, wxT("Use this scheme"));
+            Press(dialog, wxT("Cancel"));
+        });
+    }
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_EQ(wxT("The new scheme has been imported!"), boxes.Boxes()[0].text);
     EXPECT_EQ("Night", CConfigManager::QueryInstance()->GetString("config/scheme"));

@@ -19,6 +19,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/qmToolBar.h"
+#include "base/TestHooks.h"
 #include "app/GlobalWindows.h"
 #include "app/MainFrm.h"
 
@@ -285,7 +286,7 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
     CCoreUIFromPlugins& builder = CCoreUIFromPluginsHolder::Instance();
     std::vector<wxString> labels;
     int copyId = wxNOT_FOUND;
-    auto previous = CCoreUIFromPlugins::SetPopupShower([&](wxWindow* window, wxMenu* menu, const wxPoint&) {
+    CScopedTestHook shower(&STestHooks::popupShower, [&](wxWindow* window, wxMenu* menu, const wxPoint&) {
         labels.clear();
         for (wxMenuItem* item : menu->GetMenuItems())
             labels.push_back(item->IsSeparator() ? wxString(wxT("-")) : item->GetItemLabelText());
@@ -319,7 +320,6 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
     builder.CreatePopupMenu(ui.frame, wxDefaultPosition, wxT("quillmere.ui.popup.project_view"), &CMainFrm::OnPopup,
                             &CMainFrm::OnPoupUpdateUI);
     EXPECT_EQ(std::vector<wxString>{wxT("not shown")}, labels);
-    CCoreUIFromPlugins::SetPopupShower(previous);
     ASSERT_EQ("", qmtest::RunLua("ui_answers.p_copy = nil"));
 }
 
@@ -330,7 +330,7 @@ TEST(PluginPopups, TheTabMenuShowsOnlyOverATab)
     book->AddPage(new wxWindow(book, wxID_ANY), wxT("a.lua"), true);
     std::vector<wxString> labels;
     int shown = 0;
-    auto previous = CCoreUIFromPlugins::SetPopupShower([&](wxWindow* window, wxMenu* menu, const wxPoint&) {
+    CScopedTestHook shower(&STestHooks::popupShower, [&](wxWindow* window, wxMenu* menu, const wxPoint&) {
         ++shown;
         EXPECT_EQ(ui.frame, window);
         for (wxMenuItem* item : menu->GetMenuItems())
@@ -344,7 +344,6 @@ TEST(PluginPopups, TheTabMenuShowsOnlyOverATab)
         event.SetEventObject(book);
         book->ProcessWindowEvent(event);
     }
-    CCoreUIFromPlugins::SetPopupShower(previous);
     EXPECT_EQ(1, shown) << "no menu where no tab was hit";
     EXPECT_EQ(std::vector<wxString>{wxT("Close Others")}, labels);
     EXPECT_EQ(std::vector<std::string>{"click p_tab"}, TakeLog());

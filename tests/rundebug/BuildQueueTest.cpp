@@ -3,6 +3,7 @@
 // build's end notification starts exactly once.
 #include "ProcessTestSupport.h"
 #include "rundebug/CompilationManager.h"
+#include "base/TestHooks.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;
@@ -25,13 +26,11 @@ protected:
     {
         ProcessTest::SetUp();
         g_buildLog = &m_log;
-        m_previous = CCompilationManager::SetTargetGetter(&BuildLog);
         m_queue = CCompilationManager::QueryInstance();
     }
     void TearDown() override
     {
         CCompilationManager::DeleteInstance();
-        CCompilationManager::SetTargetGetter(m_previous);
         g_buildLog = nullptr;
         ProcessTest::TearDown();
     }
@@ -43,7 +42,7 @@ protected:
 
     CRecorder m_log;
     CCompilationManager* m_queue = nullptr;
-    CCompilationManager::TargetGetter m_previous = nullptr;
+    CScopedTestHook<STestHooks::OutputTarget> m_target{&STestHooks::buildOutputTarget, &BuildLog};
 };
 }
 

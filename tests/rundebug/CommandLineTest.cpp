@@ -8,6 +8,7 @@
 #include "ProcessTestSupport.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/CompilationManager.h"
+#include "base/TestHooks.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;
@@ -28,12 +29,10 @@ protected:
     {
         ProcessTest::SetUp();
         g_recorder = &m_recorder;
-        m_previous = CCompilationManager::SetTargetGetter(&Recorder);
     }
     void TearDown() override
     {
         CCompilationManager::DeleteInstance();
-        CCompilationManager::SetTargetGetter(m_previous);
         g_recorder = nullptr;
         ProcessTest::TearDown();
     }
@@ -53,7 +52,7 @@ protected:
     }
 
     CRecorder m_recorder;
-    CCompilationManager::TargetGetter m_previous = nullptr;
+    CScopedTestHook<STestHooks::OutputTarget> m_target{&STestHooks::buildOutputTarget, &Recorder};
 };
 }
 

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "DebugLinkSupport.h"
+#include "base/TestHooks.h"
 
 using namespace linktest;
 
@@ -13,19 +14,6 @@ std::string Greeting()
 {
     return std::string("\x01\0\0\0", 4) + std::string(16, '\0');
 }
-
-// Shortens the sessions' answer deadline while it lives.
-class ShortAnswerDeadline
-{
-public:
-    ShortAnswerDeadline() : m_previous(CDebuggingSession::SetAnswerDeadline(std::chrono::milliseconds(300))) {}
-    ~ShortAnswerDeadline() { CDebuggingSession::SetAnswerDeadline(m_previous); }
-    ShortAnswerDeadline(const ShortAnswerDeadline&) = delete;
-    ShortAnswerDeadline& operator=(const ShortAnswerDeadline&) = delete;
-
-private:
-    std::chrono::milliseconds m_previous;
-};
 
 std::string Pattern(std::size_t size)
 {
@@ -207,7 +195,7 @@ TEST_F(DebugLinkTest, StrayClientsAreDisconnectedWithNothingKept)
 
 TEST_F(DebugLinkTest, APeerThatLeavesAnAnswerUnfinishedLosesTheSessionAtTheDeadline)
 {
-    ShortAnswerDeadline deadline;
+    CScopedTestHook deadline(&STestHooks::debuggerAnswerDeadline, std::chrono::milliseconds(300));
     StartLink();
     struct Case
     {

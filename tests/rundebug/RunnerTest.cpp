@@ -5,6 +5,7 @@
 
 #include "ProcessTestSupport.h"
 #include "rundebug/RunningManager.h"
+#include "base/TestHooks.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;
@@ -32,16 +33,12 @@ protected:
         ProcessTest::SetUp();
         g_runLog = &m_log;
         g_debugging = false;
-        m_previousTarget = CRunningManager::SetTargetGetter(&RunLog);
-        m_previousProbe = CRunningManager::SetDebuggingProbe(&Debugging);
         m_runner = CRunningManager::QueryInstance();
         ResetReceived();
     }
     void TearDown() override
     {
         CRunningManager::DeleteInstance();
-        CRunningManager::SetTargetGetter(m_previousTarget);
-        CRunningManager::SetDebuggingProbe(m_previousProbe);
         g_runLog = nullptr;
         ProcessTest::TearDown();
     }
@@ -53,8 +50,8 @@ protected:
 
     CRecorder m_log;
     CRunningManager* m_runner = nullptr;
-    CRunningManager::TargetGetter m_previousTarget = nullptr;
-    CRunningManager::DebuggingProbe m_previousProbe = nullptr;
+    CScopedTestHook<STestHooks::OutputTarget> m_target{&STestHooks::runOutputTarget, &RunLog};
+    CScopedTestHook<STestHooks::DebuggingProbe> m_probe{&STestHooks::debuggingProbe, &Debugging};
 };
 }
 

@@ -4,6 +4,7 @@
 #include "rundebug/CScopeManager.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/RunningManager.h"
+#include "base/TestHooks.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;
@@ -26,8 +27,8 @@ TEST_F(ShutdownTest, ManagersDeletedWhileTheirChildrenRunLeaveNothingBehind)
 {
     CRecorder log;
     g_log = &log;
-    const auto previousBuild = CCompilationManager::SetTargetGetter(&Log);
-    const auto previousRun = CRunningManager::SetTargetGetter(&Log);
+    CScopedTestHook buildTarget(&STestHooks::buildOutputTarget, &Log);
+    CScopedTestHook runTarget(&STestHooks::runOutputTarget, &Log);
     ResetReceived();
 
     const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("shutdown")));
@@ -52,8 +53,5 @@ TEST_F(ShutdownTest, ManagersDeletedWhileTheirChildrenRunLeaveNothingBehind)
     qmtest::PumpPending();
     EXPECT_EQ(rows, log.rows);
     EXPECT_EQ("", Received());
-
-    CCompilationManager::SetTargetGetter(previousBuild);
-    CRunningManager::SetTargetGetter(previousRun);
     g_log = nullptr;
 }

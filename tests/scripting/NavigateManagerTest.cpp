@@ -13,6 +13,7 @@
 #include <wx/filename.h>
 
 #include "editor/NavigateManager.h"
+#include "base/TestHooks.h"
 #include "platform/LuaText.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "support/TestSupport.h"
@@ -47,13 +48,11 @@ protected:
     void SetUp() override
     {
         CNavigateManager::DeleteInstance();
-        CNavigateManager::UseEditor(&m_editor);
         m_history = CNavigateManager::QueryInstance();
     }
     void TearDown() override
     {
         CNavigateManager::DeleteInstance();
-        CNavigateManager::UseEditor(nullptr);
     }
 
     // A release of the mouse button at a place ("a.c:5").
@@ -79,6 +78,7 @@ protected:
     }
 
     CTestEditor m_editor;
+    CScopedTestHook<INavigationEditor*> m_editorHook{&STestHooks::navigationEditor, &m_editor};
     CNavigateManager* m_history = nullptr;
 };
 }

@@ -18,6 +18,7 @@
 #include "editor/EditorManager.h"
 #include "settings/SyntaxHighlightConfig.h"
 #include "base/FileChooser.h"
+#include "base/TestHooks.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -35,18 +36,17 @@ class FileChooserAnswer
 {
 public:
     explicit FileChooserAnswer(const wxString& path)
+        : m_hook(&STestHooks::fileChooser, [this, path](const CFileChooser::Request& request) {
+              requests.push_back(request);
+              return path;
+          })
     {
-        m_previous = CFileChooser::SetInterceptor([this, path](const CFileChooser::Request& request) {
-            requests.push_back(request);
-            return path;
-        });
     }
-    ~FileChooserAnswer() { CFileChooser::SetInterceptor(m_previous); }
 
     std::vector<CFileChooser::Request> requests;
 
 private:
-    CFileChooser::Interceptor m_previous;
+    CScopedTestHook<CFileChooser::Interceptor> m_hook;
 };
 
 class SyntaxPage : public testing::Test

@@ -93,17 +93,12 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 }
 
 MessageBoxRecorder::MessageBoxRecorder(int answer)
-    : m_answer(answer)
+    : m_answer(answer),
+      m_hook(&STestHooks::messageBox, [this](const wxString& text, const wxString& caption, long style) {
+          m_boxes.push_back(Box{text, caption, style});
+          return m_answer;
+      })
 {
-    m_previous = CMessageBox::SetInterceptor([this](const wxString& text, const wxString& caption, long style) {
-        m_boxes.push_back(Box{text, caption, style});
-        return m_answer;
-    });
-}
-
-MessageBoxRecorder::~MessageBoxRecorder()
-{
-    CMessageBox::SetInterceptor(m_previous);
 }
 
 namespace

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include "base/MessageBox.h"
+#include "base/TestHooks.h"
 
 namespace qmtest
 {
@@ -78,7 +79,6 @@ public:
     };
 
     explicit MessageBoxRecorder(int answer = wxOK);
-    ~MessageBoxRecorder();
     MessageBoxRecorder(const MessageBoxRecorder&) = delete;
     MessageBoxRecorder& operator=(const MessageBoxRecorder&) = delete;
 
@@ -88,6 +88,6 @@ public:
 private:
     std::vector<Box> m_boxes;
     int m_answer;
-    CMessageBox::Interceptor m_previous;
+    CScopedTestHook<CMessageBox::Interceptor> m_hook;
 };
 }
