@@ -1,6 +1,7 @@
-// Test main shared by every test group: a private home, wx brought up (with a
-// real display for GUI groups), wx asserts turned into test failures and wx
-// logging sent to standard error.
+// Test main shared by every test group: a private home, the program wired
+// together for groups that run it, wx brought up (with a real display for GUI
+// groups), wx asserts turned into test failures and wx logging sent to
+// standard error.
 #include <clocale>
 #include <cstdlib>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#ifdef QM_TEST_PROGRAM
 #include "app/ProgramWiring.h"
+#endif
 
 namespace
 {
@@ -48,7 +51,9 @@ int main(int argc, char** argv)
 {
     const std::string home = MakePrivateHome();
     std::setlocale(LC_ALL, "");
+#ifdef QM_TEST_PROGRAM
     CProgramWiring::Install();
+#endif
     testing::InitGoogleTest(&argc, argv);
 
     wxSetAssertHandler(AssertToFailure);
