@@ -87,7 +87,7 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 void OnTerminateSignal(int)
 {
     CLuaCallBudget::TerminationTakenUp();
-    if (CMainFrm* frame = GetMainFrame())
+    if (CMainFrm* frame = CMainFrm::Get())
         frame->Close(false);
     else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())
         app->AbandonStartup(128 + SIGTERM);
@@ -442,7 +442,7 @@ void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
     event.Skip();
     // The splash goes by itself when its time is up, the frame when it is
     // closed: both are looked up afresh.
-    CMainFrm* frame = ::GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     if (!m_splash || !frame || !frame->IsShownOnScreen())
         return;
     m_splash->Raise();

@@ -13,19 +13,19 @@ namespace
 {
 COutputPane* Output()
 {
-    CMainFrm* frame = GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     return frame ? frame->GetOutputPane() : nullptr;
 }
 
 CWorkspacePane* Workspace()
 {
-    CMainFrm* frame = GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     return frame ? frame->GetWorkspacePane() : nullptr;
 }
 
 CDebugPane* Debug()
 {
-    CMainFrm* frame = GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     return frame ? frame->GetDebugPane() : nullptr;
 }
 
@@ -47,13 +47,13 @@ void Select(Pane* pane, void (Pane::*selector)())
 // they follow the catalogs loaded at that moment.
 void ShowPane(const char* caption, bool show)
 {
-    if (CMainFrm* frame = GetMainFrame())
+    if (CMainFrm* frame = CMainFrm::Get())
         frame->ShowPane(wxGetTranslation(caption), show);
 }
 
 bool IsPaneVisible(const char* caption)
 {
-    CMainFrm* frame = GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     return frame && frame->IsPaneVisible(wxGetTranslation(caption));
 }
 }
@@ -106,19 +106,19 @@ bool CGlobalWindows::IsDebugPaneVisible() { return IsPaneVisible("Debug"); }
 
 bool CGlobalWindows::IsExtToolBarsVisible()
 {
-    CMainFrm* frame = GetMainFrame();
+    CMainFrm* frame = CMainFrm::Get();
     return frame && frame->IsExtToolbarPaneVisible();
 }
 
 void CGlobalWindows::ShowExtToolBars(bool show)
 {
-    if (CMainFrm* frame = GetMainFrame())
+    if (CMainFrm* frame = CMainFrm::Get())
         frame->ShowExtToolbarPane(show);
 }
 
 int CGlobalWindows::ShowAddNewItemDialog(const std::string& location)
 {
-    CAddNewItemDlg dialog(GetMainFrame(), CLuaText::PathToWx(location.c_str()), wxID_ANY, _("Add New Item"),
+    CAddNewItemDlg dialog(CMainFrm::Get(), CLuaText::PathToWx(location.c_str()), wxID_ANY, _("Add New Item"),
                           wxDefaultPosition, wxSize(585, 479), wxDEFAULT_DIALOG_STYLE);
     return dialog.ShowModal();
 }

@@ -45,11 +45,14 @@
 #include "rundebug/RunningManager.h"
 #include "base/AppPaths.h"
 #include "base/ConfigManager.h"
+#include "app/ContextManager.h"
 #include "app/DockPaintFilter.h"
+#include "app/EditorApp.h"
 #include "app/GlobalWindows.h"
 #include "base/HtmlText.h"
 #include "base/ProductTitle.h"
 #include "base/ProgramObjects.h"
+#include "base/RecentListIds.h"
 #include "base/StartPageData.h"
 #include "base/TestHooks.h"
 #include "app/StatusLine.h"
@@ -68,11 +71,6 @@ std::mutex g_mainFrmMutex;
 const long g_notebookId = wxNewId();
 
 const wxChar* const kDefaultTitle = wxT(QM_PRODUCT_TITLE);
-
-// Command ids of the recent lists: files from 5051, solutions from 5061.
-const int kFirstRecentFile = 5051;
-const int kFirstRecentSolution = 5061;
-const int kLastRecentId = 5069;
 
 // The Window menu lists at most this many tabs.
 const size_t kWindowMenuItems = 10;
@@ -179,7 +177,12 @@ wxIcon MakeFrameIcon()
 }
 }
 
-CMainFrm* GetMainFrame()
+IMainFrame* GetMainFrame()
+{
+    return g_pMainFrm;
+}
+
+CMainFrm* CMainFrm::Get()
 {
     return g_pMainFrm;
 }
@@ -330,7 +333,7 @@ void CMainFrm::Initialize()
     InitializePanes();
     InitializeMainMenu();
     Layout();
-    PluginUI().CreateToolbars(m_auiManager, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    PluginUI().CreateToolbars(m_auiManager, &IMainFrame::OnCommand, &IMainFrame::OnCommandUpdateUI);
     InitializeStatusBar();
 
     auto* controlBar = new COutputViewControlBar(this, m_outputPane->GetNotebook(), &m_auiManager, wxID_ANY);
@@ -352,7 +355,7 @@ wxSize CMainFrm::DefaultFrameSize()
 void CMainFrm::InitializeExttoolbarPane()
 {
     m_extToolbarPane = new CExtToolbarPane(m_editorsPanel, wxT("ExtToolbarPane"), wxID_ANY);
-    PluginUI().CreateExtToolbars(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    PluginUI().CreateExtToolbars(m_extToolbarPane, &IMainFrame::OnCommand, &IMainFrame::OnCommandUpdateUI);
 }
 
 // The shortcuts that plugins declared become this start's defaults; the
@@ -404,7 +407,7 @@ void CMainFrm::InitializeMainMenu()
     if (!bar)
         return;
     SetMenuBar(bar);
-    PluginUI().CreateMainMenu(&CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    PluginUI().CreateMainMenu(&IMainFrame::OnCommand, &IMainFrame::OnCommandUpdateUI);
     for (int i = static_cast<int>(bar->GetMenuCount()) - 1; i >= 0; --i)
     {
         if (bar->GetMenu(i)->GetMenuItemCount() == 0)
@@ -654,14 +657,30 @@ void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
     PluginUI().OnUpdateCommandUI(event, true);
 }
 
+void CMainFrm::ShowPopupMenu(const wxString& point)
+{
+    PluginUI().CreatePopupMenu(this, wxDefaultPosition, point, &IMainFrame::OnPopup, &IMainFrame::OnPoupUpdateUI);
+}
+
+void CMainFrm::NoteCaretWord(const wxString& file, const wxString& word, int line)
+{
+    CContextManagerHolder::Instance().DwellStart(file, word, line);
+}
+
+wxString CMainFrm::GetPartName() const
+{
+    const CEditorApp* app = dynamic_cast<CEditorApp*>(wxTheApp);
+    return app ? app->GetPartName() : wxString();
+}
+
 void CMainFrm::OnSpinUp(wxSpinEvent&)
 {
-    PluginUI().ScrollExtToolbarLeft(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    PluginUI().ScrollExtToolbarLeft(m_extToolbarPane, &IMainFrame::OnCommand, &IMainFrame::OnCommandUpdateUI);
 }
 
 void CMainFrm::OnSpinDown(wxSpinEvent&)
 {
-    PluginUI().ScrollExtToolbarRight(m_extToolbarPane, &CMainFrm::OnCommand, &CMainFrm::OnCommandUpdateUI);
+    PluginUI().ScrollExtToolbarRight(m_extToolbarPane, &IMainFrame::OnCommand, &IMainFrame::OnCommandUpdateUI);
 }
 
 void CMainFrm::OnMRUFile(wxCommandEvent& event)
@@ -750,8 +769,7 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
 {
     if (event.GetSelection() == -1)
         return;
-    PluginUI().CreatePopupMenu(this, wxDefaultPosition, wxT("quillmere.ui.popup.flatnotebook"), &CMainFrm::OnPopup,
-                               &CMainFrm::OnPoupUpdateUI);
+    ShowPopupMenu(wxT("quillmere.ui.popup.flatnotebook"));
 }
 
 // A close asked while a modal dialog of the program runs its own loop (a

@@ -6,6 +6,7 @@
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
 
+#include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
 #include "rundebug/DebugQueuePump.h"
 
@@ -24,7 +25,8 @@ class CDebugPane;
 // The program's one main window: the docking layout with the Output,
 // Workspace and Debug panes around the editor notebook (with the extension
 // toolbar strip above it), the menus, the status line and the welcome page.
-class CMainFrm : public wxFrame
+// The layers below reach it through IMainFrame.
+class CMainFrm : public wxFrame, public IMainFrame
 {
 public:
     explicit CMainFrm(const wchar_t* title);
@@ -33,12 +35,13 @@ public:
     COutputPane* GetOutputPane() const { return m_outputPane; }
     CWorkspacePane* GetWorkspacePane() const { return m_workspacePane; }
     CDebugPane* GetDebugPane() const { return m_debugPane; }
-    wxPanel* GetMainPanel() const { return m_mainPanel; }
+    wxFrame* GetFrameWindow() override { return this; }
+    wxPanel* GetMainPanel() const override { return m_mainPanel; }
     wxFlatNotebook* GetNotebook() const { return m_notebook; }
     wxAuiManager& GetAuiManager() { return m_auiManager; }
-    CEditorManager* GetEditorManager() { return &m_editorManager; }
-    int GetMainFrameId() const { return GetId(); }
-    void* GetMainFrameHandle() const { return GetHandle(); }
+    CEditorManager* GetEditorManager() override { return &m_editorManager; }
+    int GetMainFrameId() const override { return GetId(); }
+    void* GetMainFrameHandle() const override { return GetHandle(); }
 
     // Panes go by their translated caption; an unknown name does nothing.
     void ShowPane(const wxString& name, bool show);
@@ -47,33 +50,38 @@ public:
     void ShowExtToolbarPane(bool show);
 
     // "[ <tab text> ] - <base title>" while an editor view is selected.
-    void UpdateFrameTitle();
+    void UpdateFrameTitle() override;
     // Line and column from 0; shown from 1 in status field 1.
-    void UpdateCaretPosition(int line, int column);
+    void UpdateCaretPosition(int line, int column) override;
     // Asks the frame to close; a tab that refuses vetoes it.
-    void Exit();
+    void Exit() override;
 
     // Calls the method, without arguments and without a result, of every
     // extension under the point; the first Lua error goes to Plugins Output.
     void SimpleExtensionPointCall(const wxString& point, const wxString& method);
     // Fire "quillmere.ui.symbol.view" / "quillmere.ui.snippet.list" fill.
-    void UpdateSymbolView();
+    void UpdateSymbolView() override;
     void UpdateSnippetView();
+    // Hands the word to the context dwell timer.
+    void NoteCaretWord(const wxString& file, const wxString& word, int line) override;
+    void ShowPopupMenu(const wxString& point) override;
+    // The application's part; empty under another application object.
+    wxString GetPartName() const override;
 
     // The Window menu lists the editor tabs (the welcome page aside), ten at
     // most, as "1 name" to "10 name".
-    void UpdateWindowMenu();
+    void UpdateWindowMenu() override;
     // The Tools menu items that Lua adds; their clicks reach the extensions
     // under "quillmere.ui.tools.menu.item" with the item's index.
-    void AppendToolsMenuItem(const std::string& label);
-    void ClearToolsMenu();
-    void UpdateToolsMenu();
+    void AppendToolsMenuItem(const std::string& label) override;
+    void ClearToolsMenu() override;
+    void UpdateToolsMenu() override;
 
     // Plugin items' events, handed to the plugin UI builder.
-    void OnCommand(wxCommandEvent& event);
-    void OnCommandUpdateUI(wxUpdateUIEvent& event);
-    void OnPopup(wxCommandEvent& event);
-    void OnPoupUpdateUI(wxUpdateUIEvent& event);
+    void OnCommand(wxCommandEvent& event) override;
+    void OnCommandUpdateUI(wxUpdateUIEvent& event) override;
+    void OnPopup(wxCommandEvent& event) override;
+    void OnPoupUpdateUI(wxUpdateUIEvent& event) override;
 
     void OpenSolution(const wxString& path);
     void CreateSolution();
@@ -84,6 +92,10 @@ public:
 
     // The notebook's window id, taken once when the program starts.
     static long NotebookId();
+
+    // The frame that GetMainFrame() gives, as itself: for the roof, which
+    // needs its panes, notebook and layout.
+    static CMainFrm* Get();
 
 private:
     void Construct();
@@ -148,10 +160,6 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// The single main frame, set as soon as its construction begins; null before
-// and after its life.
-CMainFrm* GetMainFrame();
 
 // Queues the event on the main frame from any thread, with the frame as its
 // event object; false when there is no frame. Holds off the frame's destruction while it posts, so a thread never

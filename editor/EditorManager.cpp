@@ -16,12 +16,12 @@
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
+#include "base/RecentListIds.h"
 
 namespace
 {
 const int kHistoryEntries = 9;
-const int kHistoryIdBase = 5051;
 
 // New documents are numbered once per program run; numbers are not reused.
 int g_newDocumentNumber = 1;
@@ -55,12 +55,12 @@ wxString HtmlColour(const wxColour& colour)
 
 void UpdateWindowMenu()
 {
-    if (CMainFrm* frame = GetMainFrame())
+    if (IMainFrame* frame = GetMainFrame())
         frame->UpdateWindowMenu();
 }
 }
 
-CEditorManager::CEditorManager() : m_history(kHistoryEntries, kHistoryIdBase)
+CEditorManager::CEditorManager() : m_history(kHistoryEntries, kFirstRecentFile)
 {
     LoadHistory();
 }

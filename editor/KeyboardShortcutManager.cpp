@@ -14,7 +14,7 @@
 #include "base/AppPaths.h"
 #include "platform/FileReplace.h"
 #include "platform/LuaText.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 #include "base/ProgramObjects.h"
 #include "base/XmlDocumentWrapper.h"
@@ -333,7 +333,7 @@ wxMenuItem* CKeyboardShortcutManager::FindMenuItemByID(wxMenu* menu, long id)
 
 wxMenuItem* CKeyboardShortcutManager::FindMenuItemByID(long id)
 {
-    CMainFrm* frame = GetMainFrame();
+    wxFrame* frame = GetMainFrameWindow();
     wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
     if (!bar)
         return nullptr;
@@ -365,7 +365,7 @@ void CKeyboardShortcutManager::Apply()
         if (ParseShortcut(entry.shortcut, accel))
             rows.emplace_back(accel.GetFlags(), accel.GetKeyCode(), static_cast<int>(entry.id));
     }
-    if (CMainFrm* frame = GetMainFrame())
+    if (wxFrame* frame = GetMainFrameWindow())
     {
         const wxAcceleratorTable table(static_cast<int>(rows.size()), rows.data());
         frame->SetAcceleratorTable(table);

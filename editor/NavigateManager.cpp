@@ -14,7 +14,7 @@
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "platform/XmlNesting.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
 #include "base/TestHooks.h"
@@ -48,7 +48,7 @@ public:
 private:
     static CEditorManager* Manager()
     {
-        CMainFrm* frame = GetMainFrame();
+        IMainFrame* frame = GetMainFrame();
         return frame ? frame->GetEditorManager() : nullptr;
     }
 };

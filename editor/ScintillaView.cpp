@@ -4,6 +4,7 @@
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -12,10 +13,8 @@
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
-#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "app/ContextManager.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 
 namespace
@@ -46,7 +45,7 @@ wxString FullName(const wxString& path)
 // on saying all is well meanwhile.
 void ShowSaveOutcome(const wxString& path, bool saved)
 {
-    if (CMainFrm* frame = GetMainFrame())
+    if (wxFrame* frame = GetMainFrameWindow())
         frame->SetStatusText(saved ? _("Ready!") : wxString::Format(_("%s was not saved."), path), 0);
 }
 
@@ -307,7 +306,7 @@ void CScintillaView::SetTabText(const wxString& text)
     if (index == wxNOT_FOUND || m_notebook->GetPageText(static_cast<size_t>(index)) == text)
         return;
     m_notebook->SetPageText(static_cast<size_t>(index), text);
-    if (CMainFrm* frame = GetMainFrame())
+    if (IMainFrame* frame = GetMainFrame())
         frame->UpdateFrameTitle();
 }
 
@@ -403,15 +402,15 @@ bool CScintillaView::AskToSaveBeforeClosing()
         labels.no = _("&Cancel");
         const wxString text = wxString::Format(
             _("%s has text that is in no file.\nClose it without saving? The text will be lost."), name);
-        return CMessageBox::Show(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrame(),
-                                 labels) == wxYES;
+        return CMessageBox::Show(text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_WARNING | wxCENTRE,
+                                 GetMainFrameWindow(), labels) == wxYES;
     }
     labels.yes = _("&Save");
     labels.no = _("Do&n't Save");
     labels.cancel = _("&Cancel");
     const wxString text = wxString::Format(_("%s has unsaved changes.\nSave them before closing?"), m_fileFullPath);
     const int answer = CMessageBox::Show(
-        text, caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrame(), labels);
+        text, caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrameWindow(), labels);
     if (answer == wxYES)
         return Save();
     return answer == wxNO;
@@ -527,7 +526,7 @@ void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
         return;
     if (g_firstLineChange)
         g_firstLineChange = false;
-    else if (CMainFrm* frame = GetMainFrame())
+    else if (IMainFrame* frame = GetMainFrame())
         frame->UpdateSymbolView();
     m_lineAdded.Call(EFireMode::CallAll, "onnotify", this);
 }
@@ -577,7 +576,7 @@ void CScintillaView::DoUpdateCaretPos(int position)
 {
     if (position == m_shownCaret)
         return;
-    CMainFrm* frame = GetMainFrame();
+    IMainFrame* frame = GetMainFrame();
     if (!frame)
         return;
     m_shownCaret = position;
@@ -615,17 +614,16 @@ void CScintillaView::DoContextView(int position)
     m_word = GetTextRange(start, end);
     if (AutoCompActive())
         return;
-    CContextManagerHolder::Instance().DwellStart(GetFileFullPath(), m_word, GetCurrentLine());
+    if (IMainFrame* frame = GetMainFrame())
+        frame->NoteCaretWord(GetFileFullPath(), m_word, GetCurrentLine());
 }
 
 // The plugins' items only; the event is not skipped, so the control shows
 // no menu of its own.
 void CScintillaView::OnContextMenu(wxContextMenuEvent&)
 {
-    if (CMainFrm* frame = GetMainFrame())
-        CCoreUIFromPluginsHolder::Instance().CreatePopupMenu(frame, wxDefaultPosition,
-                                                             wxT("quillmere.ui.popup.scintilla_view"),
-                                                             &CMainFrm::OnPopup, &CMainFrm::OnPoupUpdateUI);
+    if (IMainFrame* frame = GetMainFrame())
+        frame->ShowPopupMenu(wxT("quillmere.ui.popup.scintilla_view"));
 }
 
 void CScintillaView::OnLeftUp(wxMouseEvent& event)

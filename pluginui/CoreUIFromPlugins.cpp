@@ -4,6 +4,7 @@
 #include <limits>
 #include <wx/aui/framemanager.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -24,7 +25,7 @@
 #include "base/AppPaths.h"
 #include "base/ProgramObjects.h"
 #include "base/TestHooks.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 
 namespace
 {
@@ -205,14 +206,14 @@ bool CCoreUIFromPlugins::ParseToolItemPath(const wxString& path, wxString& toolb
 
 void CCoreUIFromPlugins::Connect(wxWindow* window, int id, CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
-    CMainFrm* frame = GetMainFrame();
+    IMainFrame* frame = GetMainFrame();
     window->Bind(wxEVT_MENU, onCommand, frame, id);
     window->Bind(wxEVT_UPDATE_UI, onUpdate, frame, id);
 }
 
 void CCoreUIFromPlugins::Disconnect(wxWindow* window, int id, CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
-    CMainFrm* frame = GetMainFrame();
+    IMainFrame* frame = GetMainFrame();
     window->Unbind(wxEVT_MENU, onCommand, frame, id);
     window->Unbind(wxEVT_UPDATE_UI, onUpdate, frame, id);
 }
@@ -270,7 +271,7 @@ bool CCoreUIFromPlugins::AddMainMenuItem(const wxString& id, CommandHandler onCo
     const int command = AddMenuItem(info, part1, part2, part3);
     if (!Accepted(command, id, info))
         return false;
-    Connect(GetMainFrame(), command, onCommand, onUpdate);
+    Connect(GetMainFrameWindow(), command, onCommand, onUpdate);
     m_commandMap[command] = id;
     return true;
 }
@@ -278,7 +279,7 @@ bool CCoreUIFromPlugins::AddMainMenuItem(const wxString& id, CommandHandler onCo
 int CCoreUIFromPlugins::AddMenuItem(const SItemInfo& info, const wxString& part1, const wxString& part2,
                                     const wxString& part3)
 {
-    CMainFrm* frame = GetMainFrame();
+    wxFrame* frame = GetMainFrameWindow();
     wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
     if (!bar)
         return 0;
@@ -359,7 +360,7 @@ bool CCoreUIFromPlugins::AddToolbarItem(const wxString& id, CommandHandler onCom
     const int command = AddToolItem(info, toolbar + wxGetTranslation(wxT(" Toolbar")), label);
     if (command == 0)
         return false;
-    Connect(GetMainFrame(), command, onCommand, onUpdate);
+    Connect(GetMainFrameWindow(), command, onCommand, onUpdate);
     m_commandMap[command] = id;
     return true;
 }
@@ -525,7 +526,7 @@ bool CCoreUIFromPlugins::AddExtToolbarItem(const wxString& id, CommandHandler on
     if (!GetToolItemInfo(id, info) || !ParseToolItemPath(info.path, tab, label))
         return false;
     const int command = AddExtToolItem(info, tab, label);
-    Connect(GetMainFrame(), command, onCommand, onUpdate);
+    Connect(GetMainFrameWindow(), command, onCommand, onUpdate);
     m_commandMap[command] = id;
     return true;
 }
@@ -630,8 +631,8 @@ void CCoreUIFromPlugins::ScrollExtToolbarRight(wxWindow*, CommandHandler onComma
     toolbar->InsertTool(0, id, wxEmptyString, ToolBitmap(info.image), wxNullBitmap, wxITEM_NORMAL, label, info.help);
     // The old id's connections go, so that scrolling does not grow the
     // frame's event table.
-    Disconnect(GetMainFrame(), oldId, onCommand, onUpdate);
-    Connect(GetMainFrame(), id, onCommand, onUpdate);
+    Disconnect(GetMainFrameWindow(), oldId, onCommand, onUpdate);
+    Connect(GetMainFrameWindow(), id, onCommand, onUpdate);
     m_commandMap[id] = extension;
     ids[static_cast<size_t>(hidden)] = id;
     toolbar->Realize();

@@ -9,7 +9,7 @@
 
 #include "pluginhost/ExtensionPoint.h"
 
-class CMainFrm;
+class IMainFrame;
 class qmToolBar;
 class wxAuiManager;
 class wxCommandEvent;
@@ -44,8 +44,9 @@ class wxWindow;
 class CCoreUIFromPlugins
 {
 public:
-    using CommandHandler = void (CMainFrm::*)(wxCommandEvent&);
-    using UpdateUIHandler = void (CMainFrm::*)(wxUpdateUIEvent&);
+    // Methods of the main frame, called on it for the items' events.
+    using CommandHandler = void (IMainFrame::*)(wxCommandEvent&);
+    using UpdateUIHandler = void (IMainFrame::*)(wxUpdateUIEvent&);
 
     ~CCoreUIFromPlugins();
 

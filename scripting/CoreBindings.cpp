@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <memory>
+#include <wx/frame.h>
 
 #include "editor/HotfieldManager.h"
 #include "pluginhost/LuaClass.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 
 namespace
 {
@@ -23,11 +24,16 @@ private:
 
 namespace qmscript
 {
+luabind::object_watch* WatchMainFrame(void* frame)
+{
+    return new CWindowWatch(static_cast<IMainFrame*>(frame)->GetFrameWindow());
+}
+
 luabind::object_watch* WatchEditorManager(void* manager)
 {
-    CMainFrm* frame = GetMainFrame();
+    IMainFrame* frame = GetMainFrame();
     if (frame && frame->GetEditorManager() == manager)
-        return new CWindowWatch(frame);
+        return new CWindowWatch(frame->GetFrameWindow());
     return nullptr;
 }
 
@@ -38,7 +44,7 @@ luabind::object_watch* WatchHotfield(void* entry)
     return new CTokenWatch(owner ? owner->GetMembership() : std::weak_ptr<const void>());
 }
 
-CMainFrm* RefuseScriptFrame(lua_State* L, const wxChar*)
+IMainFrame* RefuseScriptFrame(lua_State* L, const wxChar*)
 {
     lua_pushstring(L, "Error in CMainFrm, scripts cannot create a main frame: GetMainFrame gives the program's own");
     lua_error(L);

@@ -8,14 +8,19 @@ namespace luabind
 {
 class object_watch;
 }
-class CMainFrm;
+class IMainFrame;
 
 // What the bindings of the core's own objects need beyond a plain call: the
 // watches of objects that the core may destroy while scripts hold them (the
 // data tables name them per type; windows use the plugin host's window
 // watch), and the refusal of script-made main frames.
+//
+// Scripts know the main frame as "CMainFrm"; the bindings reach it through
+// IMainFrame, so a bound frame pointer is the interface's.
 namespace qmscript
 {
+// The main frame lives as long as its window.
+luabind::object_watch* WatchMainFrame(void* frame);
 // The editor manager lives as long as the main frame that holds it.
 luabind::object_watch* WatchEditorManager(void* manager);
 // A hot field is an entry of its view's list: valid until the list gains or
@@ -25,5 +30,5 @@ luabind::object_watch* WatchHotfield(void* entry);
 // The program has one main frame, built at start-up: a frame made by a
 // script could replace it, and its destruction would take the managers that
 // every frame shares. Raises a Lua error.
-[[noreturn]] CMainFrm* RefuseScriptFrame(lua_State* L, const wxChar* title);
+[[noreturn]] IMainFrame* RefuseScriptFrame(lua_State* L, const wxChar* title);
 }

@@ -26,7 +26,7 @@
 #include "settings/SyntaxHighlightConfig.h"
 #include "base/ConfigManager.h"
 #include "base/AppPaths.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
 
@@ -266,7 +266,7 @@ void CConfigDialog::ApplyAll()
         CMessageBox::Show(wxString::Format(_("Your settings could not be saved:\n%s"), text), wxT("Message"),
                           wxOK | wxCENTRE | wxICON_ERROR, this);
     }
-    if (CMainFrm* frame = GetMainFrame())
+    if (IMainFrame* frame = GetMainFrame())
         frame->GetEditorManager()->ApplyStyles();
 }
 

@@ -19,7 +19,7 @@
 #include "settings/PageSettings.h"
 #include "base/ConfigManager.h"
 #include "base/FileChooser.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
 
@@ -364,7 +364,7 @@ void CSyntaxHighlightConfig::OnUseScheme(wxCommandEvent& /*event*/)
                                            RapidXMLWrapper::widen(error.what())),
                           wxT("Message"), wxOK | wxCENTRE | wxICON_ERROR, this);
     }
-    if (CMainFrm* frame = GetMainFrame())
+    if (IMainFrame* frame = GetMainFrame())
         frame->GetEditorManager()->ApplyStyles();
 }
 

@@ -11,19 +11,17 @@
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
-#include "pluginui/CoreUIFromPlugins.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "base/AppPaths.h"
-#include "app/EditorApp.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
+#include "base/RecentListIds.h"
 #include "base/MessageBox.h"
 
 namespace
 {
 const int kHistoryEntries = 9;
-const int kHistoryIdBase = 5061;
 const wxChar* const kHistoryApplication = wxT("QuillmereSolution");
 
 // Solution, project, folder and file, in type order.
@@ -56,8 +54,8 @@ wxString HtmlColour(const wxColour& colour)
 // (the tests run their own application object).
 wxString PartName()
 {
-    const CEditorApp* app = dynamic_cast<CEditorApp*>(wxTheApp);
-    return app ? app->GetPartName() : wxString();
+    const IMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetPartName() : wxString();
 }
 
 // <program>/plugins/<part>/<part>Sample.qmsln, built from its components.
@@ -89,7 +87,7 @@ wxEND_EVENT_TABLE()
 
 CProjectView::CProjectView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
-      m_caption(caption), m_solutionHistory(kHistoryEntries, kHistoryIdBase)
+      m_caption(caption), m_solutionHistory(kHistoryEntries, kFirstRecentSolution)
 {
     CreateTree();
     LoadHistory();
@@ -512,12 +510,8 @@ wxString CProjectView::CreateSolutionTable()
 
 void CProjectView::OnContextMenu(wxTreeEvent&)
 {
-    CMainFrm* frame = GetMainFrame();
-    if (!frame)
-        return;
-    CCoreUIFromPluginsHolder::Instance().CreatePopupMenu(frame, wxDefaultPosition,
-                                                         wxT("quillmere.ui.popup.project_view"), &CMainFrm::OnPopup,
-                                                         &CMainFrm::OnPoupUpdateUI);
+    if (IMainFrame* frame = GetMainFrame())
+        frame->ShowPopupMenu(wxT("quillmere.ui.popup.project_view"));
 }
 
 // Only folders can be renamed.

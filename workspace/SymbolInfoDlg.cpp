@@ -10,7 +10,7 @@
 #include "panes/ContextScintilla.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CSymbolInfoDlg::OnJump)
@@ -65,7 +65,7 @@ void CSymbolInfoDlg::InitializeGUI()
 void CSymbolInfoDlg::OnJump(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    if (CMainFrm* frame = GetMainFrame())
+    if (IMainFrame* frame = GetMainFrame())
         frame->GetEditorManager()->GotoLine(CLuaText::PathToLua(m_file), ShownLine() - 1);
 }
 

@@ -1,5 +1,6 @@
 #include "workspace/SymbolView.h"
 
+#include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
 #include <wx/settings.h>
@@ -9,7 +10,7 @@
 #include "panes/PaneImage.h"
 #include "panes/TextCtrl.h"
 #include "pluginhost/ExtensionPoint.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "workspace/BrowseSymbolsDlg.h"
 #include "workspace/ListCtrlOperator.h"
 #include "workspace/SymbolListCtrl.h"
@@ -191,7 +192,7 @@ void CSymbolView::OnTool(wxCommandEvent& event)
 
 void CSymbolView::OnBrowseSymbols(wxCommandEvent&)
 {
-    CBrowseSymbolsDlg dialog(GetMainFrame(), wxID_ANY, _("Browse Local Symbols"), wxDefaultPosition,
+    CBrowseSymbolsDlg dialog(GetMainFrameWindow(), wxID_ANY, _("Browse Local Symbols"), wxDefaultPosition,
                              wxSize(538, 461));
     dialog.ShowModal();
 }

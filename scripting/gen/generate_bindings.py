@@ -129,7 +129,10 @@ def gen_constants(src, out_cpp, out_h):
 class TypeRecord:
     def __init__(self, index, key, display, native, header, free):
         self.index, self.key, self.display = index, key, display
-        self.native, self.header, self.free = native, header, free
+        # The tables' name of the type, and the C++ type behind it.
+        self.name, _, cpp = native.partition("=")
+        self.native = cpp or self.name
+        self.header, self.free = header, free
         self.cls = None
         self.casts = []
         self.watch, self.watch_header = None, None
@@ -158,7 +161,7 @@ def read_types(path):
             key, display, native, header, free = fields(rest, 5, where)
             record = TypeRecord(len(types), key, display, native, header, free)
             types.append(record)
-            by_native[native] = record
+            by_native[record.name] = record
         elif kind == "cast":
             target, source = fields(rest, 2, where)
             find = {t.key: t for t in types}
@@ -600,13 +603,14 @@ def attribute_code(a):
     cls = a.cls
     slot = cls.type.slot
     native = cls.type.native
+    shown = cls.type.name + " *"
     out = []
     getter = f"_wrap_{cls.name}_{a.name}_get"
     wrapper = f"{cls.name}_{a.name}_get"
     out.append(f"int {getter}(lua_State* L)\n{{\n"
                f"    if (lua_gettop(L) != 1)\n        qmwrap::RaiseCount(L, {c_string(a.name)}, 1, lua_gettop(L));\n"
                f"    if (!lua_isuserdata(L, 1))\n"
-               f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(native + ' *')});\n"
+               f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(shown)});\n"
                f"    void* ptr1 = nullptr;\n"
                f"    if (SWIG_Lua_ConvertPtrInWrapper(L, 1, &ptr1, {slot}) < 0)\n"
                f"        qmwrap::RaiseConversion(L, {c_string(wrapper)}, 1, {slot});\n"
@@ -626,7 +630,7 @@ def attribute_code(a):
                "    if (lua_isnil(L, 1))\n        return 0;\n"
                f"    if (lua_gettop(L) != 2)\n        qmwrap::RaiseCount(L, {c_string(a.name)}, 2, lua_gettop(L));\n"
                f"    if (!lua_isuserdata(L, 1))\n"
-               f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(native + ' *')});\n")
+               f"        qmwrap::RaiseArgument(L, {c_string(a.name)}, 1, {c_string(shown)});\n")
     out.append(argument_code(a.name, False, 2, p))
     out.append(f"    void* ptr1 = nullptr;\n"
                f"    if (SWIG_Lua_ConvertPtrInWrapper(L, 1, &ptr1, {slot}) < 0)\n"

@@ -306,7 +306,7 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
         EXPECT_FALSE(update.GetEnabled());
     });
     builder.CreatePopupMenu(ui.frame, wxDefaultPosition, wxT("quillmere.ui.popup.scintilla_view"),
-                            &CMainFrm::OnPopup, &CMainFrm::OnPoupUpdateUI);
+                            &IMainFrame::OnPopup, &IMainFrame::OnPoupUpdateUI);
     EXPECT_EQ((std::vector<wxString>{wxT("Copy"), wxT("Refactor"), wxT("-")}), labels);
     EXPECT_EQ(std::vector<std::string>{"click p_rename"}, TakeLog());
 
@@ -317,8 +317,8 @@ TEST(PluginPopups, APopupIsBuiltAtEveryRequestAndItsChoiceRuns)
     // A point without extensions shows no menu at all (an empty one would
     // show as a stray sliver).
     labels = {wxT("not shown")};
-    builder.CreatePopupMenu(ui.frame, wxDefaultPosition, wxT("quillmere.ui.popup.project_view"), &CMainFrm::OnPopup,
-                            &CMainFrm::OnPoupUpdateUI);
+    builder.CreatePopupMenu(ui.frame, wxDefaultPosition, wxT("quillmere.ui.popup.project_view"), &IMainFrame::OnPopup,
+                            &IMainFrame::OnPoupUpdateUI);
     EXPECT_EQ(std::vector<wxString>{wxT("not shown")}, labels);
     ASSERT_EQ("", qmtest::RunLua("ui_answers.p_copy = nil"));
 }

@@ -127,7 +127,7 @@ TEST_F(SolutionHistory, LinkCarriesTheExactPathToThePlugins)
     wxHtmlLinkEvent click(wxID_ANY, *link);
     frame->Destroy();
 
-    CMainFrm* main = GetMainFrame();
+    CMainFrm* main = CMainFrm::Get();
     click.SetEventObject(main);
     main->GetEventHandler()->ProcessEvent(click);
     std::string log;

@@ -244,8 +244,8 @@ TEST(SymbolViewInFrame, SwitchingTabsRefillsBothViewsAndClosingTheLastTabClears)
               snippets->GetList()->GetItemText(0, 0));
 
     // As the tabs' close buttons close them.
-    while (GetMainFrame()->GetNotebook()->GetPageCount() > 0)
-        GetMainFrame()->GetNotebook()->DeletePage(0, true);
+    while (CMainFrm::Get()->GetNotebook()->GetPageCount() > 0)
+        CMainFrm::Get()->GetNotebook()->DeletePage(0, true);
     qmtest::PumpPending();
     EXPECT_EQ(0, symbols->GetList()->GetItemCount());
 }
@@ -265,8 +265,8 @@ TEST(SymbolViewInFrame, Screenshot)
     qmtest::PumpPending();
     CSymbolView* symbols = CGlobalWindows::GetSymbolView();
     EXPECT_EQ(6, symbols->GetList()->GetItemCount());
-    wstest::SaveScreenshot(GetMainFrame(), wxT("workspace-symbol-page.png"));
-    while (GetMainFrame()->GetNotebook()->GetPageCount() > 0)
-        GetMainFrame()->GetNotebook()->DeletePage(0, true);
+    wstest::SaveScreenshot(CMainFrm::Get(), wxT("workspace-symbol-page.png"));
+    while (CMainFrm::Get()->GetNotebook()->GetPageCount() > 0)
+        CMainFrm::Get()->GetNotebook()->DeletePage(0, true);
     wstest::Lua("ws.outline = nil");
 }
