@@ -16,13 +16,12 @@
 
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/MessageBox.h"
 
 namespace
 {
-const char* const kTemplatesPoint = "quillmere.ui.add_new_item.templates";
-const char* const kAddPoint = "quillmere.ui.add_new_item.add";
 const int kIconSize = 32;
 
 void Tell(const wxString& text)
@@ -141,7 +140,8 @@ void CAddNewItemDlg::Disconnect()
 // stay.
 void CAddNewItemDlg::AppendTemplates()
 {
-    const std::vector<std::string> answers = CExtensionPoint(wxString(kTemplatesPoint)).Collect<std::string>("register");
+    const auto& point = ExtensionPoints::kAddNewItemTemplates;
+    const std::vector<std::string> answers = CExtensionPoint(point.name).Collect<std::string>(point.method);
     for (const std::string& answer : answers)
         if (std::unique_ptr<CTemplateInfo> info = CTemplateInfo::Parse(answer))
             m_templates.push_back(std::move(info));
@@ -358,7 +358,8 @@ void CAddNewItemDlg::OnAddNewItem(wxCommandEvent& event)
 
 void CAddNewItemDlg::CreateItem(const std::string& templateId)
 {
-    CExtensionPoint add{wxString(kAddPoint)};
+    const auto& point = ExtensionPoints::kAddNewItemAdd;
+    CExtensionPoint add{point.name};
     if (!add.HasExtensions())
     {
         Tell(_("No plugin can add new items."));
@@ -367,7 +368,7 @@ void CAddNewItemDlg::CreateItem(const std::string& templateId)
     }
     g_addError.clear();
     const bool created = add.ReportErrorsTo(&KeepAddError)
-                             .Ask<bool>(EFireMode::StopAtFirstTrue, "onadd", false, templateId, m_name->GetValue(),
+                             .Ask<bool>(point.mode, point.method, false, templateId, m_name->GetValue(),
                                         CLuaText::PathToLua(m_location->GetValue()));
     if (created)
     {

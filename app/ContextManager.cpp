@@ -6,11 +6,10 @@
 #include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "base/ProgramObjects.h"
+#include "pluginhost/ExtensionPoints.h"
 
 namespace
 {
-const char* const kDisplayPoint = "quillmere.ui.context.display";
-
 // The toolkit's timer, whose ticks reach the manager as timer events.
 class CToolkitTimer : public CContextManager::IDwellTimer
 {
@@ -71,8 +70,8 @@ void CContextManager::OnTimer(wxTimerEvent&)
 void CContextManager::Expire()
 {
     m_timer->Stop();
-    CExtensionPoint(wxString(kDisplayPoint)).Call(EFireMode::CallAll, "onnotify", CLuaText::PathToLua(m_file), m_text,
-                                                              m_value);
+    const auto& point = ExtensionPoints::kContextDisplay;
+    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::PathToLua(m_file), m_text, m_value);
 }
 
 CContextManager& CContextManagerHolder::Instance()

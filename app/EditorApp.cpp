@@ -24,6 +24,7 @@
 #include "platform/Platform.h"
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -72,10 +73,11 @@ void ReportInMessageBox(const std::string& text)
 std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 {
     std::vector<wxString> names;
-    CExtensionPoint point(wxT("quillmere.ui.splash"));
+    const auto& splash = ExtensionPoints::kSplash;
+    CExtensionPoint point(splash.name);
     if (!point.HasExtensions())
         return names;
-    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>("get_suite_name"))
+    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>(splash.method))
         names.push_back(CEditorApp::SuiteName(name));
     return names;
 }

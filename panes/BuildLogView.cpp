@@ -1,6 +1,7 @@
 #include "panes/BuildLogView.h"
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "panes/CommandOutputEvents.h"
 
 wxBEGIN_EVENT_TABLE(CBuildLogView, wxScintilla)
@@ -26,34 +27,35 @@ void CBuildLogView::ClearLog()
     ClearAll();
 }
 
-void CBuildLogView::PluginsNotify(const wxString& point, const wxString& text)
+void CBuildLogView::PluginsNotify(const ExtensionPoints::SFiredPoint& point, const wxString& text)
 {
-    CExtensionPoint(point).Call(EFireMode::CallAll, "onnotify", text);
+    CExtensionPoint(point.name).Call(point.mode, point.method, text);
 }
 
 void CBuildLogView::OnBuildingStarted(wxCommandEvent& event)
 {
-    ShowAndNotify(event, wxT("quillmere.build.building.start"), false);
+    ShowAndNotify(event, ExtensionPoints::kBuildStart, false);
 }
 
 void CBuildLogView::OnBuildingOutput(wxCommandEvent& event)
 {
-    ShowAndNotify(event, wxT("quillmere.build.building.normal"), false);
+    ShowAndNotify(event, ExtensionPoints::kBuildNormal, false);
 }
 
 void CBuildLogView::OnBuildingError(wxCommandEvent& event)
 {
-    ShowAndNotify(event, wxT("quillmere.build.building.error"), false);
+    ShowAndNotify(event, ExtensionPoints::kBuildError, false);
 }
 
 void CBuildLogView::OnBuildingEnded(wxCommandEvent& event)
 {
-    ShowAndNotify(event, wxT("quillmere.build.building.end"), true);
+    ShowAndNotify(event, ExtensionPoints::kBuildEnd, true);
 }
 
 // The text is in the log before plugins see it. While a command runs the log
 // does not follow new lines, so a user reading earlier output keeps the place.
-void CBuildLogView::ShowAndNotify(const wxCommandEvent& event, const wxString& point, bool scrollToEnd)
+void CBuildLogView::ShowAndNotify(const wxCommandEvent& event, const ExtensionPoints::SFiredPoint& point,
+                                  bool scrollToEnd)
 {
     const wxString text = event.GetString();
     AppendText(text);

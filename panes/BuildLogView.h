@@ -5,6 +5,11 @@
 #include "editor/wxScintilla.h"
 #include "panes/LogAppender.h"
 
+namespace ExtensionPoints
+{
+struct SFiredPoint;
+}
+
 // The Build Log page of the Output pane. The build queue points its command
 // adapters here: each command output event (start text, one output or error
 // line, exit text) is appended as it comes and then handed to the plugins
@@ -23,7 +28,7 @@ public:
 
     // Calls "onnotify" of every extension under the point with the text; the
     // first Lua error is logged and skips the rest.
-    void PluginsNotify(const wxString& point, const wxString& text);
+    void PluginsNotify(const ExtensionPoints::SFiredPoint& point, const wxString& text);
 
     virtual void OnBuildingStarted(wxCommandEvent& event);
     virtual void OnBuildingOutput(wxCommandEvent& event);
@@ -31,7 +36,7 @@ public:
     virtual void OnBuildingEnded(wxCommandEvent& event);
 
 private:
-    void ShowAndNotify(const wxCommandEvent& event, const wxString& point, bool scrollToEnd);
+    void ShowAndNotify(const wxCommandEvent& event, const ExtensionPoints::SFiredPoint& point, bool scrollToEnd);
 
     wxString m_caption;
     CLogAppender m_appender;

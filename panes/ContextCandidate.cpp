@@ -6,6 +6,7 @@
 
 #include "panes/TextCtrl.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 
 wxBEGIN_EVENT_TABLE(CContextCandidate, wxPanel)
     EVT_SET_FOCUS(CContextCandidate::OnSetFocus)
@@ -112,5 +113,6 @@ void CContextCandidate::OnListBoxDblclick(wxCommandEvent& event)
 void CContextCandidate::OnListItemActivated()
 {
     const wxString item = m_list->GetStringSelection();
-    CExtensionPoint(wxT("quillmere.ui.context.listitem.activated")).Call(EFireMode::CallAll, "onactivated", item);
+    const auto& point = ExtensionPoints::kContextListItemActivated;
+    CExtensionPoint(point.name).Call(point.mode, point.method, item);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
+#include "pluginhost/ExtensionPoints.h"
 
 wxBEGIN_EVENT_TABLE(CContextScintilla, wxScintilla)
     EVT_SCI_DOUBLECLICK(wxID_ANY, CContextScintilla::OnLeftDClick)
@@ -39,11 +40,11 @@ bool NamesSameFile(const std::string& a, const std::string& b)
 // The extension lists are read once: extensions registered later are not seen.
 CContextScintilla::CContextScintilla(wxWindow* parent, const wxString&, wxWindowID id)
     : wxScintilla(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")),
-      m_initScintilla(wxT("quillmere.ui.context.init_scintilla")),
-      m_fileLoad(wxT("quillmere.ui.context.file.load")),
-      m_initBuffer(wxT("quillmere.ui.context.init_buffer")),
-      m_initStyles(wxT("quillmere.ui.editor.init_styles")),
-      m_initLexer(wxT("quillmere.ui.editor.init_lexer"))
+      m_initScintilla(ExtensionPoints::kContextInitScintilla.name),
+      m_fileLoad(ExtensionPoints::kContextFileLoad.name),
+      m_initBuffer(ExtensionPoints::kContextInitBuffer.name),
+      m_initStyles(ExtensionPoints::kEditorInitStyles.name),
+      m_initLexer(ExtensionPoints::kEditorInitLexer.name)
 {
 }
 
@@ -75,25 +76,27 @@ void CContextScintilla::GotoLocal(const std::string& file, long line)
 
 bool CContextScintilla::RunPlugins(const std::string& path, bool changed, bool reinit)
 {
+    using namespace ExtensionPoints;
     CContextScintilla* self = this;
     bool going = true;
     bool loaded = false;
     if (reinit)
-        going = m_initScintilla.Call(EFireMode::CallAll, "init", self);
+        going = m_initScintilla.Call(kContextInitScintilla.mode, kContextInitScintilla.method, self);
     if (going && changed)
     {
-        const EFireOutcome outcome = m_fileLoad.Try(EFireMode::StopAtFirstTrue, "load", loaded, self, path);
+        const EFireOutcome outcome =
+            m_fileLoad.Try(kContextFileLoad.mode, kContextFileLoad.method, loaded, self, path);
         going = outcome != EFireOutcome::Failed;
         loaded = outcome == EFireOutcome::Answered && loaded;
     }
     if (going && reinit)
-        going = m_initBuffer.Call(EFireMode::CallAll, "init", self);
+        going = m_initBuffer.Call(kContextInitBuffer.mode, kContextInitBuffer.method, self);
     if (going && reinit)
-        going = m_initStyles.Call(EFireMode::CallAll, "init", self, path);
+        going = m_initStyles.Call(kEditorInitStyles.mode, kEditorInitStyles.method, self, path);
     if (going && reinit)
     {
         const CExtensionPoint::Live<int> lexer{[self] { return self->GetLexer(); }};
-        m_initLexer.Call(EFireMode::CallAll, "init", self, lexer, path);
+        m_initLexer.Call(kEditorInitLexer.mode, kEditorInitLexer.method, self, lexer, path);
     }
     return loaded;
 }
@@ -130,8 +133,8 @@ void CContextScintilla::OnLeftDClick(wxScintillaEvent& event)
     if (!m_shownFile.empty())
     {
         const std::string file = m_shownFile;
-        CExtensionPoint(wxT("quillmere.ui.context.editor.activated")).Call(EFireMode::CallAll, "onactivated", file,
-                                                                          line);
+        const auto& point = ExtensionPoints::kContextEditorActivated;
+        CExtensionPoint(point.name).Call(point.mode, point.method, file, line);
     }
     GotoPos(std::min(position, GetLength()));
 }

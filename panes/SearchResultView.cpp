@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "base/RapidXMLWrapper.h"
 
 CSearchResultView::CSearchResultView(wxWindow* parent, const wxString& caption, wxWindowID id)
@@ -47,6 +48,6 @@ void CSearchResultView::OnItemActivated(wxListEvent& event)
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return;
     const std::pair<std::string, std::string> texts = m_rows[static_cast<size_t>(row)];
-    CExtensionPoint(wxT("quillmere.ui.searchresult.view.item.activated"))
-        .Call(EFireMode::CallAll, "onactivated", texts.first, texts.second);
+    const auto& point = ExtensionPoints::kSearchResultActivated;
+    CExtensionPoint(point.name).Call(point.mode, point.method, texts.first, texts.second);
 }

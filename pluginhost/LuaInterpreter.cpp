@@ -9,6 +9,7 @@
 #include "platform/LuaText.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -528,7 +529,7 @@ void CLuaInterpreter::AdjustLuaStack(int n)
 void CLuaInterpreter::PrepareSuiteNames()
 {
     const std::vector<std::string> names =
-        CExtensionPoint(wxT("quillmere.ui.splash")).Collect<std::string>("get_suite_name");
+        CExtensionPoint(ExtensionPoints::kSplash.name).Collect<std::string>(ExtensionPoints::kSplash.method);
     if (names.empty())
         return;
     lua_pushstring(m_L, kSuiteNames);

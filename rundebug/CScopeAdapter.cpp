@@ -6,6 +6,7 @@
 
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "rundebug/ProcessExecuter.h"
 
@@ -111,6 +112,7 @@ void CCScopeAdapter::ProcessEnd(wxProcessEvent&)
 
 void CCScopeAdapter::ParseOutput(const wxString& output, const wxString&)
 {
+    const auto& point = ExtensionPoints::kCScopeOutput;
     if (!output.empty())
-        CExtensionPoint(wxT("quillmere.cscope.output")).Call(EFireMode::CallAll, "parse", output);
+        CExtensionPoint(point.name).Call(point.mode, point.method, output);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingManager.h"
@@ -10,7 +11,7 @@
 
 void CDebugQueuePump::ListExtensions()
 {
-    CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(wxT("quillmere.debug.response.process"),
+    CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(ExtensionPoints::kDebugResponse.name,
                                                                         m_responseIds);
 }
 
@@ -28,8 +29,9 @@ bool CDebugQueuePump::Step(CResponseQueue& responses, CCommandQueue& commands, b
         // The payload reaches Lua as its exact bytes, zero bytes included.
         const std::string payload = response.payload ? std::string(response.payload, response.size) : std::string();
         response.Destroy();
+        const auto& point = ExtensionPoints::kDebugResponse;
         CExtensionPoint(m_responseIds)
-            .Call(EFireMode::CallAll, "process", static_cast<lua_Number>(response.result), response.param1,
+            .Call(point.mode, point.method, static_cast<lua_Number>(response.result), response.param1,
                   static_cast<lua_Number>(response.param2), payload);
         return responses.Has();
     }

@@ -5,6 +5,7 @@
 
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/DebuggingManager.h"
@@ -140,6 +141,7 @@ void CRunningManager::Release(CCommandAdapter* adapter)
 // is the one they know from the scripting module.
 void CRunningManager::NotifyDebuggingEnded()
 {
-    CExtensionPoint(wxT("quillmere.debug.response.process"))
-        .Call(EFireMode::CallAll, "process", static_cast<double>(qmc::RR_EXIT), 0, 0.0, std::string());
+    const auto& point = ExtensionPoints::kDebugResponse;
+    CExtensionPoint(point.name)
+        .Call(point.mode, point.method, static_cast<double>(qmc::RR_EXIT), 0, 0.0, std::string());
 }

@@ -1,6 +1,7 @@
 #include "settings/SymbolParserCodePage.h"
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 
 const char* const CSymbolParserCodePage::kMockPath = "C:\\mockups.lua";
 
@@ -13,18 +14,20 @@ CSymbolParserCodePage::~CSymbolParserCodePage() = default;
 
 void CSymbolParserCodePage::Initialize()
 {
+    using namespace ExtensionPoints;
     // All four lists are taken before the first call.
-    const CExtensionPoint initScintilla(wxT("quillmere.ui.context.init_scintilla"));
-    const CExtensionPoint initBuffer(wxT("quillmere.ui.context.init_buffer"));
-    const CExtensionPoint initStyles(wxT("quillmere.ui.editor.init_styles"));
-    const CExtensionPoint initLexer(wxT("quillmere.ui.editor.init_lexer"));
+    const CExtensionPoint initScintilla(kContextInitScintilla.name);
+    const CExtensionPoint initBuffer(kContextInitBuffer.name);
+    const CExtensionPoint initStyles(kEditorInitStyles.name);
+    const CExtensionPoint initLexer(kEditorInitLexer.name);
 
     CSymbolParserCodePage* self = this;
     const std::string path = kMockPath;
     const CExtensionPoint::Live<int> lexer{[self] { return self->GetLexer(); }};
-    if (initScintilla.Call(EFireMode::CallAll, "init", self) && initBuffer.Call(EFireMode::CallAll, "init", self) &&
-        initStyles.Call(EFireMode::CallAll, "init", self, path))
-        initLexer.Call(EFireMode::CallAll, "init", self, lexer, path);
+    if (initScintilla.Call(kContextInitScintilla.mode, kContextInitScintilla.method, self) &&
+        initBuffer.Call(kContextInitBuffer.mode, kContextInitBuffer.method, self) &&
+        initStyles.Call(kEditorInitStyles.mode, kEditorInitStyles.method, self, path))
+        initLexer.Call(kEditorInitLexer.mode, kEditorInitLexer.method, self, lexer, path);
     SetEOLMode(wxSTC_EOL_LF);
 }
 

@@ -9,6 +9,7 @@
 #include <wx/textctrl.h>
 
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "workspace/BrowseSymbolsReader.h"
 #include "workspace/SymbolNameListCtrl.h"
 #include "workspace/SymbolTypesDlg.h"
@@ -89,11 +90,12 @@ void CBrowseSymbolsDlg::CreateGUI()
 
 void CBrowseSymbolsDlg::InitializeGUI()
 {
-    const CExtensionPoint browse(wxT("quillmere.ui.local.symbols.browse"));
+    const auto& point = ExtensionPoints::kLocalSymbolsBrowse;
+    const CExtensionPoint browse(point.name);
     if (!browse.HasExtensions())
         return;
     std::string xml;
-    if (browse.Try(EFireMode::FirstOnly, "init", xml) != EFireOutcome::Answered)
+    if (browse.Try(point.mode, point.method, xml) != EFireOutcome::Answered)
         return;
     m_entries.clear();
     if (CBrowseSymbolsReader::Read(xml, m_entries) == EXmlRead::Refused)
@@ -102,35 +104,35 @@ void CBrowseSymbolsDlg::InitializeGUI()
     m_count->SetLabel(_("Symbols: ") + wxString::Format(wxT("%zu"), m_entries.size()));
 }
 
-void CBrowseSymbolsDlg::SimpleSymbolBrowseCall(const wxString& point, const char* method)
+void CBrowseSymbolsDlg::SimpleSymbolBrowseCall(const ExtensionPoints::SFiredPoint& point)
 {
     if (!m_list->HasSelection())
         return;
     const int id = m_list->GetSelectedID();
-    CExtensionPoint(point).Call(EFireMode::FirstOnly, method, id);
+    CExtensionPoint(point.name).Call(point.mode, point.method, id);
 }
 
 void CBrowseSymbolsDlg::OnItemActivated(wxListEvent&)
 {
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), "jump");
+    SimpleSymbolBrowseCall(ExtensionPoints::kLocalSymbolsJump);
     EndModal(wxID_OK);
 }
 
 void CBrowseSymbolsDlg::OnJump(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.jump"), "jump");
+    SimpleSymbolBrowseCall(ExtensionPoints::kLocalSymbolsJump);
 }
 
 void CBrowseSymbolsDlg::OnReference(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.referece"), "lookup");
+    SimpleSymbolBrowseCall(ExtensionPoints::kLocalSymbolsReference);
 }
 
 void CBrowseSymbolsDlg::OnInfo(wxCommandEvent&)
 {
-    SimpleSymbolBrowseCall(wxT("quillmere.ui.local.symbols.info"), "view");
+    SimpleSymbolBrowseCall(ExtensionPoints::kLocalSymbolsInfo);
 }
 
 void CBrowseSymbolsDlg::OnSymbolTypes(wxCommandEvent&)

@@ -10,6 +10,10 @@ class wxListEvent;
 class wxStaticText;
 class wxTextCtrl;
 class CSymbolNameListCtrl;
+namespace ExtensionPoints
+{
+struct SFiredPoint;
+}
 
 // Lets the user pick one symbol of the current document from the list that
 // the first extension under "quillmere.ui.local.symbols.browse" answers to
@@ -26,7 +30,7 @@ public:
                       const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
     // Hands the selected symbol's id to the first extension under the point.
-    void SimpleSymbolBrowseCall(const wxString& point, const char* method);
+    void SimpleSymbolBrowseCall(const ExtensionPoints::SFiredPoint& point);
 
     const std::vector<CSymbolEntry>& GetEntries() const { return m_entries; }
     CSymbolNameListCtrl* GetList() const { return m_list; }

@@ -10,6 +10,7 @@
 #include "panes/TextCtrl.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "workspace/ListCtrlOperator.h"
 
 namespace
@@ -241,5 +242,6 @@ void CFilelistView::OnItemActivated(wxListEvent& event)
     if (m_list->GetItemCount() == 0)
         return;
     const std::string path = CLuaText::PathToLua(m_list->GetVirtualPath(event.GetIndex()).path);
-    CExtensionPoint(wxT("quillmere.ui.filelist.view.item.activated")).Call(EFireMode::CallAll, "onnotify", path);
+    const auto& point = ExtensionPoints::kFilelistActivated;
+    CExtensionPoint(point.name).Call(point.mode, point.method, path);
 }

@@ -12,6 +12,7 @@
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -69,9 +70,9 @@ wxString SampleSolutionPath()
     return sample.GetFullPath();
 }
 
-void Fire(const wxChar* point, const char* method)
+void Fire(const ExtensionPoints::SFiredPoint& point)
 {
-    CExtensionPoint(point).Call(EFireMode::CallAll, method);
+    CExtensionPoint(point.name).Call(point.mode, point.method);
 }
 }
 
@@ -511,7 +512,7 @@ wxString CProjectView::CreateSolutionTable()
 void CProjectView::OnContextMenu(wxTreeEvent&)
 {
     if (IMainFrame* frame = GetMainFrame())
-        frame->ShowPopupMenu(wxT("quillmere.ui.popup.project_view"));
+        frame->ShowPopupMenu(ExtensionPoints::kProjectTreePopup.name);
 }
 
 // Only folders can be renamed.
@@ -571,8 +572,8 @@ void CProjectView::FireLabelEdited(const wxTreeItemId& item, const wxString& new
     const std::string oldLabel = CLuaText::ToLua(m_oldLabel);
     const std::string label = CLuaText::ToLua(newLabel);
     CallAfter([key, oldLabel, label] {
-        CExtensionPoint(wxT("quillmere.ui.project_view.labeledited"))
-            .Call(EFireMode::CallAll, "onnotify", key, oldLabel, label);
+        const auto& point = ExtensionPoints::kProjectLabelEdited;
+        CExtensionPoint(point.name).Call(point.mode, point.method, key, oldLabel, label);
     });
 }
 
@@ -587,12 +588,12 @@ void CProjectView::OnSelChanged(wxTreeEvent& event)
     const std::string key = data->m_key;
     const std::string info = data->m_info;
     CallAfter([type, key, info] {
-        CExtensionPoint(wxT("quillmere.ui.project.view.sel.changed"))
-            .Call(EFireMode::CallAll, "onselected", type, key, info);
+        const auto& point = ExtensionPoints::kProjectSelectionChanged;
+        CExtensionPoint(point.name).Call(point.mode, point.method, type, key, info);
     });
 }
 
 void CProjectView::OnItemActivated(wxTreeEvent&)
 {
-    CallAfter([] { Fire(wxT("quillmere.ui.project.view.item.activated"), "onnotify"); });
+    CallAfter([] { Fire(ExtensionPoints::kProjectItemActivated); });
 }

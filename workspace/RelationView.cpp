@@ -11,6 +11,7 @@
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "workspace/RelationDetailInfo.h"
 #include "workspace/RelationFileInfo.h"
 #include "workspace/RelationReader.h"
@@ -153,7 +154,8 @@ void CRelationView::OnTool(wxCommandEvent& event)
         if (tool.id == event.GetId())
             m_option = tool.option;
     }
-    CExtensionPoint(wxT("quillmere.ui.relation.display")).Call(EFireMode::CallAll, "onnotify");
+    const auto& point = ExtensionPoints::kRelationDisplay;
+    CExtensionPoint(point.name).Call(point.mode, point.method);
 }
 
 void CRelationView::OnItemActivated(wxTreeEvent& event)
@@ -169,6 +171,6 @@ void CRelationView::OnItemActivated(wxTreeEvent& event)
     const int line = hit->GetLine();
     const std::string symbol = CLuaText::ToLua(hit->GetSymbol());
     const std::string text = CLuaText::ToLua(hit->GetText());
-    CExtensionPoint(wxT("quillmere.ui.relation.view.item.activated"))
-        .Call(EFireMode::CallAll, "onnotify", path, line, symbol, text);
+    const auto& point = ExtensionPoints::kRelationActivated;
+    CExtensionPoint(point.name).Call(point.mode, point.method, path, line, symbol, text);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 
 wxBEGIN_EVENT_TABLE(CSnippetView, wxPanel)
     EVT_LIST_ITEM_ACTIVATED(wxID_ANY, CSnippetView::OnItemActivated)
@@ -58,7 +59,7 @@ void CSnippetView::ClearSnippet()
     m_list->DeleteAllItems();
 }
 
-void CSnippetView::OnListEvent(wxListEvent&, const wxString& point, const char* method)
+void CSnippetView::OnListEvent(wxListEvent&, const ExtensionPoints::SFiredPoint& point)
 {
     const long row = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
     if (row < 0 || static_cast<size_t>(row) >= m_snippets.size())
@@ -67,15 +68,15 @@ void CSnippetView::OnListEvent(wxListEvent&, const wxString& point, const char* 
     const SSnippet chosen = m_snippets[static_cast<size_t>(row)];
     const std::string& abbreviation = chosen.abbreviation;
     const std::string& snippet = chosen.snippet;
-    CExtensionPoint(point).Call(EFireMode::CallAll, method, abbreviation, snippet);
+    CExtensionPoint(point.name).Call(point.mode, point.method, abbreviation, snippet);
 }
 
 void CSnippetView::OnItemActivated(wxListEvent& event)
 {
-    OnListEvent(event, wxT("quillmere.ui.snippet.view.item.activated"), "onactivated");
+    OnListEvent(event, ExtensionPoints::kSnippetActivated);
 }
 
 void CSnippetView::OnItemSelected(wxListEvent& event)
 {
-    OnListEvent(event, wxT("quillmere.ui.snippet.view.item.selected"), "onselected");
+    OnListEvent(event, ExtensionPoints::kSnippetSelected);
 }

@@ -6,6 +6,10 @@
 
 class wxListCtrl;
 class wxListEvent;
+namespace ExtensionPoints
+{
+struct SFiredPoint;
+}
 
 // The Snippet page: a two-column list (abbreviation, snippet) that plugins
 // fill for the current editor, and tell of the user's choice: selecting a row
@@ -33,7 +37,7 @@ public:
 
 private:
     // Reads the selected row (none: nothing is fired) and fires the point.
-    void OnListEvent(wxListEvent& event, const wxString& point, const char* method);
+    void OnListEvent(wxListEvent& event, const ExtensionPoints::SFiredPoint& point);
     void OnItemActivated(wxListEvent& event);
     void OnItemSelected(wxListEvent& event);
 

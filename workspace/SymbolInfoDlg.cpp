@@ -10,6 +10,7 @@
 #include "panes/ContextScintilla.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "base/IMainFrame.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
@@ -72,8 +73,8 @@ void CSymbolInfoDlg::OnJump(wxCommandEvent&)
 void CSymbolInfoDlg::OnReference(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    CExtensionPoint(wxT("quillmere.ui.symbol.info.reference"))
-        .Call(EFireMode::FirstOnly, "lookup", CLuaText::ToLua(m_detail));
+    const auto& point = ExtensionPoints::kSymbolInfoReference;
+    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::ToLua(m_detail));
 }
 
 void CSymbolInfoDlg::OnCloseDialog(wxCommandEvent&)

@@ -10,6 +10,7 @@
 #include "panes/PaneImage.h"
 #include "panes/TextCtrl.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "base/IMainFrame.h"
 #include "workspace/BrowseSymbolsDlg.h"
 #include "workspace/ListCtrlOperator.h"
@@ -215,9 +216,10 @@ void CSymbolView::OnTextUpdated(wxCommandEvent& event)
 
 void CSymbolView::OnItemActivated(wxListEvent& event)
 {
-    const CExtensionPoint activated(wxT("quillmere.ui.symbol.view.item.activated"));
+    const auto& point = ExtensionPoints::kSymbolViewActivated;
+    const CExtensionPoint activated(point.name);
     const long row = m_list->GetSelectedRow();
     if (row >= 0)
-        activated.Call(EFireMode::CallAll, "onactivated", m_list->GetVirtualItem(row).line);
+        activated.Call(point.mode, point.method, m_list->GetVirtualItem(row).line);
     event.Skip();
 }

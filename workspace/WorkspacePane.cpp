@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "panes/Notebook.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "panes/PaneImage.h"
 #include "workspace/PropertyView.h"
@@ -22,8 +23,8 @@ const long kNotebookStyle = kBookLeft;
 bool RelationPageWanted()
 {
     std::vector<wxString> ids;
-    return CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(
-        wxT("quillmere.ui.relation.view.exist"), ids);
+    return CPluginsRegistry::QueryInstance()->GetExtensionsUnderExtensionPoint(ExtensionPoints::kRelationPage.name,
+                                                                               ids);
 }
 }
 
