@@ -37,6 +37,7 @@
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/ExtToolbarPane.h"
 #include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CScopeManager.h"
 #include "rundebug/CompilationManager.h"
@@ -382,7 +383,7 @@ void CMainFrm::InitializeFlatNotebook()
 
 void CMainFrm::InitializePanes()
 {
-    const bool hideDebug = HasExtensions(wxT("quillmere.ui.pane.debug.hide"));
+    const bool hideDebug = HasExtensions(ExtensionPoints::kDebugPaneHide.name);
     m_outputPane = new COutputPane(m_mainPanel, _("Output"), m_auiManager);
     m_workspacePane = new CWorkspacePane(m_mainPanel, _("Workspace"), m_auiManager);
     if (!hideDebug)
@@ -415,7 +416,7 @@ void CMainFrm::InitializeMainMenu()
     }
     InitializeFileHistoryMenuItems(bar);
     InitializeSolutionHistoryMenuItems(bar);
-    SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+    SimpleExtensionPointCall(ExtensionPoints::kToolsMenu.name, ExtensionPoints::kToolsMenu.method);
 }
 
 wxMenu* CMainFrm::FindMenu(const wxString& title) const
@@ -542,13 +543,13 @@ void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& m
 void CMainFrm::UpdateSymbolView()
 {
     if (m_editorManager.GetCurrentScintillaView())
-        SimpleExtensionPointCall(wxT("quillmere.ui.symbol.view"), wxT("fill"));
+        SimpleExtensionPointCall(ExtensionPoints::kSymbolViewFill.name, ExtensionPoints::kSymbolViewFill.method);
 }
 
 void CMainFrm::UpdateSnippetView()
 {
     if (m_editorManager.GetCurrentScintillaView())
-        SimpleExtensionPointCall(wxT("quillmere.ui.snippet.list"), wxT("fill"));
+        SimpleExtensionPointCall(ExtensionPoints::kSnippetListFill.name, ExtensionPoints::kSnippetListFill.method);
 }
 
 void CMainFrm::UpdateWindowMenu()
@@ -625,7 +626,7 @@ void CMainFrm::ClearToolsMenu()
 
 void CMainFrm::UpdateToolsMenu()
 {
-    SimpleExtensionPointCall(wxT("quillmere.ui.tools.menu"), wxT("update"));
+    SimpleExtensionPointCall(ExtensionPoints::kToolsMenu.name, ExtensionPoints::kToolsMenu.method);
 }
 
 void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
@@ -634,7 +635,8 @@ void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
     if (found == m_toolsMenuIds.end())
         return;
     const int index = static_cast<int>(found - m_toolsMenuIds.begin());
-    CExtensionPoint(wxT("quillmere.ui.tools.menu.item")).Call(EFireMode::CallAll, "onclick", index);
+    const auto& point = ExtensionPoints::kToolsMenuItem;
+    CExtensionPoint(point.name).Call(point.mode, point.method, index);
 }
 
 void CMainFrm::OnCommand(wxCommandEvent& event)
@@ -706,13 +708,13 @@ void CMainFrm::OnIdle(wxIdleEvent& event)
 
 void CMainFrm::OpenSolution(const wxString& path)
 {
-    CExtensionPoint(wxT("quillmere.ui.project.view.open"))
-        .Call(EFireMode::CallAll, "solution", CLuaText::PathToLua(path));
+    const auto& point = ExtensionPoints::kProjectOpen;
+    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::PathToLua(path));
 }
 
 void CMainFrm::CreateSolution()
 {
-    SimpleExtensionPointCall(wxT("quillmere.ui.project.view.create"), wxT("solution"));
+    SimpleExtensionPointCall(ExtensionPoints::kProjectCreate.name, ExtensionPoints::kProjectCreate.method);
 }
 
 void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString& argument)
@@ -769,7 +771,7 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
 {
     if (event.GetSelection() == -1)
         return;
-    ShowPopupMenu(wxT("quillmere.ui.popup.flatnotebook"));
+    ShowPopupMenu(ExtensionPoints::kNotebookTabPopup.name);
 }
 
 // A close asked while a modal dialog of the program runs its own loop (a
@@ -818,7 +820,7 @@ void CMainFrm::OnClose(wxCloseEvent& event)
             event.Veto();
         return;
     }
-    SimpleExtensionPointCall(wxT("quillmere.app.exiting"), wxT("notify"));
+    SimpleExtensionPointCall(ExtensionPoints::kAppExiting.name, ExtensionPoints::kAppExiting.method);
     Destroy();
 }
 

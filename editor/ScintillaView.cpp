@@ -13,15 +13,13 @@
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 
 namespace
 {
-const wxChar* const kCharAdded = wxT("quillmere.ui.editor.char_added");
-const wxChar* const kLineAdded = wxT("quillmere.ui.editor.line_added");
-
 // The first change of a line count after start-up (usually the loading of
 // the first file) does not refresh the symbol view; every later one does.
 bool g_firstLineChange = true;
@@ -97,8 +95,8 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
     : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxT("SCIwindow")),
       m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
       m_fileFullPath(WithoutTrailingBlanks(path)),
-      m_charAdded(kCharAdded),
-      m_lineAdded(kLineAdded),
+      m_charAdded(ExtensionPoints::kEditorCharAdded.name),
+      m_lineAdded(ExtensionPoints::kEditorLineAdded.name),
       m_idleStyler(*this)
 {
     // The plugins' popup menu is the only one the view shows.
@@ -128,12 +126,14 @@ void CScintillaView::Initialize(bool load)
 
 void CScintillaView::InitializeEditor()
 {
-    CExtensionPoint(wxT("quillmere.ui.editor.init_scintilla")).Call(EFireMode::CallAll, "init", this);
+    const auto& point = ExtensionPoints::kEditorInitScintilla;
+    CExtensionPoint(point.name).Call(point.mode, point.method, this);
 }
 
 void CScintillaView::InitializeBuffer()
 {
-    CExtensionPoint(wxT("quillmere.ui.editor.init_buffer")).Call(EFireMode::CallAll, "init", this);
+    const auto& point = ExtensionPoints::kEditorInitBuffer;
+    CExtensionPoint(point.name).Call(point.mode, point.method, this);
 }
 
 // Each init_lexer extension sees the lexer the earlier ones chose. An error
@@ -143,11 +143,12 @@ void CScintillaView::InitializeBuffer()
 void CScintillaView::InitializeLexer()
 {
     const std::string path = CLuaText::PathToLua(m_fileFullPath);
-    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_styles")).Call(EFireMode::CallAll, "init", this, path))
+    const auto& styles = ExtensionPoints::kEditorInitStyles;
+    if (!CExtensionPoint(styles.name).Call(styles.mode, styles.method, this, path))
         return;
     const CExtensionPoint::Live<int> lexer{[this] { return GetLexer(); }};
-    if (!CExtensionPoint(wxT("quillmere.ui.editor.init_lexer"))
-             .Call(EFireMode::CallAll, "init", this, lexer, path))
+    const auto& lexers = ExtensionPoints::kEditorInitLexer;
+    if (!CExtensionPoint(lexers.name).Call(lexers.mode, lexers.method, this, lexer, path))
         return;
     m_idleStyler.Start();
 }
@@ -171,8 +172,9 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     if (!m_loaded)
         SetReadOnly(false);
     bool loaded = false;
-    const EFireOutcome outcome = CExtensionPoint(wxT("quillmere.ui.editor.file.load"))
-                                     .Try(EFireMode::StopAtFirstTrue, "load", loaded, this, CLuaText::PathToLua(path));
+    const auto& point = ExtensionPoints::kEditorFileLoad;
+    const EFireOutcome outcome =
+        CExtensionPoint(point.name).Try(point.mode, point.method, loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
@@ -194,8 +196,8 @@ void CScintillaView::MarkLoaded(bool loaded)
 bool CScintillaView::RichSaveFile(const wxString& path)
 {
     bool saved = false;
-    CExtensionPoint(wxT("quillmere.ui.editor.file.save"))
-        .Try(EFireMode::StopAtFirstTrue, "save", saved, this, CLuaText::PathToLua(path), m_encoding);
+    const auto& point = ExtensionPoints::kEditorFileSave;
+    CExtensionPoint(point.name).Try(point.mode, point.method, saved, this, CLuaText::PathToLua(path), m_encoding);
     if (!saved)
     {
         Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));
@@ -377,8 +379,8 @@ bool CScintillaView::QueryClose()
     // the event loop meanwhile.
     HandlerScope running(*this);
     bool mayClose = true;
-    const EFireOutcome outcome =
-        CExtensionPoint(wxT("quillmere.ui.editor.query_close")).Try(EFireMode::FirstOnly, "query", mayClose, this);
+    const auto& point = ExtensionPoints::kEditorQueryClose;
+    const EFireOutcome outcome = CExtensionPoint(point.name).Try(point.mode, point.method, mayClose, this);
     if (outcome == EFireOutcome::Answered)
         return mayClose;
     // Without a plugin's answer the user decides: closing must never drop
@@ -420,8 +422,8 @@ bool CScintillaView::AskToSaveBeforeClosing()
 
 void CScintillaView::InsertSnippet(const std::string& text, bool flag1, bool flag2)
 {
-    CExtensionPoint(std::vector<wxString>{wxT("common_module")})
-        .Call(EFireMode::CallAll, "insert_snippet_text", text, flag1, flag2);
+    const auto& module = ExtensionPoints::kSnippetInsertion;
+    CExtensionPoint(std::vector<wxString>{module.id}).Call(EFireMode::CallAll, module.method, text, flag1, flag2);
 }
 
 std::string CScintillaView::GetTarget(int start, int end)
@@ -480,7 +482,8 @@ void CScintillaView::SetCurrentHotfieldIndex(int index)
 
 void CScintillaView::OnCharAdded(wxScintillaEvent& event)
 {
-    m_charAdded.Call(EFireMode::CallAll, "onnotify", this, event.GetChar());
+    const auto& point = ExtensionPoints::kEditorCharAdded;
+    m_charAdded.Call(point.mode, point.method, this, event.GetChar());
     MaintainIndentation(event.GetChar());
     event.Skip();
 }
@@ -528,7 +531,8 @@ void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
         g_firstLineChange = false;
     else if (IMainFrame* frame = GetMainFrame())
         frame->UpdateSymbolView();
-    m_lineAdded.Call(EFireMode::CallAll, "onnotify", this);
+    const auto& point = ExtensionPoints::kEditorLineAdded;
+    m_lineAdded.Call(point.mode, point.method, this);
 }
 
 void CScintillaView::FixHotfieldsInfomations(wxScintillaEvent& event)
@@ -540,21 +544,22 @@ void CScintillaView::FixHotfieldsInfomations(wxScintillaEvent& event)
 
 void CScintillaView::OnMarginClick(wxScintillaEvent& event)
 {
-    CExtensionPoint(wxT("quillmere.ui.editor.margin_click"))
-        .Call(EFireMode::CallAll, "onnotify", this, event.GetMargin(), event.GetPosition());
+    const auto& point = ExtensionPoints::kEditorMarginClick;
+    CExtensionPoint(point.name).Call(point.mode, point.method, this, event.GetMargin(), event.GetPosition());
     event.Skip();
 }
 
 void CScintillaView::OnDwellStart(wxScintillaEvent& event)
 {
-    CExtensionPoint(wxT("quillmere.ui.editor.dwellstart"))
-        .Call(EFireMode::CallAll, "onnotify", this, event.GetPosition(), event.GetX(), event.GetY());
+    const auto& point = ExtensionPoints::kEditorDwellStart;
+    CExtensionPoint(point.name).Call(point.mode, point.method, this, event.GetPosition(), event.GetX(), event.GetY());
     event.Skip();
 }
 
 void CScintillaView::OnDwellEnd(wxScintillaEvent& event)
 {
-    CExtensionPoint(wxT("quillmere.ui.editor.dwellend")).Call(EFireMode::CallAll, "onnotify", this);
+    const auto& point = ExtensionPoints::kEditorDwellEnd;
+    CExtensionPoint(point.name).Call(point.mode, point.method, this);
     event.Skip();
 }
 
@@ -623,7 +628,7 @@ void CScintillaView::DoContextView(int position)
 void CScintillaView::OnContextMenu(wxContextMenuEvent&)
 {
     if (IMainFrame* frame = GetMainFrame())
-        frame->ShowPopupMenu(wxT("quillmere.ui.popup.scintilla_view"));
+        frame->ShowPopupMenu(ExtensionPoints::kEditorPopup.name);
 }
 
 void CScintillaView::OnLeftUp(wxMouseEvent& event)

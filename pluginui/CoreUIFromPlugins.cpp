@@ -19,6 +19,7 @@
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/LuaErrorLog.h"
+#include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "pluginui/qmMainAuiTBArt.h"
 #include "pluginui/qmToolBar.h"
@@ -258,7 +259,7 @@ const CExtensionPoint& CCoreUIFromPlugins::PointOf(const wxString& extensionId)
 
 void CCoreUIFromPlugins::CreateMainMenu(CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
-    for (const wxString& id : IdsUnder(wxT("quillmere.ui.menu")))
+    for (const wxString& id : IdsUnder(ExtensionPoints::kMenu.name))
         AddMainMenuItem(id, onCommand, onUpdate);
 }
 
@@ -333,7 +334,7 @@ int CCoreUIFromPlugins::AddMenuItem(const SItemInfo& info, const wxString& part1
 
 void CCoreUIFromPlugins::CreateToolbars(wxAuiManager& manager, CommandHandler onCommand, UpdateUIHandler onUpdate)
 {
-    for (const wxString& id : IdsUnder(wxT("quillmere.ui.toolbar")))
+    for (const wxString& id : IdsUnder(ExtensionPoints::kToolbar.name))
         AddToolbarItem(id, onCommand, onUpdate);
     for (qmToolBar* toolbar : m_toolbars)
     {
@@ -470,7 +471,7 @@ void CCoreUIFromPlugins::OnCommand(wxCommandEvent& event, bool popup)
 {
     const wxString extension =
         popup ? GetExtensionIDFromPopupID(event.GetId()) : GetExtensionIDFromCommandID(event.GetId());
-    PointOf(extension).Call(EFireMode::FirstOnly, "onclick");
+    PointOf(extension).Call(EFireMode::FirstOnly, ExtensionPoints::kItem.click);
 }
 
 void CCoreUIFromPlugins::OnUpdateCommandUI(wxUpdateUIEvent& event, bool popup)
@@ -478,7 +479,7 @@ void CCoreUIFromPlugins::OnUpdateCommandUI(wxUpdateUIEvent& event, bool popup)
     const wxString extension =
         popup ? GetExtensionIDFromPopupID(event.GetId()) : GetExtensionIDFromCommandID(event.GetId());
     const double failed = std::numeric_limits<double>::quiet_NaN();
-    const double answer = PointOf(extension).Ask<double>(EFireMode::FirstOnly, "updateui", failed);
+    const double answer = PointOf(extension).Ask<double>(EFireMode::FirstOnly, ExtensionPoints::kItem.update, failed);
     if (std::isnan(answer))
         return;
     const double status = std::trunc(answer);
@@ -503,7 +504,7 @@ void CCoreUIFromPlugins::CreateExtToolbars(wxWindow* host, CommandHandler onComm
     m_stripNotebook->SetGradientColorFrom(wxColour(236, 233, 216));
     m_stripNotebook->SetGradientColorTo(wxColour(252, 252, 250));
 
-    for (const wxString& id : IdsUnder(wxT("quillmere.ui.toolbar.ex")))
+    for (const wxString& id : IdsUnder(ExtensionPoints::kToolbarStrip.name))
         AddExtToolbarItem(id, onCommand, onUpdate);
     for (wxToolBar* toolbar : m_stripToolbars)
     {
