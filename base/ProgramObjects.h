@@ -7,8 +7,9 @@
 // The program-wide objects, one of each, and their one owner.
 //
 // Every such class reaches its object through CProgramObjects::Get with its
-// slot below (its QueryInstance or Instance forwards there); none keeps a
-// pointer of its own. The slots are listed in teardown order, stage by stage:
+// slot below (its QueryInstance, or its holder's Instance, forwards there);
+// none keeps a pointer of its own. A test resets one slot through the class's
+// DeleteInstance. The slots are listed in teardown order, stage by stage:
 //
 // 1. Frame: go with the main frame, whose destructor calls EndFrame(); a
 //    later frame (tests make many) makes them anew.

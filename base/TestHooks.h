@@ -17,8 +17,9 @@ class wxWindow;
 
 // The places where tests stand in for what would block, reach the desktop or
 // wait for real time. Production code reads them; an empty hook (null,
-// zero) leaves the program's own behaviour. Tests set one only through
-// CScopedTestHook, which puts the previous one back.
+// zero) leaves the program's own behaviour. Tests set one through
+// CScopedTestHook, which puts the previous one back; a benchmark may set one
+// for its whole run.
 struct STestHooks
 {
     using OutputTarget = wxEvtHandler* (*)();
