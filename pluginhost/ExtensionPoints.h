@@ -89,11 +89,13 @@ inline constexpr SFiredPoint kToolsMenu{wxT("quillmere.ui.tools.menu"), "update"
 inline constexpr SFiredPoint kToolsMenuItem{wxT("quillmere.ui.tools.menu.item"), "onclick", EFireMode::CallAll};
 
 // ---- setting up an editing control ----
-// The editor view fires all four; the context preview the styles and lexer
-// ones after its own "context" set-up points; the symbol-parser settings page
-// the same two with the fixed path "C:\mockups.lua". The control passed is
-// the one being set up, of its own Lua class (view, preview or page), which
-// plugins tell apart by what they can call on it.
+// The editor view fires all four, the last three only when it has a file.
+// The styles and lexer points are also fired, with the same arguments, by the
+// context preview (after its own "context" set-up points) and by the
+// symbol-parser settings page (with the fixed path "C:\mockups.lua"). The
+// control passed is the one being set up, each of its own Lua class (view,
+// preview, page): plugins tell them apart by what they can call on it, so the
+// three sites keep passing their own class.
 
 // init(v view) -
 inline constexpr SFiredPoint kEditorInitScintilla{wxT("quillmere.ui.editor.init_scintilla"), "init",
