@@ -12,6 +12,7 @@
 
 #include "pluginhost/LuaErrorLog.h"
 #include "base/AppPaths.h"
+#include "base/KeyNames.h"
 #include "platform/FileReplace.h"
 #include "platform/LuaText.h"
 #include "base/IMainFrame.h"
@@ -21,149 +22,6 @@
 
 namespace
 {
-// Names of the keys that are neither printable characters nor function,
-// keypad-digit or special keys; the first name of a code is the one written.
-struct SKeyName
-{
-    int code;
-    const wchar_t* name;
-};
-
-const SKeyName kKeyNames[] = {
-    {WXK_DELETE, L"DEL"},
-    {WXK_BACK, L"BACK"},
-    {WXK_INSERT, L"INS"},
-    {WXK_RETURN, L"ENTER"},
-    {WXK_PAGEUP, L"PGUP"},
-    {WXK_PAGEDOWN, L"PGDN"},
-    {WXK_LEFT, L"LEFT"},
-    {WXK_RIGHT, L"RIGHT"},
-    {WXK_UP, L"UP"},
-    {WXK_DOWN, L"DOWN"},
-    {WXK_HOME, L"HOME"},
-    {WXK_END, L"END"},
-    {WXK_SPACE, L"SPACE"},
-    {WXK_TAB, L"TAB"},
-    {WXK_ESCAPE, L"ESC"},
-    {WXK_CANCEL, L"CANCEL"},
-    {WXK_CLEAR, L"CLEAR"},
-    {WXK_MENU, L"MENU"},
-    {WXK_PAUSE, L"PAUSE"},
-    {WXK_CAPITAL, L"CAPITAL"},
-    {WXK_SELECT, L"SELECT"},
-    {WXK_PRINT, L"PRINT"},
-    {WXK_EXECUTE, L"EXECUTE"},
-    {WXK_SNAPSHOT, L"SNAPSHOT"},
-    {WXK_HELP, L"HELP"},
-    {WXK_ADD, L"ADD"},
-    {WXK_SEPARATOR, L"SEPARATOR"},
-    {WXK_SUBTRACT, L"SUBTRACT"},
-    {WXK_DECIMAL, L"DECIMAL"},
-    {WXK_DIVIDE, L"DIVIDE"},
-    {WXK_NUMLOCK, L"NUM_LOCK"},
-    {WXK_SCROLL, L"SCROLL_LOCK"},
-    {WXK_NUMPAD_SPACE, L"KP_SPACE"},
-    {WXK_NUMPAD_TAB, L"KP_TAB"},
-    {WXK_NUMPAD_ENTER, L"KP_ENTER"},
-    {WXK_NUMPAD_HOME, L"KP_HOME"},
-    {WXK_NUMPAD_LEFT, L"KP_LEFT"},
-    {WXK_NUMPAD_UP, L"KP_UP"},
-    {WXK_NUMPAD_RIGHT, L"KP_RIGHT"},
-    {WXK_NUMPAD_DOWN, L"KP_DOWN"},
-    {WXK_NUMPAD_PAGEUP, L"KP_PRIOR"},
-    {WXK_NUMPAD_PAGEDOWN, L"KP_NEXT"},
-    {WXK_NUMPAD_END, L"KP_END"},
-    {WXK_NUMPAD_BEGIN, L"KP_BEGIN"},
-    {WXK_NUMPAD_INSERT, L"KP_INSERT"},
-    {WXK_NUMPAD_DELETE, L"KP_DELETE"},
-    {WXK_NUMPAD_EQUAL, L"KP_EQUAL"},
-    {WXK_NUMPAD_MULTIPLY, L"KP_MULTIPLY"},
-    {WXK_NUMPAD_ADD, L"KP_ADD"},
-    {WXK_NUMPAD_SEPARATOR, L"KP_SEPARATOR"},
-    {WXK_NUMPAD_SUBTRACT, L"KP_SUBTRACT"},
-    {WXK_NUMPAD_DECIMAL, L"KP_DECIMAL"},
-    {WXK_NUMPAD_DIVIDE, L"KP_DIVIDE"},
-    {WXK_WINDOWS_LEFT, L"WINDOWS_LEFT"},
-    {WXK_WINDOWS_RIGHT, L"WINDOWS_RIGHT"},
-    {WXK_WINDOWS_MENU, L"WINDOWS_MENU"},
-    {WXK_MULTIPLY, L"MULTIPLY"},
-    {WXK_BROWSER_BACK, L"BROWSER_BACK"},
-    {WXK_BROWSER_FORWARD, L"BROWSER_FORWARD"},
-    {WXK_BROWSER_REFRESH, L"BROWSER_REFRESH"},
-    {WXK_BROWSER_STOP, L"BROWSER_STOP"},
-    {WXK_BROWSER_SEARCH, L"BROWSER_SEARCH"},
-    {WXK_BROWSER_FAVORITES, L"BROWSER_FAVORITES"},
-    {WXK_BROWSER_HOME, L"BROWSER_HOME"},
-    {WXK_VOLUME_MUTE, L"VOLUME_MUTE"},
-    {WXK_VOLUME_DOWN, L"VOLUME_DOWN"},
-    {WXK_VOLUME_UP, L"VOLUME_UP"},
-    {WXK_MEDIA_NEXT_TRACK, L"MEDIA_NEXT_TRACK"},
-    {WXK_MEDIA_PREV_TRACK, L"MEDIA_PREV_TRACK"},
-    {WXK_MEDIA_STOP, L"MEDIA_STOP"},
-    {WXK_MEDIA_PLAY_PAUSE, L"MEDIA_PLAY_PAUSE"},
-    {WXK_LAUNCH_MAIL, L"LAUNCH_MAIL"},
-};
-
-// Codes below the toolkit's special keys that are characters: printable
-// ASCII and the letters and signs of Latin-1 (the control codes between are
-// no keys). Their text is the character itself.
-bool IsCharacterKey(int code)
-{
-    return (code >= 33 && code <= 126) || (code >= 0xA0 && code < WXK_START);
-}
-
-// The launch keys 0-9 and A-F.
-wxString LaunchKeyName(int code)
-{
-    const int n = code - WXK_LAUNCH_0;
-    return wxString::Format(wxT("LAUNCH_%c"), n < 10 ? '0' + n : 'A' + n - 10);
-}
-
-wxString KeyName(int code)
-{
-    if (code >= WXK_F1 && code <= WXK_F24)
-        return wxString::Format(wxT("F%d"), code - WXK_F1 + 1);
-    if (code >= WXK_NUMPAD0 && code <= WXK_NUMPAD9)
-        return wxString::Format(wxT("KP_%d"), code - WXK_NUMPAD0);
-    if (code >= WXK_NUMPAD_F1 && code <= WXK_NUMPAD_F4)
-        return wxString::Format(wxT("KP_F%d"), code - WXK_NUMPAD_F1 + 1);
-    if (code >= WXK_SPECIAL1 && code <= WXK_SPECIAL20)
-        return wxString::Format(wxT("SPECIAL%d"), code - WXK_SPECIAL1 + 1);
-    if (code >= WXK_LAUNCH_0 && code <= WXK_LAUNCH_F)
-        return LaunchKeyName(code);
-    for (const SKeyName& key : kKeyNames)
-    {
-        if (key.code == code)
-            return key.name;
-    }
-    if (IsCharacterKey(code))
-        return wxString(static_cast<wxChar>(code));
-    return wxString();
-}
-
-// The key a name of KeyName stands for; 0 for none. The toolkit's parser
-// knows neither the media and launch keys nor characters beyond ASCII, so
-// the names are looked up here, by the one function that gives them.
-int KeyCodeOf(const wxString& name)
-{
-    if (name.length() == 1)
-    {
-        const int code = static_cast<int>(name[0].GetValue());
-        return IsCharacterKey(code) ? code : 0;
-    }
-    for (const int code : {WXK_BACK, WXK_TAB, WXK_RETURN, WXK_ESCAPE, WXK_SPACE, WXK_DELETE})
-    {
-        if (KeyName(code) == name)
-            return code;
-    }
-    for (int code = WXK_START; code <= WXK_LAUNCH_F; ++code)
-    {
-        if (KeyName(code) == name)
-            return code;
-    }
-    return 0;
-}
-
 // Reads the stable form: "Ctrl-", "Shift-" and "Alt-" in any order, then a
 // key's name. False for any other text.
 bool ParseStableForm(const wxString& text, wxAcceleratorEntry& accel)
@@ -190,7 +48,7 @@ bool ParseStableForm(const wxString& text, wxAcceleratorEntry& accel)
             }
         }
     }
-    const int code = KeyCodeOf(rest);
+    const int code = CKeyNames::StableCode(rest);
     if (code == 0)
         return false;
     accel = wxAcceleratorEntry(flags, code);
@@ -220,12 +78,12 @@ wxString CKeyboardShortcutManager::DefaultFilePath()
 
 wxString CKeyboardShortcutManager::ShortcutText(int flags, int keyCode)
 {
-    const wxString key = KeyName(keyCode);
+    const wxString key = CKeyNames::StableName(keyCode);
     // Modifiers without a key would be one text for many keys.
     if (key.empty())
         return wxString();
     wxString text;
-    if (IsCharacterKey(keyCode))
+    if (CKeyNames::IsCharacterKey(keyCode))
     {
         if (flags & wxACCEL_CTRL)
             text += wxT("Ctrl-");
