@@ -500,7 +500,8 @@ void CCoreUIFromPlugins::CreateExtToolbars(wxWindow* host, CommandHandler onComm
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_stripNotebook = new wxFlatNotebook(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, wxT("Flat Notebook"));
-    m_stripNotebook->SetWindowStyleFlag(0x434008);
+    m_stripNotebook->SetWindowStyleFlag(wxFNB_NO_X_BUTTON | wxFNB_DROPDOWN_TABS_LIST | wxFNB_HIDE_ON_SINGLE_TAB |
+                                        wxFNB_NO_TAB_FOCUS | wxCLIP_CHILDREN);
     m_stripNotebook->SetGradientColorFrom(wxColour(236, 233, 216));
     m_stripNotebook->SetGradientColorTo(wxColour(252, 252, 250));
 
