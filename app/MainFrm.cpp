@@ -654,6 +654,7 @@ void CMainFrm::OnPopup(wxCommandEvent& event)
     PluginUI().OnCommand(event, true);
 }
 
+// Spelled so on purpose: the name is part of the interface callers use; do not correct it.
 void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
 {
     PluginUI().OnUpdateCommandUI(event, true);
@@ -839,6 +840,7 @@ void CMainFrm::CheckExternalModification()
     m_editorManager.CheckExternalModification(changed, unsaved);
     if (!changed.empty())
     {
+        // "modifiied" is spelled so on purpose: the text is part of the interface; do not correct it.
         CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
                                  wxDefaultPosition, wxSize(486, 378));
         dialog.FileList(changed, unsaved);

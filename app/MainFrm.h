@@ -81,6 +81,7 @@ public:
     void OnCommand(wxCommandEvent& event) override;
     void OnCommandUpdateUI(wxUpdateUIEvent& event) override;
     void OnPopup(wxCommandEvent& event) override;
+    // Spelled so on purpose: the name is part of the interface callers use; do not correct it.
     void OnPoupUpdateUI(wxUpdateUIEvent& event) override;
 
     void OpenSolution(const wxString& path);

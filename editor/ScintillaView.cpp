@@ -535,6 +535,7 @@ void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
     m_lineAdded.Call(point.mode, point.method, this);
 }
 
+// Spelled so on purpose: the name is part of the interface callers use; do not correct it.
 void CScintillaView::FixHotfieldsInfomations(wxScintillaEvent& event)
 {
     const int type = event.GetModificationType();
