@@ -58,10 +58,10 @@ enum class EPointFace
 // One class as Lua sees it.
 struct SLuaClass
 {
-    const char* name;               // its Lua name
+    const char* name;                 // its Lua name
     luabind::scope (*registration)(); // the registration that binds it, or null
-    bool module;                    // bound by the module's generated runtime
-    EPointFace pointFace;
+    bool module;                      // bound by the module's generated runtime
+    EPointFace pointFace;             // what a point's argument of the class arrives as
 };
 
 // clang-format off

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "app/CoreServices.h"
+#include "scripting/ModuleServices.h"
 #include "app/MainFrm.h"
 
 TEST(SymbolInfoWithoutFrame, ShowsNothingAndSaysSoOnce)

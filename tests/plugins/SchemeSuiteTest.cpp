@@ -19,7 +19,7 @@
 #include "settings/ConfigDialog.h"
 #include "settings/SchemeModel.h"
 #include "base/ConfigManager.h"
-#include "app/CoreServices.h"
+#include "scripting/ModuleServices.h"
 #include "base/FileChooser.h"
 #include "base/TestHooks.h"
 #include "app/MainFrm.h"

@@ -3,7 +3,9 @@
 #include <string>
 
 // The program's free functions that plugins reach through the scripting
-// module. Texts are narrow, in the locale's multibyte form.
+// module (data/members/module.txt). Texts are narrow, in the locale's
+// multibyte form. The main frame, where one is needed, is reached through
+// IMainFrame.
 
 // The text translated by the catalogs of the current locale; unchanged when
 // no catalog translates it.

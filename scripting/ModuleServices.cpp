@@ -1,13 +1,24 @@
-#include "app/CoreServices.h"
+#include "scripting/ModuleServices.h"
 
+#include <wx/frame.h>
 #include <wx/intl.h>
 
+#include "base/IMainFrame.h"
+#include "base/MessageBox.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "settings/ConfigDialog.h"
-#include "app/MainFrm.h"
-#include "base/MessageBox.h"
 #include "workspace/SymbolInfoDlg.h"
+
+namespace
+{
+// The main frame's window, or null without a main frame.
+wxFrame* MainWindow()
+{
+    IMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetFrameWindow() : nullptr;
+}
+}
 
 std::string GetTranslation(const std::string& text)
 {
@@ -16,14 +27,14 @@ std::string GetTranslation(const std::string& text)
 
 void ShowConfigDialog()
 {
-    CConfigDialog dialog(GetMainFrame(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    CConfigDialog dialog(MainWindow(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
     dialog.ShowModal();
 }
 
 void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line)
 {
     // A script may ask while the splash shows: there is no frame to jump in yet.
-    CMainFrm* frame = GetMainFrame();
+    wxFrame* frame = MainWindow();
     if (!frame)
     {
         Platform::DebugOutput("Quillmere: the symbol information dialog needs the main frame; not shown");
@@ -36,6 +47,5 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
 
 void ShowErrorMessage(const std::string& text)
 {
-    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
-                      GetMainFrame());
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE, MainWindow());
 }
