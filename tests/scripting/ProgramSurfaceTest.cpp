@@ -133,6 +133,8 @@ TEST(ProgramSurface, PointsPassTheRegisteredFace)
         const bool isRegistered = std::binary_search(registered.begin(), registered.end(), row.name);
         EXPECT_EQ(row.registration != nullptr, isRegistered) << row.name;
         if (row.pointFace == qmscript::EPointFace::Registered)
+        {
             EXPECT_TRUE(isRegistered) << row.name;
+        }
     }
 }
