@@ -46,10 +46,11 @@
 #include "rundebug/RunningManager.h"
 #include "base/AppPaths.h"
 #include "base/ConfigManager.h"
+#include "app/AddNewItemDlg.h"
 #include "app/ContextManager.h"
 #include "app/DockPaintFilter.h"
 #include "app/EditorApp.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "base/HtmlText.h"
 #include "base/ProductTitle.h"
 #include "base/ProgramObjects.h"
@@ -178,11 +179,6 @@ wxIcon MakeFrameIcon()
 }
 }
 
-IMainFrame* GetMainFrame()
-{
-    return g_pMainFrm;
-}
-
 CMainFrm* CMainFrm::Get()
 {
     return g_pMainFrm;
@@ -227,6 +223,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
         std::lock_guard<std::mutex> lock(g_mainFrmMutex);
         g_pMainFrm = this;
     }
+    SetMainFrame(this);
     // A construction that fails part-way runs no destructor: the frame must
     // not stay reachable as the main frame then.
     try
@@ -239,6 +236,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
             std::lock_guard<std::mutex> lock(g_mainFrmMutex);
             g_pMainFrm = nullptr;
         }
+        SetMainFrame(nullptr);
         m_auiManager.UnInit();
         throw;
     }
@@ -278,6 +276,7 @@ CMainFrm::~CMainFrm()
         std::lock_guard<std::mutex> lock(g_mainFrmMutex);
         g_pMainFrm = nullptr;
     }
+    SetMainFrame(nullptr);
 #ifdef __WXGTK__
     // An attention request (a file handed over while the frame was inactive)
     // clears itself with a toolkit timer that outlives the window; it must
@@ -513,6 +512,13 @@ void CMainFrm::ShowExtToolbarPane(bool show)
     m_editorsPanel->GetSizer()->Fit(m_editorsPanel);
     m_editorsPanel->Layout();
     m_auiManager.Update();
+}
+
+int CMainFrm::ShowAddNewItemDialog(const wxString& location)
+{
+    CAddNewItemDlg dialog(this, location, wxID_ANY, _("Add New Item"), wxDefaultPosition, wxSize(585, 479),
+                          wxDEFAULT_DIALOG_STYLE);
+    return dialog.ShowModal();
 }
 
 void CMainFrm::UpdateFrameTitle()

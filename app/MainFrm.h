@@ -32,9 +32,9 @@ public:
     explicit CMainFrm(const wchar_t* title);
     ~CMainFrm() override;
 
-    COutputPane* GetOutputPane() const { return m_outputPane; }
-    CWorkspacePane* GetWorkspacePane() const { return m_workspacePane; }
-    CDebugPane* GetDebugPane() const { return m_debugPane; }
+    COutputPane* GetOutputPane() const override { return m_outputPane; }
+    CWorkspacePane* GetWorkspacePane() const override { return m_workspacePane; }
+    CDebugPane* GetDebugPane() const override { return m_debugPane; }
     wxFrame* GetFrameWindow() override { return this; }
     wxPanel* GetMainPanel() const override { return m_mainPanel; }
     wxFlatNotebook* GetNotebook() const { return m_notebook; }
@@ -44,10 +44,11 @@ public:
     void* GetMainFrameHandle() const override { return GetHandle(); }
 
     // Panes go by their translated caption; an unknown name does nothing.
-    void ShowPane(const wxString& name, bool show);
-    bool IsPaneVisible(const wxString& name);
-    bool IsExtToolbarPaneVisible() const;
-    void ShowExtToolbarPane(bool show);
+    void ShowPane(const wxString& name, bool show) override;
+    bool IsPaneVisible(const wxString& name) override;
+    bool IsExtToolbarPaneVisible() const override;
+    void ShowExtToolbarPane(bool show) override;
+    int ShowAddNewItemDialog(const wxString& location) override;
 
     // "[ <tab text> ] - <base title>" while an editor view is selected.
     void UpdateFrameTitle() override;

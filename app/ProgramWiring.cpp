@@ -1,6 +1,6 @@
 #include "app/ProgramWiring.h"
 
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/LuaInterpreter.h"

@@ -2,7 +2,10 @@
 
 #include <string>
 
+class CDebugPane;
 class CEditorManager;
+class COutputPane;
+class CWorkspacePane;
 class wxCommandEvent;
 class wxFrame;
 class wxPanel;
@@ -48,6 +51,19 @@ public:
     // Shows the popup menu of the plugins under the point, at the mouse,
     // and runs the chosen item before returning.
     virtual void ShowPopupMenu(const wxString& point) = 0;
+    // The three docked panes; the Debug pane is null when a plugin
+    // suppresses it.
+    virtual COutputPane* GetOutputPane() const = 0;
+    virtual CWorkspacePane* GetWorkspacePane() const = 0;
+    virtual CDebugPane* GetDebugPane() const = 0;
+    // Panes go by their translated caption; an unknown name does nothing.
+    virtual void ShowPane(const wxString& name, bool show) = 0;
+    virtual bool IsPaneVisible(const wxString& name) = 0;
+    virtual bool IsExtToolbarPaneVisible() const = 0;
+    virtual void ShowExtToolbarPane(bool show) = 0;
+    // Runs the New Item dialog over the frame for the folder; its modal
+    // result (wxID_OK after Add, wxID_CANCEL otherwise).
+    virtual int ShowAddNewItemDialog(const wxString& location) = 0;
     // The plugin suite the program was started for; empty in common mode.
     virtual wxString GetPartName() const = 0;
 
@@ -74,8 +90,11 @@ protected:
 };
 
 // The single main frame, set as soon as its construction begins; null
-// before and after its life. Defined by the application.
+// before and after its life.
 IMainFrame* GetMainFrame();
+// Only the frame calls this: itself when its construction begins, null when
+// it ends or its construction fails. UI thread only.
+void SetMainFrame(IMainFrame* frame);
 
 // The frame's window, or null when there is no frame: the parent of dialogs
 // and message boxes.

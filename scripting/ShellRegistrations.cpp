@@ -11,7 +11,7 @@
 #include "rundebug/ThreadView.h"
 #include "rundebug/VariableView.h"
 #include "base/ConfigManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "workspace/ExplorerView.h"
 #include "workspace/FilelistView.h"
 #include "workspace/ProjectView.h"

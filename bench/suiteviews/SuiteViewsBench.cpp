@@ -36,7 +36,7 @@
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "base/ConfigManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "workspace/FilelistView.h"
 #include "workspace/SymbolView.h"

@@ -17,7 +17,7 @@
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/AddNewItemDlg.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "base/TemplateInfo.h"
 #include "support/PluginTexts.h"

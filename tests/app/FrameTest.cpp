@@ -20,7 +20,7 @@
 #include "rundebug/DebugPane.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "base/ConfigManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "base/StartPageData.h"
 #include "workspace/WorkspacePane.h"

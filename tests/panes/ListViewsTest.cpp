@@ -14,7 +14,7 @@
 #include "panes/ContextView.h"
 #include "panes/SearchResultView.h"
 #include "panes/TextCtrl.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using notebooktest::RealInput;

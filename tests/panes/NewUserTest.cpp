@@ -20,7 +20,7 @@
 #include "panes/ContextView.h"
 #include "panes/OutputPane.h"
 #include "panes/SearchResultView.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 

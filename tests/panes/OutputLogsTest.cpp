@@ -9,7 +9,7 @@
 #include "panes/BuildLogView.h"
 #include "panes/PluginsOutput.h"
 #include "panes/CommandOutputEvents.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using panestest::RunLua;

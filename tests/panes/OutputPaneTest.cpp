@@ -11,7 +11,7 @@
 #include "panes/OutputPane.h"
 #include "panes/OutputViewControlBar.h"
 #include "pluginui/qmToolBar.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 

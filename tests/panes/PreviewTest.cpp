@@ -15,7 +15,7 @@
 #include "panes/ChoiceBook.h"
 #include "panes/ContextScintilla.h"
 #include "panes/ContextView.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using notebooktest::RealInput;

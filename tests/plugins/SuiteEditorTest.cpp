@@ -17,7 +17,7 @@
 #include "editor/ScintillaView.h"
 #include "panes/ContextScintilla.h"
 #include "panes/ContextView.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "base/ConfigManager.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"

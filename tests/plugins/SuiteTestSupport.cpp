@@ -6,7 +6,7 @@
 #include "support/AppTestSupport.h"
 #include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 

@@ -20,7 +20,7 @@
 #include "support/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"

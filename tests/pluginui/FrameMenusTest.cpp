@@ -11,7 +11,7 @@
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebugQueuePump.h"
 #include "rundebug/ResponseQueue.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "workspace/ProjectView.h"
 

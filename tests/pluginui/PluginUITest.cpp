@@ -20,7 +20,7 @@
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/qmToolBar.h"
 #include "base/TestHooks.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 
 namespace uitest

@@ -15,7 +15,7 @@
 #include "panes/PluginsOutput.h"
 #include "platform/LuaText.h"
 #include "base/AppPaths.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 
 namespace

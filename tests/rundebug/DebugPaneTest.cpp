@@ -19,7 +19,7 @@
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/ThreadView.h"
 #include "rundebug/VariableView.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"

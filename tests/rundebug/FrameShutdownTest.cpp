@@ -6,7 +6,7 @@
 #include "rundebug/CScopeManager.h"
 #include "rundebug/CompilationManager.h"
 #include "rundebug/RunningManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;

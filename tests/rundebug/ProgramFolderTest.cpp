@@ -7,7 +7,7 @@
 #include "platform/LuaText.h"
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/RunningManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 using namespace proctest;

@@ -14,7 +14,7 @@
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
 #include "base/ConfigManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "app/MainFrm.h"

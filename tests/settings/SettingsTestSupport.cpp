@@ -13,7 +13,7 @@
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "base/ConfigManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 
 namespace settingstest

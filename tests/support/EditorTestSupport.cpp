@@ -8,7 +8,7 @@
 #include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 

@@ -9,7 +9,7 @@
 
 #include "support/RealInput.h"
 #include "panes/TextCtrl.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"

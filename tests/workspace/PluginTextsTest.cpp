@@ -12,7 +12,7 @@
 
 #include "WorkspaceTestSupport.h"
 #include "editor/EditorManager.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"

@@ -9,7 +9,7 @@
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"

@@ -4,7 +4,7 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/propgrid/propgrid.h>
 
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"
 #include "workspace/PropertyView.h"

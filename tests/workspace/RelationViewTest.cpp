@@ -7,7 +7,7 @@
 #include <wx/treectrl.h>
 
 #include "WorkspaceTestSupport.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 #include "workspace/RelationView.h"
 

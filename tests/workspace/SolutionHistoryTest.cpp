@@ -13,7 +13,7 @@
 #include "platform/LuaText.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/PluginTexts.h"

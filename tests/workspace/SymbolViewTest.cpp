@@ -12,7 +12,7 @@
 #include "support/RealInput.h"
 #include "panes/TextCtrl.h"
 #include "platform/wxFlatNotebook.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 #include "workspace/SnippetView.h"

@@ -8,7 +8,7 @@
 #include <wx/treectrl.h>
 
 #include "support/RealInput.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 #include "workspace/ProjectView.h"

@@ -11,7 +11,7 @@
 #include "panes/NotebookTab.h"
 #include "panes/PaneImage.h"
 #include "panes/TabContainer.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/TestSupport.h"
 #include "workspace/FilelistView.h"
 #include "workspace/ProjectView.h"

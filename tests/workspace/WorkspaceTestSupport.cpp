@@ -9,7 +9,7 @@
 #include "support/RealInput.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 

@@ -1,31 +1,30 @@
-#include "app/GlobalWindows.h"
+#include "scripting/GlobalWindows.h"
 
 #include <wx/intl.h>
 
 #include "panes/OutputPane.h"
 #include "platform/LuaText.h"
 #include "rundebug/DebugPane.h"
-#include "app/AddNewItemDlg.h"
-#include "app/MainFrm.h"
+#include "base/IMainFrame.h"
 #include "workspace/WorkspacePane.h"
 
 namespace
 {
 COutputPane* Output()
 {
-    CMainFrm* frame = CMainFrm::Get();
+    IMainFrame* frame = GetMainFrame();
     return frame ? frame->GetOutputPane() : nullptr;
 }
 
 CWorkspacePane* Workspace()
 {
-    CMainFrm* frame = CMainFrm::Get();
+    IMainFrame* frame = GetMainFrame();
     return frame ? frame->GetWorkspacePane() : nullptr;
 }
 
 CDebugPane* Debug()
 {
-    CMainFrm* frame = CMainFrm::Get();
+    IMainFrame* frame = GetMainFrame();
     return frame ? frame->GetDebugPane() : nullptr;
 }
 
@@ -47,13 +46,13 @@ void Select(Pane* pane, void (Pane::*selector)())
 // they follow the catalogs loaded at that moment.
 void ShowPane(const char* caption, bool show)
 {
-    if (CMainFrm* frame = CMainFrm::Get())
+    if (IMainFrame* frame = GetMainFrame())
         frame->ShowPane(wxGetTranslation(caption), show);
 }
 
 bool IsPaneVisible(const char* caption)
 {
-    CMainFrm* frame = CMainFrm::Get();
+    IMainFrame* frame = GetMainFrame();
     return frame && frame->IsPaneVisible(wxGetTranslation(caption));
 }
 }
@@ -106,19 +105,18 @@ bool CGlobalWindows::IsDebugPaneVisible() { return IsPaneVisible("Debug"); }
 
 bool CGlobalWindows::IsExtToolBarsVisible()
 {
-    CMainFrm* frame = CMainFrm::Get();
+    IMainFrame* frame = GetMainFrame();
     return frame && frame->IsExtToolbarPaneVisible();
 }
 
 void CGlobalWindows::ShowExtToolBars(bool show)
 {
-    if (CMainFrm* frame = CMainFrm::Get())
+    if (IMainFrame* frame = GetMainFrame())
         frame->ShowExtToolbarPane(show);
 }
 
 int CGlobalWindows::ShowAddNewItemDialog(const std::string& location)
 {
-    CAddNewItemDlg dialog(CMainFrm::Get(), CLuaText::PathToWx(location.c_str()), wxID_ANY, _("Add New Item"),
-                          wxDefaultPosition, wxSize(585, 479), wxDEFAULT_DIALOG_STYLE);
-    return dialog.ShowModal();
+    IMainFrame* frame = GetMainFrame();
+    return frame ? frame->ShowAddNewItemDialog(CLuaText::PathToWx(location.c_str())) : wxID_CANCEL;
 }

@@ -23,9 +23,10 @@ class CVariableView;
 class CThreadView;
 class CDebugRunLogView;
 
-// Reaches the panes and views of the main frame from anywhere (and, through
-// Lua, from plugins). Every call starts from the main frame; while there is
-// none, getters give null and the other calls do nothing.
+// Reaches the panes and views of the main frame from the application and,
+// as class "CGW", from plugins. Every call starts from the main frame, through
+// its interface; while there is none, getters give null and the other calls
+// do nothing.
 class CGlobalWindows
 {
 public:
@@ -84,6 +85,6 @@ public:
 
     // Runs the New Item dialog over the main frame with the location (local
     // code page) filled in; the dialog's modal result (wxID_OK after Add,
-    // wxID_CANCEL otherwise).
+    // wxID_CANCEL otherwise, and without a frame).
     static int ShowAddNewItemDialog(const std::string& location);
 };
