@@ -10,16 +10,6 @@
 #include "settings/ConfigDialog.h"
 #include "workspace/SymbolInfoDlg.h"
 
-namespace
-{
-// The main frame's window, or null without a main frame.
-wxFrame* MainWindow()
-{
-    IMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetFrameWindow() : nullptr;
-}
-}
-
 std::string GetTranslation(const std::string& text)
 {
     return CLuaText::ToLua(wxGetTranslation(CLuaText::ToWx(text.c_str())));
@@ -27,14 +17,14 @@ std::string GetTranslation(const std::string& text)
 
 void ShowConfigDialog()
 {
-    CConfigDialog dialog(MainWindow(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    CConfigDialog dialog(GetMainFrameWindow(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
     dialog.ShowModal();
 }
 
 void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, int line)
 {
     // A script may ask while the splash shows: there is no frame to jump in yet.
-    wxFrame* frame = MainWindow();
+    wxFrame* frame = GetMainFrameWindow();
     if (!frame)
     {
         Platform::DebugOutput("Quillmere: the symbol information dialog needs the main frame; not shown");
@@ -47,5 +37,5 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
 
 void ShowErrorMessage(const std::string& text)
 {
-    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE, MainWindow());
+    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE, GetMainFrameWindow());
 }
