@@ -232,12 +232,15 @@ TEST_F(Channel, LeftoverOfACrashedInstanceIsReplaced)
 TEST_F(Channel, ASenderThatDiedHoldingTheLockBlocksNobody)
 {
     ASSERT_TRUE(manager.StartListen());
+    // Opened before the fork: the child of a threaded process may only make
+    // calls that take no lock another thread could have held at the fork
+    // (an allocation could wait for ever), and the shared mapping carries over.
+    std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
+    ASSERT_TRUE(channel);
+    const CIPCChannel::Clock::time_point deadline = CIPCChannel::Clock::now() + std::chrono::seconds(5);
     const pid_t child = fork();
     if (child == 0)
-    {
-        std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
-        _exit(channel && channel->Lock(CIPCChannel::Clock::now() + std::chrono::seconds(5)) ? 0 : 1);
-    }
+        _exit(channel->Lock(deadline) ? 0 : 1);
     int status = -1;
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_EQ(0, status) << "the child took the lock and died with it";
