@@ -4,7 +4,6 @@
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/LuaInterpreter.h"
-#include "rundebug/RunDebugViews.h"
 #include "scripting/ProgramSurface.h"
 
 namespace
@@ -24,9 +23,4 @@ void CProgramWiring::Install()
 {
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
-    CRunDebugViews::SLookups views;
-    views.buildLog = &CGlobalWindows::GetBuildLogView;
-    views.runLog = &CGlobalWindows::GetDebugRunLogView;
-    views.pluginsOutput = &CGlobalWindows::GetPluginsOutput;
-    CRunDebugViews::Install(views);
 }

@@ -1,23 +1,33 @@
 #include "rundebug/RunDebugViews.h"
 
-CRunDebugViews::SLookups CRunDebugViews::s_lookups;
+#include "base/IMainFrame.h"
+#include "panes/OutputPane.h"
+#include "rundebug/DebugPane.h"
 
-void CRunDebugViews::Install(const SLookups& lookups)
+namespace
 {
-    s_lookups = lookups;
+COutputPane* Output()
+{
+    IMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetOutputPane() : nullptr;
+}
 }
 
 CBuildLogView* CRunDebugViews::BuildLog()
 {
-    return s_lookups.buildLog ? s_lookups.buildLog() : nullptr;
+    COutputPane* output = Output();
+    return output ? output->GetBuildLogView() : nullptr;
 }
 
 CDebugRunLogView* CRunDebugViews::RunLog()
 {
-    return s_lookups.runLog ? s_lookups.runLog() : nullptr;
+    IMainFrame* frame = GetMainFrame();
+    CDebugPane* debug = frame ? frame->GetDebugPane() : nullptr;
+    return debug ? debug->GetDebugRunLogView() : nullptr;
 }
 
 CPluginsOutput* CRunDebugViews::PluginsOutput()
 {
-    return s_lookups.pluginsOutput ? s_lookups.pluginsOutput() : nullptr;
+    COutputPane* output = Output();
+    return output ? output->GetPluginsOutput() : nullptr;
 }
