@@ -238,6 +238,45 @@ void wxScintilla::StyleNeeded(int endPos)
     SendDeferred();
 }
 
+void wxScintilla::ColouriseInBackground(int start, int end)
+{
+    // The component sends a notification when any of its bits is in the
+    // mask, flags included: style changes come with the user flag, fold
+    // changes with the marker flag.
+    const int mask = GetModEventMask();
+    SetModEventMask(mask & ~(wxSTC_MOD_CHANGESTYLE | wxSTC_MOD_CHANGEFOLD | wxSTC_MOD_CHANGEMARKER | wxSTC_PERFORMED_USER));
+    m_holdRepaints = true;
+    Colourise(start, end);
+    m_holdRepaints = false;
+    SetModEventMask(mask);
+    const int last = end < 0 ? GetLength() : end;
+    if (ShowsAnyLine(LineFromPosition(start), LineFromPosition(last)))
+        Refresh(false);
+    if ((mask & wxSTC_MOD_CHANGESTYLE) && last > start)
+    {
+        wxScintillaEvent changed(wxEVT_SCI_MODIFIED, GetId());
+        changed.SetEventObject(this);
+        changed.SetModificationType(wxSTC_MOD_CHANGESTYLE | wxSTC_PERFORMED_USER);
+        changed.SetPosition(start);
+        changed.SetLength(last - start);
+        GetEventHandler()->ProcessEvent(changed);
+    }
+}
+
+bool wxScintilla::ShowsAnyLine(int first, int last)
+{
+    const int top = GetFirstVisibleLine();
+    const int firstShown = DocLineFromVisible(top);
+    const int lastShown = DocLineFromVisible(top + LinesOnScreen());
+    return first <= lastShown && last >= firstShown;
+}
+
+void wxScintilla::Refresh(bool eraseBackground, const wxRect* rect)
+{
+    if (!m_holdRepaints)
+        wxStyledTextCtrl::Refresh(eraseBackground, rect);
+}
+
 void wxScintilla::SetLexer(int lexer)
 {
     if (const LexerModule* module = LexerCatalogue::Find(lexer))

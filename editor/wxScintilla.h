@@ -153,6 +153,20 @@ public:
     // Whether one of the program's own lexers is selected.
     bool HasOwnLexer() const { return m_lexer != nullptr; }
 
+    // Styles from start to end as Colourise does, for styling in the
+    // background: the component would repaint the whole window after every
+    // call and send a notification per styled block and per fold level set,
+    // most of them for lines nobody sees. Here the window is repainted only
+    // when a styled line is on screen, fold-level notifications are not sent,
+    // and one style-change notification covers the range (when the event mask
+    // asks for style changes).
+    void ColouriseInBackground(int start, int end);
+    // Whether a line from first to last (document lines) is on screen.
+    bool ShowsAnyLine(int first, int last);
+
+    // Swallowed while ColouriseInBackground runs (see there).
+    void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
+
     // Raw messages for scripts (see the class comment).
     long SendMsg(int msg, long wParam = 0, long lParam = 0);
     long SendString(int msg, long wParam, char* lParam);
@@ -249,6 +263,7 @@ private:
     int m_lengthForEncode = -1;
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
+    bool m_holdRepaints = false;
     bool m_dragPassedOver = false;
     std::deque<wxScintillaEvent> m_deferred;
 

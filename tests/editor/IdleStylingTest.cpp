@@ -189,3 +189,44 @@ TEST_F(IdleStyling, AContainerThatNobodyStylesEndsTheSlices)
     styler.Start();
     EXPECT_FALSE(styler.Running());
 }
+
+// A slice sends one style-change notification for its range and none per
+// fold level; a slice of lines on screen is repainted.
+TEST_F(IdleStyling, ASliceSendsOneStyleChangeAndNoFoldChanges)
+{
+    const SLexerCase& cpp = Cases().front();
+    Prepare(*m_idle, cpp, Repeated(cpp.unit, 400 * 1024));
+    qmtest::PumpPending();
+    int styleChanges = 0, foldChanges = 0, paints = 0;
+    int changedFrom = -1, changedLength = -1;
+    m_idle->Bind(wxEVT_SCI_MODIFIED, [&](wxScintillaEvent& event) {
+        if (event.GetModificationType() & wxSTC_MOD_CHANGESTYLE)
+        {
+            ++styleChanges;
+            changedFrom = event.GetPosition();
+            changedLength = event.GetLength();
+        }
+        if (event.GetModificationType() & wxSTC_MOD_CHANGEFOLD)
+            ++foldChanges;
+    });
+    m_idle->Bind(wxEVT_SCI_PAINTED, [&](wxScintillaEvent&) { ++paints; });
+
+    const int from = m_idle->PositionFromLine(2000), to = m_idle->PositionFromLine(4000);
+    m_idle->ColouriseInBackground(from, to);
+    EXPECT_EQ(1, styleChanges);
+    EXPECT_EQ(0, foldChanges);
+    EXPECT_EQ(from, changedFrom);
+    EXPECT_EQ(to - from, changedLength);
+    // Line 2001 opens a function's block, 2010 a comment over three lines.
+    EXPECT_EQ(wxSTC_C_COMMENT, m_idle->GetStyleAt(m_idle->PositionFromLine(2011))) << "the slice is styled";
+    EXPECT_TRUE(m_idle->GetFoldLevel(2001) & wxSTC_FOLDLEVELHEADERFLAG) << "and folded";
+
+    // The control's own call, for comparison: a notification per block and per line.
+    m_idle->Colourise(m_idle->PositionFromLine(5000), m_idle->PositionFromLine(6000));
+    EXPECT_GT(foldChanges, 0);
+
+    paints = 0;
+    m_idle->StartStyling(0);
+    m_idle->ColouriseInBackground(0, m_idle->PositionFromLine(10));
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return paints > 0; })) << "lines on screen are repainted";
+}
