@@ -21,7 +21,21 @@ CDebugPane::CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& 
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxSize(400, 300), wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
       m_manager(manager), m_caption(caption)
 {
-    CreateUI();
+    Bind(wxEVT_SHOW, &CDebugPane::OnShow, this);
+}
+
+CDebugPane& CDebugPane::Built()
+{
+    if (!m_notebook)
+        CreateUI();
+    return *this;
+}
+
+void CDebugPane::OnShow(wxShowEvent& event)
+{
+    if (event.IsShown())
+        Built();
+    event.Skip();
 }
 
 template <class View>
@@ -54,6 +68,7 @@ void CDebugPane::CreateUI()
 // wherever its tab now is.
 void CDebugPane::SelectPage(wxWindow* view)
 {
+    Built();
     const int page = m_notebook->GetPageIndex(view);
     if (page >= 0)
         m_notebook->SetSelection(static_cast<size_t>(page), true);
@@ -61,25 +76,25 @@ void CDebugPane::SelectPage(wxWindow* view)
 
 void CDebugPane::SelectBreakpointView()
 {
-    SelectPage(m_breakpoint);
+    SelectPage(GetBreakpointView());
 }
 
 void CDebugPane::SelectCallStackView()
 {
-    SelectPage(m_callStack);
+    SelectPage(GetCallStackView());
 }
 
 void CDebugPane::SelectVariableView()
 {
-    SelectPage(m_variable);
+    SelectPage(GetVariableView());
 }
 
 void CDebugPane::SelectThreadView()
 {
-    SelectPage(m_thread);
+    SelectPage(GetThreadView());
 }
 
 void CDebugPane::SelectDebugRunLogView()
 {
-    SelectPage(m_runLog);
+    SelectPage(GetDebugRunLogView());
 }

@@ -12,17 +12,19 @@ class CDebugRunLogView;
 
 // The docked Debug pane: breakpoints, call stack, variables, threads and the
 // Debug & Run log, as pages of a book with the tabs at the bottom. Plugins
-// fill the views; the pane only shows them.
+// fill the views; the pane only shows them. The pane starts hidden, so its
+// book and views are built when it is first shown or a view is first asked
+// for, not with the frame.
 class CDebugPane : public wxPanel
 {
 public:
     CDebugPane(wxWindow* parent, const wxString& caption, wxAuiManager& manager);
 
-    CBreakpointView* GetBreakpointView() const { return m_breakpoint; }
-    CCallStackView* GetCallStackView() const { return m_callStack; }
-    CVariableView* GetVariableView() const { return m_variable; }
-    CThreadView* GetThreadView() const { return m_thread; }
-    CDebugRunLogView* GetDebugRunLogView() const { return m_runLog; }
+    CBreakpointView* GetBreakpointView() { return Built().m_breakpoint; }
+    CCallStackView* GetCallStackView() { return Built().m_callStack; }
+    CVariableView* GetVariableView() { return Built().m_variable; }
+    CThreadView* GetThreadView() { return Built().m_thread; }
+    CDebugRunLogView* GetDebugRunLogView() { return Built().m_runLog; }
 
     void SelectBreakpointView();
     void SelectCallStackView();
@@ -30,10 +32,12 @@ public:
     void SelectThreadView();
     void SelectDebugRunLogView();
 
-    CNotebook* GetNotebook() const { return m_notebook; }
+    CNotebook* GetNotebook() { return Built().m_notebook; }
     const wxString& GetCaption() const { return m_caption; }
 
 private:
+    CDebugPane& Built();
+    void OnShow(wxShowEvent& event);
     void CreateUI();
     void SelectPage(wxWindow* view);
     template <class View>

@@ -35,6 +35,13 @@ Result* From(Pane* pane, Result* (Pane::*getter)() const)
     return pane ? (pane->*getter)() : nullptr;
 }
 
+// The same for a pane that builds its views when first asked.
+template <class Pane, class Result>
+Result* From(Pane* pane, Result* (Pane::*getter)())
+{
+    return pane ? (pane->*getter)() : nullptr;
+}
+
 template <class Pane>
 void Select(Pane* pane, void (Pane::*selector)())
 {
