@@ -45,7 +45,8 @@ inline void ResetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-inline void FillBare(wxScintilla& control, const std::string& path)
+// `room`: bytes allocated beyond the text, for the edits to come.
+inline void FillBare(wxScintilla& control, const std::string& path, long room = 0)
 {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     const std::streamoff size = in.tellg();
@@ -54,7 +55,7 @@ inline void FillBare(wxScintilla& control, const std::string& path)
     control.SetUndoCollection(false);
     control.ClearAll();
     // One allocation for the whole text, as any loader that knows the size does.
-    control.Allocate(static_cast<int>(size) + 1);
+    control.Allocate(static_cast<int>(size + room) + 1);
     const int mask = control.GetModEventMask();
     control.SetModEventMask(0);
     while (in.read(chunk.data(), kChunk) || in.gcount() > 0)

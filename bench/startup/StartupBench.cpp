@@ -5,11 +5,22 @@
 // of the program in a folder of its own, so that it finds that suite).
 // Prints the ratios; the goals are at most 1.15 with the bundled plugins
 // and 1.25 with the suite. Also the resident memory of each once idle.
+//
+// Then a generated C file given on the command line (`-f`), 1 MiB and
+// 45 MiB, timed until the window shows it (its title names the file), and
+// for the 45 MiB file the CPU time the process spends after that until it
+// settles (the rest of the text styled in the background), against the bare
+// frame filled with the file before it shows and then lexing the whole text
+// at once.
+//
+// Usage: bench_startup [runs]   (1 run is a smoke run)
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -51,17 +62,66 @@ long ResidentKilobytes(pid_t pid)
     return kilobytes;
 }
 
-// Resident memory once a started program has sat idle for a while, no file
-// open: the last start's figure.
-long g_idleKilobytes = 0;
+// The CPU time a process has used, in milliseconds (user and system).
+double CpuMs(pid_t pid)
+{
+    FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!stat)
+        return 0;
+    char text[1024] = {};
+    const std::size_t read = std::fread(text, 1, sizeof text - 1, stat);
+    std::fclose(stat);
+    text[read] = 0;
+    // The fields after the command's name, which is in parentheses.
+    const char* rest = std::strrchr(text, ')');
+    unsigned long user = 0, system = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return 0;
+    return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// What one start measured.
+struct SStart
+{
+    double mappedMs = -1;
+    long idleKilobytes = 0;
+    // With `settle`: the CPU time used from the mapping until the process
+    // settled (used less than kSettledCpuMs over kSettleWindowMs).
+    double settleCpuMs = 0;
+};
+
+constexpr double kSettleWindowMs = 800;
+constexpr double kSettledCpuMs = 30;
+
+// Waits until the process has settled; the CPU it used since `since`.
+double CpuUntilSettled(pid_t pid, double since)
+{
+    std::vector<std::pair<Clock::time_point, double>> samples;
+    const Clock::time_point start = Clock::now();
+    while (Clock::now() - start < std::chrono::seconds(120))
+    {
+        const double cpu = CpuMs(pid);
+        samples.emplace_back(Clock::now(), cpu);
+        for (const auto& sample : samples)
+        {
+            const double age = std::chrono::duration<double, std::milli>(Clock::now() - sample.first).count();
+            if (age >= kSettleWindowMs && age < kSettleWindowMs + 200 && cpu - sample.second < kSettledCpuMs)
+                return sample.second - since;
+        }
+        usleep(50 * 1000);
+    }
+    return CpuMs(pid) - since;
+}
 
 // Milliseconds from launch to the mapped window; the program is then asked to
 // end and waited for. A fresh home each run, so no run finds another's state.
-double TimeOneStart(const char* program, const std::string& title)
+SStart TimeOneStart(const char* program, const std::string& title, const std::vector<std::string>& arguments,
+                    bool settle)
 {
+    SStart result;
     char home[] = "/tmp/quillmere-bench-XXXXXX";
     if (!mkdtemp(home))
-        return -1;
+        return result;
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0)
@@ -70,31 +130,36 @@ double TimeOneStart(const char* program, const std::string& title)
         setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
         setenv("QUILLMERE_MESSAGEBOX_LOG", (std::string(home) + "/boxes.log").c_str(), 1);
-        execl(program, program, static_cast<char*>(nullptr));
+        std::vector<char*> argv{const_cast<char*>(program)};
+        for (const std::string& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        execv(program, argv.data());
         _exit(127);
     }
-    double elapsed = -1;
     while (Clock::now() - start < std::chrono::seconds(60))
     {
         if (WindowMapped(title))
         {
-            elapsed = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            result.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
             break;
         }
         int status;
         if (waitpid(child, &status, WNOHANG) == child)
-            return -1;
+            return result;
     }
-    if (elapsed >= 0)
+    if (result.mappedMs >= 0 && settle)
+        result.settleCpuMs = CpuUntilSettled(child, CpuMs(child));
+    else if (result.mappedMs >= 0)
     {
         usleep(1500 * 1000);
-        g_idleKilobytes = ResidentKilobytes(child);
+        result.idleKilobytes = ResidentKilobytes(child);
     }
     kill(child, SIGTERM);
     int status;
     waitpid(child, &status, 0);
     std::system(("rm -rf '" + std::string(home) + "'").c_str());
-    return elapsed;
+    return result;
 }
 
 // A program folder holding a copy of the program (which finds everything
@@ -120,12 +185,30 @@ std::string MakeSuiteProgram()
 
 // A start that fails before its window maps (the X server, busy with other
 // clients, refusing a connection now and then) is tried again, up to twice.
-double TimeStart(const char* program, const std::string& title)
+SStart TimeStart(const char* program, const std::string& title, const std::vector<std::string>& arguments = {},
+                 bool settle = false)
 {
-    double elapsed = -1;
-    for (int attempt = 0; attempt < 3 && elapsed < 0; ++attempt)
-        elapsed = TimeOneStart(program, title);
-    return elapsed;
+    SStart result;
+    for (int attempt = 0; attempt < 3 && result.mappedMs < 0; ++attempt)
+        result = TimeOneStart(program, title, arguments, settle);
+    return result;
+}
+
+// C-like lines of 30 to 90 characters.
+void WriteCFile(const std::string& path, std::size_t bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    std::string line;
+    std::size_t written = 0;
+    for (unsigned n = 0; written < bytes; ++n)
+    {
+        line = n % 9 == 0 ? "/* block " + std::to_string(n) + " */"
+                          : "    int value_" + std::to_string(n) + " = compute(" + std::to_string(n * 7 % 1000) + ");";
+        line.resize(std::min<std::size_t>(30 + n % 60, bytes - written - 1), ' ');
+        line += '\n';
+        out << line;
+        written += line.size();
+    }
 }
 
 double Median(std::vector<double> values)
@@ -150,7 +233,7 @@ int main(int argc, char** argv)
     // and theme files in the page cache.
     for (int k = 0; k < 3; ++k)
     {
-        if (TimeStart(programs[k], titles[k]) < 0)
+        if (TimeStart(programs[k], titles[k]).mappedMs < 0)
         {
             std::fprintf(stderr, "%s did not map its window\n", programs[k]);
             return 1;
@@ -162,14 +245,14 @@ int main(int argc, char** argv)
         // Taking turns, so that a slow phase of the machine weighs on all.
         for (int k = 0; k < 3; ++k)
         {
-            const double t = TimeStart(programs[k], titles[k]);
-            if (t < 0)
+            const SStart s = TimeStart(programs[k], titles[k]);
+            if (s.mappedMs < 0)
             {
                 std::fprintf(stderr, "%s did not map its window\n", programs[k]);
                 return 1;
             }
-            times[k].push_back(t);
-            idleMb[k].push_back(g_idleKilobytes / 1024.0);
+            times[k].push_back(s.mappedMs);
+            idleMb[k].push_back(static_cast<double>(s.idleKilobytes) / 1024.0);
         }
     }
     std::filesystem::remove_all(std::filesystem::path(suiteProgram).parent_path());
@@ -184,5 +267,60 @@ int main(int argc, char** argv)
     std::printf("  bare frame with one editing control:   %8.1f MiB\n", bm);
     std::printf("  Quillmere with its bundled plugins:    %8.1f MiB  ratio %.2fx (goal: at most 1.15x)\n", pm, pm / bm);
     std::printf("  Quillmere with a 50-item plugin suite: %8.1f MiB  ratio %.2fx\n", sm, sm / bm);
+    std::fflush(stdout);
+
+    // A file given on the command line.
+    char folderPattern[] = "/tmp/quillmere-bench-files-XXXXXX";
+    const std::string folder = mkdtemp(folderPattern);
+    struct SFileCase
+    {
+        const char* what;
+        std::string name;
+        std::size_t bytes;
+        bool settle;
+    };
+    const SFileCase cases[] = {{"1 MiB C file", "small.c", 1u << 20, false},
+                               {"45 MiB C file", "large.c", 45u << 20, true}};
+    for (const SFileCase& c : cases)
+    {
+        const std::string path = folder + "/" + c.name;
+        WriteCFile(path, c.bytes);
+        const std::string bareTitle = "[ " + c.name + " ] - Bare editing frame";
+        const std::string programTitle = "[ " + c.name + " ] - Vantrel Quillmere";
+        std::vector<std::string> bareArguments{path};
+        if (c.settle)
+            bareArguments.push_back("lex");
+        const std::vector<std::string> programArguments{"-f", path};
+        std::vector<double> bareShown, programShown, bareCpu, programCpu;
+        for (int i = 0; i < runs; ++i)
+        {
+            const SStart bare = TimeStart(QM_BARE_FRAME, bareTitle, bareArguments, c.settle);
+            const SStart program = TimeStart(QM_PROGRAM, programTitle, programArguments, c.settle);
+            if (bare.mappedMs < 0 || program.mappedMs < 0)
+            {
+                std::fprintf(stderr, "the %s was not shown\n", c.what);
+                return 1;
+            }
+            bareShown.push_back(bare.mappedMs);
+            programShown.push_back(program.mappedMs);
+            bareCpu.push_back(bare.settleCpuMs);
+            programCpu.push_back(program.settleCpuMs);
+        }
+        const double bs = Median(bareShown), ps = Median(programShown);
+        std::printf("%s given with -f, from launch until the window shows it, median of %d runs\n", c.what, runs);
+        std::printf("  bare frame filled before it shows:     %8.1f ms\n", bs);
+        std::printf("  Quillmere with its bundled plugins:    %8.1f ms  ratio %.2fx (goal: at most 1.2x)\n", ps,
+                    ps / bs);
+        if (c.settle)
+        {
+            const double bc = Median(bareCpu), pc = Median(programCpu);
+            std::printf("  CPU after it is shown until the process settles (the rest styled in the background)\n");
+            std::printf("  bare frame lexing the whole text:      %8.1f ms\n", bc);
+            std::printf("  Quillmere styling in idle time:        %8.1f ms  ratio %.2fx (goal: at most 1.3x)\n", pc,
+                        pc / std::max(1.0, bc));
+        }
+        std::fflush(stdout);
+    }
+    std::filesystem::remove_all(folder);
     return 0;
 }

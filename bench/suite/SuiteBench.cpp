@@ -1,4 +1,4 @@
-// Usage: bench_suite [keystrokes]   (needs DISPLAY)
+// Usage: bench_suite [keystrokes [rounds]]   (needs DISPLAY; 1 round is a smoke run)
 //
 // Shown: CEditorManager::Open of a generated C file through the bundled
 // suite, timed until the view has painted the file, for a 45 MiB file (below
@@ -13,6 +13,15 @@
 // is sent until the control that takes it has painted the change, for the
 // bare control and for editor views of a small and of the 45 MiB lexed
 // file. Median and 99th percentile.
+//
+// Background styling: from the moment the 45 MiB view is shown until its
+// styles reach the end of the text, wall time and the process's CPU time,
+// against the floor's whole-document lex of the same file in a bare control
+// (C lexer, folding on). Keys typed near the top of the 45 MiB view while it
+// still styles, against the same keys once it is styled. The first key typed
+// into the freshly opened 45 MiB view, against a bare control filled with
+// room for edits (an eighth of the text). Medians of the rounds, taking
+// turns.
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -22,6 +31,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -115,17 +125,33 @@ struct STiming
     double deliveryMedian; // until the control's key-down handler runs
 };
 
+// The process's CPU time in milliseconds.
+double CpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Where keys go: the middle of the text, or near its top (a line on the first screen).
+enum class EWhere
+{
+    Middle,
+    Top
+};
+
 // Real key presses into a control; each timed from the event until `shown`
-// says it has taken effect; `reset` takes the effect away again.
-template <class Shown, class Reset>
-STiming Type(Display* display, wxScintilla* view, int count, Shown shown, Reset reset)
+// says it has taken effect; `reset` takes the effect away again. `more`
+// says whether to go on before each key.
+template <class Shown, class Reset, class More>
+STiming Type(Display* display, wxScintilla* view, int count, Shown shown, Reset reset, EWhere where, More more)
 {
     view->SetFocus();
     const wxPoint centre = view->ClientToScreen(wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
     XTestFakeMotionEvent(display, -1, centre.x, centre.y, CurrentTime);
     XSync(display, False);
     PumpUntil([] { return false; }, 200);
-    view->GotoPos(view->GetLength() / 2);
+    view->GotoPos(where == EWhere::Middle ? view->GetLength() / 2 : view->PositionFromLine(10));
     const KeyCode key = XKeysymToKeycode(display, XK_a);
     Clock::time_point received;
     auto onKey = [&](wxKeyEvent& event) {
@@ -134,7 +160,7 @@ STiming Type(Display* display, wxScintilla* view, int count, Shown shown, Reset 
     };
     view->Bind(wxEVT_KEY_DOWN, onKey);
     std::vector<double> times, delivery;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count && more(); ++i)
     {
         reset();
         PumpUntil([&] { return !shown(); });
@@ -191,7 +217,9 @@ private:
 // Keys into the control, each until the control has painted it. The
 // document stays modified from the first key on, as in real typing: the
 // tab's marker is set once, not at every key.
-STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& watch, int count)
+template <class More>
+STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& watch, int count, EWhere where,
+                         More more)
 {
     return Type(
         display, control, count, [&] { return control->GetModify() && watch.Painted(); },
@@ -201,7 +229,13 @@ STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& wa
             // display refresh, is idle again when the key comes.
             PumpUntil([] { return false; }, 40);
             watch.Watch(control);
-        });
+        },
+        where, more);
+}
+
+STiming TypeUntilPainted(Display* display, wxScintilla* control, SPaintWatch& watch, int count)
+{
+    return TypeUntilPainted(display, control, watch, count, EWhere::Middle, [] { return true; });
 }
 
 // The bare floor: a control in a frame of the editor's size, filled and
@@ -238,13 +272,31 @@ struct SShown
     double bareMs, viewMs, barePeak, viewPeak;
 };
 
-// Median of three of each, taking turns; the view is left open.
+int g_rounds = 3;
+
+// Opens the file in a view of its own (closing the one left from before) and
+// waits until the view has painted it.
+CScintillaView* OpenShown(CEditorManager& editors, SPaintWatch& watch, const std::string& path, CScintillaView* view)
+{
+    if (view)
+        editors.CloseFile(path);
+    PumpUntil([] { return false; }, 100);
+    watch.Watch(nullptr);
+    editors.Open(wxString(path.c_str(), wxConvLibc));
+    view = editors.GetCurrentScintillaView();
+    watch.Watch(view);
+    view->Refresh();
+    PumpUntil([&] { return watch.Painted(); }, 60000);
+    return view;
+}
+
+// Median of the rounds of each, taking turns; the view is left open.
 SShown ShowFile(CEditorManager& editors, SPaintWatch& watch, const std::string& path, bool lexed,
                 CScintillaView*& view)
 {
     std::vector<double> bareMs, viewMs, barePeak, viewPeak;
     long length = 0;
-    for (int run = 0; run < 3; ++run)
+    for (int run = 0; run < g_rounds; ++run)
     {
         const SMeasure b = ShowBare(path, lexed, length);
         if (view)
@@ -268,7 +320,7 @@ SShown ShowFile(CEditorManager& editors, SPaintWatch& watch, const std::string& 
 
 void PrintShown(const char* what, const SShown& s, CScintillaView* view)
 {
-    std::printf("%s, open until painted, median of 3\n", what);
+    std::printf("%s, open until painted, median of %d\n", what, g_rounds);
     std::printf("  bare control, 1 MiB chunks, undo and notifications off: %8.1f ms  peak +%5.0f MB\n", s.bareMs,
                 s.barePeak);
     std::printf("  editor view through the suite:                          %8.1f ms  peak +%5.0f MB\n", s.viewMs,
@@ -277,6 +329,44 @@ void PrintShown(const char* what, const SShown& s, CScintillaView* view)
                 s.viewPeak / std::max(1.0, s.barePeak));
     std::printf("  document %d bytes, lexer %d (1: none, 0: plain container)\n", view->GetLength(), view->GetLexer());
     std::fflush(stdout);
+}
+
+struct SWork
+{
+    double ms, cpuMs;
+};
+
+// The floor of background styling: the whole text lexed at once in a bare
+// control, as the view's lexer and folding would lex it.
+SWork LexBare(const std::string& path)
+{
+    auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
+    auto* bare = new wxScintilla(frame);
+    frame->Show();
+    FillBare(*bare, path);
+    bare->SetLexer(wxSTC_LEX_CPP);
+    bare->SetKeyWords(0, wxT("int return if else while for struct"));
+    bare->SetProperty(wxT("fold"), wxT("1"));
+    bare->SetProperty(wxT("fold.comment"), wxT("1"));
+    PumpUntil([] { return false; }, 200);
+    const double cpu = CpuMs();
+    const auto start = Clock::now();
+    bare->Colourise(0, -1);
+    const SWork work{std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
+    frame->Destroy();
+    PumpUntil([] { return false; }, 100);
+    return work;
+}
+
+// The view opened afresh and shown, then every idle pass until its styles
+// reach the end of the text.
+SWork StyleInBackground(CEditorManager& editors, SPaintWatch& watch, const std::string& path, CScintillaView*& view)
+{
+    view = OpenShown(editors, watch, path, view);
+    const double cpu = CpuMs();
+    const auto start = Clock::now();
+    PumpUntil([&] { return view->GetEndStyled() >= view->GetLength(); }, 300000);
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(), CpuMs() - cpu};
 }
 
 void PrintKeys(const char* what, const STiming& t)
@@ -289,6 +379,7 @@ void PrintKeys(const char* what, const STiming& t)
 int main(int argc, char** argv)
 {
     const int keystrokes = argc > 1 ? std::atoi(argv[1]) : 300;
+    g_rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
     if (!bench::StartProgram("bench_suite", argv))
         return 1;
@@ -326,11 +417,71 @@ int main(int argc, char** argv)
         const SShown p = ShowFile(editors, watch, plain, false, plainView);
         PrintShown("50 MiB C file (above the large-file size: plain)", p, plainView);
 
-        // Keystrokes, once the lexed file is styled to its end.
-        const auto styling = Clock::now();
-        PumpUntil([&] { return lexedView->GetEndStyled() >= lexedView->GetLength(); }, 120000);
-        std::printf("45 MiB file styled to its end in idle time %.0f ms after it was shown\n",
-                    std::chrono::duration<double, std::milli>(Clock::now() - styling).count());
+        // Background styling against the floor's lex of the whole text.
+        {
+            std::vector<double> bareMs, bareCpu, viewMs, viewCpu;
+            for (int run = 0; run < g_rounds; ++run)
+            {
+                const SWork b = LexBare(lexed);
+                const SWork v = StyleInBackground(editors, watch, lexed, lexedView);
+                bareMs.push_back(b.ms);
+                bareCpu.push_back(b.cpuMs);
+                viewMs.push_back(v.ms);
+                viewCpu.push_back(v.cpuMs);
+            }
+            const double bc = Median(bareCpu), vc = Median(viewCpu);
+            std::printf("45 MiB C file styled to its end after it was shown, median of %d\n", g_rounds);
+            std::printf("  bare control, whole text lexed at once: %8.1f ms  CPU %8.1f ms\n", Median(bareMs), bc);
+            std::printf("  editor view, styled in idle time:       %8.1f ms  CPU %8.1f ms\n", Median(viewMs), vc);
+            std::printf("  ratio CPU %.2f (goal <= 1.3), time %.2f\n", vc / bc, Median(viewMs) / Median(bareMs));
+            std::fflush(stdout);
+        }
+
+        // Keys near the top while the view still styles the rest, then the
+        // same once it is styled.
+        {
+            lexedView = OpenShown(editors, watch, lexed, lexedView);
+            const STiming during = TypeUntilPainted(display, lexedView, watch, keystrokes, EWhere::Top,
+                                                    [&] { return lexedView->GetEndStyled() < lexedView->GetLength(); });
+            PumpUntil([&] { return lexedView->GetEndStyled() >= lexedView->GetLength(); }, 300000);
+            const STiming after =
+                TypeUntilPainted(display, lexedView, watch, keystrokes, EWhere::Top, [] { return true; });
+            std::printf("keystroke to painted change near the top of the 45 MiB file\n");
+            PrintKeys("while it styles in idle time:", during);
+            PrintKeys("once it is styled:", after);
+            std::printf("  ratio median %.2f (goal <= 1.2)\n", during.median / after.median);
+            std::fflush(stdout);
+        }
+
+        // The first key into the freshly opened file.
+        {
+            std::vector<double> bareMs, viewMs;
+            for (int run = 0; run < g_rounds; ++run)
+            {
+                auto* bareFrame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
+                auto* bare = new wxScintilla(bareFrame);
+                bareFrame->Show();
+                FillBare(*bare, lexed, static_cast<long>(lexedView->GetLength() / 8));
+                bare->SetLexer(wxSTC_LEX_CPP);
+                {
+                    SPaintWatch bareWatch(bare);
+                    bareMs.push_back(
+                        TypeUntilPainted(display, bare, bareWatch, 1, EWhere::Top, [] { return true; }).median);
+                }
+                bareFrame->Destroy();
+                PumpUntil([] { return false; }, 100);
+                lexedView->SetSavePoint();
+                lexedView = OpenShown(editors, watch, lexed, lexedView);
+                viewMs.push_back(
+                    TypeUntilPainted(display, lexedView, watch, 1, EWhere::Top, [] { return true; }).median);
+            }
+            std::printf("first key into the freshly opened 45 MiB file, until painted, median of %d\n", g_rounds);
+            std::printf("  bare control allocated with an eighth more room: %8.1f ms\n", Median(bareMs));
+            std::printf("  editor view through the suite:                   %8.1f ms  ratio %.2f\n", Median(viewMs),
+                        Median(viewMs) / Median(bareMs));
+            std::fflush(stdout);
+        }
+
         editors.Open(wxString(small.c_str(), wxConvLibc));
         CScintillaView* smallView = editors.GetCurrentScintillaView();
         auto* bareFrame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
