@@ -12,11 +12,38 @@
 // fails, before commit removes its temporary file; one whose process dies
 // leaves it to be removed by the next save of that file. After commit or
 // discard a writer takes nothing more (a Lua error).
+//
+// Loading (modules/qmsave/TextFileReader.h says what is checked):
+//
+//   qmsave.read(path [, limit])   text, info
+//   qmsave.fill(control, path, undoable [, limit])
+//                                 info, once the control holds the text
+//                                 (ControlFiller.h gives the messages sent)
+//
+// info is { encoding = "UTF-8" | "UTF-8 BOM" | "Latin-1", eol = the
+// control's mode, bom = boolean, size = the file's bytes }. A file that is
+// not taken gives nil, a kind and a detail, and the control is not touched:
+// "open" and the system's reason, "unreadable" and the reason (a folder, a
+// pipe, a failed read), "nul", "size" and the file's size (over the limit),
+// "grown" (over the limit once converted to UTF-8). The limit defaults to
+// the largest document the control holds, 2 GiB less two bytes.
+//
+// Folders (FolderLister.h and FileCreator.h say how):
+//
+//   qmsave.create(path, bytes)    true, or nil and "exists" or the reason
+//   qmsave.list(folder, limit, milliseconds)
+//                                 names, more; or nil and "timeout" when the
+//                                 folder did not answer in time, or the reason
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
+#include "modules/qmsave/ControlFiller.h"
+#include "modules/qmsave/FileCreator.h"
+#include "modules/qmsave/FolderLister.h"
+#include "modules/qmsave/TextFileReader.h"
 #include "modules/rapidxml/LuaGuard.h"
 #include "platform/FileReplace.h"
 
@@ -123,9 +150,160 @@ int ToString(lua_State* L)
     return 1;
 }
 
+// ---- loading ----
+
+const lua_Number kDocumentLimit = 2147483647.0 - 1;
+
+const char* CheckPath(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* path = luaL_checklstring(L, index, &length);
+    // A NUL byte would end the path early and name another file.
+    if (std::strlen(path) != length)
+        luaL_argerror(L, index, "the path holds a NUL byte");
+    return path;
+}
+
+std::uint64_t CheckLimit(lua_State* L, int index)
+{
+    const lua_Number limit = luaL_optnumber(L, index, kDocumentLimit);
+    luaL_argcheck(L, limit >= 0 && limit <= kDocumentLimit, index, "the limit is outside 0 to 2 GiB");
+    return static_cast<std::uint64_t>(limit);
+}
+
+int Refused(lua_State* L, const CTextFileReader::SResult& result)
+{
+    using EFailure = CTextFileReader::EFailure;
+    lua_pushnil(L);
+    switch (result.failure)
+    {
+    case EFailure::Open:
+        lua_pushliteral(L, "open");
+        lua_pushstring(L, std::strerror(result.error));
+        return 3;
+    case EFailure::NotRegular:
+        lua_pushliteral(L, "unreadable");
+        lua_pushliteral(L, "it is not a regular file");
+        return 3;
+    case EFailure::Unreadable:
+        lua_pushliteral(L, "unreadable");
+        lua_pushstring(L, std::strerror(result.error));
+        return 3;
+    case EFailure::Nul:
+        lua_pushliteral(L, "nul");
+        return 2;
+    case EFailure::TooLarge:
+        lua_pushliteral(L, "size");
+        lua_pushnumber(L, static_cast<lua_Number>(result.size));
+        return 3;
+    case EFailure::Grown:
+    case EFailure::None:
+        break;
+    }
+    lua_pushliteral(L, "grown");
+    return 2;
+}
+
+void PushInfo(lua_State* L, const CTextFileReader::SResult& result)
+{
+    lua_createtable(L, 0, 4);
+    lua_pushstring(L, result.encoding);
+    lua_setfield(L, -2, "encoding");
+    lua_pushinteger(L, result.eol);
+    lua_setfield(L, -2, "eol");
+    lua_pushboolean(L, result.bom);
+    lua_setfield(L, -2, "bom");
+    lua_pushnumber(L, static_cast<lua_Number>(result.size));
+    lua_setfield(L, -2, "size");
+}
+
+int Read(lua_State* L)
+{
+    const char* path = CheckPath(L, 1);
+    const std::uint64_t limit = CheckLimit(L, 2);
+    return RunGuarded(L, [&] {
+        const CTextFileReader::SResult result = CTextFileReader::Read(path, limit);
+        if (result.failure != CTextFileReader::EFailure::None)
+            return Refused(L, result);
+        lua_pushlstring(L, result.text.data(), result.text.size());
+        PushInfo(L, result);
+        return 2;
+    });
+}
+
+// The file is read whole before the control is touched; the messages that
+// follow may raise (a destroyed control), which must not pass through C++
+// frames holding the text: the text is handed to Lua first.
+int Fill(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    const char* path = CheckPath(L, 2);
+    const bool undoable = lua_toboolean(L, 3) != 0;
+    const std::uint64_t limit = CheckLimit(L, 4);
+    lua_settop(L, 4);
+    int eol = 0;
+    const int refusal = RunGuarded(L, [&] {
+        CTextFileReader::SResult result = CTextFileReader::Read(path, limit);
+        if (result.failure != CTextFileReader::EFailure::None)
+            return Refused(L, result);
+        lua_pushlstring(L, result.text.data(), result.text.size());
+        PushInfo(L, result);
+        eol = result.eol;
+        return 0;
+    });
+    if (refusal > 0)
+        return refusal;
+    CControlFiller(L, 1).Fill(5, undoable, eol);
+    lua_settop(L, 6);
+    return 1;
+}
+
+// ---- folders ----
+
+int Create(lua_State* L)
+{
+    const char* path = CheckPath(L, 1);
+    std::size_t length = 0;
+    const char* bytes = luaL_optlstring(L, 2, "", &length);
+    const int error = CFileCreator::Create(path, bytes, length);
+    if (error == 0)
+    {
+        lua_pushboolean(L, 1);
+        return 1;
+    }
+    return Refusal(L, error == EEXIST ? std::string("exists") : std::string(std::strerror(error)));
+}
+
+int List(lua_State* L)
+{
+    const std::string folder = CheckPath(L, 1);
+    const lua_Number limit = luaL_checknumber(L, 2);
+    const lua_Number wait = luaL_checknumber(L, 3);
+    luaL_argcheck(L, limit >= 0 && limit <= 1e9, 2, "the limit is outside 0 to a billion");
+    luaL_argcheck(L, wait >= 0 && wait <= 60000, 3, "the wait is outside 0 to 60000 ms");
+    return RunGuarded(L, [&] {
+        CFolderLister lister(folder, static_cast<std::size_t>(limit));
+        const CFolderLister::SListing listing = lister.Wait(std::chrono::milliseconds(static_cast<long>(wait)));
+        if (!listing.done)
+            return Refusal(L, "timeout");
+        if (listing.error != 0)
+            return Refusal(L, std::strerror(listing.error));
+        lua_createtable(L, static_cast<int>(listing.names.size()), 0);
+        int index = 0;
+        for (const std::string& name : listing.names)
+        {
+            lua_pushlstring(L, name.data(), name.size());
+            lua_rawseti(L, -2, ++index);
+        }
+        lua_pushboolean(L, listing.more);
+        return 2;
+    });
+}
+
 const luaL_Reg kWriterMethods[] = {{"write", Write},     {"commit", Commit},     {"discard", Discard},
                                    {"__gc", Discard},    {"__tostring", ToString}, {nullptr, nullptr}};
-const luaL_Reg kFunctions[] = {{"open", OpenWriter}, {nullptr, nullptr}};
+const luaL_Reg kFunctions[] = {{"open", OpenWriter}, {"read", Read}, {"fill", Fill},
+                              {"create", Create}, {"list", List}, {nullptr, nullptr}};
 }
 
 extern "C" __attribute__((visibility("default"))) int luaopen_qmsave(lua_State* L)

@@ -5,6 +5,11 @@
 package.path = arg[1] .. "/?.lua;" .. package.path
 local folder = require "qmcommon.folder"
 
+-- Test paths go to the shell as one single-quoted word.
+local function quote(s)
+  return "'" .. (s:gsub("'", "'\\''")) .. "'"
+end
+
 local checks = dofile((arg[0]:match("^(.*)/") or ".") .. "/checks.lua")
 local check = checks.check
 
@@ -40,18 +45,18 @@ local odd = {
 }
 
 local dir = root .. "/odd 'dir' $(x)"
-run("mkdir -- " .. folder.quote(dir))
+run("mkdir -- " .. quote(dir))
 for _, name in ipairs(odd) do
   local made, why = folder.create(folder.join(dir, name), name)
   check(made, ("create %q: %s"):format(name, tostring(why)))
 end
--- Hidden names are left out; folders, pipes and links are named (the File
--- list keeps only regular files).
-run("cd " .. folder.quote(dir) .. " && mkdir sub && touch .hidden && mkfifo pipe && ln -s nowhere dangling"
+-- Hidden names, folders, pipes and dangling links are left out; a link to a
+-- regular file is one.
+run("cd " .. quote(dir) .. " && mkdir sub && touch .hidden && mkfifo pipe && ln -s nowhere dangling"
   .. " && ln -s \"it's\" link")
 
 local names, more = folder.files(dir)
-local expected = { "link", "sub", "pipe", "dangling" }
+local expected = { "link" }
 for _, name in ipairs(odd) do expected[#expected + 1] = name end
 table.sort(expected)
 check(not more, "a small folder is listed whole")
@@ -67,6 +72,11 @@ check(read(marker) == nil, "no name ran as a command")
 -- A folder larger than the limit gives the limit's first names and says so.
 local cut, over = folder.files(dir, 3)
 check(#cut == 3 and over, "the listing stops at the limit and tells")
+
+-- A template body far beyond a command line's length.
+local body = ("0123456789abcdef"):rep(200 * 64)
+check(folder.create(folder.join(root, "large.txt"), body), "a 200 KiB body is written")
+check(read(folder.join(root, "large.txt")) == body, "whole")
 
 -- Creating never replaces what is there, nor follows a link to make a file.
 check(select(2, folder.create(folder.join(dir, "it's"), "new")) == "exists", "an existing file is refused")
@@ -85,5 +95,12 @@ check(not folder.is_folder("relative") and not folder.is_folder(nil), "only full
 check(#folder.files("relative") == 0, "a relative folder is not listed")
 check(#folder.files(root .. "/none") == 0, "a missing folder lists nothing")
 
-run("rm -rf -- " .. folder.quote(root))
+-- No child process is left in the suite.
+for _, name in ipairs({ "folder", "loader", "workspace", "text", "saver", "settings", "scheme", "suite" }) do
+  local source = read(arg[1] .. "/qmcommon/" .. name .. ".lua") or ""
+  check(not source:find("io.popen", 1, true) and not source:find("os.execute", 1, true),
+    name .. ".lua runs no child process")
+end
+
+run("rm -rf -- " .. quote(root))
 checks.finish("folder: all passed")

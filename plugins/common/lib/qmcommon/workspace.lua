@@ -177,6 +177,13 @@ function M.show_folder(path)
   M.listed = path
   local names, more = folder.files(path)
   list:Clear()
+  if not names then
+    -- Looked at again when the views are next filled.
+    M.listed = nil
+    list:Update()
+    suite.log(("The File list does not show %s: the folder did not answer."):format(path))
+    return
+  end
   -- The list keeps a path only when it names a regular file (links followed).
   for _, name in ipairs(names) do list:Add(folder.join(path, name), TAG) end
   list:Update()

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstddef>
+
+extern "C" {
+#include <lua.h>
+}
+
+// Hands a whole text to an editing control in one C call, through the
+// control's own Lua method SendMsg(message, wParam, lParam): the module
+// links neither the program nor the toolkit, and any control a script holds
+// (or a table that answers SendMsg, in tests) will do.
+//
+// The messages, in order:
+//   1. the control is made writable (read-only again at the end);
+//   2. undoable: one undo action begins; otherwise undo collection stops;
+//   3. the old text is cleared, reported as gone to whoever listens;
+//   4. modification notifications stop, and room is allocated for the text
+//      and an eighth more, so that the first edits need no reallocation;
+//   5. all but the last piece of the text is appended;
+//   6. notifications resume and the last piece is appended: listeners hear
+//      once that the text came, and each piece is cheap to report;
+//   7. the undo action ends, or collection resumes on an empty history;
+//   8. the line-end mode is set and the save point taken.
+//
+// No Lua code runs between the messages, so a plugin's call budget cannot
+// end the load half-way (listeners the control calls run in calls of their
+// own). When a message raises an error, the control's writability,
+// notifications and undo state are put back as they were, a first load's
+// text is cleared and a reload's old text brought back (by undoing the
+// unfinished step), and the error is raised again.
+class CControlFiller
+{
+public:
+    // The control at stack index `control`.
+    CControlFiller(lua_State* L, int control);
+
+    // Replaces the control's text with the string at stack index
+    // `textIndex`. Raises a Lua error when a message does; nothing this
+    // object holds needs unwinding.
+    void Fill(int textIndex, bool undoable, int eolMode);
+
+    // The piece appended with notifications on.
+    static constexpr std::size_t kLastPiece = 64 * 1024;
+    // Room for edits after a text of this many bytes.
+    static long RoomFor(std::size_t length);
+
+private:
+    long Send(int message, long wParam, long lParam);
+    long SendText(int message, long count, int textIndex);
+    void Call(int arguments);
+    void Restore();
+    [[noreturn]] void Raise();
+
+    lua_State* m_L;
+    int m_control;
+    int m_method = 0;
+    // What is to be put back if a message fails.
+    bool m_readOnly = false;
+    bool m_undoable = false;
+    bool m_undoChanged = false;
+    bool m_cleared = false;
+    long m_mask = -1;
+    bool m_failed = false;
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+// Makes a new file holding the given bytes only where nothing at all is:
+// the name is opened with O_CREAT | O_EXCL | O_NOFOLLOW, so an existing
+// file, folder or link (even a dangling one) is refused and never followed.
+// A file whose bytes could not all be written is removed again. Returns 0,
+// or the errno of the failure (EEXIST when something is there).
+class CFileCreator
+{
+public:
+    static int Create(const char* path, const char* bytes, std::size_t length);
+};

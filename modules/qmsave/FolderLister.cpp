@@ -1,0 +1,81 @@
+#include "modules/qmsave/FolderLister.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+struct CFolderLister::SShared
+{
+    std::mutex mutex;
+    std::condition_variable answered;
+    SListing listing;
+};
+
+namespace
+{
+bool IsRegularFile(int folder, const char* name)
+{
+    struct stat status;
+    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+}
+
+CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size_t limit)
+{
+    SListing listing;
+    listing.done = true;
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = fd >= 0 ? ::fdopendir(fd) : nullptr;
+    if (!dir)
+    {
+        listing.error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        return listing;
+    }
+    while (const dirent* entry = ::readdir(dir))
+    {
+        if (entry->d_name[0] == '.')
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        if (!IsRegularFile(::dirfd(dir), entry->d_name))
+            continue;
+        if (listing.names.size() == limit)
+        {
+            listing.more = true;
+            break;
+        }
+        listing.names.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    std::sort(listing.names.begin(), listing.names.end());
+    return listing;
+}
+
+CFolderLister::CFolderLister(const std::string& folder, std::size_t limit) : m_shared(std::make_shared<SShared>())
+{
+    std::thread([shared = m_shared, folder, limit] {
+        SListing listing = List(folder, limit);
+        const std::lock_guard<std::mutex> lock(shared->mutex);
+        shared->listing = std::move(listing);
+        shared->answered.notify_all();
+    }).detach();
+}
+
+CFolderLister::~CFolderLister() = default;
+
+CFolderLister::SListing CFolderLister::Wait(std::chrono::milliseconds deadline)
+{
+    std::unique_lock<std::mutex> lock(m_shared->mutex);
+    m_shared->answered.wait_for(lock, deadline, [this] { return m_shared->listing.done; });
+    if (!m_shared->listing.done)
+        return SListing();
+    return m_shared->listing;
+}

@@ -1,0 +1,229 @@
+#include "modules/qmsave/TextFileReader.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+const char kBom[] = "\xEF\xBB\xBF";
+const std::size_t kBomLength = 3;
+// What a file that grows while it is read is read on by.
+const std::size_t kGrowthStep = 64 * 1024;
+
+using SResult = CTextFileReader::SResult;
+using EFailure = CTextFileReader::EFailure;
+
+SResult Failure(EFailure failure, int error = 0)
+{
+    SResult result;
+    result.failure = failure;
+    result.error = error;
+    return result;
+}
+
+class CDescriptor
+{
+public:
+    explicit CDescriptor(int fd) : m_fd(fd) {}
+    ~CDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    CDescriptor(const CDescriptor&) = delete;
+    CDescriptor& operator=(const CDescriptor&) = delete;
+    int Get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// Reads into bytes from offset `filled` until the end of the file; false
+// with errno on a failed read. A file that grows meanwhile is read on, up to
+// one step beyond the limit, which is enough to refuse it.
+bool ReadToEnd(int fd, std::string& bytes, std::size_t filled, std::uint64_t limit)
+{
+    for (;;)
+    {
+        if (filled == bytes.size())
+        {
+            if (filled > limit)
+                break;
+            bytes.resize(filled + kGrowthStep);
+        }
+        const ssize_t got = ::read(fd, &bytes[filled], bytes.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+// Each byte 0x80..0xFF becomes the two bytes of U+0080..U+00FF.
+std::string Latin1ToUtf8(const std::string& bytes, std::size_t highBytes)
+{
+    std::string text;
+    text.resize(bytes.size() + highBytes);
+    char* out = &text[0];
+    for (const char c : bytes)
+    {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+        {
+            *out++ = c;
+            continue;
+        }
+        *out++ = static_cast<char>(0xC0 | (b >> 6));
+        *out++ = static_cast<char>(0x80 | (b & 0x3F));
+    }
+    return text;
+}
+
+std::size_t CountHighBytes(const std::string& bytes)
+{
+    std::size_t count = 0;
+    for (const char c : bytes)
+        count += static_cast<unsigned char>(c) >> 7;
+    return count;
+}
+
+// The length of the sequence a lead byte starts and the range its second
+// byte must lie in; zero length for a byte that starts none.
+struct SLead
+{
+    int length;
+    unsigned char low;
+    unsigned char high;
+};
+
+SLead LeadOf(unsigned char b)
+{
+    if (b >= 0xC2 && b <= 0xDF)
+        return {2, 0x80, 0xBF};
+    if (b == 0xE0)
+        return {3, 0xA0, 0xBF};
+    if (b == 0xED)
+        return {3, 0x80, 0x9F};
+    if (b >= 0xE1 && b <= 0xEF)
+        return {3, 0x80, 0xBF};
+    if (b == 0xF0)
+        return {4, 0x90, 0xBF};
+    if (b >= 0xF1 && b <= 0xF3)
+        return {4, 0x80, 0xBF};
+    if (b == 0xF4)
+        return {4, 0x80, 0x8F};
+    return {0, 0, 0};
+}
+
+// Eight ASCII bytes at once: most source text is nothing else.
+bool EightAscii(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return (word & 0x8080808080808080ULL) == 0;
+}
+}
+
+bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < length)
+    {
+        if (i + 8 <= length && EightAscii(p + i))
+        {
+            i += 8;
+            continue;
+        }
+        if (p[i] < 0x80)
+        {
+            ++i;
+            continue;
+        }
+        const SLead lead = LeadOf(p[i]);
+        if (lead.length == 0 || i + static_cast<std::size_t>(lead.length) > length)
+            return false;
+        if (p[i + 1] < lead.low || p[i + 1] > lead.high)
+            return false;
+        for (int k = 2; k < lead.length; ++k)
+            if ((p[i + static_cast<std::size_t>(k)] & 0xC0) != 0x80)
+                return false;
+        i += static_cast<std::size_t>(lead.length);
+    }
+    return true;
+}
+
+int CTextFileReader::FirstLineEnd(const char* bytes, std::size_t length)
+{
+    const auto* cr = static_cast<const char*>(std::memchr(bytes, '\r', length));
+    const auto* lf = static_cast<const char*>(std::memchr(bytes, '\n', cr ? static_cast<std::size_t>(cr - bytes) : length));
+    if (lf)
+        return kEolLf;
+    if (!cr)
+        return kEolLf;
+    return cr + 1 < bytes + length && cr[1] == '\n' ? kEolCrLf : kEolCr;
+}
+
+SResult CTextFileReader::Examine(std::string bytes, std::uint64_t limit)
+{
+    SResult result;
+    result.size = bytes.size();
+    if (bytes.size() > limit)
+    {
+        SResult refused = Failure(EFailure::TooLarge);
+        refused.size = bytes.size();
+        return refused;
+    }
+    result.bom = bytes.compare(0, kBomLength, kBom) == 0;
+    if (result.bom)
+        bytes.erase(0, kBomLength);
+    if (std::memchr(bytes.data(), '\0', bytes.size()))
+        return Failure(EFailure::Nul);
+    result.eol = FirstLineEnd(bytes.data(), bytes.size());
+    if (result.bom)
+        result.encoding = "UTF-8 BOM";
+    else if (IsUtf8(bytes.data(), bytes.size()))
+        result.encoding = "UTF-8";
+    else
+    {
+        result.encoding = "Latin-1";
+        const std::size_t high = CountHighBytes(bytes);
+        if (bytes.size() + high > limit)
+            return Failure(EFailure::Grown);
+        bytes = Latin1ToUtf8(bytes, high);
+    }
+    result.text = std::move(bytes);
+    return result;
+}
+
+SResult CTextFileReader::Read(const char* path, std::uint64_t limit)
+{
+    // Not blocking: opening a pipe for reading would wait for a writer.
+    const CDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (fd.Get() < 0)
+        return Failure(EFailure::Open, errno);
+    struct stat status;
+    if (::fstat(fd.Get(), &status) != 0)
+        return Failure(EFailure::Open, errno);
+    if (!S_ISREG(status.st_mode))
+        return Failure(EFailure::NotRegular);
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size > limit)
+    {
+        SResult refused = Failure(EFailure::TooLarge);
+        refused.size = size;
+        return refused;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!ReadToEnd(fd.Get(), bytes, 0, limit))
+        return Failure(EFailure::Unreadable, errno);
+    return Examine(std::move(bytes), limit);
+}

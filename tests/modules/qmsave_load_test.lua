@@ -1,0 +1,173 @@
+-- Loading through the file module, in the stock interpreter: qmsave.read
+-- checks a file whole, qmsave.fill hands it to a control through its
+-- SendMsg (here a table that records the messages). Argument: the folder of
+-- this script.
+local here = arg[1]
+package.path = here .. "/?.lua;" .. package.path
+local check = require "check"
+local qmsave = require "qmsave"
+
+local scratch = os.tmpname()
+os.remove(scratch)
+assert(os.execute(string.format("mkdir %q", scratch)) == 0)
+local serial = 0
+
+local function file(bytes)
+  serial = serial + 1
+  local path = ("%s/f%d"):format(scratch, serial)
+  check.write(path, bytes)
+  return path
+end
+
+local CRLF, CR, LF = 0, 1, 2
+
+check.case("what a file holds decides its encoding and line ends", function()
+  local bom = "\239\187\191"
+  local cases = {
+    { "ascii", "int x;\n", "int x;\n", "UTF-8", LF },
+    { "utf-8", "h\195\169llo \226\130\172 \240\159\152\128\n", nil, "UTF-8", LF },
+    { "latin-1", "caf\233\r\n", "caf\195\169\r\n", "Latin-1", CRLF },
+    { "bom", bom .. "bom\r", "bom\r", "UTF-8 BOM", CR },
+    { "bom keeps what does not decode", bom .. "a\255", "a\255", "UTF-8 BOM", LF },
+    { "bom alone", bom, "", "UTF-8 BOM", LF },
+    { "empty", "", "", "UTF-8", LF },
+    { "no line end", "last line", nil, "UTF-8", LF },
+    { "cr at the end", "a\r", nil, "UTF-8", CR },
+    { "lf before cr", "a\nb\r\n", nil, "UTF-8", LF },
+    { "overlong form", "\192\175", "\195\128\194\175", "Latin-1", LF },
+    { "surrogate", "\237\160\128", "\195\173\194\160\194\128", "Latin-1", LF },
+    { "beyond U+10FFFF", "\244\144\128\128", "\195\180\194\144\194\128\194\128", "Latin-1", LF },
+    { "sequence cut by the end", "ab\226\130", "ab\195\162\194\130", "Latin-1", LF },
+    { "stray continuation byte", "a\128b", "a\194\128b", "Latin-1", LF },
+    -- Past the eight-byte ASCII stride, one bad byte late in the file.
+    { "late latin-1", ("x"):rep(100003) .. "\233", ("x"):rep(100003) .. "\195\169", "Latin-1", LF },
+  }
+  for _, c in ipairs(cases) do
+    local text, info = qmsave.read(file(c[2]))
+    check.eq(text, c[3] or c[2], c[1] .. ": text")
+    check.eq(info.encoding, c[4], c[1] .. ": encoding")
+    check.eq(info.eol, c[5], c[1] .. ": line ends")
+    check.eq(info.size, #c[2], c[1] .. ": size")
+    check.eq(info.bom, c[4] == "UTF-8 BOM", c[1] .. ": mark")
+  end
+end)
+
+check.case("every Latin-1 byte becomes its character", function()
+  local all, expected = {}, {}
+  for b = 1, 255 do
+    all[#all + 1] = string.char(b)
+    expected[#expected + 1] = b < 128 and string.char(b)
+      or string.char(0xC0 + math.floor(b / 64), 0x80 + b % 64)
+  end
+  local text, info = qmsave.read(file(table.concat(all)))
+  check.eq(info.encoding, "Latin-1")
+  check.eq(text, table.concat(expected))
+end)
+
+check.case("files the control cannot hold are refused with a kind", function()
+  local fifo = scratch .. "/fifo"
+  assert(os.execute(string.format("mkfifo %q", fifo)) == 0)
+  local cases = {
+    -- name, path, limit, kind, detail
+    { "a NUL byte", file("a\0b"), nil, "nul" },
+    { "a NUL byte after a mark", file("\239\187\191\0"), nil, "nul" },
+    { "over the limit", file("12345"), 4, "size", 5 },
+    { "over the limit once converted", file("\233\233\233"), 5, "grown" },
+    { "missing", scratch .. "/none", nil, "open", "No such file or directory" },
+    { "a folder", scratch, nil, "unreadable", "it is not a regular file" },
+    -- A pipe nobody writes to must not hold the caller.
+    { "a pipe", fifo, nil, "unreadable", "it is not a regular file" },
+  }
+  for _, c in ipairs(cases) do
+    local text, kind, detail = qmsave.read(c[2], c[3])
+    check.eq(text, nil, c[1])
+    check.eq(kind, c[4], c[1] .. ": kind")
+    check.eq(detail, c[5], c[1] .. ": detail")
+  end
+  check.eq(qmsave.read(file("1234"), 4), "1234", "a file of the limit's size")
+  check.fails_with("the path holds a NUL byte)", qmsave.read, scratch .. "\0/x")
+end)
+
+-- A control that records its messages and keeps a text, as the editing
+-- control would for the messages the loader sends.
+local SCI = { CLEARALL = 2004, SETUNDOCOLLECTION = 2012, SETSAVEPOINT = 2014, SETEOLMODE = 2031,
+  BEGINUNDOACTION = 2078, ENDUNDOACTION = 2079, GETREADONLY = 2140, SETREADONLY = 2171,
+  EMPTYUNDOBUFFER = 2175, UNDO = 2176, APPENDTEXT = 2282, SETMODEVENTMASK = 2359, GETMODEVENTMASK = 2378,
+  ALLOCATE = 2446 }
+local NAMES = {}
+for name, number in pairs(SCI) do NAMES[number] = name end
+
+local function control(text, fail_at)
+  local c = { text = text or "", mask = 0x1FFFFF, readonly = 1, log = {}, inserts = {} }
+  function c:SendMsg(message, w, l)
+    local name = NAMES[message] or tostring(message)
+    self.log[#self.log + 1] = name
+    if name == fail_at then error("the control is gone") end
+    if name == "GETREADONLY" then return self.readonly end
+    if name == "SETREADONLY" then self.readonly = w end
+    if name == "GETMODEVENTMASK" then return self.mask end
+    if name == "SETMODEVENTMASK" then self.mask = w end
+    if name == "ALLOCATE" then self.allocated = w end
+    if name == "CLEARALL" then self.text = "" end
+    if name == "APPENDTEXT" then
+      self.text = self.text .. l:sub(1, w)
+      self.inserts[#self.inserts + 1] = { bytes = w, heard = self.mask ~= 0 }
+    end
+    if name == "SETEOLMODE" then self.eol = w end
+    return 0
+  end
+  return c
+end
+
+check.case("a fill is one bulk insertion unheard, a last piece heard, with room after", function()
+  local body = ("line of text\n"):rep(20000) .. "caf\233\r\n"
+  local expected = ("line of text\n"):rep(20000) .. "caf\195\169\r\n"
+  for _, undoable in ipairs({ false, true }) do
+    local c = control("old")
+    local info = qmsave.fill(c, file(body), undoable)
+    check.eq(c.text, expected, "text")
+    check.eq(info.encoding, "Latin-1")
+    check.eq(#c.inserts, 2, "insertions")
+    check.eq(c.inserts[1].heard, false, "the bulk is not heard")
+    check.eq(c.inserts[2].heard, true, "the last piece is heard")
+    check.truthy(c.inserts[2].bytes <= 64 * 1024, "the last piece is small")
+    check.truthy(c.allocated >= #expected + #expected / 8, "room after the text: " .. c.allocated)
+    check.eq(c.mask, 0x1FFFFF, "notifications are on again")
+    check.eq(c.readonly, 1, "read-only again")
+    check.eq(c.eol, LF, "line ends")
+    local log = table.concat(c.log, " ")
+    if undoable then
+      check.truthy(log:find("BEGINUNDOACTION CLEARALL") and log:find("ENDUNDOACTION"), log)
+      check.truthy(not log:find("SETUNDOCOLLECTION"), log)
+    else
+      check.truthy(log:find("SETUNDOCOLLECTION CLEARALL") and log:find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
+    end
+    check.truthy(log:find("SETSAVEPOINT SETREADONLY$"), log)
+  end
+end)
+
+check.case("a file that is refused leaves the control untouched", function()
+  local c = control("kept")
+  local info, kind = qmsave.fill(c, file("a\0b"), true)
+  check.eq(info, nil)
+  check.eq(kind, "nul")
+  check.eq(#c.log, 0, "messages sent")
+  check.eq(c.text, "kept")
+end)
+
+check.case("a control failing half-way is put back and the error raised", function()
+  local big = ("x"):rep(200000)
+  -- A first load is left empty; a reload takes its old text back by undo.
+  for _, case in ipairs({ { false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" }, { true, "ENDUNDOACTION UNDO" } }) do
+    local c = control("old", "APPENDTEXT")
+    local message = check.fails(qmsave.fill, c, file(big), case[1])
+    check.truthy(message:find("the control is gone"), message)
+    check.eq(c.mask, 0x1FFFFF, "notifications are on again")
+    check.eq(c.readonly, 1, "read-only again")
+    local log = table.concat(c.log, " ")
+    check.truthy(log:find(case[2]), log)
+  end
+end)
+
+assert(os.execute(string.format("rm -rf %q", scratch)) == 0)
+check.done()
