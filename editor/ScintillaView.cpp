@@ -20,6 +20,18 @@
 
 namespace
 {
+const wxChar kProgramTitle[] = wxT("Quillmere");
+
+// The error of the last failed load, for the box that reports it; it is
+// logged as every plugin error is.
+std::string g_loadError;
+
+void NoteLoadError(const std::string& text)
+{
+    g_loadError = text;
+    CLuaErrorLog::Write(text);
+}
+
 // The first change of a line count after start-up (usually the loading of
 // the first file) does not refresh the symbol view; every later one does.
 bool g_firstLineChange = true;
@@ -104,9 +116,11 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
     // Two identical passes: the second finds the text, styles and lexer of
     // the first in place, which plugins rely on.
     Initialize(true);
-    Initialize(true);
+    // A file that did not load is not read again: its failure was told once.
+    Initialize(m_loaded);
     SetSavePoint();
     EmptyUndoBuffer();
+    m_shownOnce = true;
 }
 
 CScintillaView::~CScintillaView() = default;
@@ -171,15 +185,52 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     // read-only.
     if (!m_loaded)
         SetReadOnly(false);
+    const bool reload = m_shownOnce;
+    // A reload that fails must leave the text the view held; a plugin other
+    // than the suite's may fail with part of the new text in.
+    const SControlState before{GetModEventMask(), GetUndoCollection(), reload ? TextBytes() : std::string()};
     bool loaded = false;
     const auto& point = ExtensionPoints::kEditorFileLoad;
-    const EFireOutcome outcome =
-        CExtensionPoint(point.name).Try(point.mode, point.method, loaded, this, CLuaText::PathToLua(path));
+    g_loadError.clear();
+    const EFireOutcome outcome = CExtensionPoint(point.name)
+                                     .ReportErrorsTo(&NoteLoadError)
+                                     .Try(point.mode, point.method, loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
+    if (outcome == EFireOutcome::Failed)
+        RecoverFromFailedLoad(before, reload, path);
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
     MarkLoaded(loaded);
     return loaded;
+}
+
+// A plugin that failed inside a load (its call budget ran out, a Lua
+// error) may have left the control half-way: notifications or undo
+// collection off, part of the text in. The control is put back in order: a
+// first load leaves no text at all, and a reload the text the view held
+// (with no undo history when that text had to be put back). The user is
+// told which file and why.
+void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path)
+{
+    if (!reload || TextBytes() != before.text)
+    {
+        SetModEventMask(0);
+        SetUndoCollection(false);
+        ClearAll();
+        if (!before.text.empty())
+            AppendTextRaw(before.text.data(), static_cast<int>(before.text.size()));
+        EmptyUndoBuffer();
+    }
+    SetModEventMask(before.modEventMask);
+    SetUndoCollection(before.undoCollection);
+    const wxString text = wxString::Format(_("%s could not be loaded: a plugin failed while it read the file, "
+                                             "and the document is left without its text.\n\n%s"),
+                                           path, CLuaText::ToWx(g_loadError.c_str()));
+    const wxString reloadText = wxString::Format(_("%s could not be reloaded: a plugin failed while it read the "
+                                                   "file, and the document keeps its earlier text.\n\n%s"),
+                                                 path, CLuaText::ToWx(g_loadError.c_str()));
+    CMessageBox::Show(reload ? reloadText : text, kProgramTitle, wxOK | wxICON_ERROR | wxCENTRE,
+                      GetMainFrameWindow());
 }
 
 void CScintillaView::MarkLoaded(bool loaded)
@@ -245,6 +296,15 @@ void CScintillaView::ReadModificationTime()
     const SFileStamp stamp = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
     if (stamp.valid)
         m_fileStamp = stamp;
+}
+
+// The control's bytes as they are, without a conversion.
+std::string CScintillaView::TextBytes()
+{
+    const int length = GetLength();
+    if (length == 0)
+        return std::string();
+    return std::string(GetCharacterPointer(), static_cast<std::size_t>(length));
 }
 
 // ---- path, encoding, outside changes ----

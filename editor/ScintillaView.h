@@ -40,7 +40,10 @@ public:
     // does: what a screen shows at once, the rest when idle.
     void RestyleWhenIdle();
 
-    // True when a plugin loaded (saved) the file.
+    // True when a plugin loaded (saved) the file. A load whose plugin fails
+    // leaves no partial text: a first load leaves the view empty, a reload
+    // the text it held; the control's notifications and undo collection are
+    // as before, and a box tells the user.
     bool RichLoadFile(const wxString& path);
     bool RichSaveFile(const wxString& path);
 
@@ -105,6 +108,15 @@ private:
     void SetTabText(const wxString& text);
     void ReadModificationTime();
     void MarkLoaded(bool loaded);
+    // What a failed load must leave as it found.
+    struct SControlState
+    {
+        int modEventMask;
+        bool undoCollection;
+        std::string text;  // a reload's earlier text
+    };
+    std::string TextBytes();
+    void RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path);
     bool AskToSaveBeforeClosing();
     class HandlerScope;
     void LeaveHandler();
@@ -131,6 +143,8 @@ private:
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
     bool m_loaded = true;
+    // Set once the view is built: a load after that is a reload.
+    bool m_shownOnce = false;
     // The caret position last shown in the status line.
     int m_shownCaret = -1;
     // Events of this view being handled now, and whether a destruction

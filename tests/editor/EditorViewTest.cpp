@@ -11,6 +11,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "base/TestHooks.h"
+#include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
@@ -122,6 +123,7 @@ TEST_F(EditorView, AFileNoPluginLoadedIsReadOnlyAndNeverWrittenBack)
 {
     for (const char* answer : {"false", "'error'"})
     {
+        qmtest::MessageBoxRecorder boxes(wxOK);
         Lua(std::string("fixture.load = ") + answer);
         CScintillaView* view = OpenFile(wxT("unread.txt"), "precious");
         ASSERT_NE(nullptr, view);
@@ -146,6 +148,53 @@ TEST_F(EditorView, AFileNoPluginLoadedIsReadOnlyAndNeverWrittenBack)
     EXPECT_TRUE(view->IsLoaded());
     EXPECT_FALSE(view->GetReadOnly());
     EXPECT_EQ(wxT("text"), view->GetText());
+}
+
+// The call budget ends a loader that put part of the text in with the
+// control's notifications and undo collection off.
+TEST_F(EditorView, ALoadCutShortLeavesNoPartialTextAndABox)
+{
+    struct BudgetScope
+    {
+        const std::chrono::milliseconds before = CLuaCallBudget::Budget();
+        BudgetScope() { CLuaCallBudget::SetBudget(std::chrono::milliseconds(200)); }
+        ~BudgetScope() { CLuaCallBudget::SetBudget(before); }
+    } budget;
+    Lua("fixture.load = 'cut'");
+    qmtest::MessageBoxRecorder boxes(wxOK);
+    CScintillaView* view = OpenFile(wxT("cut.txt"), "the whole text");
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(wxString(), view->GetText());
+    EXPECT_FALSE(view->IsLoaded());
+    EXPECT_TRUE(view->GetReadOnly());
+    EXPECT_EQ(wxSTC_MODEVENTMASKALL, view->GetModEventMask());
+    EXPECT_TRUE(view->GetUndoCollection());
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "the second set-up pass does not read the file again";
+    EXPECT_EQ(wxT("Quillmere"), boxes.Boxes()[0].caption);
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path)) << boxes.Boxes()[0].text;
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("ran for more than"))) << boxes.Boxes()[0].text;
+    editors->Save();
+    EXPECT_EQ("the whole text", qmtest::ReadFile(path)) << "never saved over the file";
+
+    // A later good load gives an ordinary document that takes edits and undo.
+    Lua("fixture.load = true");
+    view->ProcessModified(true);
+    EXPECT_TRUE(view->IsLoaded());
+    EXPECT_EQ(wxT("the whole text"), view->GetText());
+    view->InsertText(0, wxT("new "));
+    EXPECT_TRUE(view->GetModify());
+    view->Undo();
+    EXPECT_EQ(wxT("the whole text"), view->GetText());
+
+    // A reload cut short keeps that text.
+    Lua("fixture.load = 'cut'");
+    view->ProcessModified(true);
+    EXPECT_EQ(wxT("the whole text"), view->GetText());
+    EXPECT_EQ(wxSTC_MODEVENTMASKALL, view->GetModEventMask());
+    EXPECT_TRUE(view->GetUndoCollection());
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[1].text.Contains(wxT("keeps its earlier text"))) << boxes.Boxes()[1].text;
+    TakePluginsOutput();
 }
 
 TEST_F(EditorView, OnlyTheFirstQueryCloseExtensionIsAsked)
