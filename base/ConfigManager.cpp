@@ -90,6 +90,8 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
     case EReplaceResult::Done:
         return;
     case EReplaceResult::CannotOpen:
+    case EReplaceResult::LinkRefused:
+    case EReplaceResult::FolderRefused:
         throw pt::xml_parser_error("cannot open file: " + outcome.ErrorText(), path, 0);
     case EReplaceResult::WriteFailed:
         throw pt::xml_parser_error("write error: " + outcome.ErrorText(), path, 0);

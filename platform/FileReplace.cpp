@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,6 +17,8 @@ constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz234567";   // 32: five ra
 constexpr std::size_t kRandomLetters = 12;
 constexpr char kEnding[] = ".qmsave";
 constexpr std::size_t kMaxPidDigits = 10;
+// What ResolveTarget answers for a link it does not follow (never an errno).
+constexpr int kLinkRefused = -1;
 
 std::string FolderOf(const std::string& path)
 {
@@ -34,6 +37,20 @@ std::string NameOf(const std::string& path)
 std::string StemOf(const std::string& targetName)
 {
     return "." + targetName.substr(0, CFileReplace::kMaxStemLength) + ".";
+}
+
+// The rule the kernel applies to links in sticky folders open to all, made
+// stricter: a link is trusted when the user or root made it, or when its
+// owner also owns its folder and no one else may write there (a colleague's
+// link in the colleague's own project). Anyone else's link may have been
+// planted or swapped in to turn the save onto another of the user's files.
+bool MayFollow(const std::string& link, const struct stat& info)
+{
+    if (info.st_uid == ::geteuid() || info.st_uid == 0)
+        return true;
+    struct stat folder;
+    return ::stat(FolderOf(link).c_str(), &folder) == 0 && folder.st_uid == info.st_uid &&
+           (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 // Follows links to the file they name, so the link itself is kept. A link
@@ -59,6 +76,8 @@ int ResolveTarget(const std::string& path, std::string& target)
                 return EACCES;
             return ::access(target.c_str(), W_OK) == 0 ? 0 : errno;
         }
+        if (!MayFollow(target, info))
+            return kLinkRefused;
         std::string next(static_cast<size_t>(info.st_size > 0 ? info.st_size : 256) + 1, '\0');
         const ssize_t length = ::readlink(target.c_str(), &next[0], next.size());
         if (length < 0)
@@ -164,7 +183,7 @@ int CreateTemporary(const std::string& target, std::string& temp)
         if (!RandomSuffix(suffix))
             return -1;
         temp = stem + suffix;
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0 || errno != EEXIST)
             return fd;
     }
@@ -192,16 +211,38 @@ bool WriteAll(int fd, const char* bytes, std::size_t length)
     return true;
 }
 
+// The process's umask, read without changing it (umask() itself would set
+// it for every thread for a moment); the usual one when the system hides it.
+mode_t ProcessUmask()
+{
+    mode_t mask = 022;
+    if (FILE* status = std::fopen("/proc/self/status", "re"))
+    {
+        char line[256];
+        unsigned int value = 0;
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "Umask: %o", &value) == 1)
+            {
+                mask = static_cast<mode_t>(value & 0777);
+                break;
+            }
+        std::fclose(status);
+    }
+    return mask;
+}
+
 // The old file's owner and group where the user may give them (a user can
 // give a file only to himself, and only to a group he belongs to; the file
 // then keeps the user's own), then its permission bits, which a change of
-// owner may have cleared.
+// owner may have cleared. A new file gets what open() would have given it.
 int KeepAttributes(int fd, const std::string& target)
 {
     struct stat old;
     struct stat mine;
-    if (::stat(target.c_str(), &old) != 0 || ::fstat(fd, &mine) != 0)
-        return 0;
+    if (::fstat(fd, &mine) != 0)
+        return errno;
+    if (::stat(target.c_str(), &old) != 0)
+        return ::fchmod(fd, 0666 & ~ProcessUmask()) == 0 ? 0 : errno;
     if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
     {
         if (errno != EPERM)
@@ -226,6 +267,8 @@ void SyncFolderOf(const std::string& path)
 
 std::string SReplaceOutcome::ErrorText() const
 {
+    if (result == EReplaceResult::LinkRefused)
+        return "it is a link that another user owns, in a folder others may write to, and is not followed";
     return std::strerror(error);
 }
 
@@ -247,11 +290,26 @@ bool CFileReplace::IsTemporaryName(const std::string& name, const std::string& t
     return true;
 }
 
-CFileReplace::CFileReplace(const std::string& path)
+CFileReplace::CFileReplace(const std::string& path, EReplaceMode mode)
+    : m_inPlace(mode == EReplaceMode::InPlace)
 {
-    if (const int refused = ResolveTarget(path, m_target))
+    const int refused = ResolveTarget(path, m_target);
+    if (refused == kLinkRefused)
+    {
+        Fail(EReplaceResult::LinkRefused, EACCES);
+        return;
+    }
+    if (refused)
     {
         Fail(EReplaceResult::CannotOpen, refused);
+        return;
+    }
+    if (m_inPlace)
+    {
+        // Only a file that is there: in place never creates one.
+        m_fd = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (m_fd < 0)
+            Fail(EReplaceResult::CannotOpen, errno);
         return;
     }
     RemoveLeftovers(m_target);
@@ -260,7 +318,9 @@ CFileReplace::CFileReplace(const std::string& path)
     {
         const int error = errno;
         m_temp.clear();
-        Fail(EReplaceResult::CannotOpen, error);
+        struct stat info;
+        const bool folderOnly = (error == EACCES || error == EPERM) && ::stat(m_target.c_str(), &info) == 0;
+        Fail(folderOnly ? EReplaceResult::FolderRefused : EReplaceResult::CannotOpen, error);
     }
 }
 
@@ -299,6 +359,8 @@ bool CFileReplace::Write(const char* bytes, std::size_t length)
     }
     if (!WriteAll(m_fd, bytes, length))
         Fail(EReplaceResult::WriteFailed, errno);
+    else
+        m_written += static_cast<long long>(length);
     return m_outcome.Done();
 }
 
@@ -310,7 +372,13 @@ SReplaceOutcome CFileReplace::Commit()
             Fail(EReplaceResult::WriteFailed, EBADF);
         return m_outcome;
     }
-    int error = KeepAttributes(m_fd, m_target);
+    if (m_inPlace)
+        return CommitInPlace();
+    // The text is on the disk before the file is widened to its final
+    // readers, and the widening before it takes the target's place.
+    int error = ::fdatasync(m_fd) == 0 ? 0 : errno;
+    if (error == 0)
+        error = KeepAttributes(m_fd, m_target);
     if (error == 0 && ::fsync(m_fd) != 0)
         error = errno;
     const int closed = ::close(m_fd);
@@ -328,6 +396,20 @@ SReplaceOutcome CFileReplace::Commit()
     SyncFolderOf(m_target);
     // Nothing more is written by this object.
     m_outcome.result = EReplaceResult::Done;
+    return m_outcome;
+}
+
+SReplaceOutcome CFileReplace::CommitInPlace()
+{
+    int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
+    if (error == 0 && ::fsync(m_fd) != 0)
+        error = errno;
+    const int closed = ::close(m_fd);
+    m_fd = -1;
+    if (closed != 0 && error == 0)
+        error = errno;
+    if (error != 0)
+        Fail(EReplaceResult::WriteFailed, error);
     return m_outcome;
 }
 

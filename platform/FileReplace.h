@@ -11,15 +11,32 @@
 // exclusively and never through a link (O_CREAT|O_EXCL|O_NOFOLLOW), under a
 // name no other file has and no one can guess:
 //     "." <target's name, cut to kMaxStemLength bytes> "." <process id> "-" <12 random letters> ".qmsave"
-// (at most 232 bytes, within every file system's name limit). It is synced to
-// disk, given the old file's owner, group and permission bits where the user
-// may give them, and renamed over the target; the folder is synced last, so a
-// reader never sees half a file and a crash leaves the old file or the new one.
-// A linked target is written where the link points, so the link survives. A
-// target that is not a regular file, a link to nothing and a file without
-// write permission are refused before anything is created. On any failure the
+// (at most 232 bytes, within every file system's name limit). It is created
+// readable by its owner only, so no other user can open it while the new text
+// goes in; once the last byte is written and flushed it is given the old
+// file's owner, group and permission bits where the user may give them (a new
+// file: read and write for all under the process's umask), synced to disk and
+// renamed over the target; the folder is synced last, so a reader never sees
+// half a file and a crash leaves the old file or the new one.
+//
+// A linked target is written where the link points, so the link survives. The
+// links are resolved here, so the kernel's protection of links in shared
+// folders does not apply and is done here instead: a link is followed only
+// when the user or root owns it, or when its owner also owns the folder that
+// holds it and no one else may write in that folder. Any other link (planted
+// in /tmp, or swapped for the file in a folder open to all) is refused
+// (LinkRefused) before anything is created.
+//
+// A target that is not a regular file, a link to nothing and a file without
+// write permission are refused before anything is created. A writable file in
+// a folder that takes no new file gives FolderRefused: only a write in place
+// (EReplaceMode::InPlace, chosen by the user) can save it. On any failure the
 // old file stays whole, the temporary file is removed and the result carries
 // the system's error.
+//
+// In place, the target itself is opened (never created, never through a
+// link), written from its start, cut to the new length and synced: no
+// temporary file, but a failure half-way leaves a file that is partly new.
 //
 // A temporary file of this form for the same target, owned by the user,
 // whose process no longer runs (a save that was killed) is removed when the
@@ -27,8 +44,16 @@
 enum class EReplaceResult
 {
     Done,
-    CannotOpen,   // the target is refused or the temporary file cannot be created
-    WriteFailed   // writing, keeping the attributes, flushing or renaming failed
+    CannotOpen,     // the target is refused or the temporary file cannot be created
+    LinkRefused,    // the target is a link of another user that is not followed
+    FolderRefused,  // the target may be written, but its folder takes no temporary file
+    WriteFailed     // writing, keeping the attributes, flushing or renaming failed
+};
+
+enum class EReplaceMode
+{
+    Atomic,  // through a temporary file renamed over the target
+    InPlace  // the target itself rewritten: for a folder that takes no new file
 };
 
 struct SReplaceOutcome
@@ -37,7 +62,8 @@ struct SReplaceOutcome
     int error = 0;   // the system's error number when not Done
 
     bool Done() const { return result == EReplaceResult::Done; }
-    // The system's own description of the error, such as "Permission denied".
+    // The system's own description of the error, such as "Permission denied";
+    // for a refused link, why it is not followed.
     std::string ErrorText() const;
 };
 
@@ -50,14 +76,14 @@ class CFileReplace
 public:
     static constexpr std::size_t kMaxStemLength = 200;
 
-    explicit CFileReplace(const std::string& path);
+    explicit CFileReplace(const std::string& path, EReplaceMode mode = EReplaceMode::Atomic);
     ~CFileReplace();
     CFileReplace(const CFileReplace&) = delete;
     CFileReplace& operator=(const CFileReplace&) = delete;
 
     // Done while the temporary file is open and nothing has failed; else why not.
     const SReplaceOutcome& Outcome() const { return m_outcome; }
-    // The temporary file's path (empty when none was made).
+    // The temporary file's path (empty when none was made, and in place).
     const std::string& TemporaryPath() const { return m_temp; }
 
     // Appends bytes; false once anything failed (see Outcome).
@@ -74,11 +100,14 @@ public:
 
 private:
     void Fail(EReplaceResult result, int error);
+    SReplaceOutcome CommitInPlace();
 
     SReplaceOutcome m_outcome;
     std::string m_target;   // the file itself, links resolved
     std::string m_temp;
     int m_fd = -1;
+    bool m_inPlace = false;
+    long long m_written = 0;
 };
 
 SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes);

@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <vector>
@@ -129,11 +130,167 @@ TEST(FileReplace, AFolderThatTakesNoNewFileLeavesTheOldOneWhole)
             GTEST_SKIP() << "the file system cannot lock a folder";
         outcome = ReplaceFileContents(Narrow(file), "new");
     }
-    EXPECT_EQ(outcome.result, EReplaceResult::CannotOpen);
+    EXPECT_EQ(outcome.result, EReplaceResult::FolderRefused);
     EXPECT_NE(outcome.error, 0);
     EXPECT_EQ(outcome.ErrorText(), std::strerror(outcome.error));
     EXPECT_EQ(qmtest::ReadFile(file), "old");
     EXPECT_EQ(Entries(folder), std::vector<wxString>{wxT("f.xml")});
+}
+
+TEST(FileReplace, AWriteInPlaceRewritesTheFileItselfAndNeverCreatesOne)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("inplace"));
+    const wxString file = folder + wxT("/f.xml");
+    ASSERT_TRUE(qmtest::WriteFile(file, "a longer old text"));
+    ASSERT_EQ(0, ::link(Narrow(file).c_str(), Narrow(folder + wxT("/other")).c_str()));
+    SReplaceOutcome outcome;
+    SReplaceOutcome missing;
+    {
+        qmtest::LockedFolder lock(folder);
+        if (!lock.Locked())
+            GTEST_SKIP() << "the file system cannot lock a folder";
+        CFileReplace replace(Narrow(file), EReplaceMode::InPlace);
+        EXPECT_TRUE(replace.TemporaryPath().empty());
+        EXPECT_TRUE(replace.Write("new", 3));
+        outcome = replace.Commit();
+        missing = CFileReplace(Narrow(folder + wxT("/absent")), EReplaceMode::InPlace).Outcome();
+    }
+    EXPECT_TRUE(outcome.Done()) << outcome.ErrorText();
+    EXPECT_EQ(qmtest::ReadFile(file), "new") << "cut to the new length";
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/other")), "new") << "the same file, not a new one";
+    EXPECT_EQ(missing.result, EReplaceResult::CannotOpen);
+    EXPECT_EQ(Entries(folder), (std::vector<wxString>{wxT("f.xml"), wxT("other")}));
+}
+
+namespace
+{
+// A folder any user can reach, as a second user's reader needs.
+struct SPublicFolder
+{
+    SPublicFolder()
+    {
+        char name[] = "/tmp/qm-public-XXXXXX";
+        if (::mkdtemp(name))
+        {
+            path = name;
+            ::chmod(name, 0755);
+        }
+    }
+    ~SPublicFolder() { wxFileName::Rmdir(wxString(path.c_str(), wxConvFile), wxPATH_RMDIR_RECURSIVE); }
+    std::string path;
+};
+
+// Whether another user (nobody) can open the file for reading: a child
+// takes that user's identity and tries, as a reader in another session would.
+bool NobodyCanRead(const std::string& path)
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+    {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(2);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::_exit(fd >= 0 ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}
+
+TEST(FileReplace, TheNewTextIsPrivateUntilItsLastByteIsFlushed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a second user's reader needs the superuser to become that user";
+    const SPublicFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    const std::string probe = folder.path + "/probe";
+    ASSERT_EQ(0, ::close(::open(probe.c_str(), O_WRONLY | O_CREAT, 0644)));
+    ASSERT_TRUE(NobodyCanRead(probe)) << "the second user reaches the folder";
+    struct Case
+    {
+        mode_t mode;   // the old file's; 0 for a new file
+        bool readableAfter;
+    };
+    const Case cases[] = {{0600, false}, {0644, true}, {02664, true}, {0, true}};
+    for (const Case& c : cases)
+    {
+        const std::string path = folder.path + "/f" + std::to_string(c.mode);
+        if (c.mode)
+        {
+            ASSERT_EQ(0, ::close(::open(path.c_str(), O_WRONLY | O_CREAT, 0600)));
+            ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        }
+        CFileReplace replace(path);
+        ASSERT_TRUE(replace.Write("secret", 6));
+        EXPECT_EQ(ModeOf(replace.TemporaryPath()) & 077, 0u) << std::oct << c.mode;
+        EXPECT_FALSE(NobodyCanRead(replace.TemporaryPath())) << std::oct << c.mode;
+        ASSERT_TRUE(replace.Commit().Done());
+        if (c.mode)
+        {
+            EXPECT_EQ(ModeOf(path), c.mode) << std::oct << c.mode;
+        }
+        EXPECT_EQ(NobodyCanRead(path), c.readableAfter) << std::oct << c.mode;
+    }
+}
+
+TEST(FileReplace, AnotherUsersLinkIsFollowedOnlyFromThatUsersOwnClosedFolder)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs the superuser";
+    const uid_t other = 65534;
+    struct Case
+    {
+        const char* what;
+        mode_t folderMode;
+        uid_t folderOwner;
+        uid_t linkOwner;
+        bool followed;
+    };
+    const Case cases[] = {
+        {"planted in a sticky folder open to all", 01777, 0, other, false},
+        {"swapped in a folder open to all", 0777, 0, other, false},
+        {"in its owner's folder that others may write to", 0775, other, other, false},
+        {"in its owner's own closed folder", 0755, other, other, true},
+        {"the user's own, in a sticky folder", 01777, 0, 0, true},
+    };
+    const wxString home = qmtest::MakeTempDir(wxT("private"));
+    const std::string secret = Narrow(home + wxT("/secret"));
+    for (const Case& c : cases)
+    {
+        ASSERT_TRUE(qmtest::WriteFile(home + wxT("/secret"), "private"));
+        ASSERT_EQ(0, ::chmod(secret.c_str(), 0600));
+        const wxString shared = qmtest::MakeTempDir(wxT("shared"));
+        const std::string folder = Narrow(shared);
+        const std::string link = folder + "/doc.txt";
+        ASSERT_EQ(0, ::symlink(secret.c_str(), link.c_str()));
+        ASSERT_EQ(0, ::lchown(link.c_str(), c.linkOwner, c.linkOwner));
+        ASSERT_EQ(0, ::chown(folder.c_str(), c.folderOwner, c.folderOwner));
+        ASSERT_EQ(0, ::chmod(folder.c_str(), c.folderMode));
+        const SReplaceOutcome outcome = ReplaceFileContents(link, "document");
+        EXPECT_EQ(outcome.Done(), c.followed) << c.what;
+        EXPECT_EQ(qmtest::ReadFile(home + wxT("/secret")), c.followed ? "document" : "private") << c.what;
+        EXPECT_EQ(Entries(shared), std::vector<wxString>{wxT("doc.txt")}) << c.what;
+        struct stat info;
+        EXPECT_TRUE(::lstat(link.c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << c.what;
+        if (!c.followed)
+        {
+            EXPECT_EQ(outcome.result, EReplaceResult::LinkRefused) << c.what;
+            EXPECT_NE(outcome.ErrorText().find("link that another user owns"), std::string::npos) << c.what;
+        }
+    }
+}
+
+TEST(FileReplace, ASaveReplacesTheFileSoAnotherHardLinkKeepsTheOldText)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("hardlink"));
+    const std::string path = Narrow(folder + wxT("/f.txt"));
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.txt"), "old"));
+    ASSERT_EQ(0, ::chmod(path.c_str(), 02640));
+    ASSERT_EQ(0, ::link(path.c_str(), Narrow(folder + wxT("/g.txt")).c_str()));
+    ASSERT_TRUE(ReplaceFileContents(path, "new").Done());
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/f.txt")), "new");
+    EXPECT_EQ(qmtest::ReadFile(folder + wxT("/g.txt")), "old");
+    EXPECT_EQ(ModeOf(path), 02640u) << "the setgid bit stays";
 }
 
 TEST(FileReplace, AFailedWriteLeavesTheOldFileWholeAndGivesTheSystemsError)
