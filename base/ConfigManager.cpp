@@ -17,6 +17,7 @@
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "base/AppPaths.h"
+#include "base/FileAside.h"
 #include "platform/FileReplace.h"
 #include "base/MessageBox.h"
 #include "base/ProgramObjects.h"
@@ -117,9 +118,8 @@ bool ReadBytes(const std::string& path, std::string& bytes)
 }
 
 // The shipped file is a few kilobytes; one far larger is no settings file
-// but a damaged one, and parsing it would stall the start for a long while
-// and take many times its size in memory.
-const size_t kMaxSettingsBytes = 4 * 1024 * 1024;
+// but a damaged one (see CFileAside).
+const size_t kMaxSettingsBytes = CFileAside::kLargestKeptFile;
 
 // The property tree's reader, on bytes read without blocking and measured
 // first; its errors name the file as when it reads the file itself.
@@ -155,16 +155,6 @@ std::string PrintChecked(const pt::ptree& tree)
     pt::ptree readBack;
     pt::read_xml(probe, readBack);
     return text.str();
-}
-
-// A name next to the file that holds nothing yet, for keeping a broken copy.
-std::string FreeBackupName(const std::string& path)
-{
-    std::string candidate = path + ".bak";
-    struct stat info;
-    for (int n = 2; ::lstat(candidate.c_str(), &info) == 0; ++n)
-        candidate = path + ".bak" + std::to_string(n);
-    return candidate;
 }
 
 bool InstallDefaults(const std::string& path, const wxString& source)
@@ -238,7 +228,7 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         if (error.message() == "cannot open file")
             return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
                                       defaults);
-        const std::string backup = FreeBackupName(path);
+        const std::string backup = CFileAside::FreeBackupName(path);
         if (::rename(path.c_str(), backup.c_str()) != 0)
         {
             Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside:\n%s"),

@@ -4,9 +4,14 @@
 #include <wx/filehistory.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "base/AppPaths.h"
+#include "base/FileAside.h"
+#include "base/RegularFile.h"
+#include "platform/LuaText.h"
 
 namespace
 {
@@ -33,11 +38,19 @@ void WriteEntries(const wxFileHistory& history, wxConfigBase& config)
 }
 }
 
+// The store is read from bytes measured first: a list of a few paths never
+// needs megabytes, and a pipe in its place would hold the start.
 void LoadFileHistory(wxFileHistory& history, const wxString& application)
 {
     wxLogNull quiet;
-    wxFileConfig config(application, kVendor, CAppPaths::UserConfigFile(application), wxEmptyString,
-                        wxCONFIG_USE_LOCAL_FILE);
+    const std::string path = CLuaText::PathToLua(CAppPaths::UserConfigFile(application));
+    if (CFileAside::SetAsideWhenOversized(path, _("Your list of recent files")))
+        return;
+    std::string bytes;
+    if (CRegularFile::Read(path, bytes, CFileAside::kLargestKeptFile) != CRegularFile::EResult::Read)
+        return;
+    wxMemoryInputStream stream(bytes.data(), bytes.size());
+    wxFileConfig config(stream);
     // The entries are file names: "$HOME" or "$(x)" in one is part of the name.
     config.SetExpandEnvVars(false);
     history.Load(config);

@@ -12,6 +12,7 @@
 #include "platform/Platform.h"
 #include "settings/ColourText.h"
 #include "base/AppPaths.h"
+#include "base/FileAside.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
 #include "base/RegularFile.h"
@@ -162,6 +163,8 @@ int CSchemeModel::Match(const std::vector<wxString>& names, const wxString& want
 
 bool CSchemeModel::InstallShipped(const wxString& source)
 {
+    for (const wxString& scheme : List())
+        CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)), wxString::Format(_("The colour scheme \"%s\""), scheme));
     if (!List().empty())
         return true;
     const wxString target = PathOf(wxFileName(source).GetName());

@@ -61,9 +61,11 @@ public:
     static std::vector<wxString> List();
     // The entry equal to `wanted`, else one that differs only in case; -1.
     static int Match(const std::vector<wxString>& names, const wxString& wanted);
-    // At start-up: copies the shipped scheme into a folder that holds no
-    // scheme yet (creating the folder), never over a file. False when the
-    // copy was needed and failed; the failure is in the debug output.
+    // At start-up: moves aside every scheme far larger than a scheme ever
+    // is, with a box (CFileAside), then copies the shipped scheme into a
+    // folder that holds no scheme (creating the folder), never over a file.
+    // False when the copy was needed and failed; the failure is in the debug
+    // output.
     static bool InstallShipped(const wxString& source);
 
     // The file format's values.

@@ -358,3 +358,20 @@ TEST_F(SchemeModel, AByteOrderMarkIsSkippedAndANameWithoutTheFileIsNoScheme)
     EXPECT_FALSE(model.Languages(languages));
     EXPECT_TRUE(model.Styles(wxT("Lua"), false).empty());
 }
+
+TEST_F(SchemeModel, AFarTooLargeSchemeIsMovedAsideAtStartWithABoxAndTheShippedOneComesBack)
+{
+    const wxString shipped = Fixture(wxT("Sample.qmscheme"));
+    Install(wxT("Sample.qmscheme"), wxT("Sample"));
+    // 64 MB that cost nothing to make: a file of one hole.
+    const std::string huge = qmtest::Narrow(CSchemeModel::PathOf(wxT("Sample")));
+    ASSERT_EQ(0, ::truncate(huge.c_str(), 64 * 1024 * 1024));
+    qmtest::MessageBoxRecorder boxes;
+    ASSERT_TRUE(CSchemeModel::InstallShipped(shipped));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_NE(boxes.Boxes()[0].text.Find(wxT("Sample.qmscheme.bak")), wxNOT_FOUND) << boxes.Boxes()[0].text;
+    struct stat info;
+    ASSERT_EQ(0, ::stat((huge + ".bak").c_str(), &info));
+    EXPECT_EQ(64 * 1024 * 1024, info.st_size) << "the user keeps the file to look at";
+    EXPECT_EQ(qmtest::ReadFile(shipped), qmtest::ReadFile(CSchemeModel::PathOf(wxT("Sample"))));
+}

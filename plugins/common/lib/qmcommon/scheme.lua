@@ -18,6 +18,9 @@ local settings = require "qmcommon.settings"
 local M = {}
 
 M.KEY = "config/scheme"
+-- The size above which a scheme file is not read, as the program's own
+-- start-up bound for the files it keeps.
+M.LARGEST = 4 * 1024 * 1024
 
 -- The scheme's name of each of the suite's languages.
 M.names = {
@@ -129,6 +132,14 @@ function M.current()
   if not name then return nil end
   local file = io.open(data_directory() .. "/scheme/" .. name .. ".qmscheme", "rb")
   if not file then return nil end
+  -- A scheme is some kilobytes; the program moves a far larger one aside at
+  -- start-up, and one that grew since is not read at every set-up.
+  local size = file:seek("end")
+  if not size or size > M.LARGEST then
+    file:close()
+    return nil
+  end
+  file:seek("set")
   local bytes = file:read("*a")
   file:close()
   if bytes ~= cache.bytes then

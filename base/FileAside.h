@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <wx/string.h>
+
+// The files the program keeps for the user and reads at start-up (the
+// settings, the recent-file lists, the colour schemes) stay small: the
+// shipped settings are one kilobyte, a scheme twenty. One far larger is
+// damaged or planted, and reading it would stall the start for seconds and
+// take many times its size in memory. Such a file is moved aside to the
+// first free name "<file>.bak", "<file>.bak2", ... (so the user keeps it to
+// look at, and the next start is not stalled again), and the user is told
+// in a box.
+class CFileAside
+{
+public:
+    // No file of that kind the program writes comes near this many bytes.
+    static constexpr std::size_t kLargestKeptFile = 4 * 1024 * 1024;
+
+    // The first name beside the file that holds nothing yet.
+    static std::string FreeBackupName(const std::string& path);
+
+    // When `path` is a file larger than kLargestKeptFile (measured, not
+    // read), moves it aside and tells the user, whose file it was given by
+    // `what` ("Your list of recent files"). True when the file must not be
+    // read, whether or not it could be moved.
+    static bool SetAsideWhenOversized(const std::string& path, const wxString& what);
+};
