@@ -4,16 +4,16 @@
 #include <wx/string.h>
 
 // Conversions between the wide strings of the user interface and the narrow
-// text that XML documents, file paths and Lua hold. Both use the process's
-// current C locale (the local code page), as the runtime library does.
+// text that XML documents hold: the program's one conversion (CLuaText), so
+// no byte is lost either way. A Latin-1 path kept in an XML settings file
+// comes back as the very bytes it was stored with; widen(narrow(x)) == x and
+// narrow(widen(bytes)) == bytes.
 class RapidXMLWrapper
 {
 public:
-    // A character the code page cannot represent becomes '?', so a name or a
-    // value is never silently cut short.
     static std::string narrow(const wxString& text);
 
-    // A byte sequence that is not valid in the code page becomes U+FFFD.
+    // Up to the first NUL byte; null reads as "".
     static wxString widen(const char* text);
     static wxString widen(const std::string& text);
     // Every byte of the text counts, NUL bytes included.

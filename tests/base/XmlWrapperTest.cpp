@@ -57,12 +57,23 @@ TEST(RapidXMLWrapper, NarrowAndWidenRoundTripEveryUtf8Length)
     EXPECT_EQ(RapidXMLWrapper::widen(static_cast<const char*>(nullptr)), wxString());
 }
 
-TEST(RapidXMLWrapper, ConversionFailuresKeepTheRestOfTheText)
+TEST(RapidXMLWrapper, BytesNoCodePageReadsComeBackExactlyFromAnXmlFile)
 {
-    EXPECT_EQ(RapidXMLWrapper::widen("ok\xFFok"), wxString(L"ok\xFFFDok"));
-    EXPECT_EQ(RapidXMLWrapper::widen("cut\xE2\x82"), wxString(L"cut\xFFFD\xFFFD"));
+    // A Latin-1 path in a settings file, a cut character, a byte no UTF-8 has.
+    const std::string values[] = {"/home/j\xF6rg/caf\xE9.c", "cut\xE2\x82", "ok\xFFok"};
+    const wxString dir = qmtest::MakeTempDir(wxT("xmlbytes"));
+    for (const std::string& value : values)
+    {
+        const wxString file = dir + wxT("/paths.xml");
+        ASSERT_TRUE(qmtest::WriteFile(file, "<paths><file path=\"" + value + "\"/></paths>"));
+        CXmlDocumentWrapper document;
+        ASSERT_TRUE(document.Load(qmtest::Narrow(file).c_str()));
+        const wxString read = document.AsNode().FindNode(wxT("file")).GetValue(wxT("path"));
+        EXPECT_EQ(RapidXMLWrapper::narrow(read), value);
+        EXPECT_EQ(read.Find(wxUniChar(0xFFFD)), wxNOT_FOUND) << value;
+    }
     CtypeLocale ascii("C");
-    EXPECT_EQ(RapidXMLWrapper::narrow(wxString(L"caf\xE9 bar")), "caf? bar");
+    EXPECT_EQ(RapidXMLWrapper::narrow(wxString(L"caf\xE9 bar")), "caf\xC3\xA9 bar") << "no '?' for what the locale lacks";
 }
 
 TEST(XmlDocumentWrapper, LoadsFilesAndReportsFailures)
