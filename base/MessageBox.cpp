@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <wx/msgdlg.h>
 
+#include "base/ProductTitle.h"
 #include "base/TestHooks.h"
 
 namespace
@@ -91,6 +92,14 @@ int CMessageBox::Show(const wxString& text, const wxString& caption, long style,
     return ShowDialog(text, caption, style, parent, labels);
 }
 
+// The toolkit leaves the window title of a box captioned with its default
+// word ("Message") empty; the user sees the program's name there instead,
+// which says whose box it is among other windows.
+wxString CMessageBox::TitleShown(const wxString& caption)
+{
+    return caption.empty() || caption == wxT("Message") ? wxString(wxT(QM_PRODUCT_TITLE)) : caption;
+}
+
 // What wxMessageBox does, with the buttons' texts: a box without an icon
 // of its own gets the question or the information icon.
 int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
@@ -98,7 +107,7 @@ int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long 
 {
     if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
-    wxMessageDialog dialog(parent, text, caption, style);
+    wxMessageDialog dialog(parent, text, TitleShown(caption), style);
     if (HasLabels(labels))
         SetLabels(dialog, style, labels);
     return AnswerOf(dialog.ShowModal());

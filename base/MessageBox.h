@@ -41,6 +41,10 @@ public:
     // default button instead of being shown. Used by tests that start the program.
     static const char* LogVariable();
 
+    // The window title a box shows for a caption: the program's name for an
+    // empty caption and for the usual "Message".
+    static wxString TitleShown(const wxString& caption);
+
 private:
     static int DefaultAnswer(long style);
     static int ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,

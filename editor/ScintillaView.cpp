@@ -181,6 +181,7 @@ void CScintillaView::RestyleWhenIdle()
 bool CScintillaView::RichLoadFile(const wxString& path)
 {
     ReadModificationTime();
+    m_baseStamp = SFileStamp::Of(std::string(path.fn_str()));
     // A plugin must be able to fill a view that an earlier failure left
     // read-only.
     if (!m_loaded)
@@ -256,7 +257,24 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     }
     SetSavePoint();
     ReadModificationTime();
+    m_baseStamp = SFileStamp::Of(std::string(path.fn_str()));
     return true;
+}
+
+// A file that is gone is not asked about: the save puts it back.
+bool CScintillaView::MayOverwriteOutsideChange()
+{
+    const SFileStamp now = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
+    if (!now.valid || now == m_baseStamp)
+        return true;
+    CMessageBox::Labels labels;
+    labels.ok = _("Overwrite");
+    const wxString text = wxString::Format(
+        _("%s changed on disk since it was opened.\n\nOverwrite the file with the text of this tab? The changes made "
+          "outside are lost."),
+        m_fileFullPath);
+    return CMessageBox::Show(text, wxT("Message"), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE,
+                             GetMainFrameWindow(), labels) == wxOK;
 }
 
 bool CScintillaView::Save()
@@ -269,7 +287,7 @@ bool CScintillaView::Save()
         ShowSaveOutcome(m_fileFullPath, false);
         return false;
     }
-    const bool saved = RichSaveFile(m_fileFullPath);
+    const bool saved = MayOverwriteOutsideChange() && RichSaveFile(m_fileFullPath);
     ShowSaveOutcome(m_fileFullPath, saved);
     if (saved)
         SetTabText(FullName(m_fileFullPath));
@@ -280,6 +298,10 @@ void CScintillaView::SetFileFullPath(const wxString& path)
 {
     const wxString newPath = WithoutTrailingBlanks(path);
     const bool sameExtension = wxFileName(m_fileFullPath).GetExt() == wxFileName(newPath).GetExt();
+    // A new name (Save As) is written as the caller chose; whoever asked
+    // for it asked about a file already there.
+    if (newPath != m_fileFullPath)
+        m_baseStamp = SFileStamp::Of(std::string(newPath.fn_str()));
     m_fileFullPath = newPath;
     if (sameExtension)
         return;

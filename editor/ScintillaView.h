@@ -21,7 +21,10 @@ class wxFlatNotebook;
 //
 // A file that no plugin loaded is kept read-only and never written back, so
 // an empty or partial buffer cannot replace the file on disk. A save that no
-// plugin carried out leaves the document modified.
+// plugin carried out leaves the document modified. A file that changed on
+// disk since the text was loaded or last saved (another program wrote it, or
+// the user kept the tab's text in the reload dialog) is overwritten only when
+// the user says so.
 class CScintillaView : public wxScintilla
 {
 public:
@@ -107,6 +110,7 @@ private:
     int OwnTabIndex() const;
     void SetTabText(const wxString& text);
     void ReadModificationTime();
+    bool MayOverwriteOutsideChange();
     void MarkLoaded(bool loaded);
     // What a failed load must leave as it found.
     struct SControlState
@@ -137,7 +141,10 @@ private:
     wxString m_word;
     wxString m_fileFullPath;
     wxString m_encoding;
+    // The file as last seen (the reload dialog asks again only for a newer
+    // change), and as it was when the text was loaded or last saved.
     SFileStamp m_fileStamp;
+    SFileStamp m_baseStamp;
     CExtensionPoint m_charAdded;
     CExtensionPoint m_lineAdded;
     CHotfieldManager m_hotfields;

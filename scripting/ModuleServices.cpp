@@ -39,3 +39,12 @@ void ShowErrorMessage(const std::string& text)
 {
     CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE, GetMainFrameWindow());
 }
+
+bool AskToProceed(const std::string& text, const std::string& proceed)
+{
+    CMessageBox::Labels labels;
+    labels.ok = CLuaText::ToWx(proceed.c_str());
+    return CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"),
+                             wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrameWindow(),
+                             labels) == wxOK;
+}

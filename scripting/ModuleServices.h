@@ -23,3 +23,9 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
 // icon, over the main frame when there is one, through the program's one
 // message-box door.
 void ShowErrorMessage(const std::string& text);
+
+// A way out a plugin offers when it cannot do what was asked as asked (a
+// save that needs another encoding, say): a message box with the text, a
+// button labelled `proceed` and Cancel, which is the default, so Enter and
+// Escape change nothing. True only when the user pressed `proceed`.
+bool AskToProceed(const std::string& text, const std::string& proceed);

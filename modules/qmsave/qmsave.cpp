@@ -8,7 +8,10 @@
 //   writer:discard()     the temporary file goes; the target stays as it was
 //
 // qmsave.open gives nil and the system's reason when the target is refused or
-// no temporary file can be made. A writer that is collected, or whose script
+// no temporary file can be made; a third value "folder" when the file itself
+// may be written but its folder takes no new file (a read-only folder). Then
+// qmsave.open(path, "in place") rewrites the file itself: not in one step, so
+// only when the user chose it (a failure half-way leaves it partly new). A writer that is collected, or whose script
 // fails, before commit removes its temporary file; one whose process dies
 // leaves it to be removed by the next save of that file. After commit or
 // discard a writer takes nothing more (a Lua error).
@@ -56,11 +59,14 @@ struct SWriter
     CFileReplace* replace;
 };
 
-int Refusal(lua_State* L, const std::string& reason)
+int Refusal(lua_State* L, const std::string& reason, const char* kind = nullptr)
 {
     lua_pushnil(L);
     lua_pushlstring(L, reason.data(), reason.size());
-    return 2;
+    if (!kind)
+        return 2;
+    lua_pushstring(L, kind);
+    return 3;
 }
 
 int Answer(lua_State* L, const SReplaceOutcome& outcome)
@@ -94,6 +100,8 @@ int OpenWriter(lua_State* L)
 {
     std::size_t length = 0;
     const char* path = luaL_checklstring(L, 1, &length);
+    const char* const modes[] = {"replace", "in place", nullptr};
+    const EReplaceMode mode = luaL_checkoption(L, 2, "replace", modes) == 1 ? EReplaceMode::InPlace : EReplaceMode::Atomic;
     // A NUL byte would end the path early and name another file.
     if (std::strlen(path) != length || length == 0)
         return Refusal(L, std::strerror(length == 0 ? ENOENT : EINVAL));
@@ -102,12 +110,12 @@ int OpenWriter(lua_State* L)
     luaL_getmetatable(L, kMetatable);
     lua_setmetatable(L, -2);
     return RunGuarded(L, [&] {
-        writer->replace = new CFileReplace(path);
-        if (writer->replace->Outcome().Done())
+        writer->replace = new CFileReplace(path, mode);
+        const SReplaceOutcome outcome = writer->replace->Outcome();
+        if (outcome.Done())
             return 1;
-        const std::string reason = writer->replace->Outcome().ErrorText();
         Close(writer);
-        return Refusal(L, reason);
+        return Refusal(L, outcome.ErrorText(), outcome.result == EReplaceResult::FolderRefused ? "folder" : nullptr);
     });
 }
 

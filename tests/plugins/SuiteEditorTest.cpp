@@ -109,35 +109,46 @@ TEST_F(Suite, FilesRoundTripByteForByteInTheirEncodingAndLineEnds)
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
-TEST_F(Suite, ACharacterLatin1CannotHoldFailsTheSaveAndKeepsTheEdit)
+TEST_F(Suite, ACharacterLatin1CannotHoldIsSavedAsUtf8OnlyWhenTheUserChoosesIt)
 {
     const wxString path = MakeFile(wxT("latin1.txt"), "caf\xE9\nline two\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("price: \u20AC"));
-    qmtest::MessageBoxRecorder boxes;
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
     EXPECT_FALSE(Save());
-    ASSERT_EQ(1u, boxes.Boxes().size()) << "the user is told why";
-    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 3 holds a character that Latin-1 cannot hold")))
-        << boxes.Boxes()[0].text;
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "the user is told why, in the box that offers the way out";
+    const qmtest::MessageBoxRecorder::Box& box = boxes.Boxes()[0];
+    EXPECT_TRUE(box.text.Contains(wxT("line 3 holds a character that Latin-1 cannot hold"))) << box.text;
+    EXPECT_TRUE(box.text.Contains(wxT("UTF-8"))) << box.text;
+    EXPECT_EQ(wxOK | wxCANCEL | wxCANCEL_DEFAULT, box.style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT));
     EXPECT_TRUE(view->GetModify());
-    EXPECT_EQ("caf\xE9\nline two\n", qmtest::ReadFile(path));
+    EXPECT_EQ("caf\xE9\nline two\n", qmtest::ReadFile(path)) << "nothing is written without the choice";
+    EXPECT_EQ("Latin-1", view->GetEncoding());
     const wxString output = TakePluginsOutput();
     EXPECT_TRUE(output.Contains(wxT("line 3 holds a character that Latin-1 cannot hold"))) << output;
     wxArrayString left;
     EXPECT_EQ(1u, wxDir::GetAllFiles(wxFileName(path).GetPath(), &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN))
         << "no temporary file is left behind";
+
+    boxes.SetAnswer(wxOK);
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("caf\xC3\xA9\nline two\nprice: \xE2\x82\xAC", qmtest::ReadFile(path));
+    EXPECT_EQ("UTF-8", view->GetEncoding()) << "later saves keep UTF-8";
+    EXPECT_FALSE(view->GetModify());
+    EXPECT_EQ(2u, boxes.Boxes().size());
 }
 
-TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
+TEST_F(Suite, SavingIntoAFolderThatTakesNoNewFileOverwritesInPlaceOnlyWhenTheUserChoosesIt)
 {
     const wxString path = MakeFile(wxT("locked.c"), "int x;\n");
+    ASSERT_EQ(0, ::link(qmtest::Narrow(path).c_str(), (qmtest::Narrow(path) + ".link").c_str()));
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("int y;\n"));
     const wxString folder = wxFileName(path).GetPath();
     qmtest::LockedFolder lock(folder);
     if (!lock.Locked())
         GTEST_SKIP() << "the file system cannot lock a folder";
-    qmtest::MessageBoxRecorder boxes;
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
     EXPECT_FALSE(Save());
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ("int x;\n", qmtest::ReadFile(path));
@@ -145,8 +156,9 @@ TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
     const wxString output = TakePluginsOutput();
     EXPECT_TRUE(output.Contains(wxT("Cannot save ") + path)) << output;
 
-    // The user sees it at once, with the system's reason, and the status
-    // line says so too; the tab keeps its marker and its text.
+    // The user sees it at once, with the system's reason and what writing
+    // in place risks; the status line says so too; the tab keeps its marker
+    // and its text.
     const int probe = open(std::string((folder + wxT("/probe")).fn_str()).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
     ASSERT_LT(probe, 0) << "the folder took a new file";
     const wxString reason = wxString::FromUTF8(std::strerror(errno));
@@ -154,10 +166,66 @@ TEST_F(Suite, SavingIntoAFolderThatCannotBeWrittenKeepsTheEditAndTheOldFile)
     const qmtest::MessageBoxRecorder::Box& box = boxes.Boxes()[0];
     EXPECT_TRUE(box.text.Contains(path)) << box.text;
     EXPECT_TRUE(box.text.Contains(reason)) << box.text << "\nreason: " << reason;
-    EXPECT_TRUE(box.style & wxICON_ERROR);
+    EXPECT_TRUE(box.text.Contains(wxT("not atomic"))) << box.text;
+    EXPECT_EQ(wxOK | wxCANCEL | wxCANCEL_DEFAULT, box.style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT));
     EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
     EXPECT_EQ(wxT("locked.c*"), view->GetTabText());
     EXPECT_EQ(wxT("int x;\nint y;\n"), view->GetText());
+
+    boxes.SetAnswer(wxOK);
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("int x;\nint y;\n", qmtest::ReadFile(path));
+    EXPECT_EQ("int x;\nint y;\n", qmtest::ReadFile(path + wxT(".link"))) << "the file itself was written";
+    EXPECT_FALSE(view->GetModify());
+}
+
+TEST_F(Suite, AFileChangedOnDiskSinceItWasOpenedIsOverwrittenOnlyWhenTheUserSays)
+{
+    const wxString path = MakeFile(wxT("shared.c"), "int x;\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("int mine;\n"));
+    // Another program writes the file; the user keeps the tab's text in the
+    // reload dialog.
+    ASSERT_TRUE(qmtest::WriteFile(path, "int theirs;\n"));
+    view->ProcessModified(false);
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path + wxT(" changed on disk since it was opened")))
+        << boxes.Boxes()[0].text;
+    EXPECT_EQ(wxOK | wxCANCEL | wxCANCEL_DEFAULT, boxes.Boxes()[0].style & (wxOK | wxCANCEL | wxCANCEL_DEFAULT));
+    EXPECT_EQ("int theirs;\n", qmtest::ReadFile(path));
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
+
+    boxes.SetAnswer(wxOK);
+    EXPECT_TRUE(Save()) << TakePluginsOutput();
+    EXPECT_EQ("int x;\nint mine;\n", qmtest::ReadFile(path));
+    // The save is the new version: the next one asks nothing.
+    TypeAtEnd(view, wxT("int more;\n"));
+    EXPECT_TRUE(Save());
+    EXPECT_EQ(2u, boxes.Boxes().size());
+}
+
+TEST_F(Suite, ASaveThroughAnotherUsersLinkInASharedFolderIsRefusedAndKeepsTheEdit)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving a link to another user needs the superuser";
+    const wxString secret = MakeFile(wxT("secret.txt"), "private\n");
+    const wxString shared = qmtest::MakeTempDir(wxT("sticky"));
+    const wxString link = shared + wxT("/notes.txt");
+    ASSERT_EQ(0, ::symlink(qmtest::Narrow(secret).c_str(), qmtest::Narrow(link).c_str()));
+    ASSERT_EQ(0, ::lchown(qmtest::Narrow(link).c_str(), 65534, 65534));
+    ASSERT_EQ(0, ::chmod(qmtest::Narrow(shared).c_str(), 01777));
+    CScintillaView* view = Open(link);
+    TypeAtEnd(view, wxT("document\n"));
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("link that another user owns"))) << boxes.Boxes()[0].text;
+    EXPECT_EQ("private\n", qmtest::ReadFile(secret));
+    EXPECT_TRUE(view->GetModify());
+    TakePluginsOutput();
 }
 
 TEST_F(Suite, SavingKeepsPermissionBitsAndLinks)
@@ -197,8 +265,11 @@ TEST_F(Suite, ASaveWritesTheTextOfTheTabItIsHandedWhenAnotherTabShowsTheSameFile
     EXPECT_TRUE(second->Save()) << TakePluginsOutput();
     EXPECT_EQ("the second tab, longer\nsecond edit\n", qmtest::ReadFile(path));
     TypeAtEnd(first, wxT("first edit\n"));
+    // For the first tab the file changed on disk since it was opened.
+    qmtest::MessageBoxRecorder overwrite(wxOK);
     EXPECT_TRUE(editors->Save()) << TakePluginsOutput();
     EXPECT_EQ("first\nfirst edit\n", qmtest::ReadFile(path));
+    EXPECT_EQ(1u, overwrite.Boxes().size());
 }
 
 TEST_F(Suite, SaveAsOntoAFileOpenInAnotherTabIsRefusedAndChangesNothing)
@@ -307,7 +378,7 @@ TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
     const wxString path = MakeFile(wxT("late.txt"), "caf\xE9\ncaf\xE9\ncaf\xE9\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("\u20AC"));
-    qmtest::MessageBoxRecorder boxes;
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
     EXPECT_FALSE(Save());
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 4 holds a character that Latin-1 cannot hold")))

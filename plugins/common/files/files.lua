@@ -13,6 +13,7 @@ local loader = require "qmcommon.loader"
 local saver = require "qmcommon.saver"
 
 local Q = Quillmere
+local text = require "qmcommon.text"
 
 -- A new view runs its set-up twice, loading each time; the second pass finds
 -- the text of the first in place. The suite remembers, per control, what it
@@ -65,16 +66,45 @@ suite.extension("qmcommon_file_load", {
   end,
 })
 
+-- A save that cannot be done as asked offers the user its way out, in the
+-- box that says why; Cancel is the default and nothing is written without
+-- the user's choice. Both ways may be needed in turn (a Latin-1 document
+-- with a euro sign in a read-only folder).
+local ways_out = {
+  latin1 = {
+    proceed = "Save as UTF-8",
+    question = "Cannot save %s as Latin-1: %s.\n\nSave it as UTF-8 instead? Later saves keep UTF-8.",
+  },
+  folder = {
+    proceed = "Overwrite in place",
+    question = "Cannot save %s safely: its folder takes no new file (%s).\n\n"
+      .. "Overwrite the file in place instead? This is not atomic: a save that fails half-way "
+      .. "(a full disk, a crash) leaves the file partly written.",
+  },
+}
+
 suite.extension("qmcommon_file_save", {
   save = function(view, path, encoding)
-    local ok, why = saver.save(view, path, encoding)
-    if not ok then
-      local text = ("Cannot save %s: %s."):format(path, why)
-      suite.log(text)
-      suite.alert(text)
-      return false
+    local how
+    while true do
+      local ok, why, kind = saver.save(view, path, encoding, how)
+      if ok then
+        if encoding ~= view:GetEncoding() then view:SetEncoding(encoding) end
+        return true
+      end
+      local failure = ("Cannot save %s: %s."):format(path, why)
+      local way = ways_out[kind]
+      if not way or (kind == "folder" and how) then
+        suite.log(failure)
+        suite.alert(failure)
+        return false
+      end
+      if not suite.ask(way.question:format(path, why), way.proceed) then
+        suite.log(failure)
+        return false
+      end
+      if kind == "latin1" then encoding = text.UTF8 else how = "in place" end
     end
-    return true
   end,
 })
 

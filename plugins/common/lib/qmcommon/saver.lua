@@ -10,6 +10,12 @@
 -- over the target. So a failed save leaves the old file as it was, a link
 -- stays a link to the file it names, and every failure comes back with the
 -- system's reason.
+--
+-- Two failures have a way out that only the user may choose, so they come
+-- back with a kind beside the reason: "latin1" when the text holds a
+-- character Latin-1 cannot hold (it can be saved as UTF-8), and "folder"
+-- when the file may be written but its folder takes no new file (it can be
+-- written in place, not in one step).
 local text = require "qmcommon.text"
 
 local Q = Quillmere
@@ -55,6 +61,12 @@ function M.each_piece(view, write, whole_characters)
   end
 end
 
+-- Raised for a character Latin-1 cannot hold: the reason and its kind.
+local function latin1_failure(line)
+  return { why = ("line %d holds a character that Latin-1 cannot hold; the file is left as it was"):format(line),
+           kind = "latin1" }
+end
+
 -- Writes the view's text in the encoding; raises an error with the reason
 -- when a character cannot be written or the file takes no more bytes.
 local function write_text(writer, view, encoding)
@@ -69,7 +81,7 @@ local function write_text(writer, view, encoding)
       local converted, offset = text.utf8_to_latin1(piece)
       if not converted then
         local line = view:SendMsg(Q.SCI_LINEFROMPOSITION, from + offset - 1, 0) + 1
-        error(("line %d holds a character that Latin-1 cannot hold; the file is left as it was"):format(line), 0)
+        error(latin1_failure(line), 0)
       end
       piece = converted
     end
@@ -85,19 +97,28 @@ local function saving_module()
   return nil
 end
 
--- Saves the text of view (the view the extension point handed in) to path.
--- Returns true, or nil and a reason.
-function M.save(view, path, encoding)
+-- Saves the text of view (the view the extension point handed in) to path;
+-- how is nil, or "in place" to rewrite the file itself (the user's choice
+-- for a folder that takes no new file). Returns true, or nil, a reason and
+-- the kind of a failure with a way out ("latin1", "folder"; nil for others).
+function M.save(view, path, encoding, how)
   local canonical = text.canonical_encoding(encoding)
   if not canonical then return nil, ("the encoding %q is not one the editor can write"):format(encoding) end
   local qmsave = saving_module()
   if not qmsave then return nil, "the program's qmsave module cannot be loaded; the file is left as it was" end
-  local writer, why = qmsave.open(path)
-  if not writer then return nil, why end
+  -- In place, a character found unwritable half-way would leave the file
+  -- cut: the whole text is checked before the file is opened.
+  if how == "in place" and canonical == text.LATIN1 then
+    local ok, failure = pcall(write_text, { write = function() return true end }, view, canonical)
+    if not ok then return nil, failure.why, failure.kind end
+  end
+  local writer, why, kind = qmsave.open(path, how)
+  if not writer then return nil, why, kind end
   local ok, failure = pcall(write_text, writer, view, canonical)
   if ok then ok, failure = writer:commit() end
   if not ok then
     writer:discard()
+    if type(failure) == "table" then return nil, failure.why, failure.kind end
     return nil, tostring(failure)
   end
   return true

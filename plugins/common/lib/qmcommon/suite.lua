@@ -34,6 +34,15 @@ function M.alert(text)
   if not ok then io.stderr:write(text, "\n") end
 end
 
+-- A way out the user may take (saving in another encoding, say): a box with
+-- the text, a button `proceed` and Cancel, the default. True only when the
+-- user chose to go on; false under the stock interpreter, where no one can
+-- be asked.
+function M.ask(text, proceed)
+  local ok, answer = pcall(function() return Quillmere.AskToProceed(text, proceed) end)
+  return ok and answer == true
+end
+
 function M.large_file_size()
   local ok, value = pcall(function()
     return Quillmere.CConfigManager.QueryInstance():GetInt(M.LARGE_FILE_KEY)
