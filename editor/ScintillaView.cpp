@@ -181,7 +181,9 @@ void CScintillaView::RestyleWhenIdle()
 bool CScintillaView::RichLoadFile(const wxString& path)
 {
     ReadModificationTime();
-    m_baseStamp = SFileStamp::Of(std::string(path.fn_str()));
+    // Taken before reading: a change made while the plugin reads is one
+    // the text does not hold.
+    const SFileStamp read = SFileStamp::Of(std::string(path.fn_str()));
     // A plugin must be able to fill a view that an earlier failure left
     // read-only.
     if (!m_loaded)
@@ -199,6 +201,9 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     loaded = outcome == EFireOutcome::Answered && loaded;
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
+    // A failed reload keeps the text, and with it the version it came from.
+    if (loaded)
+        m_baseStamp = read;
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
     MarkLoaded(loaded);

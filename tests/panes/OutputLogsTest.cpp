@@ -104,7 +104,8 @@ TEST(PluginsOutput, TwoAppendsGiveTwoLinesWithTheCaretAtTheEnd)
 }
 
 // Lua error texts are shown whatever bytes they hold: the document (UTF-8)
-// holds each byte's character, U+FFFD for those the locale cannot convert.
+// holds each byte's character; a byte the locale cannot convert shows as
+// the program's one conversion keeps it, U+100000 + byte (a visible box).
 TEST(PluginsOutput, NoByteOfTheTextIsLost)
 {
     ViewsFrame f;
@@ -116,10 +117,10 @@ TEST(PluginsOutput, NoByteOfTheTextIsLost)
     } cases[] = {
         {"plain ascii", "plain ascii"},
         {"caf\xc3\xa9 \xe2\x86\x92 ok", "caf\xc3\xa9 \xe2\x86\x92 ok"},
-        {"bad \xff\xfe end", "bad \xef\xbf\xbd\xef\xbf\xbd end"},
-        {"cut \xe2\x86", "cut \xef\xbf\xbd\xef\xbf\xbd"},
+        {"bad \xff\xfe end", "bad \xf4\x80\x83\xbf\xf4\x80\x83\xbe end"},
+        {"cut \xe2\x86", "cut \xf4\x80\x83\xa2\xf4\x80\x82\x86"},
         {std::string("nul\0inside", 10), std::string("nul\0inside", 10)},
-        {std::string("\xc3\xa9\0\xff", 4), std::string("\xc3\xa9\0\xef\xbf\xbd", 6)},
+        {std::string("\xc3\xa9\0\xff", 4), std::string("\xc3\xa9\0\xf4\x80\x83\xbf", 7)},
     };
     for (const auto& c : cases)
     {
@@ -132,7 +133,7 @@ TEST(PluginsOutput, NoByteOfTheTextIsLost)
     log->ClearLog();
     ASSERT_EQ("", panestest::RunLua("Quillmere.CGW.GetPluginsOutput():Log('a\\0b\\255', 0)"));
     const wxCharBuffer raw = log->GetTextRaw();
-    EXPECT_EQ(std::string("a\0b\xef\xbf\xbd\n", 7), std::string(raw.data(), static_cast<size_t>(log->GetLength())));
+    EXPECT_EQ(std::string("a\0b\xf4\x80\x83\xbf\n", 8), std::string(raw.data(), static_cast<size_t>(log->GetLength())));
 }
 
 TEST(PluginsOutput, TheEndScrollsIntoViewAtTheNextIdleTurn)
