@@ -140,7 +140,7 @@ check.case("a name of 240 bytes saves", function()
   check.eq(check.read(path), "longer", "replaced contents")
 end)
 
-check.case("a folder that takes no file gives the system's reason and leaves the old file", function()
+check.case("a folder that takes no file gives the system's reason, leaves the old file and allows a write in place", function()
   local dir = folder()
   local path = dir .. "/doc.txt"
   check.write(path, "old")
@@ -153,6 +153,13 @@ check.case("a folder that takes no file gives the system's reason and leaves the
     check.eq(why, reason, "the system's reason")
     check.eq(check.read(path), "old", "the old file is whole")
     check.eq(entries(dir), "doc.txt", "no temporary file")
+    local _, _, kind = qmsave.open(path)
+    check.eq(kind, "folder", "the file itself could be written in place")
+    local writer = assert(qmsave.open(path, "in place"))
+    check.eq(writer:write("in"), true, "in place")
+    check.eq(writer:commit(), true, "in place")
+    check.eq(check.read(path), "in", "rewritten and cut to the new length")
+    check.eq(qmsave.open(dir .. "/absent.txt", "in place"), nil, "in place never creates a file")
   end
   shell("chattr -i %q; chmod 755 %q", dir, dir)
   if not reason then io.write("(the file system cannot lock a folder here)\n") end
