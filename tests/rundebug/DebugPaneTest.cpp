@@ -114,6 +114,23 @@ protected:
 };
 }
 
+// The pane starts hidden: its book is built when the user first shows it.
+TEST_F(DebugPaneTest, TheHiddenPaneIsBuiltWhenFirstShown)
+{
+    CDebugPane* pane = CGlobalWindows::GetDebugPane();
+    ASSERT_NE(nullptr, pane);
+    EXPECT_FALSE(m_frame->IsPaneVisible(pane->GetCaption()));
+    EXPECT_TRUE(pane->GetChildren().empty());
+
+    m_frame->ShowPane(pane->GetCaption(), true);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return pane->IsShownOnScreen(); }));
+    ASSERT_EQ(1u, pane->GetChildren().size());
+    auto* book = dynamic_cast<CNotebook*>(pane->GetChildren().front());
+    ASSERT_NE(nullptr, book);
+    EXPECT_EQ(5u, book->GetPageCount());
+    EXPECT_EQ(book, pane->GetNotebook());
+}
+
 TEST_F(DebugPaneTest, FivePagesWithTheirCaptionsAndImagesTabsAtTheBottom)
 {
     CDebugPane* pane = CGlobalWindows::GetDebugPane();
