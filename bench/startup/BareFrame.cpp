@@ -5,7 +5,8 @@
 // With a file, the control is filled with it (1 MiB chunks, room for edits)
 // and given the C lexer before the frame shows, and the title names the file
 // as the program's does once it shows one; with "lex" the whole text is then
-// lexed at once, the floor of styling in the background.
+// lexed at once with no notifications, the floor of styling in the
+// background.
 #include <wx/app.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -30,7 +31,11 @@ public:
             Fill(*frame, *control, argv[1]);
         frame->Show();
         if (argc > 2 && argv[2] == wxT("lex"))
-            CallAfter([control] { control->Colourise(0, -1); });
+            CallAfter([control] {
+                // The lexing alone: no notification of its style and fold changes.
+                control->SetModEventMask(0);
+                control->Colourise(0, -1);
+            });
         return true;
     }
 

@@ -337,18 +337,24 @@ struct SWork
 };
 
 // The floor of background styling: the whole text lexed at once in a bare
-// control, as the view's lexer and folding would lex it.
-SWork LexBare(const std::string& path)
+// control, with the view's lexer and folding properties.
+SWork LexBare(const std::string& path, wxScintilla& view)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), wxSize(900, 700));
     auto* bare = new wxScintilla(frame);
     frame->Show();
     FillBare(*bare, path);
-    bare->SetLexer(wxSTC_LEX_CPP);
+    bare->SetLexer(view.GetLexer());
     bare->SetKeyWords(0, wxT("int return if else while for struct"));
-    bare->SetProperty(wxT("fold"), wxT("1"));
-    bare->SetProperty(wxT("fold.comment"), wxT("1"));
+    for (const wxChar* key : {wxT("fold"), wxT("fold.comment"), wxT("fold.compact"), wxT("fold.preprocessor"),
+                              wxT("fold.at.else"), wxT("lexer.cpp.track.preprocessor"), wxT("styling.within.preprocessor")})
+    {
+        if (!view.GetProperty(key).empty())
+            bare->SetProperty(key, view.GetProperty(key));
+    }
     PumpUntil([] { return false; }, 200);
+    // The lexing alone: no notification of its style and fold changes.
+    bare->SetModEventMask(0);
     const double cpu = CpuMs();
     const auto start = Clock::now();
     bare->Colourise(0, -1);
@@ -422,7 +428,7 @@ int main(int argc, char** argv)
             std::vector<double> bareMs, bareCpu, viewMs, viewCpu;
             for (int run = 0; run < g_rounds; ++run)
             {
-                const SWork b = LexBare(lexed);
+                const SWork b = LexBare(lexed, *lexedView);
                 const SWork v = StyleInBackground(editors, watch, lexed, lexedView);
                 bareMs.push_back(b.ms);
                 bareCpu.push_back(b.cpuMs);
