@@ -30,6 +30,14 @@ public:
         if (--s_users == 0)
             wxEvtHandler::RemoveFilter(&Instance());
     }
+    // A styler still running when the process ends leaves the filter in
+    // the toolkit's list, which must not point at it after this.
+    ~CInputWatch() override
+    {
+        if (s_users > 0)
+            wxEvtHandler::RemoveFilter(this);
+    }
+
     static double MsSinceInput()
     {
         return std::chrono::duration<double, std::milli>(Clock::now() - Instance().m_lastInput).count();
