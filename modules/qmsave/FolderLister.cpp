@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <mutex>
@@ -19,6 +20,24 @@ struct CFolderLister::SShared
 
 namespace
 {
+// Tests stand in a folder that does not answer: with this variable naming
+// a FIFO, each worker first waits for a writer of that FIFO to come and go.
+const char kStallVariable[] = "QM_TEST_STALL_LISTING";
+
+void StallForTest(const std::string& fifo)
+{
+    if (fifo.empty())
+        return;
+    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    char byte;
+    while (::read(fd, &byte, 1) > 0)
+    {
+    }
+    ::close(fd);
+}
+
 bool IsRegularFile(int folder, const char* name)
 {
     struct stat status;
@@ -61,7 +80,9 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
 
 CFolderLister::CFolderLister(const std::string& folder, std::size_t limit) : m_shared(std::make_shared<SShared>())
 {
-    std::thread([shared = m_shared, folder, limit] {
+    const char* stall = std::getenv(kStallVariable);
+    std::thread([shared = m_shared, folder, limit, stall = std::string(stall ? stall : "")] {
+        StallForTest(stall);
         SListing listing = List(folder, limit);
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->listing = std::move(listing);

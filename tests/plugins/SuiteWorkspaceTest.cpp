@@ -2,6 +2,8 @@
 // File - New through the Add New Item dialog, the File list of the current
 // folder and the Symbol view of a Lua document.
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <fcntl.h>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -12,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
+#include <wx/time.h>
 #include <wx/timer.h>
 
 #include "support/WindowManager.h"
@@ -393,6 +396,48 @@ TEST_F(SuiteWorkspace, CtrlNMakesACFileFromItsTemplateOpensItColouredAndCtrlSSav
 TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerCtrlNMakesACFileAsWell)
 {
     MakeACFileWithCtrlN();
+}
+
+// The File list's folder is listed on a worker; one that does not answer
+// (a stalled mount, stood in for by the module's test variable) holds each
+// look of the UI thread for a few tens of milliseconds at most.
+TEST_F(SuiteWorkspace, AFolderThatDoesNotAnswerLeavesKeysAnswering)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("stalled"));
+    const std::string fifo = Bytes(folder) + "/stall";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    setenv("QM_TEST_STALL_LISTING", fifo.c_str(), 1);
+    struct Release
+    {
+        std::string fifo;
+        ~Release()
+        {
+            unsetenv("QM_TEST_STALL_LISTING");
+            // Every worker waiting for a writer goes on.
+            const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                close(fd);
+        }
+    } release{fifo};
+
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/typed.txt"), "text\n"));
+    CScintillaView* view = Open(frame, folder + wxT("/typed.txt"));
+    ASSERT_NE(nullptr, view);
+    ClickInto(view);
+    EXPECT_TRUE(qmtest::PumpUntil([] { return TakePluginsOutput().Contains(wxT("did not answer")); }));
+    // Each Return adds a line, and each added line looks at the folder again.
+    std::vector<long> delays;
+    for (int round = 0; round < 7; ++round)
+    {
+        const int lines = view->GetLineCount();
+        const wxLongLong start = wxGetUTCTimeMillis();
+        keys.Press("Return");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetLineCount() > lines; }));
+        delays.push_back((wxGetUTCTimeMillis() - start).ToLong());
+    }
+    std::sort(delays.begin(), delays.end());
+    EXPECT_LT(delays[delays.size() / 2], 100) << "median of the key delays in ms";
+    view->SetSavePoint();
 }
 
 TEST_F(SuiteWorkspace, AddingANameThatExistsRefusesInABoxAndKeepsTheOldFile)
