@@ -13,6 +13,7 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/html/htmlwin.h>
+#include <wx/imagpng.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
@@ -115,6 +116,13 @@ void ExpectOverTheFrame(const wxRect& dialog, wxFrame* frame)
     EXPECT_NEAR(frameMiddle.y, middle.y, 40) << "dialog at " << dialog.x << "," << dialog.y;
 }
 
+void SaveScreen(RealInput& input, const wxRect& rect, const char* name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    input.Capture(rect).SaveFile(wxString(QM_TEST_ARTEFACTS "/") + name, wxBITMAP_TYPE_PNG);
+}
+
 // Answers the message boxes in turn with the answers given (the last one
 // again for any further box) and counts them.
 struct Answers
@@ -183,7 +191,13 @@ const std::vector<Scenario>& Scenarios()
         {"Add New Item opens over the frame and Escape cancels it at the first press, every time",
          [](RealInput& input) {
              Editor editor;
-             ModalDriver driver(input, [&](wxDialog&) { input.Tap(WXK_ESCAPE); });
+             ModalDriver driver(input, [&](wxDialog&) {
+                 // What the user sees, kept with the test's artefacts.
+                 if (driver.driven == 1)
+                     SaveScreen(input, editor.frame->GetScreenRect(),
+                                g_managed ? "add-new-item-openbox.png" : "add-new-item-bare.png");
+                 input.Tap(WXK_ESCAPE);
+             });
              for (int opening = 1; opening <= 2; ++opening)
              {
                  SCOPED_TRACE(opening);
