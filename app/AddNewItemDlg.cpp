@@ -53,6 +53,18 @@ CAddNewItemDlg::CAddNewItemDlg(wxWindow* parent, const wxString& location, wxWin
     CreateControls(location);
     Connect();
     DisplayTemplates();
+    // Escape is the Cancel button, wherever the focus is.
+    SetEscapeId(m_cancel->GetId());
+    // Without a place of its own it opens over the frame, not wherever the
+    // window manager would put a window it knows nothing about.
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds a window's first show back
+    // until it learns the decorations' size, and the window then opens
+    // where the manager puts it, not where it was centred.
+    m_deferShow = false;
+#endif
+    if (position == wxDefaultPosition)
+        CentreOnParent(wxBOTH);
 }
 
 CAddNewItemDlg::~CAddNewItemDlg()

@@ -521,14 +521,29 @@ int CMainFrm::ShowAddNewItemDialog(const wxString& location)
     return dialog.ShowModal();
 }
 
+// The welcome page names no document, so the title names none either.
 void CMainFrm::UpdateFrameTitle()
 {
-    if (!m_editorManager.GetCurrentScintillaView())
-        return;
-    const wxString title =
-        wxT("[ ") + m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection())) + wxT(" ] - ") + m_baseTitle;
+    wxString title = m_notebook->GetPageCount() == 0 ? wxString(kDefaultTitle) : m_baseTitle;
+    if (m_editorManager.GetCurrentScintillaView())
+        title = wxT("[ ") + m_notebook->GetPageText(static_cast<size_t>(m_notebook->GetSelection())) + wxT(" ] - ") +
+                m_baseTitle;
     if (GetTitle() != title)
         SetTitle(title);
+}
+
+// The caret field shows the selected document's caret, and nothing while
+// no document is selected.
+void CMainFrm::ShowSelectedCaret()
+{
+    CScintillaView* view = m_editorManager.GetCurrentScintillaView();
+    if (!view)
+    {
+        SetStatusText(wxEmptyString, 1);
+        return;
+    }
+    const int position = view->GetCurrentPos();
+    UpdateCaretPosition(view->LineFromPosition(position), view->GetColumn(position));
 }
 
 void CMainFrm::UpdateCaretPosition(int line, int column)
@@ -732,8 +747,9 @@ void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString&
 
 bool CMainFrm::CloseAllTabs()
 {
-    // The user's Cancel ends the round: no further tab is asked.
-    return m_editorManager.CloseAllUntilOneStays() && m_notebook->GetPageCount() == 0;
+    // The user's Cancel ends the round: no further tab is asked, and every
+    // tab stays open with its text.
+    return m_editorManager.CloseAllIfEveryTabAgrees();
 }
 
 void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
@@ -744,6 +760,7 @@ void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
 void CMainFrm::OnPageChanged(wxFlatNotebookEvent& event)
 {
     UpdateFrameTitle();
+    ShowSelectedCaret();
     UpdateSnippetView();
     UpdateSymbolView();
     event.Skip();
@@ -760,13 +777,10 @@ void CMainFrm::OnPageClosing(wxFlatNotebookEvent& event)
 // field, the symbol view and the Window menu follow the tabs left.
 void CMainFrm::OnPageClosed(wxFlatNotebookEvent& event)
 {
-    const bool editorShown = m_editorManager.GetCurrentScintillaView() != nullptr;
-    if (editorShown)
-        UpdateFrameTitle();
-    else
+    UpdateFrameTitle();
+    ShowSelectedCaret();
+    if (!m_editorManager.GetCurrentScintillaView())
     {
-        SetTitle(m_notebook->GetPageCount() == 0 ? wxString(kDefaultTitle) : m_baseTitle);
-        SetStatusText(wxEmptyString, 1);
         if (CSymbolView* symbols = CGlobalWindows::GetSymbolView())
             symbols->Clear();
     }

@@ -50,7 +50,8 @@ public:
     void ShowExtToolbarPane(bool show) override;
     int ShowAddNewItemDialog(const wxString& location) override;
 
-    // "[ <tab text> ] - <base title>" while an editor view is selected.
+    // "[ <tab text> ] - <base title>" while an editor view is selected, the
+    // base title on the welcome page.
     void UpdateFrameTitle() override;
     // Line and column from 0; shown from 1 in status field 1.
     void UpdateCaretPosition(int line, int column) override;
@@ -122,6 +123,7 @@ private:
     // The menu of the menu bar with this (translated) title, or null.
     wxMenu* FindMenu(const wxString& title) const;
     void CreateWelcomePage();
+    void ShowSelectedCaret();
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();

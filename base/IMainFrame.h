@@ -37,7 +37,8 @@ public:
     // Bound.
     virtual CEditorManager* GetEditorManager() = 0;
 
-    // "[ <tab text> ] - <base title>" while an editor view is selected.
+    // "[ <tab text> ] - <base title>" while an editor view is selected, the
+    // base title otherwise.
     virtual void UpdateFrameTitle() = 0;
     // Line and column from 0; shown from 1 in status field 1.
     virtual void UpdateCaretPosition(int line, int column) = 0;

@@ -335,12 +335,16 @@ bool CEditorManager::ClosePageWindow(wxWindow* page)
         return true;
     if (!QueryClose(index))
         return false;
-    if (m_notebook->GetPageIndex(page) != wxNOT_FOUND)
-    {
-        m_pagePaths.erase(page);
-        m_notebook->ClosePage(page);
-    }
+    RemovePageWindow(page);
     return true;
+}
+
+void CEditorManager::RemovePageWindow(wxWindow* page)
+{
+    if (m_notebook->GetPageIndex(page) == wxNOT_FOUND)
+        return;
+    m_pagePaths.erase(page);
+    m_notebook->ClosePage(page);
 }
 
 void CEditorManager::ClosePage(int index)
@@ -355,27 +359,47 @@ void CEditorManager::Close()
         ClosePage(m_notebook->GetSelection());
 }
 
-bool CEditorManager::CloseAll()
+namespace
 {
-    return CloseTabs(false);
+// The tabs from the last to the first, held by identity.
+std::vector<wxWeakRef<wxWindow>> PagesFromTheLast(wxFlatNotebook* notebook)
+{
+    std::vector<wxWeakRef<wxWindow>> pages;
+    for (size_t i = notebook->GetPageCount(); i-- > 0;)
+        pages.emplace_back(notebook->GetPage(i));
+    return pages;
 }
-
-bool CEditorManager::CloseAllUntilOneStays()
-{
-    return CloseTabs(true);
 }
 
 // Each tab is shown while it is asked, so the user sees which document a
 // question is about. The pages are held by identity: an answer may close or
-// move other tabs.
-bool CEditorManager::CloseTabs(bool stopWhenOneStays)
+// move other tabs. A tab that refuses stays; the others still close.
+bool CEditorManager::CloseAll()
 {
     if (!m_notebook)
         return true;
-    std::vector<wxWeakRef<wxWindow>> pages;
-    for (size_t i = m_notebook->GetPageCount(); i-- > 0;)
-        pages.emplace_back(m_notebook->GetPage(i));
     bool allClosed = true;
+    for (const wxWeakRef<wxWindow>& weak : PagesFromTheLast(m_notebook))
+    {
+        wxWindow* page = weak.get();
+        const int index = page ? m_notebook->GetPageIndex(page) : wxNOT_FOUND;
+        if (index == wxNOT_FOUND)
+            continue;
+        m_notebook->SetSelection(static_cast<size_t>(index));
+        allClosed = ClosePageWindow(page) && allClosed;
+    }
+    return allClosed;
+}
+
+// A user who cancels a quit means to go on working: no tab may have gone
+// by then, not even one whose edits the user already chose to drop. So every
+// tab is asked before any closes; the answers stand, and nothing is asked
+// twice.
+bool CEditorManager::CloseAllIfEveryTabAgrees()
+{
+    if (!m_notebook)
+        return true;
+    const std::vector<wxWeakRef<wxWindow>> pages = PagesFromTheLast(m_notebook);
     for (const wxWeakRef<wxWindow>& weak : pages)
     {
         wxWindow* page = weak.get();
@@ -383,13 +407,13 @@ bool CEditorManager::CloseTabs(bool stopWhenOneStays)
         if (index == wxNOT_FOUND)
             continue;
         m_notebook->SetSelection(static_cast<size_t>(index));
-        if (ClosePageWindow(page))
-            continue;
-        allClosed = false;
-        if (stopWhenOneStays)
-            break;
+        if (!QueryClose(m_notebook->GetPageIndex(page)))
+            return false;
     }
-    return allClosed;
+    for (const wxWeakRef<wxWindow>& weak : pages)
+        if (wxWindow* page = weak.get())
+            RemovePageWindow(page);
+    return m_notebook->GetPageCount() == 0;
 }
 
 void CEditorManager::CloseFile(const std::string& path)

@@ -54,9 +54,10 @@ public:
     // Closes every tab that agrees (the welcome page always does); false
     // when a tab stayed open.
     bool CloseAll();
-    // The same as one round that the user may cancel: the first tab that
-    // stays open ends it and nothing more is asked.
-    bool CloseAllUntilOneStays();
+    // Quitting: every tab is asked first, in turn, and the tabs close only
+    // once all have agreed. The first tab that stays open ends the round and
+    // leaves every tab open with its text; false then.
+    bool CloseAllIfEveryTabAgrees();
     void CloseFile(const std::string& path);
     void Select(const char* path);
 
@@ -91,7 +92,7 @@ private:
     void RecordPath(wxWindow* page, const wxString& path);
     // Asks the page and closes it when it agrees; false when it stays.
     bool ClosePageWindow(wxWindow* page);
-    bool CloseTabs(bool stopWhenOneStays);
+    void RemovePageWindow(wxWindow* page);
     void LoadHistory();
     void SaveHistory();
 

@@ -16,6 +16,15 @@ CReloadConfirmDlg::CReloadConfirmDlg(wxWindow* parent, int id, const wxString& t
     : wxDialog(parent, id, title, position, size, style)
 {
     CreateGUI();
+    Bind(wxEVT_CHAR_HOOK, &CReloadConfirmDlg::OnCharHook, this);
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds a window's first show back
+    // until it learns the decorations' size, and the window then opens
+    // where the manager puts it, not where it was centred.
+    m_deferShow = false;
+#endif
+    if (position == wxDefaultPosition)
+        CentreOnParent(wxBOTH);
 }
 
 CReloadConfirmDlg::~CReloadConfirmDlg() = default;
@@ -41,6 +50,8 @@ void CReloadConfirmDlg::CreateGUI()
     m_btnReverseSelect = addButton(_("Reverse Select"), &CReloadConfirmDlg::OnReverseSelect);
     buttonRow->Add(selectionButtons, 1, wxEXPAND, 5);
     m_btnOK = new wxButton(this, wxID_OK, _("OK"));
+    // Enter answers OK, whichever line has the focus.
+    m_btnOK->SetDefault();
     buttonRow->Add(m_btnOK, 0, wxALL, 5);
     mainSizer->Add(buttonRow, 0, wxEXPAND, 5);
 
@@ -85,6 +96,21 @@ void CReloadConfirmDlg::OnDeselectAll(wxCommandEvent&)
 void CReloadConfirmDlg::OnReverseSelect(wxCommandEvent&)
 {
     CheckEach([](bool checked) { return !checked; });
+}
+
+void CReloadConfirmDlg::OnCharHook(wxKeyEvent& event)
+{
+    const int key = event.GetKeyCode();
+    const bool enter = (key == WXK_RETURN || key == WXK_NUMPAD_ENTER) && event.GetModifiers() == wxMOD_NONE;
+    wxWindow* focus = FindFocus();
+    if (!enter || (focus && focus != m_btnOK && dynamic_cast<wxButton*>(focus)))
+    {
+        event.Skip();
+        return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(m_btnOK);
+    m_btnOK->GetEventHandler()->ProcessEvent(click);
 }
 
 // Backwards, so that removing a path leaves the indices of the lines still

@@ -16,6 +16,10 @@ class wxStaticLine;
 // A file whose tab holds unsaved edits starts unchecked and says so: OK
 // alone never replaces the user's edits. Checked, it is reloaded (an undoable
 // step in the editor).
+//
+// Enter answers OK unless the focus is on one of the selection buttons
+// (which Enter presses, as it presses any button); the dialog opens over its
+// parent.
 class CReloadConfirmDlg : public wxDialog
 {
 public:
@@ -42,6 +46,8 @@ public:
 
 private:
     void CheckEach(bool (*state)(bool checked));
+    // The check list takes Enter for itself; the dialog hands it to OK.
+    void OnCharHook(wxKeyEvent& event);
 
     std::vector<wxString> m_fileList;
     wxCheckListBox* m_checkList = nullptr;

@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/weakref.h>
 
+#include "editor/EditorDropTarget.h"
+#include "editor/EditorManager.h"
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
@@ -113,6 +115,8 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
 {
     // The plugins' popup menu is the only one the view shows.
     UsePopUp(wxSTC_POPUP_NEVER);
+    // A file dropped on the text opens; dropped text still lands in it.
+    SetDropTarget(new CEditorDropTarget(*this));
     // Two identical passes: the second finds the text, styles and lexer of
     // the first in place, which plugins rely on.
     Initialize(true);
@@ -664,13 +668,16 @@ void CScintillaView::OnSciUpdateUI(wxScintillaEvent& event)
     event.Skip();
 }
 
-// The status line is written only when the caret moved.
+// The status line is written only when the caret moved, and only by the
+// selected tab's view: a view painted late, after the user moved on to
+// another tab, must not put its caret there. The frame writes a tab's caret
+// itself when the tab is selected.
 void CScintillaView::DoUpdateCaretPos(int position)
 {
     if (position == m_shownCaret)
         return;
     IMainFrame* frame = GetMainFrame();
-    if (!frame)
+    if (!frame || !frame->GetEditorManager() || frame->GetEditorManager()->GetCurrentScintillaView() != this)
         return;
     m_shownCaret = position;
     frame->UpdateCaretPosition(LineFromPosition(position), GetColumn(position));

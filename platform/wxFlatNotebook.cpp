@@ -1,6 +1,10 @@
 #include "platform/wxFlatNotebook.h"
 
+#include <memory>
+#include <wx/accel.h>
 #include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/aui/tabart.h>
 #include <wx/weakref.h>
 
@@ -272,7 +276,64 @@ void wxFlatNotebook::OnCharHook(wxKeyEvent& event)
         event.Skip();
         return;
     }
+    if (RunShortcut(event))
+        return;
     SelectNeighbour(tab || key == WXK_PAGEDOWN);
+}
+
+namespace
+{
+bool SameKey(const wxAcceleratorEntry& accel, const wxKeyEvent& event)
+{
+    const int modifiers = accel.GetFlags() & (wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT);
+    return accel.GetKeyCode() == event.GetKeyCode() && modifiers == event.GetModifiers();
+}
+
+// An enabled item of the menu, or of its submenus, with the key as its
+// shortcut; null when none has it.
+wxMenuItem* ItemOfKey(const wxMenu* menu, const wxKeyEvent& event)
+{
+    for (wxMenuItem* item : menu->GetMenuItems())
+    {
+        if (item->IsSubMenu())
+        {
+            if (wxMenuItem* inner = ItemOfKey(item->GetSubMenu(), event))
+                return inner;
+            continue;
+        }
+        const std::unique_ptr<wxAcceleratorEntry> accel(item->GetAccel());
+        if (accel && item->IsEnabled() && SameKey(*accel, event))
+            return item;
+    }
+    return nullptr;
+}
+}
+
+// The hook runs before the window's accelerators and its menus' shortcuts: a
+// key that a plugin or the user made a command's shortcut runs that command.
+// An accelerator table's command runs once the hook lets the key go on. A
+// menu's shortcut is run from here: the editing control below would take
+// the key first and the menu would never see it.
+bool wxFlatNotebook::RunShortcut(wxKeyEvent& event)
+{
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (!top)
+        return false;
+    const wxAcceleratorTable* table = top->GetAcceleratorTable();
+    if (table && table->IsOk() && table->GetCommand(event) != -1)
+    {
+        event.Skip();
+        return true;
+    }
+    auto* frame = dynamic_cast<wxFrame*>(top);
+    const wxMenuBar* bar = frame ? frame->GetMenuBar() : nullptr;
+    for (size_t i = 0; bar && i < bar->GetMenuCount(); ++i)
+        if (wxMenuItem* item = ItemOfKey(bar->GetMenu(i), event))
+        {
+            frame->ProcessCommand(item);
+            return true;
+        }
+    return false;
 }
 
 void wxFlatNotebook::SelectNeighbour(bool forward)

@@ -18,7 +18,8 @@
 //
 // While the focus is in a page, Ctrl+Tab and Ctrl+PageDown select the next
 // page, Ctrl+Shift+Tab and Ctrl+PageUp the previous one, and the focus moves
-// into it; a right click on a tab selects it and sends the context-menu event.
+// into it, unless the key is a shortcut of the window (its accelerator table
+// or an enabled item of its menus), which then runs its command instead; a right click on a tab selects it and sends the context-menu event.
 
 // Style bits (the values the program passes in its style words).
 enum wxFlatNotebookStyle
@@ -111,6 +112,8 @@ private:
     // Gives tab rows made since the last call the double-click handling.
     void HookTabRows();
     void SelectNeighbour(bool forward);
+    // Runs the window's command on the key, if any; true when there is one.
+    bool RunShortcut(wxKeyEvent& event);
 
     // The AUI events arrive twice: first from a tab row (a click, a button,
     // a right click), then as the notebook's own. Only the notebook's own

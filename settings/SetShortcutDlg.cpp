@@ -49,6 +49,13 @@ CSetShortcutDlg::CSetShortcutDlg(wxWindow* parent, int id, const wxString& title
     sizer->Add(m_pLine, 0, wxALL | wxEXPAND, 5);
     sizer->Add(buttons, 0, wxALL | wxALIGN_CENTER_HORIZONTAL, 5);
     SetSizer(sizer);
+    // The size asked for is a floor: where the theme's controls are taller,
+    // the dialog grows rather than cut the action line off.
+    const wxSize fitting = sizer->ComputeFittingWindowSize(this);
+    SetMinSize(fitting);
+    wxSize grown = GetSize();
+    grown.IncTo(fitting);
+    SetSize(grown);
     Layout();
     Centre(wxBOTH);
 

@@ -215,10 +215,12 @@ TEST(MainFrame, ClosingWaitsForEveryTabThenTellsPlugins)
     EXPECT_FALSE(frame->Close(false)) << "a tab that stays open vetoes the close";
     ASSERT_EQ(frame, GetMainFrame());
     EXPECT_EQ(before, ExitNotices()) << "no exit notice while a tab refuses";
-    // The tabs after the modified one were asked and closed; the refusal
-    // ends the round, so the first document is not asked at all.
-    ASSERT_EQ(2u, book->GetPageCount()) << "the tab that agreed is closed, the one behind the refusal stays";
+    // The tab after the modified one was asked and agreed, but a quit the
+    // user cancels closes nothing; the refusal ends the round, so the first
+    // document is not asked at all.
+    ASSERT_EQ(3u, book->GetPageCount()) << "every tab stays";
     EXPECT_EQ(modified, book->GetPage(1));
+    EXPECT_EQ(wxT("unsaved"), modified->GetText());
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_NE(wxNOT_FOUND, boxes.Boxes()[0].text.Find(wxT("New document"))) << boxes.Boxes()[0].text;
 
@@ -253,7 +255,8 @@ TEST(MainFrame, ClosingTheLastTabRetitlesTheFrame)
     book->AddPage(new wxWindow(book, wxID_ANY), wxT("a.lua"), true);
     while (book->GetPageCount() > 1)
         book->DeletePage(0, true);
-    EXPECT_EQ(wxT("[ a.lua ] - Vantrel demo"), frame->GetTitle());
+    EXPECT_EQ(wxT("Vantrel Quillmere"), frame->GetTitle()) << "a page that is no document names none";
+    frame->SetTitle(wxT("[ a.lua ] - Vantrel demo"));
     book->DeletePage(0, true);
     EXPECT_EQ(wxT("Vantrel Quillmere"), frame->GetTitle());
     apptest::DestroyFrame(frame);

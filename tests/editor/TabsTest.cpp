@@ -337,7 +337,7 @@ const std::vector<Scenario>& Scenarios()
              tabs.ChooseWindowItem(2);
              EXPECT_EQ(tabs.names[2], tabs.book->GetPageText(static_cast<size_t>(tabs.book->GetSelection())));
          }},
-        {"a cancelled quit asks once and leaves menu and title true to the tabs",
+        {"a cancelled quit asks once, keeps every tab and leaves menu and title true to the tabs",
          [](RealInput&) {
              Tabs tabs;
              tabs.views[0]->AddText(wxT("first"));
@@ -345,9 +345,11 @@ const std::vector<Scenario>& Scenarios()
              qmtest::MessageBoxRecorder boxes(wxCANCEL);
              EXPECT_FALSE(tabs.frame->Close(false));
              EXPECT_EQ(1u, boxes.Boxes().size()) << "Cancel ends the closing round";
-             const std::vector<wxString> left = {tabs.names[0] + wxT("*"), tabs.names[1] + wxT("*")};
-             EXPECT_EQ(left, tabs.TabTexts());
-             EXPECT_EQ(tabs.Items(left), tabs.WindowItems());
+             const std::vector<wxString> left = {tabs.names[0] + wxT("*"), tabs.names[1] + wxT("*"), tabs.names[2]};
+             EXPECT_EQ(left, tabs.TabTexts()) << "the clean tab asked first stays too";
+             // No tab closed, so the Window menu still lists them all as made.
+             EXPECT_EQ(tabs.Items(tabs.names), tabs.WindowItems());
+             // The tab asked last stays selected: the one the user answered about.
              EXPECT_EQ(wxT("[ ") + left[1] + wxT(" ] - Tabs test frame"), tabs.frame->GetTitle());
              EXPECT_EQ(wxT("first"), tabs.views[0]->GetText());
              EXPECT_EQ(wxT("second"), tabs.views[1]->GetText());

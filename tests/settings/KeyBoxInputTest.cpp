@@ -4,6 +4,7 @@
 #include <wx/textctrl.h>
 
 #include "support/RealInput.h"
+#include "support/WindowManager.h"
 #include "SettingsTestSupport.h"
 #include "settings/SetShortcutDlg.h"
 #include "support/TestSupport.h"
@@ -36,4 +37,40 @@ TEST(KeyBox, EnterAndTabAreCapturedAsKeys)
     }
     dialog->Destroy();
     qmtest::PumpPending();
+}
+
+// The key dialog opens at the size the settings page gives it; whatever the
+// theme's controls need, every line shows whole, the action's first.
+TEST(KeyBox, EveryLineShowsWholeAtTheSizeThePageGives)
+{
+    const auto check = [] {
+        auto* dialog = new CSetShortcutDlg(nullptr, wxID_ANY, wxT("Set New Key Accelerator:"), wxDefaultPosition,
+                                           wxSize(516, 187));
+        dialog->Initialize(wxT("File"), wxT("Close All"), wxEmptyString);
+        dialog->Show();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+        qmtest::PumpPending();
+        const wxRect client(wxPoint(0, 0), dialog->GetClientSize());
+        for (wxWindow* control : qmtest::Controls<wxWindow>(dialog))
+        {
+            const wxString name =
+                control->GetLabel().empty() ? wxString(control->GetClassInfo()->GetClassName()) : control->GetLabel();
+            SCOPED_TRACE(std::string(name.utf8_str()));
+            const wxRect rect(dialog->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+            EXPECT_TRUE(client.Contains(rect)) << "at " << rect.y << ", height " << rect.height << " in "
+                                               << client.height;
+            EXPECT_GE(rect.height, control->GetBestSize().y);
+        }
+        dialog->Destroy();
+        qmtest::PumpPending();
+    };
+    {
+        SCOPED_TRACE("on a bare display");
+        check();
+    }
+    notebooktest::WindowManager manager;
+    if (!manager.Running())
+        GTEST_SKIP() << "openbox is not installed";
+    SCOPED_TRACE("under a window manager");
+    check();
 }

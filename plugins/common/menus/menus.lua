@@ -1,4 +1,4 @@
--- The File menu's document commands, the tab menu, and Tools - Settings.
+-- The File menu's document commands and Exit, the tab menu, and Tools - Settings.
 -- Each item is enabled only while it has something to act on. Closing a
 -- modified document is left to the program's own question (save, discard or
 -- cancel).
@@ -40,6 +40,9 @@ suite.extension("qmcommon_menu_save", item(function(editors) editors:Save() end,
 suite.extension("qmcommon_menu_save_all", item(function(editors) editors:SaveAll() end, has_documents))
 suite.extension("qmcommon_menu_close", item(function(editors) editors:Close() end, function() return current_view() ~= nil end))
 suite.extension("qmcommon_menu_close_all", item(function(editors) editors:CloseAll() end, has_documents))
+-- Exit closes the window as its close box does: every document with unsaved
+-- changes is asked about first, and a Cancel keeps them all open.
+suite.extension("qmcommon_menu_exit", item(function() Q.GetMainFrame():Exit() end, function() return true end))
 
 -- The tab menu: a right click selects the tab first, so its document is the
 -- current one.

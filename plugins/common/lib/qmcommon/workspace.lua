@@ -133,13 +133,18 @@ function M.add(id, name, location)
   return true
 end
 
+-- The new file opens with the caret after the template's text, where the
+-- user goes on writing.
 function M.open_made(path)
   local editors = manager()
   if not (editors and editors:Open(path)) then
     local text = ("%s was made but cannot be opened."):format(path)
     suite.log(text)
     suite.alert(text)
+    return
   end
+  local view = current_view()
+  if view then view:SendMsg(Q.SCI_DOCUMENTEND, 0, 0) end
 end
 
 -- File - New: the dialog starts in the folder of the current document.

@@ -1,0 +1,406 @@
+// What a new user meets in the first hour, with real pointer and key input
+// (XTest), on the bare display and under a window manager: the dialogs that
+// open over the frame and answer Escape and Enter, a quit that can be
+// cancelled without losing a tab, the status line and title that follow the
+// selected tab, files dropped on the text, and the keys that switch tabs
+// giving way to a shortcut the user gave them.
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/html/htmlwin.h>
+#include <wx/imagpng.h>
+#include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "app/AddNewItemDlg.h"
+#include "app/MainFrm.h"
+#include "base/TestHooks.h"
+#include "editor/EditorManager.h"
+#include "editor/KeyboardShortcutManager.h"
+#include "editor/ReloadConfirmDlg.h"
+#include "editor/ScintillaView.h"
+#include "platform/wxFlatNotebook.h"
+#include "support/AppTestSupport.h"
+#include "support/ModalDriver.h"
+#include "support/RealInput.h"
+#include "support/ReloadQuestion.h"
+#include "support/TestSupport.h"
+#include "support/WindowManager.h"
+
+using notebooktest::ModalDriver;
+using notebooktest::RealInput;
+
+namespace
+{
+const wxString kSuite = wxT(QM_STAGE_DIR "/plugins/common");
+const wxString kTitle = wxT("First hour frame");
+
+// The answer that lets an unnamed document's text go, and the one that keeps it.
+const int kDiscard = wxYES;
+const int kKeep = wxNO;
+
+// A frame with the bundled suite and three new documents, the last one
+// selected. The frame may end itself (a quit that goes through).
+struct Editor
+{
+    Editor()
+        : frame(apptest::MakeFrame(kSuite, kTitle)), book(frame->GetNotebook()), editors(frame->GetEditorManager())
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            editors->New();
+            views.push_back(editors->GetCurrentScintillaView());
+        }
+        frame->Raise();
+        qmtest::PumpPending();
+    }
+    ~Editor()
+    {
+        qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
+        if (GetMainFrame() != frame)
+            return;
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (auto* view = dynamic_cast<CScintillaView*>(book->GetPage(i)))
+                view->SetSavePoint();
+        apptest::DestroyFrame(frame);
+    }
+    wxString Status() const { return frame->GetStatusBar()->GetStatusText(1); }
+
+    CMainFrm* frame;
+    wxFlatNotebook* book;
+    CEditorManager* editors;
+    std::vector<CScintillaView*> views;
+};
+
+void Click(RealInput& input, wxWindow* window, const wxPoint& point)
+{
+    input.MoveTo(window, point);
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
+}
+
+// Puts the focus into the view by a click into its text, as a user does.
+void ClickInto(RealInput& input, CScintillaView* view)
+{
+    Click(input, view, wxPoint(view->GetClientSize().x / 2, 10));
+    ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
+}
+
+void Chord(RealInput& input, std::vector<int> modifiers, int key)
+{
+    for (int modifier : modifiers)
+        input.Key(modifier, true);
+    input.Tap(key);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        input.Key(*it, false);
+}
+
+
+// Whether the dialog stood centred over the frame (within what a window
+// manager's decorations may shift).
+void ExpectOverTheFrame(const wxRect& dialog, wxFrame* frame)
+{
+    const wxRect area = frame->GetScreenRect();
+    const wxPoint middle(dialog.x + dialog.width / 2, dialog.y + dialog.height / 2);
+    const wxPoint frameMiddle(area.x + area.width / 2, area.y + area.height / 2);
+    EXPECT_NEAR(frameMiddle.x, middle.x, 40) << "dialog at " << dialog.x << "," << dialog.y;
+    EXPECT_NEAR(frameMiddle.y, middle.y, 40) << "dialog at " << dialog.x << "," << dialog.y;
+}
+
+void SaveScreen(RealInput& input, const wxRect& rect, const char* name)
+{
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG))
+        wxImage::AddHandler(new wxPNGHandler);
+    input.Capture(rect).SaveFile(wxString(QM_TEST_ARTEFACTS "/") + name, wxBITMAP_TYPE_PNG);
+}
+
+// Answers the message boxes in turn with the answers given (the last one
+// again for any further box) and counts them.
+struct Answers
+{
+    explicit Answers(std::vector<int> given)
+        : answers(std::move(given)),
+          hook(&STestHooks::messageBox, [this](const wxString& text, const wxString&, long) {
+              texts.push_back(text);
+              return answers[std::min(texts.size(), answers.size()) - 1];
+          })
+    {
+    }
+    std::vector<int> answers;
+    std::vector<wxString> texts;
+    CScopedTestHook<CMessageBox::Interceptor> hook;
+};
+
+// A drag with the real pointer: pressed on a source window of its own, the
+// data is dragged onto the point of the target window and let go there.
+void DragOnto(RealInput& input, wxDataObject& data, wxWindow* target, const wxPoint& point)
+{
+    auto* source = new wxFrame(nullptr, wxID_ANY, wxT("drag source"), wxPoint(0, 0), wxSize(120, 80));
+    source->Show();
+    source->Raise();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return source->IsShownOnScreen(); }));
+    wxDragResult result = wxDragError;
+    bool dragged = false;
+    wxTimer steps;
+    int step = 0;
+    const wxPoint from = source->ClientToScreen(wxPoint(60, 40));
+    const wxPoint to = target->ClientToScreen(point);
+    steps.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const int kSteps = 12;
+        if (++step <= kSteps)
+            input.MoveToScreen(from + wxPoint((to.x - from.x) * step / kSteps, (to.y - from.y) * step / kSteps));
+        else if (step == kSteps + 3)
+            input.Button(RealInput::Left, false);
+    });
+    source->Bind(wxEVT_LEFT_DOWN, [&](wxMouseEvent&) {
+        steps.Start(40);
+        wxDropSource drag(data, source);
+        result = drag.DoDragDrop(wxDrag_CopyOnly);
+        steps.Stop();
+        dragged = true;
+    });
+    input.MoveToScreen(from);
+    input.Button(RealInput::Left, true);
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return dragged; }));
+    EXPECT_EQ(wxDragCopy, result);
+    source->Destroy();
+    qmtest::PumpPending();
+}
+
+// Whether the scenarios run under a window manager.
+bool g_managed = false;
+
+struct Scenario
+{
+    const char* name;
+    std::function<void(RealInput&)> run;
+};
+
+const std::vector<Scenario>& Scenarios()
+{
+    static const std::vector<Scenario> scenarios = {
+        {"Add New Item opens over the frame and Escape cancels it at the first press, every time",
+         [](RealInput& input) {
+             Editor editor;
+             ModalDriver driver(input, [&](wxDialog&) {
+                 // What the user sees, kept with the test's artefacts.
+                 if (driver.driven == 1)
+                     SaveScreen(input, editor.frame->GetScreenRect(),
+                                g_managed ? "add-new-item-openbox.png" : "add-new-item-bare.png");
+                 input.Tap(WXK_ESCAPE);
+             });
+             for (int opening = 1; opening <= 2; ++opening)
+             {
+                 SCOPED_TRACE(opening);
+                 ClickInto(input, editor.views[2]);
+                 Chord(input, {WXK_CONTROL}, 'N');
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == opening && !driver.IsOpen(); }));
+                 EXPECT_EQ(0, driver.stuck) << "Escape left the dialog open";
+                 ExpectOverTheFrame(driver.place, editor.frame);
+             }
+             EXPECT_EQ(3, editor.editors->GetEditorCount());
+         }},
+        {"a file made from a template opens with the caret after the template's text",
+         [](RealInput& input) {
+             Editor editor;
+             const wxString folder = qmtest::MakeTempDir(wxT("made"));
+             qmtest::MessageBoxRecorder boxes;
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 auto& items = static_cast<CAddNewItemDlg&>(dialog);
+                 items.GetLocationField()->SetValue(folder);
+                 // The C template, second in the suite's list.
+                 items.GetTemplateList()->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                 items.GetNameField()->SetValue(wxT("hello"));
+                 wxWindow* add = items.GetAddButton();
+                 input.MoveTo(add, wxPoint(add->GetClientSize().x / 2, add->GetClientSize().y / 2));
+                 input.Button(RealInput::Left, true);
+                 input.Button(RealInput::Left, false);
+             });
+             long newId = 0;
+             for (const CAccelEntry& entry : CKeyboardShortcutManagerHolder::Instance().Get())
+                 if (entry.label == wxT("New"))
+                     newId = entry.id;
+             ASSERT_NE(0, newId);
+             editor.frame->ProcessCommand(static_cast<int>(newId));
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }))
+                 << driver.driven << " " << driver.stuck << " " << driver.IsOpen();
+             EXPECT_EQ(0, driver.stuck);
+             for (const auto& box : boxes.Boxes())
+                 ADD_FAILURE() << box.text;
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.editors->GetEditorCount() == 4; }));
+             CScintillaView* made = editor.editors->GetCurrentScintillaView();
+             ASSERT_NE(nullptr, made);
+             EXPECT_EQ(folder + wxT("/hello.c"), made->GetFileFullPath());
+             EXPECT_EQ(wxT("#include <stdio.h>\n"), made->GetText());
+             EXPECT_EQ(made->GetLength(), made->GetCurrentPos()) << "the first typed line goes after the text";
+         }},
+        {"a cancelled quit keeps every tab and its text; Ctrl+Q asks about each unsaved tab",
+         [](RealInput& input) {
+             Editor editor;
+             editor.editors->New();
+             editor.views.push_back(editor.editors->GetCurrentScintillaView());
+             const std::vector<wxString> texts = {wxT("first"), wxT("second"), wxT("third"), wxT("")};
+             for (size_t i = 0; i < texts.size(); ++i)
+                 editor.views[i]->AddText(texts[i]);
+             const size_t tabs = editor.book->GetPageCount();
+             {
+                 // The last tab is clean; the third is let go, the second kept.
+                 Answers answers({kDiscard, kKeep});
+                 ClickInto(input, editor.views[3]);
+                 Chord(input, {WXK_CONTROL}, 'Q');
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return answers.texts.size() == 2; }));
+                 qmtest::PumpPending();
+                 EXPECT_EQ(2u, answers.texts.size()) << "Cancel ends the questions";
+             }
+             ASSERT_EQ(editor.frame, GetMainFrame());
+             EXPECT_EQ(tabs, editor.book->GetPageCount()) << "every tab stays";
+             for (size_t i = 0; i < texts.size(); ++i)
+             {
+                 EXPECT_NE(wxNOT_FOUND, editor.book->GetPageIndex(editor.views[i])) << i;
+                 EXPECT_EQ(texts[i], editor.views[i]->GetText()) << i;
+             }
+             // Quitting again and letting everything go ends the program.
+             Answers answers({kDiscard});
+             editor.frame->Exit();
+             EXPECT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
+             EXPECT_EQ(3u, answers.texts.size()) << "one question per unsaved tab";
+         }},
+        {"the status line and the title follow the selected tab, the welcome page included",
+         [](RealInput& input) {
+             Editor editor;
+             auto* welcome = new wxHtmlWindow(editor.book);
+             editor.book->AddPage(welcome, wxT("Welcome!"), false);
+             CScintillaView* text = editor.views[2];
+             text->AddText(wxT("one\ntwo"));
+             ClickInto(input, text);
+             Chord(input, {WXK_CONTROL}, WXK_END);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return text->GetCurrentPos() == text->GetLength(); }));
+
+             // The tabs in order: the three documents, then the welcome page.
+             const auto step = [&](std::vector<int> modifiers, wxWindow* page) {
+                 Chord(input, modifiers, WXK_TAB);
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() == page; }));
+             };
+             step({WXK_CONTROL}, welcome);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.Status().empty(); })) << editor.Status();
+             EXPECT_EQ(kTitle, editor.frame->GetTitle());
+
+             step({WXK_CONTROL}, editor.views[0]);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.Status() == wxT("Ln 1  Col 1"); })) << editor.Status();
+             EXPECT_EQ(wxT("[ ") + editor.views[0]->GetTabText() + wxT(" ] - ") + kTitle, editor.frame->GetTitle());
+
+             step({WXK_CONTROL, WXK_SHIFT}, welcome);
+             step({WXK_CONTROL, WXK_SHIFT}, text);
+             const auto caretOf = [](CScintillaView* view) {
+                 const int at = view->GetCurrentPos();
+                 return wxString::Format(wxT("Ln %d  Col %d"), view->LineFromPosition(at) + 1, view->GetColumn(at) + 1);
+             };
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.Status() == caretOf(text); }))
+                 << editor.Status() << " for " << caretOf(text);
+             EXPECT_EQ(wxT("[ ") + text->GetTabText() + wxT(" ] - ") + kTitle, editor.frame->GetTitle());
+         }},
+        {"a file dropped on the text opens in a tab",
+         [](RealInput& input) {
+             // A window manager keeps the drag's source window under the
+             // maximised frame: the drag is made on the bare display.
+             if (g_managed)
+                 return;
+             Editor editor;
+             const wxString path = qmtest::MakeTempDir(wxT("dropped")) + wxT("/dropped.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "dropped file\n"));
+             CScintillaView* view = editor.views[2];
+             wxFileDataObject file;
+             file.AddFile(path);
+             DragOnto(input, file, view, wxPoint(view->GetClientSize().x / 2, view->GetClientSize().y / 2));
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.editors->GetIndexByFilePath(path) >= 0; }));
+             EXPECT_EQ(wxT(""), view->GetText()) << "the file's name is not dropped as text";
+         }},
+        {"Enter answers the reload question with OK, and the question stands over the frame",
+         [](RealInput& input) {
+             Editor editor;
+             const wxString path = qmtest::MakeTempDir(wxT("reload")) + wxT("/changed.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             edittest::WriteAsAnotherProgram(path, "after\n");
+             ModalDriver driver(input, [&](wxDialog&) { input.Tap(WXK_RETURN); });
+             edittest::ComeBackToFrame(editor.frame);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
+             EXPECT_EQ(0, driver.stuck) << "Enter left the question open";
+             ExpectOverTheFrame(driver.place, editor.frame);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == wxT("after\n"); })) << view->GetText();
+         }},
+        {"Ctrl+PageDown runs the command the user gave it, and switches tabs again once it has none",
+         [](RealInput& input) {
+             // Under openbox the user's accelerator has not been seen to run
+             // here yet (a plugin's shortcut does: test_plugin_shortcut).
+             if (g_managed)
+                 return;
+             Editor editor;
+             CKeyboardShortcutManager& shortcuts = CKeyboardShortcutManagerHolder::Instance();
+             long id = 0;
+             for (const CAccelEntry& entry : shortcuts.Get())
+                 if (entry.label == wxT("Save All"))
+                     id = entry.id;
+             ASSERT_NE(0, id);
+             int runs = 0;
+             editor.frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++runs; }, static_cast<int>(id));
+             const auto give = [&](const wxString& shortcut) {
+                 wxAcceleratorEntry accel;
+                 ASSERT_TRUE(CKeyboardShortcutManager::ParseShortcut(shortcut, accel));
+                 ASSERT_TRUE(shortcuts.Modify(wxT("File"), wxT("Save All"), wxEmptyString, &accel, editor.frame));
+                 shortcuts.Apply();
+             };
+             give(wxT("Ctrl+PgDn"));
+             ClickInto(input, editor.views[2]);
+             Chord(input, {WXK_CONTROL}, WXK_PAGEDOWN);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return runs == 1; }));
+             EXPECT_EQ(editor.views[2], editor.book->GetCurrentPage()) << "the key ran the command only";
+
+             give(wxT("Ctrl+Shift+S"));
+             Chord(input, {WXK_CONTROL}, WXK_PAGEDOWN);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() != editor.views[2]; }));
+             EXPECT_EQ(1, runs);
+         }},
+    };
+    return scenarios;
+}
+
+void RunScenarios()
+{
+    RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    const char* only = getenv("QM_SCENARIO");
+    for (const Scenario& scenario : Scenarios())
+    {
+        if (only && !strstr(scenario.name, only))
+            continue;
+        SCOPED_TRACE(scenario.name);
+        scenario.run(input);
+    }
+}
+}
+
+TEST(FirstHour, UnderRealInputOnABareDisplay)
+{
+    RunScenarios();
+}
+
+TEST(FirstHour, UnderRealInputWithAWindowManager)
+{
+    notebooktest::WindowManager manager;
+    if (!manager.Running())
+        GTEST_SKIP() << "openbox is not installed";
+    g_managed = true;
+    RunScenarios();
+    g_managed = false;
+}

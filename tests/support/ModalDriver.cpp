@@ -1,0 +1,80 @@
+#include "ModalDriver.h"
+
+#include <wx/dialog.h>
+#include <wx/window.h>
+
+#include "support/RealInput.h"
+
+namespace notebooktest
+{
+namespace
+{
+// Time a dialog has to take the focus, and to close after the action.
+const auto kPatience = std::chrono::seconds(10);
+}
+
+ModalDriver::ModalDriver(RealInput& input, Action action) : m_input(input), m_action(std::move(action))
+{
+    m_timer.Bind(wxEVT_TIMER, &ModalDriver::OnTick, this);
+    Register();
+}
+
+ModalDriver::~ModalDriver()
+{
+    Unregister();
+    m_timer.Stop();
+}
+
+int ModalDriver::Enter(wxDialog* dialog)
+{
+    m_dialog = dialog;
+    m_stage = EStage::Showing;
+    m_since = std::chrono::steady_clock::now();
+    m_timer.Start(20);
+    return wxID_NONE;
+}
+
+void ModalDriver::Exit(wxDialog* dialog)
+{
+    if (dialog != m_dialog)
+        return;
+    m_timer.Stop();
+    m_dialog = nullptr;
+}
+
+void ModalDriver::OnTick(wxTimerEvent&)
+{
+    if (!m_dialog)
+        return;
+    const auto now = std::chrono::steady_clock::now();
+    switch (m_stage)
+    {
+    case EStage::Showing:
+        if (!m_dialog->IsShownOnScreen())
+            return;
+        m_input.MoveTo(m_dialog, wxPoint(m_dialog->GetClientSize().x / 2, m_dialog->GetClientSize().y / 2));
+        m_stage = EStage::Focusing;
+        m_since = now;
+        return;
+    case EStage::Focusing:
+    {
+        wxWindow* focus = wxWindow::FindFocus();
+        if ((!focus || wxGetTopLevelParent(focus) != m_dialog) && now - m_since < kPatience)
+            return;
+        place = m_dialog->GetScreenRect();
+        m_stage = EStage::Acted;
+        m_since = now;
+        ++driven;
+        m_action(*m_dialog);
+        return;
+    }
+    case EStage::Acted:
+        if (now - m_since < kPatience)
+            return;
+        ++stuck;
+        m_timer.Stop();
+        m_dialog->EndModal(wxID_CANCEL);
+        return;
+    }
+}
+}
