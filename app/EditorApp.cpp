@@ -86,7 +86,9 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 // A request to terminate (logout, service stop) closes the frame as the user
 // would, so every tab is asked first and plugins hear that the program exits.
 // Before the frame exists (a start-up box is up, the plugins are being
-// scanned) there is nothing to ask or save: the process ends at once.
+// scanned) there is nothing to ask or save: the process ends at once. Being
+// here means the event loop took the request up, which stops the deadline
+// that ends a process held elsewhere (kTerminationGrace).
 void OnTerminateSignal(int)
 {
     CProcessDeadline::SignalTakenUp();

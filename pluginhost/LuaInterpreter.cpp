@@ -189,11 +189,12 @@ CLuaInterpreter::CLuaInterpreter()
 // process, whose work is done.
 CLuaInterpreter::~CLuaInterpreter()
 {
-    const CProcessDeadline::Scope bounded(
-        CLuaCallBudget::Budget(),
-        "the plugins' finalisers ran past the plugin call budget of " + std::to_string(CLuaCallBudget::Budget().count()) +
-            " ms while the program ended; the rest of their close is skipped",
-        0);
+    const std::chrono::milliseconds budget = CLuaCallBudget::Budget();
+    const CProcessDeadline::Scope bounded(budget,
+                                          "the plugins' finalisers ran past the plugin call budget of " +
+                                              std::to_string(budget.count()) +
+                                              " ms while the program ended; the rest of their close is skipped",
+                                          0);
     lua_close(m_L);
 }
 
