@@ -388,7 +388,7 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 // answers refused, all end the calls with only the message left.
 bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
-                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh)
+                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh, bool repeated)
 {
     const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
@@ -438,7 +438,7 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     }
     catch (const luabind::error&)
     {
-        if (calling && CLuaCallBudget::IsEndingAnOverrun())
+        if (calling && repeated && CLuaCallBudget::IsEndingAnOverrun())
             StopExtension(*calling, method);
         LeaveOnlyTop(base, true);
         throw;

@@ -63,14 +63,15 @@ public:
     // answer on the stack, when an answer ended the calls; otherwise leaves
     // nothing. The first failure (script, table, method, a Lua error, an
     // answer of the wrong kind) throws luabind::error with only its message
-    // pushed. An extension whose call (or script) overran the call budget is
-    // stopped: it is skipped by every later firing of the process's life,
-    // which the Plugins Output is told once. With a reader, every accepted answer is handed to it in order,
+    // pushed. In a firing the program repeats by itself (`repeated`), an
+    // extension whose call (or script) overran the call budget is stopped:
+    // every later firing of the process's life skips it, which the Plugins
+    // Output is told once. With a reader, every accepted answer is handed to it in order,
     // those before a failure included. With a refresher, arguments are read
     // again before each further extension.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
-                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr);
+                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr, bool repeated = false);
 
     // Runs the pusher inside a protected call and leaves what it pushed on
     // the stack; returns how many values that is. Pushing allocates, and an

@@ -376,7 +376,8 @@ TEST_F(BudgetTest, AMessageHandlerThatLoopsDoesNotHoldTheCall)
 
 // A callback the program repeats (an item's updateui, at every idle turn)
 // that overran once would hold every input back by a whole budget, for ever:
-// it is not called again, and the output says so once.
+// it is not called again, and the output says so once. A call the user asks
+// for may run again after an overrun.
 TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
 {
     CErrorCapture errors;
@@ -385,7 +386,7 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
     {
         CStackCheck stack;
         ResetCalls();
-        CExtensionPoint(wxT("test.stuck_repeated")).Call(EFireMode::CallAll, "notify");
+        CExtensionPoint(wxT("test.stuck_repeated")).Repeated().Call(EFireMode::CallAll, "notify");
         calls += Calls() + ";";
     }
     EXPECT_EQ("stuck_repeated;stuck_repeated_after;stuck_repeated_after;", calls);
@@ -395,6 +396,14 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
                               "than its budget of 200 ms and was stopped; it is not called again until the program "
                               "restarts."))
         << text;
+
+    for (int firing = 0; firing < 2; ++firing)
+    {
+        CStackCheck stack;
+        ResetCalls();
+        CExtensionPoint(wxT("test.stuck_inner")).Call(EFireMode::CallAll, "notify");
+        EXPECT_EQ("stuck_inner", Calls()) << "asked for, firing " << firing;
+    }
 }
 
 // The same budget holds for a script run when its extension is first used
