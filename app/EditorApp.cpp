@@ -22,6 +22,7 @@
 
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
@@ -85,9 +86,12 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 // A request to terminate (logout, service stop) closes the frame as the user
 // would, so every tab is asked first and plugins hear that the program exits.
 // Before the frame exists (a start-up box is up, the plugins are being
-// scanned) there is nothing to ask or save: the process ends at once.
+// scanned) there is nothing to ask or save: the process ends at once. Being
+// here means the event loop took the request up, which stops the deadline
+// that ends a process held elsewhere (kTerminationGrace).
 void OnTerminateSignal(int)
 {
+    CProcessDeadline::SignalTakenUp();
     CLuaCallBudget::TerminationTakenUp();
     if (CMainFrm* frame = CMainFrm::Get())
         frame->Close(false);
@@ -180,6 +184,7 @@ bool CEditorApp::OnInit()
 
     SetSignalHandler(SIGTERM, OnTerminateSignal);
     CUiThreadSignals::KeepOnUiThread(SIGTERM);
+    CProcessDeadline::WatchSignal(SIGTERM, kTerminationGrace);
 
     wxCmdLineParser parser(kCommandLine, argc, argv);
     if (parser.Parse(true) != 0)
@@ -237,9 +242,7 @@ bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
     // only drop such a path.
     if (!wxFileName::FileExists(file))
     {
-        Platform::DebugOutput(std::string("Quillmere: ") + std::string(file.fn_str()) +
-                              " names no file; nothing was handed to the running instance");
-        s_startupExitCode = 1;
+        FailHandOver(std::string(file.fn_str()) + " names no file; nothing was handed to the running instance");
         return false;
     }
     try
@@ -248,11 +251,19 @@ bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
     }
     catch (const std::exception& error)
     {
-        Platform::DebugOutput(std::string("Quillmere: could not hand the file to the running instance: ") +
-                              error.what());
-        s_startupExitCode = 1;
+        FailHandOver(std::string("could not hand the file to the running instance: ") + error.what());
     }
     return false;
+}
+
+// A second start from a desktop launcher has no terminal: the line on the
+// standard error reaches nobody, so the reason is shown in a box too, which
+// closes itself so that the start still ends.
+void CEditorApp::FailHandOver(const std::string& reason)
+{
+    Platform::DebugOutput("Quillmere: " + reason);
+    s_startupExitCode = 1;
+    CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kHandOverBoxLifetime);
 }
 
 bool CEditorApp::IsPlainPartName(const wxString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 #include <wx/app.h>
@@ -51,6 +52,15 @@ public:
     // A part name names one folder below plugins/: no separator, no "..".
     static bool IsPlainPartName(const wxString& name);
 
+    // A request to terminate is taken up by the event loop. When the UI
+    // thread has not come back to it this long after the request (a plugin's
+    // call into native code holds it), the process ends by itself: a user
+    // logging out must never meet an editor that will not end.
+    static constexpr std::chrono::seconds kTerminationGrace{5};
+
+    // How long a second start shows why it could not hand its file over.
+    static constexpr std::chrono::seconds kHandOverBoxLifetime{15};
+
     // Whether start-up has finished (the frame is up and the file asked for queued).
     bool IsStarted() const { return m_started; }
     // Ends the process during start-up, before anything worth saving exists.
@@ -76,6 +86,7 @@ private:
     void KeepSplashAboveFrame(wxIdleEvent& event);
 
     bool HandOverToRunningInstance(bool hasFile, const wxString& file);
+    static void FailHandOver(const std::string& reason);
     wxString ChoosePluginFolder(bool hasPart);
     void ShowSplash();
     bool CreateMainFrame();

@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstdio>
 #include <wx/msgdlg.h>
+#include <wx/timer.h>
+// After the toolkit's own box, which declares what the generic one builds on.
+#include <wx/generic/msgdlgg.h>
 
 #include "base/ProductTitle.h"
 #include "base/TestHooks.h"
@@ -79,16 +82,28 @@ int CMessageBox::DefaultAnswer(long style)
     return wxOK;
 }
 
-int CMessageBox::Show(const wxString& text, const wxString& caption, long style, wxWindow* parent,
-                      const Labels& labels)
+bool CMessageBox::Intercept(const wxString& text, const wxString& caption, long style, int& answer)
 {
     if (TestHooks().messageBox)
-        return TestHooks().messageBox(text, caption, style);
+    {
+        answer = TestHooks().messageBox(text, caption, style);
+        return true;
+    }
     if (const char* log = std::getenv(LogVariable()))
     {
         AppendToLog(log, text, caption);
-        return DefaultAnswer(style);
+        answer = DefaultAnswer(style);
+        return true;
     }
+    return false;
+}
+
+int CMessageBox::Show(const wxString& text, const wxString& caption, long style, wxWindow* parent,
+                      const Labels& labels)
+{
+    int answer = wxCANCEL;
+    if (Intercept(text, caption, style, answer))
+        return answer;
     return ShowDialog(text, caption, style, parent, labels);
 }
 
@@ -98,6 +113,24 @@ int CMessageBox::Show(const wxString& text, const wxString& caption, long style,
 wxString CMessageBox::TitleShown(const wxString& caption)
 {
     return caption.empty() || caption == wxT("Message") ? wxString(wxT(QM_PRODUCT_TITLE)) : caption;
+}
+
+// The toolkit's own box runs a loop of the desktop's that a timer cannot
+// end; the generic one is an ordinary modal dialog.
+void CMessageBox::ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime)
+{
+    const long style = wxOK | wxCENTRE | wxICON_INFORMATION;
+    int answer = wxOK;
+    if (Intercept(text, caption, style, answer))
+        return;
+    wxGenericMessageDialog dialog(nullptr, text, TitleShown(caption), style);
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        if (dialog.IsModal())
+            dialog.EndModal(wxID_OK);
+    });
+    timer.StartOnce(static_cast<int>(lifetime.count()));
+    dialog.ShowModal();
 }
 
 // What wxMessageBox does, with the buttons' texts: a box without an icon

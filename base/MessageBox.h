@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <wx/string.h>
 #include <wx/defs.h>
@@ -36,6 +37,12 @@ public:
     static int Show(const wxString& text, const wxString& caption = wxT("Message"),
                     long style = wxOK | wxCENTRE, wxWindow* parent = nullptr, const Labels& labels = Labels());
 
+    // An OK box that closes itself once `lifetime` has passed, for a process
+    // that must end on its own (a second start started from a desktop
+    // launcher has no terminal to say why it ends). Intercepted and logged
+    // like any box.
+    static void ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime);
+
     // Environment variable naming a file: when set, boxes are appended to that
     // file ("caption<TAB>text", newlines escaped) and answered with their
     // default button instead of being shown. Used by tests that start the program.
@@ -47,6 +54,8 @@ public:
 
 private:
     static int DefaultAnswer(long style);
+    // The interceptor's or the log's answer; false when the box is to be shown.
+    static bool Intercept(const wxString& text, const wxString& caption, long style, int& answer);
     static int ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
                           const Labels& labels);
 };

@@ -109,7 +109,7 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
     : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxT("SCIwindow")),
       m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
       m_fileFullPath(WithoutTrailingBlanks(path)),
-      m_charAdded(ExtensionPoints::kEditorCharAdded.name),
+      m_charAdded(CExtensionPoint(ExtensionPoints::kEditorCharAdded.name).Repeated()),
       m_lineAdded(ExtensionPoints::kEditorLineAdded.name),
       m_idleStyler(*this)
 {

@@ -1,5 +1,6 @@
 #include "platform/UiThreadSignals.h"
 
+#include <atomic>
 #include <csignal>
 #include <pthread.h>
 
@@ -10,6 +11,7 @@ pthread_t g_uiThread;
 struct sigaction g_next[NSIG];
 // Arrivals on the UI thread; only its handler writes them.
 volatile sig_atomic_t g_arrivals[NSIG];
+std::atomic<CUiThreadSignals::ArrivalListener> g_listener{nullptr};
 
 void Route(int signal, siginfo_t* info, void* context)
 {
@@ -22,6 +24,8 @@ void Route(int signal, siginfo_t* info, void* context)
         return;
     }
     g_arrivals[signal] = g_arrivals[signal] + 1;
+    if (const CUiThreadSignals::ArrivalListener listener = g_listener.load())
+        listener(signal);
     const struct sigaction& next = g_next[signal];
     if (next.sa_flags & SA_SIGINFO)
         next.sa_sigaction(signal, info, context);
@@ -70,4 +74,9 @@ void CUiThreadSignals::KeepOnUiThread(int signal)
 unsigned long CUiThreadSignals::Arrivals(int signal)
 {
     return signal > 0 && signal < NSIG ? static_cast<unsigned long>(g_arrivals[signal]) : 0;
+}
+
+void CUiThreadSignals::SetArrivalListener(ArrivalListener listener)
+{
+    g_listener.store(listener);
 }

@@ -27,4 +27,10 @@ public:
     // plugin's loop, say) can see that a termination was asked before the
     // event loop gets to handle it.
     static unsigned long Arrivals(int signal);
+
+    // Told of every arrival counted above, in the signal handler: it may do
+    // only what is safe there (post a semaphore, say). One listener for the
+    // process; null removes it.
+    using ArrivalListener = void (*)(int signal);
+    static void SetArrivalListener(ArrivalListener listener);
 };

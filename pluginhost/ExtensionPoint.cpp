@@ -134,7 +134,7 @@ EFireOutcome CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKin
     try
     {
         if (!interpreter.CallModuleMethods(*m_ids, method, rules, push, args, answers ? KeepAnswer : nullptr,
-                                           &keeper, refresh))
+                                           &keeper, refresh, m_repeated))
             return EFireOutcome::Declined;
         kindRule.read(L, -1, answer);
         lua_pop(L, 1);

@@ -73,6 +73,19 @@ public:
     bool HasExtensions() const { return !m_ids->ids.empty(); }
     const std::vector<wxString>& GetIds() const { return m_ids->ids; }
 
+    // The same firing for a callback the program repeats by itself (an
+    // item's updateui at every idle turn, the notice of each typed
+    // character): an extension that overruns the call budget there would
+    // hold every later input back by a whole budget, so it is stopped for
+    // the rest of the process (CLuaInterpreter::CallModuleMethods). Calls a
+    // user asks for (a command, a load) stay callable after an overrun.
+    CExtensionPoint Repeated() const
+    {
+        CExtensionPoint repeated(*this);
+        repeated.m_repeated = true;
+        return repeated;
+    }
+
     // Errors go to the Plugins Output log unless a site names another sink.
     CExtensionPoint& ReportErrorsTo(ErrorSink sink)
     {
@@ -263,4 +276,5 @@ private:
 
     CPluginsRegistry::IdListPtr m_ids;
     ErrorSink m_errorSink;
+    bool m_repeated = false;
 };

@@ -25,6 +25,7 @@ unsigned long g_terminationsTakenUp = 0;
 // then looks at every instruction).
 lua_State* g_state = nullptr;
 bool g_ending = false;
+bool g_overran = false;
 
 // Any event handled while a call runs starts its budget anew.
 class CProgressFilter : public wxEventFilter
@@ -37,6 +38,39 @@ public:
         return Event_Skip;
     }
 };
+
+// The message handler xpcall installs. The interpreter runs a handler with
+// its hooks off when the error was raised from a hook, as the budget's error
+// is: a handler that looped then would never be looked at again. While a call
+// is being ended the handler is skipped and the message stays as it is.
+int GuardedHandler(lua_State* L)
+{
+    if (g_ending)
+        return 1;
+    lua_pushvalue(L, lua_upvalueindex(1));
+    if (!lua_isfunction(L, -1))
+    {
+        lua_pushliteral(L, "error in error handling");
+        return 1;
+    }
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+// xpcall(f, handler) as the base library has it, the handler behind the
+// guard above.
+int GuardedXpcall(lua_State* L)
+{
+    luaL_checkany(L, 2);
+    lua_settop(L, 2);
+    lua_pushcclosure(L, GuardedHandler, 1);
+    lua_insert(L, 1);
+    const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
+    lua_pushboolean(L, status == 0);
+    lua_replace(L, 1);
+    return lua_gettop(L);
+}
 }
 
 void CLuaCallBudget::Install(lua_State* L)
@@ -45,7 +79,14 @@ void CLuaCallBudget::Install(lua_State* L)
     static const bool added = (wxEvtHandler::AddFilter(&filter), true);
     (void)added;
     g_state = L;
+    lua_pushcfunction(L, GuardedXpcall);
+    lua_setglobal(L, "xpcall");
     lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
+}
+
+bool CLuaCallBudget::IsEndingAnOverrun()
+{
+    return g_ending && g_overran;
 }
 
 void CLuaCallBudget::SetBudget(std::chrono::milliseconds budget)
@@ -75,6 +116,7 @@ CLuaCallBudget::Scope::~Scope()
     if (--g_depth > 0 || !g_ending)
         return;
     g_ending = false;
+    g_overran = false;
     if (g_state)
         lua_sethook(g_state, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
 }
@@ -96,6 +138,7 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
     if (!g_ending)
     {
         g_ending = true;
+        g_overran = !terminating;
         lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, 1);
     }
     if (terminating)

@@ -18,6 +18,12 @@
 // (a dialog the plugin opened and the user works in) start it anew: while
 // events are handled, nothing is frozen.
 //
+// While a call is being ended, no Lua code runs unlooked-at: xpcall's message
+// handler (which the interpreter would run with the hooks off) is skipped.
+// An extension whose call overran is not called again (CLuaInterpreter keeps
+// the list); the interpreter's close at exit, whose finalisers run with the
+// hooks off, is bounded by the budget too.
+//
 // The budget is the setting "config/plugins/callbudget" (whole seconds; 0 or
 // less turns the limit off), which the program applies once its settings
 // file is in place; calls made before that have the default.
@@ -36,6 +42,9 @@ public:
     // up (closes its frame, asking about unsaved tabs); the program says so
     // here first, so that the closing may call plugins again.
     static void TerminationTakenUp();
+    // Whether the running call is being ended because it overran its budget
+    // (not because the program was asked to end).
+    static bool IsEndingAnOverrun();
 
     // Marks a call into Lua for as long as it lives.
     class Scope

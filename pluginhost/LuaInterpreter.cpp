@@ -7,6 +7,7 @@
 #include "base/MessageBox.h"
 #include "base/ProgramObjects.h"
 #include "platform/LuaText.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
@@ -182,8 +183,18 @@ CLuaInterpreter::CLuaInterpreter()
     RequireStartupModule();
 }
 
+// The close runs the plugins' finalisers, which the interpreter runs with its
+// hooks off: the budget cannot end one that loops. The close comes with the
+// program's end, so past the budget the rest of it is skipped by ending the
+// process, whose work is done.
 CLuaInterpreter::~CLuaInterpreter()
 {
+    const std::chrono::milliseconds budget = CLuaCallBudget::Budget();
+    const CProcessDeadline::Scope bounded(budget,
+                                          "the plugins' finalisers ran past the plugin call budget of " +
+                                              std::to_string(budget.count()) +
+                                              " ms while the program ended; the rest of their close is skipped",
+                                          0);
     lua_close(m_L);
 }
 
@@ -377,13 +388,15 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 // answers refused, all end the calls with only the message left.
 bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
                                         const SCallRules& rules, ArgumentPusher push, const void* args,
-                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh)
+                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh, bool repeated)
 {
     const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
     const int idStrings = base + 1;
     const int methodName = base + 2;
     const int firstArgument = base + 3;
+    // The extension being called, for a failure to name.
+    const std::string* calling = nullptr;
     try
     {
         if (!lua_checkstack(m_L, kFiringSlots + LUA_MINSTACK))
@@ -397,12 +410,20 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
         const int arguments = PushProtected(PushFiringPrologue, &prologue) - 2;
         for (size_t i = 0; i < ids.narrowIds.size(); ++i)
         {
+            if (IsStopped(ids.narrowIds[i]))
+            {
+                if (rules.firstOnly)
+                    break;
+                continue;
+            }
             if (refresh && i > 0)
                 RefreshProtected(refresh, args, firstArgument, arguments);
+            calling = &ids.narrowIds[i];
             PushModuleMethod(ids, i, idStrings, methodName);
             for (int a = 0; a < arguments; ++a)
                 lua_pushvalue(m_L, firstArgument + a);
             luabind::detail::pcall(m_L, arguments, rules.results);
+            calling = nullptr;
             if (rules.results && TakeAnswer(ids.narrowIds[i], method, rules, keep, keeper))
             {
                 lua_replace(m_L, base + 1);
@@ -417,6 +438,8 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     }
     catch (const luabind::error&)
     {
+        if (calling && repeated && CLuaCallBudget::IsEndingAnOverrun())
+            StopExtension(*calling, method);
         LeaveOnlyTop(base, true);
         throw;
     }
@@ -427,6 +450,19 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     }
     lua_settop(m_L, base);
     return false;
+}
+
+// A call that overran once will overrun again: a callback the program
+// repeats (an item's updateui at every idle turn) would hold every input
+// back by a whole budget, for ever.
+void CLuaInterpreter::StopExtension(const std::string& id, const char* method)
+{
+    if (!m_stopped.insert(id).second)
+        return;
+    const wxString point = CPluginsRegistry::QueryInstance()->GetPointOf(CLuaText::ToWx(id.c_str()));
+    CLuaErrorLog::Write("The extension " + id + " (point " + CLuaText::ToLua(point) + ", method " + method +
+                        ") ran for more than its budget of " + std::to_string(CLuaCallBudget::Budget().count()) +
+                        " ms and was stopped; it is not called again until the program restarts.");
 }
 
 // Pushes the extension's table and method. Where they are plainly there, a

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -62,12 +63,15 @@ public:
     // answer on the stack, when an answer ended the calls; otherwise leaves
     // nothing. The first failure (script, table, method, a Lua error, an
     // answer of the wrong kind) throws luabind::error with only its message
-    // pushed. With a reader, every accepted answer is handed to it in order,
+    // pushed. In a firing the program repeats by itself (`repeated`), an
+    // extension whose call (or script) overran the call budget is stopped:
+    // every later firing of the process's life skips it, which the Plugins
+    // Output is told once. With a reader, every accepted answer is handed to it in order,
     // those before a failure included. With a refresher, arguments are read
     // again before each further extension.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
-                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr);
+                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr, bool repeated = false);
 
     // Runs the pusher inside a protected call and leaves what it pushed on
     // the stack; returns how many values that is. Pushing allocates, and an
@@ -76,6 +80,9 @@ public:
     // with only the message pushed. The pusher may throw luabind::error (its
     // message on top of the stack) or another C++ exception.
     int PushProtected(ArgumentPusher push, const void* args);
+
+    // Whether the extension was stopped for overrunning its budget.
+    bool IsStopped(const std::string& id) const { return !m_stopped.empty() && m_stopped.count(id) != 0; }
 
     // Pops n values.
     void AdjustLuaStack(int n);
@@ -104,6 +111,7 @@ private:
                     void* keeper);
     void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);
+    void StopExtension(const std::string& id, const char* method);
     // Runs the refresher in a protected call, as PushProtected does.
     void RefreshProtected(ArgumentRefresher refresh, const void* args, int firstArgument, int count);
     // Throws luabind::error with the message made of the format and the path.
@@ -116,6 +124,8 @@ private:
     int m_pushProtected;
     int m_refreshProtected;
     int m_idStrings;
+    // The extensions stopped for overrunning the budget, by narrowed id.
+    std::set<std::string> m_stopped;
 };
 
 // The state goes with the application's exit, while the toolkit still lives:

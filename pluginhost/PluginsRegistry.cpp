@@ -310,6 +310,15 @@ CExtensionInfo* CPluginsRegistry::GetExtensionInformation(const wxString& id) co
     return found == m_extensions.end() ? nullptr : found->second.get();
 }
 
+// Asked only to name an extension in a report: a walk is cheap enough.
+wxString CPluginsRegistry::GetPointOf(const wxString& id) const
+{
+    for (const auto& [point, ids] : m_points)
+        if (std::find(ids.begin(), ids.end(), id) != ids.end())
+            return point;
+    return wxString();
+}
+
 bool CPluginsRegistry::GetPluginScriptFilePath(const wxString& id, wxString& path) const
 {
     const CExtensionInfo* info = GetExtensionInformation(id);

@@ -81,6 +81,9 @@ public:
     // Null for an unknown id; the registry keeps ownership.
     CExtensionInfo* GetExtensionInformation(const wxString& id) const;
 
+    // The point the extension is registered under; empty for an unknown id.
+    wxString GetPointOf(const wxString& id) const;
+
     // False, leaving the path untouched, for an unknown id.
     bool GetPluginScriptFilePath(const wxString& id, wxString& path) const;
 

@@ -479,7 +479,8 @@ void CCoreUIFromPlugins::OnUpdateCommandUI(wxUpdateUIEvent& event, bool popup)
     const wxString extension =
         popup ? GetExtensionIDFromPopupID(event.GetId()) : GetExtensionIDFromCommandID(event.GetId());
     const double failed = std::numeric_limits<double>::quiet_NaN();
-    const double answer = PointOf(extension).Ask<double>(EFireMode::FirstOnly, ExtensionPoints::kItem.update, failed);
+    const double answer =
+        PointOf(extension).Repeated().Ask<double>(EFireMode::FirstOnly, ExtensionPoints::kItem.update, failed);
     if (std::isnan(answer))
         return;
     const double status = std::trunc(answer);

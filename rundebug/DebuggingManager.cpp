@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "panes/PluginsOutput.h"
+#include "rundebug/DebugRunLogView.h"
 #include "platform/LuaText.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingServer.h"
@@ -35,11 +36,16 @@ unsigned short ConfiguredPort()
     return static_cast<unsigned short>(port);
 }
 
-// One line in the Plugins Output, where the plugins' own reports go.
+// One line in the Debug & Run log, where a user who started debugging looks
+// for what became of it; in the Plugins Output while a plugin has the Debug
+// pane suppressed.
 void Report(const wxString& text)
 {
-    if (CPluginsOutput* log = CRunDebugViews::PluginsOutput())
-        log->AppendLog(CLuaText::ToLua(text) + "\n", 0);
+    const std::string line = CLuaText::ToLua(text) + "\n";
+    if (CDebugRunLogView* log = CRunDebugViews::RunLog())
+        log->AppendLog(line, 0);
+    else if (CPluginsOutput* output = CRunDebugViews::PluginsOutput())
+        output->AppendLog(line, 0);
 }
 
 long Checked(const char* method, long value)

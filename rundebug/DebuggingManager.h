@@ -38,10 +38,11 @@ public:
     CDebuggingManager& operator=(const CDebuggingManager&) = delete;
 
     // Starts the link and returns once it listens, or has failed to: a
-    // listener that cannot be set up leaves IsDebugging false and one line in
-    // the Plugins Output. A previous link is asked to stop again and given a
-    // few seconds to end; one that does not is reported the same way and
-    // left running. Does nothing while debugging.
+    // listener that cannot be set up (the port held by another program)
+    // leaves IsDebugging false and one line in the Debug & Run log saying
+    // why. A previous link is asked to stop again and given a few seconds to
+    // end; one that does not is reported the same way and left running. Does
+    // nothing while debugging.
     void Start();
     // Asks the link to close its listener and sessions; returns at once.
     void StopServer();

@@ -3,8 +3,12 @@
 //   on the same file (a separate process: its start is part of its time);
 //   rapidxml.parse of a generated XML text of 6 MB from Lua, next to
 //   RapidXML's own parse of a fresh copy of the same text in C++.
+//   a walk with node:children() from the top of a nested XML document to its
+//   bottom, 40000 levels deep, next to the same walk 10000 levels deep: the
+//   time per level of the deep walk over that of the shallow one.
 // Goals: parlune at most 2x luac -p; the rapidxml module at most 1.5x the
-// raw parse. The best of several rounds taking turns is kept.
+// raw parse; the walk's time per level at most 1.5x (each step costs the same
+// however deep it lies). The best of several rounds taking turns is kept.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -162,6 +166,43 @@ int main()
         });
     std::printf("rapidxml.parse of %.1f MB from Lua: %.1f ms; RapidXML in C++: %.1f ms; ratio %.2f (goal <= 1.5)\n",
                 xml.size() / 1048576.0, module, raw, module / raw);
+
+    // Parsed once each; the rounds time the walks only.
+    const char* const walk =
+        "local depth = ...\n"
+        "local doc = rapidxml.parse(('<a>'):rep(depth) .. ('</a>'):rep(depth))\n"
+        "return function()\n"
+        "  local node = doc:root()\n"
+        "  while true do\n"
+        "    local children = node:children()\n"
+        "    if #children == 0 then break end\n"
+        "    node = children[1]\n"
+        "  end\n"
+        "  collectgarbage()\n"
+        "end\n";
+    const auto walker = [&](int depth) {
+        if (luaL_loadstring(L, walk) != 0 || (lua_pushinteger(L, depth), lua_pcall(L, 1, 1, 0)) != 0)
+        {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            std::exit(1);
+        }
+        return luaL_ref(L, LUA_REGISTRYINDEX);
+    };
+    const auto run = [&](int reference) {
+        lua_rawgeti(L, LUA_REGISTRYINDEX, reference);
+        if (lua_pcall(L, 0, 0, 0) != 0)
+        {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            std::exit(1);
+        }
+    };
+    const int shallow = 10000, deep = 40000;
+    const int shallowWalk = walker(shallow), deepWalk = walker(deep);
+    const auto [shallowTime, deepTime] = BestOf([&] { run(shallowWalk); }, [&] { run(deepWalk); });
+    const double perLevel = (deepTime / deep) / (shallowTime / shallow);
+    std::printf("rapidxml walk down %d levels: %.1f ms; down %d levels: %.1f ms; time per level ratio %.2f "
+                "(goal <= 1.5)\n",
+                deep, deepTime, shallow, shallowTime, perLevel);
     lua_close(L);
     return 0;
 }

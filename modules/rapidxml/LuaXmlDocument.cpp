@@ -224,3 +224,25 @@ int LuaXmlDocument::Collect(lua_State* L)
     std::vector<char>().swap(document->m_text);
     return 0;
 }
+
+// All or nothing: when memory runs out half way, what was noted is taken
+// back and the node stays in its tree.
+void LuaXmlDocument::NoteRemoved(const XmlNode* node)
+{
+    std::vector<const XmlNode*> subtree{node};
+    for (size_t i = 0; i < subtree.size(); ++i)
+        for (const XmlNode* child = subtree[i]->first_node(); child; child = child->next_sibling())
+            subtree.push_back(child);
+    size_t noted = 0;
+    try
+    {
+        for (; noted < subtree.size(); ++noted)
+            m_removed.insert(subtree[noted]);
+    }
+    catch (...)
+    {
+        for (size_t i = 0; i < noted; ++i)
+            m_removed.erase(subtree[i]);
+        throw;
+    }
+}

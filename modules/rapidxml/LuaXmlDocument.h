@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <rapidxml.hpp>
@@ -39,6 +40,13 @@ public:
 
     XmlDocument* Document() const { return m_document.get(); }
 
+    // Nodes cut from the tree stay in the pool; they and everything below
+    // them are noted here when cut, so that telling whether a node still
+    // hangs in the tree costs one look-up, however deep it lies. A cut node
+    // never returns to the tree: no object can reach it any more.
+    void NoteRemoved(const XmlNode* node);
+    bool IsRemoved(const XmlNode* node) const { return !m_removed.empty() && m_removed.count(node) != 0; }
+
     // Counting node objects; Retain may need the document userdata, which it
     // finds in the weak table.
     void Retain(lua_State* L);
@@ -58,6 +66,7 @@ private:
 
     std::unique_ptr<XmlDocument> m_document;
     std::vector<char> m_text;
+    std::unordered_set<const XmlNode*> m_removed;
     int m_liveNodes = 0;
     int m_anchor = LUA_NOREF;
 };

@@ -118,16 +118,12 @@ LuaXmlNode* LuaXmlNode::ToObject(lua_State* L, int index)
     return isNode ? static_cast<LuaXmlNode*>(lua_touserdata(L, index)) : nullptr;
 }
 
-// In use while the document lives and the node's chain of parents still
-// ends at the document.
+// In use while the document lives and the node was not cut from its tree.
+// Every node of a document is in its tree from the moment it is made, so
+// the document's record of cut nodes decides without walking the parents.
 bool LuaXmlNode::IsUsable() const
 {
-    if (!m_node || !m_document || !m_document->Document())
-        return false;
-    const XmlNode* top = m_node;
-    while (top->parent())
-        top = top->parent();
-    return top == m_document->Document();
+    return m_node && m_document && m_document->Document() && !m_document->IsRemoved(m_node);
 }
 
 XmlNode* LuaXmlNode::Check(lua_State* L, int index, LuaXmlDocument** document)
@@ -364,6 +360,11 @@ int LuaXmlNode::Remove(lua_State* L)
     LuaXmlNode* child = ToObject(L, 2);
     if (!child || !child->IsUsable() || child->m_node->parent() != parent)
         return luaL_error(L, "invalid node");
+    LuaXmlDocument* document = child->m_document;
+    RunGuarded(L, [&] {
+        document->NoteRemoved(child->m_node);
+        return 0;
+    });
     parent->remove_node(child->m_node);
     child->Clear(L);
     return 0;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <fstream>
 #include <map>
+#include <sys/stat.h>
 #include <vector>
 #include <wx/image.h>
 #include <wx/dcscreen.h>
@@ -350,6 +351,8 @@ TEST(Startup, FailedHandOffIsReportedAndEndsNonZero)
     Program second(folder, wxT("-f \"") + file + wxT("\""));
     EXPECT_EQ(1, second.Wait());
     EXPECT_TRUE(second.Errors().Contains(wxT("could not hand the file to the running instance"))) << second.Errors();
+    EXPECT_TRUE(second.Boxes().Contains(wxT("Vantrel Quillmere\tcould not hand the file to the running instance")))
+        << "a start from a desktop launcher has no terminal to tell\n" << second.Boxes();
 }
 
 TEST(Startup, SecondStartWithAPathThatNamesNoFileSaysSoItselfAndEndsNonZero)
@@ -359,14 +362,35 @@ TEST(Startup, SecondStartWithAPathThatNamesNoFileSaysSoItselfAndEndsNonZero)
     ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
     ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
     const wxString missing = qmtest::MakeTempDir() + wxT("/not there.txt");
-    for (const wxString& path : {missing, qmtest::MakeTempDir()})
+    const wxString fifo = qmtest::MakeTempDir() + wxT("/a fifo");
+    ASSERT_EQ(0, mkfifo(fifo.fn_str(), 0600));
+    for (const wxString& path : {missing, qmtest::MakeTempDir(), fifo})
     {
         Program second(folder, wxT("-f \"") + path + wxT("\""));
         EXPECT_EQ(1, second.Wait()) << path;
         EXPECT_TRUE(second.Errors().Contains(path + wxT(" names no file"))) << second.Errors();
+        // A start from a desktop launcher has no terminal to tell.
+        EXPECT_TRUE(second.Boxes().Contains(wxT("Vantrel Quillmere\t") + path + wxT(" names no file")))
+            << second.Boxes();
     }
     EXPECT_EQ(0, first.Terminate());
     EXPECT_TRUE(first.Errors().empty()) << "the first instance heard nothing: " << first.Errors();
+}
+
+// Shown for real, the box goes by itself: the second start still ends.
+TEST(Startup, AFailedHandOverShowsABoxThatClosesItself)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    Program first(folder, wxEmptyString);
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
+    SLaunch withBoxes;
+    withBoxes.realBoxes = true;
+    const wxString folderPath = qmtest::MakeTempDir();
+    Program second(folder, wxT("-f \"") + folderPath + wxT("\""), withBoxes);
+    EXPECT_TRUE(second.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << "the box shows\n" << second.Errors();
+    EXPECT_EQ(1, second.Wait()) << second.Errors();
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
 }
 
 namespace

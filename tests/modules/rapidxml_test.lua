@@ -202,6 +202,27 @@ check.case("deep trees built by scripts are copied and printed", function()
   full_collect()
 end)
 
+check.case("a walk down a document as deep as the module takes reaches the bottom", function()
+  -- Each step costs the same however deep it lies: were it to look back up
+  -- to the top, this walk would take the better part of an hour.
+  local depth = 1000000
+  local doc = rapidxml.parse(("<a>"):rep(depth - 1) .. "<b/>" .. ("</a>"):rep(depth - 1))
+  local node, levels = doc:root(), 1
+  while true do
+    local children = node:children()
+    if #children == 0 then break end
+    node, levels = children[1], levels + 1
+  end
+  check.eq(levels, depth, "every level")
+  check.eq(node:name(), "b", "the bottom")
+  local top = doc:root()
+  top:remove(top:children()[1])
+  check.eq(node:valid(), false, "a node far below a removed one is invalid")
+  check.eq(#top:children(), 0, "and the top is left alone")
+  doc, node, top = nil, nil, nil
+  full_collect()
+end)
+
 -- Runs rapidxml_child.lua with `limits` (shell commands) in force; its output.
 local interpreter = arg[-1]
 local sanitized = (os.getenv("LD_PRELOAD") or ""):find("asan", 1, true)

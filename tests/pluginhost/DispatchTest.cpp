@@ -326,7 +326,7 @@ TEST_F(BudgetTest, AStuckPluginIsEndedAndReportedLikeAnyError)
         {"test.stuck", "stuck_loop", 1},
         {"test.stuck_stubborn", "stuck_stubborn", 1},
         // The inner firing is ended and logged, then the outer one that made it.
-        {"test.stuck_nested", "stuck_nested,stuck_loop", 2},
+        {"test.stuck_nested", "stuck_nested,stuck_inner", 2},
     };
     for (const Case& c : cases)
     {
@@ -343,6 +343,67 @@ TEST_F(BudgetTest, AStuckPluginIsEndedAndReportedLikeAnyError)
     ResetCalls();
     CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify");
     EXPECT_EQ("order_a,order_b,derived", Calls());
+}
+
+// The interpreter runs xpcall's message handler with its hooks off when the
+// error comes from the budget: a handler that loops would hold the call for
+// ever. Such a handler is skipped; one called for an ordinary error runs,
+// under the budget, as any plugin code does. Load-time code alike.
+TEST_F(BudgetTest, AMessageHandlerThatLoopsDoesNotHoldTheCall)
+{
+    const std::string ended = "ran for more than 200 ms without returning";
+    const struct
+    {
+        const char* point;
+        const char* calls;
+    } cases[] = {
+        {"test.stuck_handler", "stuck_handler"},
+        {"test.stuck_handler_late", "stuck_handler_late,false handled plain"},
+        {"test.stuck_loading", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        CStackCheck stack;
+        ResetCalls();
+        CErrorCapture errors;
+        CExtensionPoint(wxString(c.point)).Call(EFireMode::CallAll, "notify");
+        const std::string text = errors.Text();
+        EXPECT_EQ(c.calls, Calls());
+        EXPECT_EQ(1u, Count(text, ended)) << text;
+    }
+}
+
+// A callback the program repeats (an item's updateui, at every idle turn)
+// that overran once would hold every input back by a whole budget, for ever:
+// it is not called again, and the output says so once. A call the user asks
+// for may run again after an overrun.
+TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
+{
+    CErrorCapture errors;
+    std::string calls;
+    for (int firing = 0; firing < 3; ++firing)
+    {
+        CStackCheck stack;
+        ResetCalls();
+        CExtensionPoint(wxT("test.stuck_repeated")).Repeated().Call(EFireMode::CallAll, "notify");
+        calls += Calls() + ";";
+    }
+    EXPECT_EQ("stuck_repeated;stuck_repeated_after;stuck_repeated_after;", calls);
+    const std::string text = errors.Text();
+    EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
+    EXPECT_EQ(1u, Count(text, "The extension stuck_repeated (point test.stuck_repeated, method notify) ran for more "
+                              "than its budget of 200 ms and was stopped; it is not called again until the program "
+                              "restarts."))
+        << text;
+
+    for (int firing = 0; firing < 2; ++firing)
+    {
+        CStackCheck stack;
+        ResetCalls();
+        CExtensionPoint(wxT("test.stuck_inner")).Call(EFireMode::CallAll, "notify");
+        EXPECT_EQ("stuck_inner", Calls()) << "asked for, firing " << firing;
+    }
 }
 
 // The same budget holds for a script run when its extension is first used

@@ -1,6 +1,7 @@
 // The real program with the bundled suite, started as a child process from a
 // program folder of its own and driven by real key input (XTest): what it
 // writes to disk is checked byte for byte.
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -16,6 +17,8 @@
 
 #include "support/WindowManager.h"
 #include "KeyInput.h"
+#include "app/EditorApp.h"
+#include "base/ConfigManager.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -46,8 +49,10 @@ void LinkEntries(const wxString& from, const wxString& to, const wxString& excep
 
 // A program folder: a copy of the executable (it finds everything relative
 // to its own place), its libraries and resources (without the splash unless
-// asked for), the bundled suite and the probe plugin of the fixtures.
-wxString MakeProgramFolder(bool withSplash = false)
+// asked for), the bundled suite and the probe plugin of the fixtures, and
+// the hostile plugin named (registered after the probe, so that the probe
+// hears every typed character first).
+wxString MakeProgramFolder(bool withSplash = false, const wxString& hostile = wxString())
 {
     const wxString dir = qmtest::MakeTempDir(wxT("program"));
     const wxString stage = wxT(QM_STAGE_DIR);
@@ -72,6 +77,10 @@ wxString MakeProgramFolder(bool withSplash = false)
     for (const wxChar* suite : {wxT("startup"), wxT("common")})
         EXPECT_TRUE(Link(stage + wxT("/plugins/") + suite, dir + wxT("/plugins/") + suite));
     EXPECT_TRUE(Link(wxT(QM_TEST_FIXTURES "/probe"), dir + wxT("/plugins/probe")));
+    if (!hostile.empty())
+    {
+        EXPECT_TRUE(Link(wxT(QM_TEST_FIXTURES "/hostile/") + hostile, dir + wxT("/plugins/zhostile")));
+    }
     return dir;
 }
 
@@ -236,12 +245,13 @@ struct SCase
     std::string saved;
 };
 
-// Types the text at the end of the file the program shows (its path as
-// bytes, its window's title holding `title`), saves with Ctrl+S and waits
-// for the file on disk to be `saved`; then ends the program.
-void TypeAndSave(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
-                 const std::string& title, const std::string& typed, const std::string& saved)
+// Puts the caret at the end of the file the program shows (its path as
+// bytes, its window's title holding `title`), with the focus in its editor;
+// `focused` tells whether it got there.
+void FocusTheEnd(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
+                 const std::string& title, bool& focused)
 {
+    focused = false;
     const wxRect frame = WaitForWindow(keys, program, title);
     ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
     // Both set-up passes have run: the document is loaded and laid out.
@@ -264,6 +274,18 @@ void TypeAndSave(KeyInput& keys, Program& program, const wxString& folder, const
         const SEditorState state = LastState(folder, path);
         return state.focus && state.caret == state.length;
     })) << "the caret never reached the end\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    focused = true;
+}
+
+// Types the text at the end of the file the program shows, saves with Ctrl+S
+// and waits for the file on disk to be `saved`; then ends the program.
+void TypeAndSave(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
+                 const std::string& title, const std::string& typed, const std::string& saved)
+{
+    bool focused = false;
+    FocusTheEnd(keys, program, folder, path, title, focused);
+    if (!focused)
+        return;
     keys.Type(typed);
     // Every typed character has reached the document before the save.
     const std::string typedPrefix = "char " + path + " ";
@@ -420,4 +442,128 @@ TEST(SuiteProgram, StartSettingsAndQuitWriteNothingToStandardErrorWithOrWithoutA
         EXPECT_EQ(0, program.Wait());
         EXPECT_EQ("", program.Errors());
     }
+}
+
+namespace
+{
+// The program's call budget at one second for as long as it lives: the
+// settings file is the shipped one with that budget, and what was there
+// before comes back afterwards.
+class CShortBudget
+{
+public:
+    CShortBudget()
+    {
+        const wxString path = CConfigManager::SettingsFilePath();
+        m_had = wxFileName::FileExists(path);
+        if (m_had)
+            m_previous = qmtest::ReadFile(path);
+        std::string settings = qmtest::ReadFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml"));
+        const std::string shipped = "<callbudget>10</callbudget>";
+        const size_t at = settings.find(shipped);
+        EXPECT_NE(std::string::npos, at);
+        if (at != std::string::npos)
+            settings.replace(at, shipped.size(), "<callbudget>1</callbudget>");
+        wxFileName::Mkdir(wxFileName(path).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        EXPECT_TRUE(qmtest::WriteFile(path, settings));
+    }
+    ~CShortBudget()
+    {
+        if (m_had)
+            qmtest::WriteFile(CConfigManager::SettingsFilePath(), m_previous);
+        else
+            wxRemoveFile(CConfigManager::SettingsFilePath());
+    }
+
+private:
+    bool m_had = false;
+    std::string m_previous;
+};
+
+// What the log of the program's plugins holds.
+bool LogHas(const wxString& folder, const std::string& line)
+{
+    return ("\n" + qmtest::ReadFile(folder + wxT("/probe.log"))).find("\n" + line + "\n") != std::string::npos;
+}
+}
+
+// Plugins that find a way past the budget: each is ended, the editor goes on
+// answering keys, and what the user typed is saved. A callback that overran
+// is not called again.
+TEST(SuiteProgram, HostilePluginsLeaveTheEditorAnsweringKeysAndNothingTypedIsLost)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const CShortBudget budget;
+    const struct
+    {
+        const wxChar* plugin;
+        const char* calledOnce;  // the plugin's line, which must appear exactly once
+    } cases[] = {
+        // Loops on the first typed character, its xpcall handler too.
+        {wxT("xpcall"), "hostile xpcall"},
+        // A tool's updateui that loops, at every idle turn.
+        {wxT("updateui"), "hostile updateui"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(wxString(c.plugin).utf8_str()));
+        const wxString folder = MakeProgramFolder(false, c.plugin);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/typed.txt");
+        ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+        Program program(folder, wxT("-f \"") + path + wxT("\""));
+        TypeAndSave(keys, program, folder, std::string(path.fn_str()), "[ typed.txt ]", "abc", "kept\nabc");
+        const std::string log = qmtest::ReadFile(folder + wxT("/probe.log"));
+        EXPECT_TRUE(LogHas(folder, c.calledOnce)) << log;
+        EXPECT_EQ(1u, CountLines(folder, c.calledOnce)) << "stopped after its first overrun\n" << log;
+    }
+}
+
+// A finaliser that never returns, run as the program closes its interpreter
+// at exit: the close is bounded by the budget, past which the rest of it is
+// skipped and the process ends.
+TEST(SuiteProgram, AFinaliserThatLoopsDoesNotHoldTheExit)
+{
+    const CShortBudget budget;
+    const wxString folder = MakeProgramFolder(false, wxT("finaliser"));
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unchanged.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "unchanged\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LogHas(folder, "hostile armed"); }))
+        << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
+    wxKill(program.Pid(), wxSIGTERM);
+    EXPECT_EQ(0, program.Wait()) << program.Errors();
+    EXPECT_TRUE(LogHas(folder, "hostile finaliser")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+    EXPECT_NE(std::string::npos, program.Errors().find("the plugins' finalisers ran past the plugin call budget"))
+        << program.Errors();
+}
+
+// Work in native code no hook can stop (a pattern that backtracks for hours):
+// a request to terminate still ends the program, within a few seconds, with
+// a line saying why.
+TEST(SuiteProgram, ARequestToTerminateEndsTheProgramHeldInNativeCode)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString folder = MakeProgramFolder(false, wxT("backtrack"));
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/typed.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "text\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    bool focused = false;
+    FocusTheEnd(keys, program, folder, std::string(path.fn_str()), "[ typed.txt ]", focused);
+    ASSERT_TRUE(focused);
+    keys.Type("x");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LogHas(folder, "hostile finding"); }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    const auto asked = std::chrono::steady_clock::now();
+    wxKill(program.Pid(), wxSIGTERM);
+    const int status = program.Wait();
+    EXPECT_NE(-1000, status) << "the process ended\n" << program.Errors();
+    EXPECT_NE(0, status) << program.Errors();
+    const auto took = std::chrono::steady_clock::now() - asked;
+    // The bound, and room for a loaded machine to notice the end.
+    EXPECT_LT(took, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+    EXPECT_NE(std::string::npos, program.Errors().find("did not come back to its event loop within 5000 ms"))
+        << program.Errors();
+    EXPECT_FALSE(LogHas(folder, "hostile found"));
 }

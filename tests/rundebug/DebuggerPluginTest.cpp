@@ -1,8 +1,10 @@
 // A debugger plugin driving the link in the real main frame: its menu starts
 // the link, the test agent's answers reach its `process`, the idle step polls,
 // the plugin fills the Debug pane, and every command method sends its bytes.
+#include <boost/asio.hpp>
 #include <cstdlib>
 #include <future>
+#include <memory>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcmemory.h>
@@ -134,6 +136,37 @@ TEST_F(DebuggerPluginTest, APluginDebugsThroughTheLinkAndFillsThePane)
     EXPECT_EQ("", qmtest::RunLua("Quillmere.CDebuggingManager.QueryInstance():StopServer()"));
     EXPECT_FALSE(m_manager->IsDebugging());
     EXPECT_TRUE(agent.WaitClosed());
+}
+
+// Another program (or another user) holding the link's fixed port: the user
+// who starts debugging reads why nothing happens where the debugging shows.
+// The port may be held already by someone else; it is held either way.
+TEST_F(DebuggerPluginTest, AHeldPortIsExplainedInTheDebugAndRunLog)
+{
+    unsetenv(CDebuggingManager::kPortVariable);
+    CDebuggingManager::DeleteInstance();
+    m_manager = CDebuggingManager::QueryInstance();
+    boost::asio::io_service service;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> holder;
+    try
+    {
+        holder = std::make_unique<boost::asio::ip::tcp::acceptor>(
+            service, boost::asio::ip::tcp::endpoint(boost::asio::ip::address_v4::loopback(),
+                                                    CDebuggingManager::kDefaultPort));
+    }
+    catch (const boost::system::system_error&)
+    {
+        // Held by another program already.
+    }
+    const int id = m_frame->GetMenuBar()->FindMenuItem(wxT("Debug"), wxT("Start Debugging"));
+    ASSERT_NE(wxNOT_FOUND, id);
+    wxCommandEvent click(wxEVT_MENU, id);
+    click.SetEventObject(m_frame);
+    m_frame->ProcessWindowEvent(click);
+    EXPECT_FALSE(m_manager->IsDebugging());
+    const wxString log = CGlobalWindows::GetDebugRunLogView()->GetText();
+    EXPECT_TRUE(log.Contains(wxT("The debugger link cannot listen on 127.0.0.1 port 20838: "))) << log;
+    EXPECT_TRUE(log.Contains(wxString::FromUTF8(m_manager->GetStartFailure().c_str()))) << log;
 }
 
 TEST_F(DebuggerPluginTest, AConnectedAgentIsPolledSteadilyWithNoInput)

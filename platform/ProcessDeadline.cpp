@@ -1,0 +1,170 @@
+#include "platform/ProcessDeadline.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <optional>
+#include <semaphore.h>
+#include <thread>
+#include <unistd.h>
+
+#include "platform/UiThreadSignals.h"
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+// What the watcher keeps; made once and never freed, since the watcher runs
+// until the process ends, static destructors included.
+struct SWatch
+{
+    // Posted by the signal handler (the one thing it may do) and by every
+    // change below.
+    sem_t wake;
+    std::mutex mutex;
+    int signal = 0;
+    std::chrono::milliseconds grace{0};
+    unsigned long takenUp = 0;
+    std::optional<Clock::time_point> signalDeadline;
+    std::optional<Clock::time_point> scopeDeadline;
+    std::string scopeWhat;
+    int scopeStatus = 0;
+};
+
+SWatch* g_watch = nullptr;
+
+void PostWake(int)
+{
+    sem_post(&g_watch->wake);
+}
+
+[[noreturn]] void End(const std::string& line, int status)
+{
+    const std::string text = "Quillmere: " + line + "\n";
+    const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
+    (void)written;
+    _exit(status);
+}
+
+// Waits for the semaphore until `until` (for ever without one).
+void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until)
+{
+    if (!until)
+    {
+        while (sem_wait(&watch.wake) != 0 && errno == EINTR)
+        {
+        }
+        return;
+    }
+    // sem_timedwait takes the real-time clock: the steady remainder is added
+    // to it now.
+    const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(*until - Clock::now());
+    timespec at = {};
+    clock_gettime(CLOCK_REALTIME, &at);
+    const long long total = static_cast<long long>(at.tv_nsec) + std::max<long long>(left.count(), 0);
+    at.tv_sec += static_cast<time_t>(total / 1000000000);
+    at.tv_nsec = static_cast<long>(total % 1000000000);
+    sem_timedwait(&watch.wake, &at);
+}
+
+// Sets or clears the signal's deadline from the arrivals counted so far.
+void NoteArrivals(SWatch& watch)
+{
+    if (!watch.signal)
+        return;
+    const bool pending = CUiThreadSignals::Arrivals(watch.signal) != watch.takenUp;
+    if (!pending)
+        watch.signalDeadline.reset();
+    else if (!watch.signalDeadline)
+        watch.signalDeadline = Clock::now() + watch.grace;
+}
+
+void Watch(SWatch& watch)
+{
+    for (;;)
+    {
+        std::optional<Clock::time_point> until;
+        {
+            std::lock_guard<std::mutex> lock(watch.mutex);
+            NoteArrivals(watch);
+            const Clock::time_point now = Clock::now();
+            if (watch.signalDeadline && now >= *watch.signalDeadline)
+                End("the editor did not come back to its event loop within " + std::to_string(watch.grace.count()) +
+                        " ms of a request to terminate, held by work that cannot be stopped (a plugin's call into "
+                        "native code, say); it ends now, and tabs not saved are lost",
+                    128 + watch.signal);
+            if (watch.scopeDeadline && now >= *watch.scopeDeadline)
+                End(watch.scopeWhat, watch.scopeStatus);
+            until = watch.signalDeadline;
+            if (watch.scopeDeadline && (!until || *watch.scopeDeadline < *until))
+                until = watch.scopeDeadline;
+        }
+        WaitForWake(watch, until);
+    }
+}
+
+// The watcher, started once.
+SWatch& Watcher()
+{
+    static SWatch* watch = [] {
+        auto* made = new SWatch;
+        sem_init(&made->wake, 0, 0);
+        g_watch = made;
+        std::thread(Watch, std::ref(*made)).detach();
+        return made;
+    }();
+    return *watch;
+}
+}
+
+void CProcessDeadline::WatchSignal(int signal, std::chrono::milliseconds grace)
+{
+    SWatch& watch = Watcher();
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.signal = signal;
+        watch.grace = grace;
+        watch.takenUp = CUiThreadSignals::Arrivals(signal);
+        watch.signalDeadline.reset();
+    }
+    CUiThreadSignals::SetArrivalListener(PostWake);
+    sem_post(&watch.wake);
+}
+
+void CProcessDeadline::SignalTakenUp()
+{
+    if (!g_watch)
+        return;
+    std::lock_guard<std::mutex> lock(g_watch->mutex);
+    if (g_watch->signal)
+        g_watch->takenUp = CUiThreadSignals::Arrivals(g_watch->signal);
+    // The watcher clears the deadline when it next wakes; until then a
+    // cleared count keeps it from ending anything.
+    g_watch->signalDeadline.reset();
+}
+
+CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what, int status)
+    : m_armed(bound.count() > 0)
+{
+    if (!m_armed)
+        return;
+    SWatch& watch = Watcher();
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.scopeDeadline = Clock::now() + bound;
+        watch.scopeWhat = std::move(what);
+        watch.scopeStatus = status;
+    }
+    sem_post(&watch.wake);
+}
+
+CProcessDeadline::Scope::~Scope()
+{
+    if (!m_armed)
+        return;
+    std::lock_guard<std::mutex> lock(g_watch->mutex);
+    g_watch->scopeDeadline.reset();
+}
