@@ -1,4 +1,5 @@
 #include "modules/qmsave/TextFileReader.h"
+#include "platform/FileDescriptor.h"
 
 #include <cerrno>
 #include <cstring>
@@ -23,23 +24,6 @@ SResult Failure(EFailure failure, int error = 0)
     result.error = error;
     return result;
 }
-
-class CDescriptor
-{
-public:
-    explicit CDescriptor(int fd) : m_fd(fd) {}
-    ~CDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    CDescriptor(const CDescriptor&) = delete;
-    CDescriptor& operator=(const CDescriptor&) = delete;
-    int Get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads into bytes from offset `filled` until the end of the file; false
 // with errno on a failed read. A file that grows meanwhile is read on, up to
@@ -207,7 +191,7 @@ SResult CTextFileReader::Examine(std::string bytes, std::uint64_t limit)
 SResult CTextFileReader::Read(const char* path, std::uint64_t limit)
 {
     // Not blocking: opening a pipe for reading would wait for a writer.
-    const CDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const CFileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.Get() < 0)
         return Failure(EFailure::Open, errno);
     struct stat status;

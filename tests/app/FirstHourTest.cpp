@@ -95,15 +95,6 @@ void ClickInto(RealInput& input, CScintillaView* view)
     ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
 }
 
-void Chord(RealInput& input, std::vector<int> modifiers, int key)
-{
-    for (int modifier : modifiers)
-        input.Key(modifier, true);
-    input.Tap(key);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-        input.Key(*it, false);
-}
-
 
 // Whether the dialog stood centred over the frame (within what a window
 // manager's decorations may shift).
@@ -202,7 +193,7 @@ const std::vector<Scenario>& Scenarios()
              {
                  SCOPED_TRACE(opening);
                  ClickInto(input, editor.views[2]);
-                 Chord(input, {WXK_CONTROL}, 'N');
+                 input.Chord({WXK_CONTROL}, 'N');
                  ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == opening && !driver.IsOpen(); }));
                  EXPECT_EQ(0, driver.stuck) << "Escape left the dialog open";
                  ExpectOverTheFrame(driver.place, editor.frame);
@@ -256,7 +247,7 @@ const std::vector<Scenario>& Scenarios()
                  // The last tab is clean; the third is let go, the second kept.
                  Answers answers({kDiscard, kKeep});
                  ClickInto(input, editor.views[3]);
-                 Chord(input, {WXK_CONTROL}, 'Q');
+                 input.Chord({WXK_CONTROL}, 'Q');
                  ASSERT_TRUE(qmtest::PumpUntil([&] { return answers.texts.size() == 2; }));
                  qmtest::PumpPending();
                  EXPECT_EQ(2u, answers.texts.size()) << "Cancel ends the questions";
@@ -282,12 +273,12 @@ const std::vector<Scenario>& Scenarios()
              CScintillaView* text = editor.views[2];
              text->AddText(wxT("one\ntwo"));
              ClickInto(input, text);
-             Chord(input, {WXK_CONTROL}, WXK_END);
+             input.Chord({WXK_CONTROL}, WXK_END);
              ASSERT_TRUE(qmtest::PumpUntil([&] { return text->GetCurrentPos() == text->GetLength(); }));
 
              // The tabs in order: the three documents, then the welcome page.
              const auto step = [&](std::vector<int> modifiers, wxWindow* page) {
-                 Chord(input, modifiers, WXK_TAB);
+                 input.Chord(modifiers, WXK_TAB);
                  ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() == page; }));
              };
              step({WXK_CONTROL}, welcome);
@@ -362,12 +353,12 @@ const std::vector<Scenario>& Scenarios()
              };
              give(wxT("Ctrl+PgDn"));
              ClickInto(input, editor.views[2]);
-             Chord(input, {WXK_CONTROL}, WXK_PAGEDOWN);
+             input.Chord({WXK_CONTROL}, WXK_PAGEDOWN);
              EXPECT_TRUE(qmtest::PumpUntil([&] { return runs == 1; }));
              EXPECT_EQ(editor.views[2], editor.book->GetCurrentPage()) << "the key ran the command only";
 
              give(wxT("Ctrl+Shift+S"));
-             Chord(input, {WXK_CONTROL}, WXK_PAGEDOWN);
+             input.Chord({WXK_CONTROL}, WXK_PAGEDOWN);
              EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() != editor.views[2]; }));
              EXPECT_EQ(1, runs);
          }},

@@ -200,15 +200,6 @@ void ClickInto(RealInput& input, CScintillaView* view)
     ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
 }
 
-void Chord(RealInput& input, std::vector<int> modifiers, int key)
-{
-    for (int modifier : modifiers)
-        input.Key(modifier, true);
-    input.Tap(key);
-    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
-        input.Key(*it, false);
-}
-
 struct Scenario
 {
     const char* name;
@@ -317,7 +308,7 @@ const std::vector<Scenario>& Scenarios()
              };
              for (const Step& step : steps)
              {
-                 Chord(input, step.modifiers, step.key);
+                 input.Chord(step.modifiers, step.key);
                  EXPECT_TRUE(qmtest::PumpUntil([&] {
                      return tabs.book->GetSelection() == step.selected &&
                             wxWindow::FindFocus() == tabs.views[static_cast<size_t>(step.selected)];
@@ -331,7 +322,7 @@ const std::vector<Scenario>& Scenarios()
              Tabs tabs;
              tabs.book->SetSelection(1);
              ClickInto(input, tabs.views[1]);
-             Chord(input, {WXK_CONTROL}, 'W');
+             input.Chord({WXK_CONTROL}, 'W');
              ASSERT_TRUE(qmtest::PumpUntil([&] { return tabs.book->GetPageCount() == 2; }));
              EXPECT_EQ(tabs.Items({tabs.names[0], tabs.names[2]}), tabs.WindowItems());
              tabs.ChooseWindowItem(2);

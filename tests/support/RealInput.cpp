@@ -119,6 +119,15 @@ void RealInput::Tap(int wxKeyCode)
     Key(wxKeyCode, false);
 }
 
+void RealInput::Chord(const std::vector<int>& modifiers, int wxKeyCode)
+{
+    for (int modifier : modifiers)
+        Key(modifier, true);
+    Tap(wxKeyCode);
+    for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
+        Key(*it, false);
+}
+
 wxImage RealInput::Capture(const wxRect& rect)
 {
     Display* display = AsDisplay(m_display);

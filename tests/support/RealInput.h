@@ -1,6 +1,7 @@
 #pragma once
 
 #include <set>
+#include <vector>
 #include <wx/gdicmn.h>
 #include <wx/image.h>
 
@@ -41,6 +42,8 @@ public:
     void Key(int wxKeyCode, bool press);
     // Presses and releases a key.
     void Tap(int wxKeyCode);
+    // Holds the modifiers down in order, taps the key, lets them go in reverse.
+    void Chord(const std::vector<int>& modifiers, int wxKeyCode);
     // What the server shows in a rectangle of the screen.
     wxImage Capture(const wxRect& rect);
 
