@@ -220,8 +220,11 @@ int LuaXmlDocument::ToString(lua_State* L)
 int LuaXmlDocument::Collect(lua_State* L)
 {
     auto* document = static_cast<LuaXmlDocument*>(luaL_checkudata(L, 1, kMetatable));
+    // The userdata's memory is Lua's and no destructor runs on it: every
+    // member that holds memory gives it back here.
     document->m_document.reset();
     std::vector<char>().swap(document->m_text);
+    std::unordered_set<const XmlNode*>().swap(document->m_removed);
     return 0;
 }
 
