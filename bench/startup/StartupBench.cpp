@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "common/BenchSuite.h"
+#include "common/CLikeFile.h"
 
 namespace
 {
@@ -194,23 +195,6 @@ SStart TimeStart(const char* program, const std::string& title, const std::vecto
     return result;
 }
 
-// C-like lines of 30 to 90 characters.
-void WriteCFile(const std::string& path, std::size_t bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    std::string line;
-    std::size_t written = 0;
-    for (unsigned n = 0; written < bytes; ++n)
-    {
-        line = n % 9 == 0 ? "/* block " + std::to_string(n) + " */"
-                          : "    int value_" + std::to_string(n) + " = compute(" + std::to_string(n * 7 % 1000) + ");";
-        line.resize(std::min<std::size_t>(30 + n % 60, bytes - written - 1), ' ');
-        line += '\n';
-        out << line;
-        written += line.size();
-    }
-}
-
 double Median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -284,7 +268,7 @@ int main(int argc, char** argv)
     for (const SFileCase& c : cases)
     {
         const std::string path = folder + "/" + c.name;
-        WriteCFile(path, c.bytes);
+        bench::WriteCLikeFile(path, c.bytes);
         const std::string bareTitle = "[ " + c.name + " ] - Bare editing frame";
         const std::string programTitle = "[ " + c.name + " ] - Vantrel Quillmere";
         std::vector<std::string> bareArguments{path};

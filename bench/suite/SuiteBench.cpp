@@ -43,6 +43,7 @@
 #include <wx/init.h>
 
 #include "common/BenchToolkit.h"
+#include "common/CLikeFile.h"
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
@@ -59,21 +60,9 @@ using bench::ResetPeak;
 using bench::StatusKilobytes;
 using Clock = std::chrono::steady_clock;
 
-// C-like lines of 30 to 90 characters.
 std::string MakeDocument(const std::string& path, std::size_t bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    std::string line;
-    std::size_t written = 0;
-    for (unsigned n = 0; written < bytes; ++n)
-    {
-        line = n % 9 == 0 ? "/* block " + std::to_string(n) + " */"
-                          : "    int value_" + std::to_string(n) + " = compute(" + std::to_string(n * 7 % 1000) + ");";
-        line.resize(std::min<std::size_t>(30 + n % 60, bytes - written - 1), ' ');
-        line += '\n';
-        out << line;
-        written += line.size();
-    }
+    bench::WriteCLikeFile(path, bytes);
     return path;
 }
 
