@@ -12,6 +12,19 @@
 
 namespace
 {
+// The last step of a commit's writing: the file is synced unless an earlier
+// step failed, then closed either way. Returns the first error.
+int SyncAndClose(int& fd, int error)
+{
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0 && error == 0)
+        error = errno;
+    return error;
+}
+
 constexpr int kMaxLinks = 40;   // as many as the system itself follows
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz234567";   // 32: five random bits each
 constexpr std::size_t kRandomLetters = 12;
@@ -379,12 +392,7 @@ SReplaceOutcome CFileReplace::Commit()
     int error = ::fdatasync(m_fd) == 0 ? 0 : errno;
     if (error == 0)
         error = KeepAttributes(m_fd, m_target);
-    if (error == 0 && ::fsync(m_fd) != 0)
-        error = errno;
-    const int closed = ::close(m_fd);
-    m_fd = -1;
-    if (closed != 0 && error == 0)
-        error = errno;
+    error = SyncAndClose(m_fd, error);
     if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         error = errno;
     if (error != 0)
@@ -402,12 +410,7 @@ SReplaceOutcome CFileReplace::Commit()
 SReplaceOutcome CFileReplace::CommitInPlace()
 {
     int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
-    if (error == 0 && ::fsync(m_fd) != 0)
-        error = errno;
-    const int closed = ::close(m_fd);
-    m_fd = -1;
-    if (closed != 0 && error == 0)
-        error = errno;
+    error = SyncAndClose(m_fd, error);
     if (error != 0)
         Fail(EReplaceResult::WriteFailed, error);
     return m_outcome;
