@@ -1,6 +1,7 @@
 #include "workspace/FilelistView.h"
 
 #include <algorithm>
+#include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -112,6 +113,7 @@ wxItemAttr* CFileListCtrl::OnGetItemAttr(long) const
 // ---- the view ----
 
 wxBEGIN_EVENT_TABLE(CFilelistView, wxPanel)
+    EVT_IDLE(CFilelistView::OnIdle)
     EVT_KEY_DOWN(CFilelistView::OnKeyDown)
     EVT_TEXT_ENTER(wxID_ANY, CFilelistView::OnTextEnter)
     EVT_TEXT(wxID_ANY, CFilelistView::OnTextUpdated)
@@ -160,16 +162,53 @@ unsigned CFilelistView::TagIndex(const std::string& tag)
 
 void CFilelistView::Add(const std::string& path, const std::string& tag)
 {
-    const wxString wide = CLuaText::PathToWx(path);
+    if (m_waiting.empty())
+        wxWakeUpIdle();
+    m_waiting.push_back({path, TagIndex(tag)});
+}
+
+void CFilelistView::Keep(const SWaitingFile& file)
+{
+    const wxString wide = CLuaText::PathToWx(file.path);
     if (!wxFileName::FileExists(wide))
         return;
-    m_entries.push_back({wide, TagIndex(tag), NameStart(wide)});
+    m_entries.push_back({wide, file.tag, NameStart(wide)});
     if (!m_known.insert(m_entries.size() - 1).second)
         m_entries.pop_back();
 }
 
+bool CFilelistView::TakeWaiting(bool oneSlice)
+{
+    const auto end = std::chrono::steady_clock::now() + kSliceTime;
+    for (size_t taken = 0; !m_waiting.empty(); ++taken)
+    {
+        // The clock is read every few files: a look is a few microseconds.
+        if (oneSlice && (taken == kSliceFiles || (taken % 32 == 31 && std::chrono::steady_clock::now() > end)))
+            return false;
+        Keep(m_waiting.front());
+        m_waiting.pop_front();
+    }
+    return true;
+}
+
+void CFilelistView::OnIdle(wxIdleEvent& event)
+{
+    event.Skip();
+    if (m_waiting.empty())
+        return;
+    if (!TakeWaiting(true))
+    {
+        event.RequestMore();
+        return;
+    }
+    if (m_refreshWanted)
+        ShowRows();
+}
+
 void CFilelistView::Remove(const std::string& path, const std::string& tag)
 {
+    // Removals are rare: what waits is kept first, in the order it came.
+    TakeWaiting(false);
     const auto tagFound = std::find(m_tags.begin(), m_tags.end(), tag);
     if (tagFound == m_tags.end())
         return;
@@ -190,6 +229,8 @@ void CFilelistView::Remove(const std::string& path, const std::string& tag)
 
 void CFilelistView::Clear()
 {
+    m_waiting.clear();
+    m_refreshWanted = false;
     m_entries.clear();
     m_known.clear();
     m_list->ClearRows();
@@ -197,6 +238,14 @@ void CFilelistView::Clear()
 
 void CFilelistView::UpdateList()
 {
+    m_refreshWanted = !TakeWaiting(true);
+    if (!m_refreshWanted)
+        ShowRows();
+}
+
+void CFilelistView::ShowRows()
+{
+    m_refreshWanted = false;
     m_list->Freeze();
     m_list->Update(m_filter->GetValue());
     if (m_list->GetItemCount() > 0)

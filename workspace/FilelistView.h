@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <deque>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -56,6 +58,11 @@ private:
 // Update when they are done. Remove refreshes them. The tag table only grows.
 // The refresh is a member of its own (UpdateList), not the window's Update,
 // which the toolkit calls for every repaint.
+//
+// Each added path is looked at on disk (is it a regular file?) later, in
+// slices at idle time, so that a folder of thousands of files never holds
+// the keys: Update refreshes at once when what is waiting fits in one slice,
+// else once the last slice is done.
 class CFilelistView : public wxPanel
 {
 public:
@@ -71,6 +78,13 @@ public:
     void Clear();
     // Filters the rows anew with the box's text and selects the first row.
     void UpdateList();
+
+    // At most this many waiting paths are looked at in one slice, and no
+    // more once the slice's time is up.
+    static constexpr size_t kSliceFiles = 500;
+    static constexpr std::chrono::milliseconds kSliceTime{8};
+    // Whether added paths wait to be looked at.
+    bool IsFilling() const { return !m_waiting.empty(); }
 
     // The focus goes to the filter box.
     void SetFocus() override;
@@ -97,9 +111,23 @@ private:
         }
     };
 
+    // A path as the plugin gave it, with its tag's index.
+    struct SWaitingFile
+    {
+        std::string path;
+        unsigned tag;
+    };
+
     void CreateGUI();
     unsigned TagIndex(const std::string& tag);
+    // Keeps the path when it names a file and is not kept yet.
+    void Keep(const SWaitingFile& file);
+    // Looks at waiting paths for one slice, or at all of them; true when
+    // none is left.
+    bool TakeWaiting(bool oneSlice);
+    void ShowRows();
 
+    void OnIdle(wxIdleEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnTextEnter(wxCommandEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
@@ -117,6 +145,9 @@ private:
     std::string m_lastTag;
     unsigned m_lastTagIndex = 0;
     bool m_hasLastTag = false;
+    std::deque<SWaitingFile> m_waiting;
+    // Update was asked for while paths were waiting.
+    bool m_refreshWanted = false;
     wxString m_caption;
 
     wxDECLARE_EVENT_TABLE();

@@ -169,8 +169,11 @@ int main(int argc, char** argv)
         Fill(many);
         fills.push_back(Ms(start, Clock::now()));
     }
-    std::printf("File list of a folder of %d files: fill median %.1f ms (rows %ld)\n", files, Median(fills),
-                Rows(list));
+    // The files are looked at on disk in slices at idle time, after the fill.
+    const auto start = Clock::now();
+    PumpUntil([list] { return !list->IsFilling(); });
+    std::printf("File list of a folder of %d files: fill median %.1f ms, then idle slices %.1f ms (rows %ld)\n",
+                files, Median(fills), Ms(start, Clock::now()), Rows(list));
     // Its parts: the listing by the child, and the rows added.
     RunLua("local f = require 'qmcommon.folder'; local c = os.clock(); local t0 = os.time();"
            "local names = f.files('" + many + "'); local l = Quillmere.CGW.GetFilelistView();"

@@ -129,6 +129,17 @@ void TreeBench(wxFrame* frame, const std::string& dir, const std::vector<std::st
     view->ClearSolutionHistory();
 }
 
+// The list looks at added files at idle time, slice by slice: all of them,
+// as the event loop would.
+void TakeWaitingFiles(CFilelistView* view)
+{
+    while (view->IsFilling())
+    {
+        wxIdleEvent idle;
+        view->ProcessWindowEvent(idle);
+    }
+}
+
 void FileListBench(wxFrame* frame, const std::vector<std::string>& files)
 {
     auto* view = new CFilelistView(frame, wxT("bench"), wxID_ANY);
@@ -145,6 +156,7 @@ void FileListBench(wxFrame* frame, const std::vector<std::string>& files)
             for (int i = 0; i < kFiles; ++i)
                 view->Add(files[static_cast<size_t>(i % kDistinctFiles)], "tag" + std::to_string(i / kDistinctFiles));
             view->UpdateList();
+            TakeWaitingFiles(view);
         },
         [&] { view->Clear(); });
     std::printf("file list, file checks:   %9.1f ms\n", add.first);
@@ -159,6 +171,7 @@ void FileListBench(wxFrame* frame, const std::vector<std::string>& files)
         view->Add(files[static_cast<size_t>(i % kDistinctFiles)], tag);
         paths.push_back(wxString(files[static_cast<size_t>(i % kDistinctFiles)].c_str(), wxConvLocal));
     }
+    TakeWaitingFiles(view);
     const wxString filter = wxT("e1");
     size_t kept = 0;
     const auto keystroke = MeasurePair(

@@ -64,7 +64,9 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
             continue;
         if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
             continue;
-        if (!IsRegularFile(::dirfd(dir), entry->d_name))
+        // Only links and entries of a file system that does not say what
+        // they are need a look of their own.
+        if (entry->d_type != DT_REG && !IsRegularFile(::dirfd(dir), entry->d_name))
             continue;
         if (listing.names.size() == limit)
         {

@@ -36,10 +36,13 @@
 //   qmsave.create(path, bytes)    true, or nil and "exists" or the reason
 //   qmsave.list(folder, limit, milliseconds)
 //                                 names, more; or nil and "timeout" when the
-//                                 folder did not answer in time, or the reason
+//                                 folder did not answer in time (the next
+//                                 call for that folder waits for the same
+//                                 listing), or the reason
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -282,6 +285,23 @@ int Create(lua_State* L)
     return Refusal(L, error == EEXIST ? std::string("exists") : std::string(std::strerror(error)));
 }
 
+// A listing that did not come in time goes on on its worker; the next look
+// at the same folder waits for that worker instead of starting another, so
+// a slow folder is listed at the second look and a stalled one holds one
+// thread however often it is looked at.
+struct SLateListing
+{
+    std::string folder;
+    std::size_t limit = 0;
+    std::unique_ptr<CFolderLister> lister;
+};
+
+SLateListing& LateListing()
+{
+    static SLateListing late;
+    return late;
+}
+
 int List(lua_State* L)
 {
     const std::string folder = CheckPath(L, 1);
@@ -290,10 +310,17 @@ int List(lua_State* L)
     luaL_argcheck(L, limit >= 0 && limit <= 1e9, 2, "the limit is outside 0 to a billion");
     luaL_argcheck(L, wait >= 0 && wait <= 60000, 3, "the wait is outside 0 to 60000 ms");
     return RunGuarded(L, [&] {
-        CFolderLister lister(folder, static_cast<std::size_t>(limit));
-        const CFolderLister::SListing listing = lister.Wait(std::chrono::milliseconds(static_cast<long>(wait)));
+        const auto most = static_cast<std::size_t>(limit);
+        SLateListing& late = LateListing();
+        std::unique_ptr<CFolderLister> lister = late.lister && late.folder == folder && late.limit == most
+                                                    ? std::move(late.lister)
+                                                    : std::make_unique<CFolderLister>(folder, most);
+        const CFolderLister::SListing listing = lister->Wait(std::chrono::milliseconds(static_cast<long>(wait)));
         if (!listing.done)
+        {
+            late = {folder, most, std::move(lister)};
             return Refusal(L, "timeout");
+        }
         if (listing.error != 0)
             return Refusal(L, std::strerror(listing.error));
         lua_createtable(L, static_cast<int>(listing.names.size()), 0);

@@ -162,7 +162,7 @@ protected:
     {
         if (!frame)
             return;
-        qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT = 10000 end");
+        qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT, f.WAIT_MS = 10000, 50 end");
         for (int i = editors->GetEditorCount(); i >= 0; --i)
             if (CScintillaView* view = editors->GetScintillaView(i))
                 view->SetSavePoint();
@@ -487,6 +487,39 @@ TEST_F(SuiteWorkspace, AFolderOfMoreEntriesThanTheListTakesFillsItPartlyAndSaysS
     EXPECT_TRUE(qmtest::PumpUntil([] { return ListOf(FileList())->GetItemCount() == 2; }))
         << ListOf(FileList())->GetItemCount();
     EXPECT_NE(wxNOT_FOUND, TakePluginsOutput().Find(wxT("holds only part of ") + folder));
+}
+
+// The File list looks at a folder's files on disk in slices at idle time:
+// an event posted just after a fill of 10,000 files began (as a key pressed
+// then would be) runs before the list is full, and a key typed then is
+// answered while it fills.
+TEST_F(SuiteWorkspace, EventsRunWhileTenThousandFilesFillTheList)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("full"));
+    const std::string base = Bytes(folder) + "/";
+    for (int i = 1; i < 10000; ++i)
+    {
+        const int fd = open((base + "f" + std::to_string(10000 + i) + ".c").c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    CScintillaView* view = Open(frame, MakeFile(wxT("typed.txt"), "abc\n"));
+    ASSERT_NE(nullptr, view);
+    ClickInto(view);
+    const auto rows = [] { return ListOf(FileList())->GetItemCount(); };
+
+    // Filled as the suite fills it when a document of that folder is current;
+    // the listing itself, on its worker, may take its time on a busy machine.
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').WAIT_MS = 20000\n"
+                                 "local w = require('qmcommon.workspace'); w.listed = nil; w.show_folder('" +
+                                 base + "')"));
+    long rowsWhenPosted = -1;
+    view->CallAfter([&] { rowsWhenPosted = rows(); });
+    keys.Type("Q");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText().Contains(wxT("Q")); })) << view->GetText();
+    EXPECT_LT(rowsWhenPosted, 9999) << "the event waited for the whole fill";
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return rows() == 9999; })) << rows();
+    view->SetSavePoint();
 }
 
 TEST_F(SuiteWorkspace, ALuaFilesFunctionsAreInTheSymbolViewAndEnterOnOneGoesToItsLine)

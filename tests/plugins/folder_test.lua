@@ -73,6 +73,34 @@ check(read(marker) == nil, "no name ran as a command")
 local cut, over = folder.files(dir, 3)
 check(#cut == 3 and over, "the listing stops at the limit and tells")
 
+-- A folder that did not answer in time is waited for again by the next
+-- look, on the same worker: its names come then, and a stalled folder holds
+-- one thread however often it is looked at. The module's test variable
+-- stands a FIFO in for the stall; the child runs with it set.
+local fifo = root .. "/stall"
+run("mkfifo -- " .. quote(fifo))
+local child = root .. "/late.lua"
+local script = io.open(child, "w")
+script:write([[
+local qmsave = require "qmsave"
+local dir, fifo = ...
+local function threads()
+  local status = io.open("/proc/self/status"):read("*a")
+  return tonumber(status:match("Threads:%s*(%d+)"))
+end
+local first, why = qmsave.list(dir, 100, 0)
+assert(first == nil and why == "timeout", "a stalled folder times out: " .. tostring(why))
+local before = threads()
+for _ = 1, 5 do assert(select(2, qmsave.list(dir, 100, 0)) == "timeout") end
+assert(threads() == before, ("%d threads after five looks, %d before"):format(threads(), before))
+io.open(fifo, "w"):close()
+local names = assert(qmsave.list(dir, 100, 5000))
+assert(#names == 9, #names .. " names")
+]])
+script:close()
+run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(child) .. " " .. quote(dir) .. " " .. quote(fifo))
+os.remove(fifo)
+
 -- A template body far beyond a command line's length.
 local body = ("0123456789abcdef"):rep(200 * 64)
 check(folder.create(folder.join(root, "large.txt"), body), "a 200 KiB body is written")

@@ -118,6 +118,43 @@ TEST_F(FileList, PluginsFillTheListPerTagAndRefreshWhenTheySay)
     EXPECT_EQ(1, m_list->GetItemCount()) << "the entries went, the tags stay";
 }
 
+// A fill larger than one slice is looked at on disk at idle time: Update
+// shows the rows once the last slice is done, in the order they came, and
+// Clear drops what still waits.
+TEST_F(FileList, ALargeFillShowsItsRowsAfterItsLastSliceAndClearDropsWhatWaits)
+{
+    const size_t count = 2 * CFilelistView::kSliceFiles + 1;
+    std::vector<std::string> names;
+    for (size_t i = 0; i < count; ++i)
+    {
+        names.push_back("f" + std::to_string(10000 + i) + ".c");
+        m_view->Add(File(names.back().c_str()), "src");
+    }
+    m_view->Add(qmtest::Narrow(m_dir) + "/missing.c", "src");
+    m_view->UpdateList();
+    EXPECT_TRUE(m_view->IsFilling());
+    EXPECT_EQ(0, m_list->GetItemCount()) << "no rows before the last slice";
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_view->IsFilling() && m_list->GetItemCount() > 0; }));
+    EXPECT_EQ(names, Rows());
+    EXPECT_EQ(0, Selected());
+
+    // A removal first keeps what waits, so it removes a file added before it.
+    m_view->Add(File("late.c"), "src");
+    m_view->Add(File("later.c"), "src");
+    m_view->Remove(qmtest::Narrow(m_dir) + "/late.c", "src");
+    EXPECT_FALSE(m_view->IsFilling());
+    EXPECT_EQ(count + 1, static_cast<size_t>(m_list->GetItemCount()));
+    EXPECT_EQ("later.c", Rows().back());
+
+    for (const std::string& name : names)
+        m_view->Add(qmtest::Narrow(m_dir) + "/" + name, "other");
+    m_view->UpdateList();
+    m_view->Clear();
+    EXPECT_FALSE(m_view->IsFilling());
+    qmtest::PumpPending();
+    EXPECT_EQ(0, m_list->GetItemCount()) << "nothing cleared comes back";
+}
+
 TEST_F(FileList, KeysOfTheFilterBoxSteerTheList)
 {
     for (const char* file : {"one.c", "two.c", "three.c"})
