@@ -6,7 +6,7 @@
 #include <vector>
 #include <wx/dialog.h>
 
-#include "base/TemplateInfo.h"
+#include "app/TemplateInfo.h"
 
 class wxButton;
 class wxImageList;

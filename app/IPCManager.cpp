@@ -12,7 +12,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/Platform.h"
-#include "base/IPCChannel.h"
+#include "app/IPCChannel.h"
 #include "base/ProgramObjects.h"
 #include "app/MainFrm.h"
 #include "base/StartPageData.h"

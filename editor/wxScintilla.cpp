@@ -109,8 +109,8 @@ void wxScintilla::HoldAllStyles()
 void wxScintilla::RefreshStyles()
 {
     // Setting any style attribute rebuilds them all; the default style's size is set to itself.
-    const wxIntPtr size = wxStyledTextCtrl::SendMsg(CScintillaMessages::kStyleGetSizeFractional, qmc::STYLE_DEFAULT);
-    wxStyledTextCtrl::SendMsg(CScintillaMessages::kStyleSetSizeFractional, qmc::STYLE_DEFAULT, size);
+    const wxIntPtr size = wxStyledTextCtrl::SendMsg(CRawMessageGuard::kStyleGetSizeFractional, qmc::STYLE_DEFAULT);
+    wxStyledTextCtrl::SendMsg(CRawMessageGuard::kStyleSetSizeFractional, qmc::STYLE_DEFAULT, size);
 }
 
 wxScintilla::~wxScintilla()
@@ -351,7 +351,7 @@ long wxScintilla::SendConstConstString(int msg, const char* wParam, const char* 
 long wxScintilla::SendProperty(const char* key, const char* value)
 {
     if (!key || !value)
-        return CScintillaMessages::Refuse(SCI_SETPROPERTY, "key and value are both required");
+        return CRawMessageGuard::Refuse(SCI_SETPROPERTY, "key and value are both required");
     return SendRaw(SCI_SETPROPERTY, RawArg::Text(key), RawArg::Text(value));
 }
 
@@ -363,7 +363,7 @@ namespace
 long OwnStringAnswer(int msg, const RawArg& lParam, const std::string& answer)
 {
     if (!lParam.isText && lParam.number != 0)
-        return CScintillaMessages::Refuse(msg, "lParam must be a string buffer or 0");
+        return CRawMessageGuard::Refuse(msg, "lParam must be a string buffer or 0");
     return static_cast<long>(answer.size());
 }
 
@@ -392,7 +392,7 @@ std::string TextOf(const RawArg& arg)
 
 long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
 {
-    if (!CScintillaMessages::Admits(*this, msg, wParam, lParam))
+    if (!CRawMessageGuard::Admits(*this, msg, wParam, lParam))
         return 0;
     const bool lText = lParam.isText && lParam.text;
     switch (msg)
@@ -409,7 +409,7 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         return GetLexer();
     case SCI_SETLEXERLANGUAGE:
         if (!lText)
-            return CScintillaMessages::Refuse(msg, "lParam must be a string");
+            return CRawMessageGuard::Refuse(msg, "lParam must be a string");
         if (const LexerModule* module = LexerCatalogue::Find(TextOf(lParam).c_str()))
         {
             SelectOwnLexer(module);
@@ -433,7 +433,7 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         if (m_lexer)
         {
             if (!lText)
-                return CScintillaMessages::Refuse(msg, "lParam must be a string");
+                return CRawMessageGuard::Refuse(msg, "lParam must be a string");
             if (m_lexer->SetWordList(static_cast<int>(wParam.number), TextOf(lParam).c_str()))
                 Restyle();
             return 0;
@@ -441,7 +441,7 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         break;
     case SCI_SETPROPERTY:
     {
-        const long result = CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+        const long result = CRawMessageGuard::Send(*this, msg, wParam, lParam, m_lengthForEncode);
         if (m_lexer)
             Restyle();
         return result;
@@ -450,19 +450,19 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
         m_lengthForEncode = static_cast<int>(wParam.number);
         break;
     case qmc::SCI_ASSIGNCMDKEY:
-        if (!CScintillaMessages::IsKeyCommand(static_cast<int>(lParam.number)))
-            return CScintillaMessages::Refuse(msg, "lParam must be a keyboard command");
+        if (!CRawMessageGuard::IsKeyCommand(static_cast<int>(lParam.number)))
+            return CRawMessageGuard::Refuse(msg, "lParam must be a keyboard command");
         break;
     case qmc::SCI_LOADLEXERLIBRARY:
     {
         // The toolkit reports a library it cannot load in its log, which
         // would show a modal box: the report goes to the debug output.
         CLogToDebugOutput log;
-        return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+        return CRawMessageGuard::Send(*this, msg, wParam, lParam, m_lengthForEncode);
     }
-    case CScintillaMessages::kAllocateExtendedStyles:
+    case CRawMessageGuard::kAllocateExtendedStyles:
     {
-        const long first = CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+        const long first = CRawMessageGuard::Send(*this, msg, wParam, lParam, m_lengthForEncode);
         m_stylesHeld = std::max(m_stylesHeld, first + wParam.number + 1);
         RefreshStyles();
         return first;
@@ -473,20 +473,20 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     case SCI_CALLTIPSHOW:
     {
         if (!lText)
-            return CScintillaMessages::Refuse(msg, "lParam must be a string");
+            return CRawMessageGuard::Refuse(msg, "lParam must be a string");
         const std::string shown = ShownCallTip(TextOf(lParam));
-        return CScintillaMessages::Send(*this, msg, wParam, RawArg::Bytes(shown.data(), shown.size()),
+        return CRawMessageGuard::Send(*this, msg, wParam, RawArg::Bytes(shown.data(), shown.size()),
                                         m_lengthForEncode);
     }
     case SCI_CALLTIPSHOWEXT:
         if (!lText)
-            return CScintillaMessages::Refuse(msg, "lParam must be a string");
+            return CRawMessageGuard::Refuse(msg, "lParam must be a string");
         CallTipShowExt(static_cast<int>(wParam.number), wxString::FromUTF8(lParam.text, lParam.length));
         return 0;
     default:
         break;
     }
-    return CScintillaMessages::Send(*this, msg, wParam, lParam, m_lengthForEncode);
+    return CRawMessageGuard::Send(*this, msg, wParam, lParam, m_lengthForEncode);
 }
 
 // ---- members under the names scripts use ----
@@ -580,15 +580,15 @@ void wxScintilla::SetSelection(long from, long to)
 
 void wxScintilla::CmdKeyExecute(int cmd)
 {
-    if (!CScintillaMessages::IsKeyCommand(cmd))
-        return static_cast<void>(CScintillaMessages::Refuse(cmd, "not a keyboard command"));
+    if (!CRawMessageGuard::IsKeyCommand(cmd))
+        return static_cast<void>(CRawMessageGuard::Refuse(cmd, "not a keyboard command"));
     wxStyledTextCtrl::CmdKeyExecute(cmd);
 }
 
 void wxScintilla::CmdKeyAssign(int key, int modifiers, int cmd)
 {
-    if (!CScintillaMessages::IsKeyCommand(cmd))
-        return static_cast<void>(CScintillaMessages::Refuse(cmd, "not a keyboard command"));
+    if (!CRawMessageGuard::IsKeyCommand(cmd))
+        return static_cast<void>(CRawMessageGuard::Refuse(cmd, "not a keyboard command"));
     wxStyledTextCtrl::CmdKeyAssign(key, modifiers, cmd);
 }
 

@@ -5,7 +5,7 @@
 #include <vector>
 #include <wx/stc/stc.h>
 
-#include "editor/ScintillaMessages.h"
+#include "editor/RawMessageGuard.h"
 
 class LexerInstance;
 class LexerModule;
@@ -93,7 +93,7 @@ QM_SCINTILLA_EVENTS(QM_DECLARE_SCI_EVENT)
 // fixed place (CallTipShowExt), and gives scripts raw access to the
 // component's messages through checked senders: SendMsg here takes numbers
 // only, every number is held to what the component can use for this control
-// now (see CScintillaMessages::Admits), and the string senders never let the
+// now (see CRawMessageGuard::Admits), and the string senders never let the
 // component read or write outside the strings given. C++ code that must pass real addresses calls the
 // toolkit's wxStyledTextCtrl::SendMsg.
 class wxScintilla : public wxStyledTextCtrl
@@ -227,7 +227,7 @@ public:
     void AnnotationSetStyles(int line, const wxMemoryBuffer& styles);
     // The component's own selection message: anchor at from, caret at to.
     void SetSelection(long from, long to) override;
-    // Run and bind only keyboard commands (see CScintillaMessages::IsKeyCommand):
+    // Run and bind only keyboard commands (see CRawMessageGuard::IsKeyCommand):
     // the component runs any message it is given here with both parameters 0.
     void CmdKeyExecute(int cmd);
     void CmdKeyAssign(int key, int modifiers, int cmd);

@@ -6,7 +6,7 @@
 #include "editor/NavigateManager.h"
 #include "editor/ScintillaView.h"
 #include "pluginhost/LuaClass.h"
-#include "scripting/ScintillaMessages.h"
+#include "scripting/RawMessageMethods.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ std::string ControlBytes(CScintillaView& view, int start, int end)
 luabind::scope EditorView()
 {
     auto view = LuaClass<CScintillaView>("CScintillaView");
-    return WithScintillaMessages(view)
+    return WithRawMessageMethods(view)
         .def("GetFilePath", &CScintillaView::GetFilePath)
         .def("GetEncoding", &CScintillaView::GetEncoding)
         .def("SetEncoding", &CScintillaView::SetEncoding)

@@ -6,7 +6,7 @@
 #include "panes/PluginsOutput.h"
 #include "panes/SearchResultView.h"
 #include "pluginhost/LuaClass.h"
-#include "scripting/ScintillaMessages.h"
+#include "scripting/RawMessageMethods.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ luabind::scope OutputViews()
 luabind::scope ContextPreview()
 {
     auto preview = LuaClass<CContextScintilla>("CContextScintilla");
-    return WithScintillaMessages(preview);
+    return WithRawMessageMethods(preview);
 }
 }
 

@@ -6,7 +6,7 @@
 #include "scripting/PluginHostRegistrations.h"
 #include "scripting/RunDebugRegistrations.h"
 #include "scripting/SettingsRegistrations.h"
-#include "scripting/ShellRegistrations.h"
+#include "scripting/GlobalRegistrations.h"
 #include "scripting/WorkspaceRegistrations.h"
 
 // Every class Lua sees, and how it gets there. Two mechanisms bind classes,
@@ -39,7 +39,7 @@ struct SLuaRegistration
 };
 
 inline const SLuaRegistration kLuaRegistrations[] = {
-    {"ShellRegistrations", &ShellRegistrations},
+    {"GlobalRegistrations", &GlobalRegistrations},
     {"RunDebugRegistrations", &RunDebugRegistrations},
     {"WorkspaceRegistrations", &WorkspaceRegistrations},
     {"PaneRegistrations", &PaneRegistrations},
@@ -67,8 +67,8 @@ struct SLuaClass
 // clang-format off
 inline const SLuaClass kLuaClasses[] = {
 //   Lua name                  run-time registration      module  a point passes it as
-    {"CGW",                    &ShellRegistrations,       false,  EPointFace::None},        // the pane accessor: functions only
-    {"CConfigManager",         &ShellRegistrations,       false,  EPointFace::None},
+    {"CGW",                    &GlobalRegistrations,      false,  EPointFace::None},        // the pane accessor: functions only
+    {"CConfigManager",         &GlobalRegistrations,      false,  EPointFace::None},
     {"CBreakpointView",        &RunDebugRegistrations,    false,  EPointFace::None},
     {"CThreadView",            &RunDebugRegistrations,    false,  EPointFace::None},
     {"CCallStackView",         &RunDebugRegistrations,    false,  EPointFace::None},

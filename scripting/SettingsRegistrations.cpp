@@ -1,7 +1,7 @@
 #include "scripting/SettingsRegistrations.h"
 
 #include "pluginhost/LuaClass.h"
-#include "scripting/ScintillaMessages.h"
+#include "scripting/RawMessageMethods.h"
 #include "settings/SymbolParserCodePage.h"
 
 // Only the editing control's raw messages: plugins set the code editor up
@@ -9,5 +9,5 @@
 luabind::scope SettingsRegistrations()
 {
     auto codePage = LuaClass<CSymbolParserCodePage>("CSymbolParserCodePage");
-    return WithScintillaMessages(codePage);
+    return WithRawMessageMethods(codePage);
 }

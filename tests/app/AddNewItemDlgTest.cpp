@@ -19,7 +19,7 @@
 #include "app/AddNewItemDlg.h"
 #include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
-#include "base/TemplateInfo.h"
+#include "app/TemplateInfo.h"
 #include "support/PluginTexts.h"
 #include "support/TestSupport.h"
 

@@ -333,7 +333,7 @@ const std::vector<Scenario>& Scenarios()
         {"Ctrl+PageDown runs the command the user gave it, and switches tabs again once it has none",
          [](RealInput& input) {
              // Under openbox the user's accelerator has not been seen to run
-             // here yet (a plugin's shortcut does: test_plugin_shortcut).
+             // here yet (a plugin's shortcut does: test_app_plugin_shortcut).
              if (g_managed)
                  return;
              Editor editor;

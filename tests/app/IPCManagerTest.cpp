@@ -17,7 +17,7 @@
 
 #include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
-#include "base/IPCChannel.h"
+#include "app/IPCChannel.h"
 #include "app/IPCManager.h"
 #include "app/MainFrm.h"
 #include "base/StartPageData.h"

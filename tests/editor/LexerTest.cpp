@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LexerTestSupport.h"
-#include "editor/ScintillaMessages.h"
+#include "editor/RawMessageGuard.h"
 #include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/lexers/LexerInstance.h"
@@ -482,13 +482,13 @@ TEST(BibLexer, EntriesFoldAndEmptyLinesAreWhiteWhenCompact)
 
 TEST(ScintillaMessages, TableIsOrderedAndKnowsWhatMessagesTake)
 {
-    EXPECT_TRUE(CScintillaMessages::TableIsOrdered());
-    using Param = CScintillaMessages::Param;
-    const CScintillaMessages::Entry* getText = CScintillaMessages::Find(2182);
+    EXPECT_TRUE(CRawMessageGuard::TableIsOrdered());
+    using Param = CRawMessageGuard::Param;
+    const CRawMessageGuard::Entry* getText = CRawMessageGuard::Find(2182);
     ASSERT_NE(getText, nullptr);
     EXPECT_EQ(getText->lParam, Param::ResultCount);
-    EXPECT_EQ(CScintillaMessages::Find(2162)->lParam, Param::Address); // a text range structure
-    EXPECT_EQ(CScintillaMessages::Find(2534)->lParam, Param::MarginStyles);
-    EXPECT_EQ(CScintillaMessages::Find(4004)->wParam, Param::Text);
-    EXPECT_EQ(CScintillaMessages::Find(2024), nullptr); // go to line: numbers only
+    EXPECT_EQ(CRawMessageGuard::Find(2162)->lParam, Param::Address); // a text range structure
+    EXPECT_EQ(CRawMessageGuard::Find(2534)->lParam, Param::MarginStyles);
+    EXPECT_EQ(CRawMessageGuard::Find(4004)->wParam, Param::Text);
+    EXPECT_EQ(CRawMessageGuard::Find(2024), nullptr); // go to line: numbers only
 }

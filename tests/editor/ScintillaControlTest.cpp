@@ -18,7 +18,7 @@
 #include <wx/popupwin.h>
 
 #include "editor/NativeWindow.h"
-#include "editor/ScintillaMessages.h"
+#include "editor/RawMessageGuard.h"
 #include "editor/lexers/LexerCatalogue.h"
 #include "editor/lexers/LexerIds.h"
 #include "editor/lexers/LexerInstance.h"
@@ -648,14 +648,14 @@ TEST_F(ScintillaControl, ImagesMustBeXpmTextThatFitsItsHeader)
     const char* missingRow = "/* XPM */ static char *x[] = {\"2 9 1 1\", \"a c #FF0000\", \"aa\"};";
     for (int message : {SCI_MARKERDEFINEPIXMAP, SCI_REGISTERIMAGE})
     {
-        EXPECT_FALSE(CScintillaMessages::Send(*m_ctrl, message, RawArg::Number(1), RawArg::Text("any text"), -1));
-        EXPECT_FALSE(CScintillaMessages::IsXpmText(wideRow, std::strlen(wideRow)));
-        EXPECT_FALSE(CScintillaMessages::IsXpmText(missingRow, std::strlen(missingRow)));
+        EXPECT_FALSE(CRawMessageGuard::Send(*m_ctrl, message, RawArg::Number(1), RawArg::Text("any text"), -1));
+        EXPECT_FALSE(CRawMessageGuard::IsXpmText(wideRow, std::strlen(wideRow)));
+        EXPECT_FALSE(CRawMessageGuard::IsXpmText(missingRow, std::strlen(missingRow)));
         m_ctrl->SendConstString(message, 1, "any text that is not XPM");
         m_ctrl->SendConstString(message, 1, wideRow);
         m_ctrl->SendConstString(message, 1, good);
     }
-    EXPECT_TRUE(CScintillaMessages::IsXpmText(good, std::strlen(good)));
+    EXPECT_TRUE(CRawMessageGuard::IsXpmText(good, std::strlen(good)));
     m_ctrl->MarkerAdd(0, 1);
     m_ctrl->Refresh();
     m_ctrl->Update();
@@ -696,7 +696,7 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
     };
     for (const SCase& c : refused)
     {
-        EXPECT_FALSE(CScintillaMessages::Admits(*m_ctrl, c.message, RawArg::Number(c.wParam), RawArg::Number(c.lParam)))
+        EXPECT_FALSE(CRawMessageGuard::Admits(*m_ctrl, c.message, RawArg::Number(c.wParam), RawArg::Number(c.lParam)))
             << c.message << " " << c.wParam << " " << c.lParam;
         EXPECT_EQ(0, m_ctrl->SendMsg(c.message, c.wParam, c.lParam));
     }
@@ -710,10 +710,10 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
     m_ctrl->SendMsg(kDeleteRange, 3, 4);
     EXPECT_EQ(wxT("one\nthree"), m_ctrl->GetText());
     // Extended styles make room for the style offsets that use them.
-    const long first = m_ctrl->SendMsg(CScintillaMessages::kAllocateExtendedStyles, 10);
+    const long first = m_ctrl->SendMsg(CRawMessageGuard::kAllocateExtendedStyles, 10);
     EXPECT_EQ(256, first);
-    EXPECT_TRUE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(10), RawArg::Number(0)));
-    EXPECT_FALSE(CScintillaMessages::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(12), RawArg::Number(0)));
+    EXPECT_TRUE(CRawMessageGuard::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(10), RawArg::Number(0)));
+    EXPECT_FALSE(CRawMessageGuard::Admits(*m_ctrl, SCI_ANNOTATIONSETSTYLEOFFSET, RawArg::Number(12), RawArg::Number(0)));
 
     // Line ends of a read-only document stay as they are (the component's
     // conversion would never end).

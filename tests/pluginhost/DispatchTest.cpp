@@ -2,7 +2,7 @@
 // Lua stack.
 #include <gtest/gtest.h>
 
-#include "LuaHostTestSupport.h"
+#include "InterpreterTestSupport.h"
 #include "platform/luabind/error.hpp"
 #include "pluginhost/ExtensionExecuter.h"
 #include "pluginhost/ExtensionPoint.h"

@@ -2,7 +2,7 @@
 // arguments, from C++ here and from Lua through the executer object.
 #include <gtest/gtest.h>
 
-#include "LuaHostTestSupport.h"
+#include "InterpreterTestSupport.h"
 #include "pluginhost/ExtensionExecuter.h"
 
 using namespace luahost;

@@ -9,7 +9,7 @@
 #include <wx/wfstream.h>
 #include <wx/zipstrm.h>
 
-#include "LuaHostTestSupport.h"
+#include "InterpreterTestSupport.h"
 #include "support/TestSupport.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ScriptSource.h"

@@ -7,7 +7,7 @@
 #include "support/TestSupport.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "base/ConfigManager.h"
-#include "base/IPCChannel.h"
+#include "app/IPCChannel.h"
 #include "app/IPCManager.h"
 #include "app/MainFrm.h"
 

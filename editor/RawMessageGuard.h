@@ -52,7 +52,7 @@ struct RawArg
 // checking them, or as a size it allocates for, are checked against the
 // control at call time (Admits); a string is never taken for a number.
 // Messages not in the table take any numbers.
-class CScintillaMessages
+class CRawMessageGuard
 {
 public:
     enum class Param

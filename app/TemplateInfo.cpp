@@ -1,4 +1,4 @@
-#include "base/TemplateInfo.h"
+#include "app/TemplateInfo.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "LuaHostTestSupport.h"
+#include "InterpreterTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace
 {
 // The registry is filled once, before any test fires a point; the
 // interpreter itself is left to be created by the first use, as in the program.
-class CLuaHostEnvironment : public testing::Environment
+class CInterpreterEnvironment : public testing::Environment
 {
 public:
     void SetUp() override
@@ -31,7 +31,7 @@ private:
     std::unique_ptr<qmtest::MessageBoxRecorder> m_boxes;
 };
 
-testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new CLuaHostEnvironment);
+testing::Environment* const g_environment = testing::AddGlobalTestEnvironment(new CInterpreterEnvironment);
 
 using Execute2 = void (CExtensionExecuter::*)(const std::string&, const std::string&);
 using Execute3 = void (CExtensionExecuter::*)(const std::string&, const std::string&, const std::string&);

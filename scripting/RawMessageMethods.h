@@ -9,7 +9,7 @@
 // derived from it: SendMsg chosen by the kinds of its arguments (number,
 // number; number, string; string, string) and SendProperty.
 template <class View>
-luabind::class_<View>& WithScintillaMessages(luabind::class_<View>& cls)
+luabind::class_<View>& WithRawMessageMethods(luabind::class_<View>& cls)
 {
     static_assert(std::is_base_of_v<wxScintilla, View>, "only editing controls take raw messages");
     return cls.def("SendMsg", &wxScintilla::SendMsg)

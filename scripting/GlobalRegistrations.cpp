@@ -1,4 +1,4 @@
-#include "scripting/ShellRegistrations.h"
+#include "scripting/GlobalRegistrations.h"
 
 #include "panes/BuildLogView.h"
 #include "panes/ContextView.h"
@@ -73,7 +73,7 @@ luabind::scope SettingsStore()
 }
 }
 
-luabind::scope ShellRegistrations()
+luabind::scope GlobalRegistrations()
 {
     return PaneAccessor(), SettingsStore();
 }

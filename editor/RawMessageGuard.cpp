@@ -1,4 +1,4 @@
-#include "editor/ScintillaMessages.h"
+#include "editor/RawMessageGuard.h"
 
 #include <algorithm>
 #include <climits>
@@ -37,9 +37,9 @@ RawArg RawArg::Bytes(const char* bytes, std::size_t length)
 
 namespace
 {
-using Param = CScintillaMessages::Param;
-using Entry = CScintillaMessages::Entry;
-using Need = CScintillaMessages::Need;
+using Param = CRawMessageGuard::Param;
+using Entry = CRawMessageGuard::Entry;
+using Need = CRawMessageGuard::Need;
 
 // Every message of the component whose parameters are not both plain numbers.
 #define QM_STYLE_MESSAGE(m) {m, Param::Style, Param::Number, Need::Nothing}
@@ -65,8 +65,8 @@ const Entry kMessages[] = {
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETEOLFILLED),
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETUNDERLINE),
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETCASE),
-    {CScintillaMessages::kStyleSetSizeFractional, Param::Style, Param::Extent},
-    {CScintillaMessages::kStyleGetSizeFractional, Param::Style, Param::Number},
+    {CRawMessageGuard::kStyleSetSizeFractional, Param::Style, Param::Extent},
+    {CRawMessageGuard::kStyleGetSizeFractional, Param::Style, Param::Number},
     {2063, Param::Style, Param::Extent},               // SCI_STYLESETWEIGHT
     {2064, Param::Style, Param::Number},               // SCI_STYLEGETWEIGHT
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETCHARACTERSET),
@@ -178,7 +178,7 @@ const Entry kMessages[] = {
     {qmc::SCI_ANNOTATIONSETSTYLES, Param::Line, Param::AnnotationStyles},
     {qmc::SCI_ANNOTATIONGETSTYLES, Param::Number, Param::Result},
     {qmc::SCI_ANNOTATIONSETSTYLEOFFSET, Param::StyleOffset, Param::Number},
-    {CScintillaMessages::kAllocateExtendedStyles, Param::Extent, Param::Number},
+    {CRawMessageGuard::kAllocateExtendedStyles, Param::Extent, Param::Number},
     {qmc::SCI_SETSELECTION, Param::Position, Param::Position},
     {qmc::SCI_ADDSELECTION, Param::Position, Param::Position},
     {qmc::SCI_SETMAINSELECTION, Param::Selection, Param::Number},
@@ -349,7 +349,7 @@ bool AdmitsParam(wxScintilla& control, int message, const char* which, Param kin
         return true;
     if (arg.isText && arg.text)
     {
-        CScintillaMessages::Refuse(message, std::string(which) + " must be a number, not a string");
+        CRawMessageGuard::Refuse(message, std::string(which) + " must be a number, not a string");
         return false;
     }
     const long value = AsNumber(arg);
@@ -358,13 +358,13 @@ bool AdmitsParam(wxScintilla& control, int message, const char* which, Param kin
         return true;
     if (value >= bounds.low && value <= bounds.high)
         return true;
-    CScintillaMessages::Refuse(message, std::string(which) + " " + std::to_string(value) + " is outside " +
+    CRawMessageGuard::Refuse(message, std::string(which) + " " + std::to_string(value) + " is outside " +
                                             std::to_string(bounds.low) + ".." + std::to_string(bounds.high));
     return false;
 }
 }
 
-bool CScintillaMessages::Admits(wxScintilla& control, int message, const RawArg& wParam, const RawArg& lParam)
+bool CRawMessageGuard::Admits(wxScintilla& control, int message, const RawArg& wParam, const RawArg& lParam)
 {
     const Entry* entry = Find(message);
     const Entry plain{message, Param::Number, Param::Number, Need::Nothing};
@@ -384,7 +384,7 @@ bool CScintillaMessages::Admits(wxScintilla& control, int message, const RawArg&
            AdmitsParam(control, message, "lParam", e.lParam, lParam, AsNumber(wParam));
 }
 
-bool CScintillaMessages::IsKeyCommand(int message)
+bool CRawMessageGuard::IsKeyCommand(int message)
 {
     using namespace qmc;
     static const int kCommands[] = {
@@ -427,7 +427,7 @@ std::vector<std::string> QuotedStrings(const char* text, std::size_t length)
 }
 }
 
-bool CScintillaMessages::IsXpmText(const char* text, std::size_t length)
+bool CRawMessageGuard::IsXpmText(const char* text, std::size_t length)
 {
     static const char kHeader[] = "/* XPM */";
     if (!text || length < sizeof(kHeader) - 1 || std::memcmp(text, kHeader, sizeof(kHeader) - 1) != 0)
@@ -454,13 +454,13 @@ bool CScintillaMessages::IsXpmText(const char* text, std::size_t length)
     return true;
 }
 
-bool CScintillaMessages::TableIsOrdered()
+bool CRawMessageGuard::TableIsOrdered()
 {
     return std::is_sorted(std::begin(kMessages), std::end(kMessages),
                           [](const Entry& a, const Entry& b) { return a.message <= b.message; });
 }
 
-const CScintillaMessages::Entry* CScintillaMessages::Find(int message)
+const CRawMessageGuard::Entry* CRawMessageGuard::Find(int message)
 {
     const auto end = std::end(kMessages);
     const auto it = std::lower_bound(std::begin(kMessages), end, message,
@@ -468,13 +468,13 @@ const CScintillaMessages::Entry* CScintillaMessages::Find(int message)
     return (it != end && it->message == message) ? &*it : nullptr;
 }
 
-long CScintillaMessages::Refuse(int message, const std::string& why)
+long CRawMessageGuard::Refuse(int message, const std::string& why)
 {
     Platform::DebugOutput("wxScintilla: message " + std::to_string(message) + " refused: " + why);
     return 0;
 }
 
-long CScintillaMessages::Send(wxStyledTextCtrl& control, int message, const RawArg& wParam, const RawArg& lParam,
+long CRawMessageGuard::Send(wxStyledTextCtrl& control, int message, const RawArg& wParam, const RawArg& lParam,
                               int lengthForEncode)
 {
     const Entry* entry = Find(message);

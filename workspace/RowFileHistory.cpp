@@ -1,4 +1,4 @@
-#include "platform/RowFileHistory.h"
+#include "workspace/RowFileHistory.h"
 
 #include <wx/menu.h>
 

@@ -1,4 +1,4 @@
-#include "base/IPCChannel.h"
+#include "app/IPCChannel.h"
 
 #include <cerrno>
 #include <cstring>
