@@ -46,7 +46,6 @@ public:
     wxTextCtrl* GetLocationField() const { return m_location; }
     wxButton* GetAddButton() const { return m_add; }
     wxButton* GetCancelButton() const { return m_cancel; }
-    const std::vector<std::unique_ptr<CTemplateInfo>>& GetTemplates() const { return m_templates; }
     // How many icon files were loaded.
     size_t GetLoadedIconCount() const { return m_iconIndex.size(); }
 

@@ -194,11 +194,6 @@ bool PostToMainFrame(wxEvent& event)
     return true;
 }
 
-long CMainFrm::NotebookId()
-{
-    return g_notebookId;
-}
-
 wxBEGIN_EVENT_TABLE(CMainFrm, wxFrame)
     EVT_FLATNOTEBOOK_PAGE_CHANGED(g_notebookId, CMainFrm::OnPageChanged)
     EVT_FLATNOTEBOOK_PAGE_CHANGING(g_notebookId, CMainFrm::OnPageChanging)

@@ -93,9 +93,6 @@ public:
     // colon, the argument is everything after it (further colons included).
     static void SplitLinkAction(const wxString& rest, wxString& action, wxString& argument);
 
-    // The notebook's window id, taken once when the program starts.
-    static long NotebookId();
-
     // The frame that GetMainFrame() gives, as itself: for the roof, which
     // needs its panes, notebook and layout.
     static CMainFrm* Get();

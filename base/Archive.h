@@ -1,3 +1,4 @@
+// Kept for future use; nothing in the program uses it yet.
 #pragma once
 
 #include <map>
@@ -31,7 +32,6 @@ public:
     virtual ~Archive() = default;
 
     void SetXmlNode(wxXmlNode* node) { m_root = node; }
-    wxXmlNode* GetXmlNode() const { return m_root; }
 
     bool Write(const wxString& name, SerializedObject* obj);
     bool Read(const wxString& name, SerializedObject* obj);

@@ -35,9 +35,6 @@ public:
     std::vector<wxString>& FileList() { return m_fileList; }
 
     wxCheckListBox* GetCheckList() const { return m_checkList; }
-    wxButton* GetSelectAllButton() const { return m_btnSelectAll; }
-    wxButton* GetDeselectAllButton() const { return m_btnDeselectAll; }
-    wxButton* GetReverseSelectButton() const { return m_btnReverseSelect; }
 
     void OnSelectAll(wxCommandEvent& event);
     void OnDeselectAll(wxCommandEvent& event);

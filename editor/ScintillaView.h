@@ -103,8 +103,6 @@ public:
     // handler of it has returned, never under their feet.
     bool ProcessEvent(wxEvent& event) override;
     bool Destroy() override;
-    // The last word handed on for the context display.
-    const wxString& GetWord() const { return m_word; }
 
 private:
     int OwnTabIndex() const;

@@ -14,7 +14,6 @@ public:
     int GetSelection() const { return m_selection; }
     void SetSelection(int selection) { m_selection = selection; }
     int GetOldSelection() const { return m_oldSelection; }
-    void SetOldSelection(int oldSelection) { m_oldSelection = oldSelection; }
 
     // A full copy, so that a queued copy keeps both selections.
     wxEvent* Clone() const override { return new CNotebookEvent(*this); }

@@ -16,10 +16,4 @@ public:
 
     // Debug output for developers: goes to standard error, one line per call.
     static void DebugOutput(const std::string& text);
-
-    // The login name of the current user, used to keep per-user objects apart.
-    static std::string UserId();
-
-    // The numeric id of the current user.
-    static unsigned long UserNumber();
 };

@@ -27,7 +27,6 @@ public:
     // The child's working directory; empty: the editor's own. The editor's
     // directory never changes for a child.
     void SetWorkingDirectory(const wxString& directory) { m_directory = directory; }
-    const wxString& GetWorkingDirectory() const { return m_directory; }
 
     // Output that goes to plugins: decoded as Lua text, so that they get back
     // the bytes the child wrote (COutputLineSplitter::KeepBytes).
@@ -59,7 +58,6 @@ public:
 
     bool GetRedirect() const { return m_wantsRedirect; }
     int GetUid() const { return m_id; }
-    const wxString& GetCommand() const { return m_command; }
 
 protected:
     void OnTerminate(int pid, int status) override;

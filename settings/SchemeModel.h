@@ -75,7 +75,6 @@ public:
 
     ELoad Load(const wxString& scheme);
     bool IsLoaded() const { return m_state == ELoad::Loaded; }
-    const wxString& LoadedScheme() const { return m_scheme; }
 
     // The loaded scheme's languages; false when it has no `LexerStyles`.
     bool Languages(std::vector<wxString>& names);
