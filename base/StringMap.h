@@ -1,3 +1,4 @@
+// Kept for future use; nothing in the program uses it yet.
 #pragma once
 
 #include <wx/hashmap.h>
