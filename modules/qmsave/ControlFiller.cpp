@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
+
+#include "modules/qmsave/TextFileStream.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -28,14 +31,10 @@ enum : int
     SCI_ALLOCATE = 2446
 };
 
-// A piece must not start inside a character: the listener would be handed
-// half of one.
-std::size_t CharacterStart(const char* text, std::size_t length, std::size_t at)
+// A message that raised: its error is on the stack.
+struct SControlError
 {
-    while (at > 0 && at < length && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-        --at;
-    return at;
-}
+};
 }
 
 CControlFiller::CControlFiller(lua_State* L, int control) : m_L(L), m_control(lua_gettop(L) + 1)
@@ -54,10 +53,7 @@ long CControlFiller::RoomFor(std::size_t length)
 void CControlFiller::Call(int arguments)
 {
     if (lua_pcall(m_L, arguments, 1, 0) != 0)
-    {
-        m_failed = true;
-        Raise();
-    }
+        throw SControlError();
 }
 
 long CControlFiller::Send(int message, long wParam, long lParam)
@@ -73,17 +69,17 @@ long CControlFiller::Send(int message, long wParam, long lParam)
     return answer;
 }
 
-long CControlFiller::SendText(int message, long count, int textIndex)
+void CControlFiller::Append(const std::string& piece)
 {
+    if (piece.empty())
+        return;
     lua_pushvalue(m_L, m_method);
     lua_pushvalue(m_L, m_control);
-    lua_pushinteger(m_L, message);
-    lua_pushnumber(m_L, static_cast<lua_Number>(count));
-    lua_pushvalue(m_L, textIndex);
+    lua_pushinteger(m_L, SCI_APPENDTEXT);
+    lua_pushnumber(m_L, static_cast<lua_Number>(piece.size()));
+    lua_pushlstring(m_L, piece.data(), piece.size());
     Call(4);
-    const long answer = static_cast<long>(lua_tonumber(m_L, -1));
     lua_pop(m_L, 1);
-    return answer;
 }
 
 // Best effort: the control may be what failed. The error is on the stack.
@@ -120,23 +116,34 @@ void CControlFiller::Restore()
     lua_settop(m_L, top);
 }
 
-void CControlFiller::Raise()
+CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable, int eolMode)
 {
-    Restore();
-    lua_error(m_L);
-    __builtin_unreachable();
+    const int top = lua_gettop(m_L);
+    try
+    {
+        SendAll(text, undoable, eolMode);
+        lua_settop(m_L, top);
+        return EOutcome::Filled;
+    }
+    catch (const SControlError&)
+    {
+        // The error stays on top, above what Restore leaves as it found it.
+        Restore();
+        lua_settop(m_L, top + 1);
+        return EOutcome::ControlFailed;
+    }
+    catch (const std::exception& error)
+    {
+        m_readError = error.what();
+        lua_settop(m_L, top);
+        Restore();
+        lua_settop(m_L, top);
+        return EOutcome::ReadFailed;
+    }
 }
 
-void CControlFiller::Fill(int textIndex, bool undoable, int eolMode)
+void CControlFiller::SendAll(CTextFileStream& text, bool undoable, int eolMode)
 {
-    std::size_t length = 0;
-    const char* text = lua_tolstring(m_L, textIndex, &length);
-    const std::size_t split = CharacterStart(text, length, length - std::min(length, kLastPiece));
-    lua_pushvalue(m_L, textIndex);
-    const int whole = lua_gettop(m_L);
-    lua_pushlstring(m_L, text + split, length - split);
-    const int last = lua_gettop(m_L);
-
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
     m_undoable = undoable;
@@ -146,13 +153,14 @@ void CControlFiller::Fill(int textIndex, bool undoable, int eolMode)
     m_cleared = true;
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
-    Send(SCI_ALLOCATE, RoomFor(length), 0);
-    if (split > 0)
-        SendText(SCI_APPENDTEXT, static_cast<long>(split), whole);
+    Send(SCI_ALLOCATE, RoomFor(static_cast<std::size_t>(text.TextBytes())), 0);
+    std::string piece;
+    while (text.NextBodyPiece(piece))
+        Append(piece);
+    text.LastPiece(piece);
     Send(SCI_SETMODEVENTMASK, m_mask, 0);
     m_mask = -1;
-    if (split < length)
-        SendText(SCI_APPENDTEXT, static_cast<long>(length - split), last);
+    Append(piece);
     if (undoable)
         Send(SCI_ENDUNDOACTION, 0, 0);
     else
@@ -165,5 +173,4 @@ void CControlFiller::Fill(int textIndex, bool undoable, int eolMode)
     Send(SCI_SETSAVEPOINT, 0, 0);
     if (m_readOnly)
         Send(SCI_SETREADONLY, 1, 0);
-    lua_pop(m_L, 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 extern "C" {
 #include <lua.h>
@@ -17,7 +18,7 @@ extern "C" {
 //   3. the old text is cleared, reported as gone to whoever listens;
 //   4. modification notifications stop, and room is allocated for the text
 //      and an eighth more, so that the first edits need no reallocation;
-//   5. all but the last piece of the text is appended;
+//   5. the body of the text is appended, piece by piece;
 //   6. notifications resume and the last piece is appended: listeners hear
 //      once that the text came, and each piece is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;
@@ -25,20 +26,30 @@ extern "C" {
 //
 // No Lua code runs between the messages, so a plugin's call budget cannot
 // end the load half-way (listeners the control calls run in calls of their
-// own). When a message raises an error, the control's writability,
-// notifications and undo state are put back as they were, a first load's
-// text is cleared and a reload's old text brought back (by undoing the
-// unfinished step), and the error is raised again.
+// own). When a message raises an error, or the file cannot be read again,
+// the control's writability, notifications and undo state are put back as
+// they were, a first load's text is cleared and a reload's old text brought
+// back (by undoing the unfinished step).
+class CTextFileStream;
+
 class CControlFiller
 {
 public:
     // The control at stack index `control`.
     CControlFiller(lua_State* L, int control);
 
-    // Replaces the control's text with the string at stack index
-    // `textIndex`. Raises a Lua error when a message does; nothing this
-    // object holds needs unwinding.
-    void Fill(int textIndex, bool undoable, int eolMode);
+    enum class EOutcome
+    {
+        Filled,
+        ControlFailed, // the control's error is on the stack, to be raised
+        ReadFailed     // the file changed or failed under the second reading
+    };
+
+    // Replaces the control's text with the stream's. Raises nothing: a
+    // Lua error must not unwind through the frames that hold the stream.
+    EOutcome Fill(CTextFileStream& text, bool undoable, int eolMode);
+    // Why the file could not be read again, after ReadFailed.
+    const std::string& ReadError() const { return m_readError; }
 
     // The piece appended with notifications on.
     static constexpr std::size_t kLastPiece = 64 * 1024;
@@ -47,10 +58,10 @@ public:
 
 private:
     long Send(int message, long wParam, long lParam);
-    long SendText(int message, long count, int textIndex);
+    void Append(const std::string& piece);
     void Call(int arguments);
+    void SendAll(CTextFileStream& text, bool undoable, int eolMode);
     void Restore();
-    [[noreturn]] void Raise();
 
     lua_State* m_L;
     int m_control;
@@ -61,5 +72,5 @@ private:
     bool m_undoChanged = false;
     bool m_cleared = false;
     long m_mask = -1;
-    bool m_failed = false;
+    std::string m_readError;
 };

@@ -51,34 +51,6 @@ bool ReadToEnd(int fd, std::string& bytes, std::size_t filled, std::uint64_t lim
     return true;
 }
 
-// Each byte 0x80..0xFF becomes the two bytes of U+0080..U+00FF.
-std::string Latin1ToUtf8(const std::string& bytes, std::size_t highBytes)
-{
-    std::string text;
-    text.resize(bytes.size() + highBytes);
-    char* out = &text[0];
-    for (const char c : bytes)
-    {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80)
-        {
-            *out++ = c;
-            continue;
-        }
-        *out++ = static_cast<char>(0xC0 | (b >> 6));
-        *out++ = static_cast<char>(0x80 | (b & 0x3F));
-    }
-    return text;
-}
-
-std::size_t CountHighBytes(const std::string& bytes)
-{
-    std::size_t count = 0;
-    for (const char c : bytes)
-        count += static_cast<unsigned char>(c) >> 7;
-    return count;
-}
-
 // The length of the sequence a lead byte starts and the range its second
 // byte must lie in; zero length for a byte that starts none.
 struct SLead
@@ -114,6 +86,57 @@ bool EightAscii(const unsigned char* p)
     std::memcpy(&word, p, sizeof word);
     return (word & 0x8080808080808080ULL) == 0;
 }
+}
+
+void CTextFileReader::AppendLatin1AsUtf8(const char* bytes, std::size_t length, std::string& text)
+{
+    const std::size_t at = text.size();
+    text.resize(at + length + CountHighBytes(bytes, length));
+    char* out = &text[at];
+    for (std::size_t i = 0; i < length; ++i)
+    {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80)
+        {
+            *out++ = bytes[i];
+            continue;
+        }
+        *out++ = static_cast<char>(0xC0 | (b >> 6));
+        *out++ = static_cast<char>(0x80 | (b & 0x3F));
+    }
+}
+
+std::size_t CTextFileReader::CountHighBytes(const char* bytes, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t count = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= length; i += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p + i, sizeof word);
+        count += static_cast<std::size_t>(__builtin_popcountll(word & 0x8080808080808080ULL));
+    }
+    for (; i < length; ++i)
+        count += p[i] >> 7;
+    return count;
+}
+
+std::size_t CTextFileReader::WholeSequences(const char* bytes, std::size_t length)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t back = 1; back <= 3 && back <= length; ++back)
+    {
+        const unsigned char b = p[length - back];
+        if (b < 0x80)
+            return length;
+        if (b >= 0xC0)
+        {
+            const SLead lead = LeadOf(b);
+            return static_cast<std::size_t>(lead.length) > back ? length - back : length;
+        }
+    }
+    return length;
 }
 
 bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length)
@@ -179,10 +202,12 @@ SResult CTextFileReader::Examine(std::string bytes, std::uint64_t limit)
     else
     {
         result.encoding = "Latin-1";
-        const std::size_t high = CountHighBytes(bytes);
+        const std::size_t high = CountHighBytes(bytes.data(), bytes.size());
         if (bytes.size() + high > limit)
             return Failure(EFailure::Grown);
-        bytes = Latin1ToUtf8(bytes, high);
+        std::string text;
+        AppendLatin1AsUtf8(bytes.data(), bytes.size(), text);
+        bytes = std::move(text);
     }
     result.text = std::move(bytes);
     return result;

@@ -57,4 +57,10 @@ public:
     // Whether the bytes are whole, valid UTF-8.
     static bool IsUtf8(const char* bytes, std::size_t length);
     static int FirstLineEnd(const char* bytes, std::size_t length);
+    // How many leading bytes hold whole sequences: what follows is the start
+    // of a character that the next bytes complete.
+    static std::size_t WholeSequences(const char* bytes, std::size_t length);
+    static std::size_t CountHighBytes(const char* bytes, std::size_t length);
+    // Each byte 0x80..0xFF becomes the two bytes of U+0080..U+00FF.
+    static void AppendLatin1AsUtf8(const char* bytes, std::size_t length, std::string& text);
 };

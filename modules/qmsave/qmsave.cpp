@@ -21,7 +21,9 @@
 //   qmsave.read(path [, limit])   text, info
 //   qmsave.fill(control, path, undoable [, limit])
 //                                 info, once the control holds the text
-//                                 (ControlFiller.h gives the messages sent)
+//                                 (ControlFiller.h gives the messages sent;
+//                                 TextFileStream.h how the file is read:
+//                                 one that changes meanwhile is "unreadable")
 //
 // info is { encoding = "UTF-8" | "UTF-8 BOM" | "Latin-1", eol = the
 // control's mode, bom = boolean, size = the file's bytes }. A file that is
@@ -50,6 +52,7 @@
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/TextFileReader.h"
+#include "modules/qmsave/TextFileStream.h"
 #include "modules/rapidxml/LuaGuard.h"
 #include "platform/FileReplace.h"
 
@@ -242,9 +245,10 @@ int Read(lua_State* L)
     });
 }
 
-// The file is read whole before the control is touched; the messages that
-// follow may raise (a destroyed control), which must not pass through C++
-// frames holding the text: the text is handed to Lua first.
+// The file is read through and checked before the control is touched, then
+// handed over piece by piece as it is read again. A control's error is
+// raised only once the frames holding the file are gone: raising unwinds
+// with longjmp.
 int Fill(lua_State* L)
 {
     luaL_checkany(L, 1);
@@ -252,21 +256,28 @@ int Fill(lua_State* L)
     const bool undoable = lua_toboolean(L, 3) != 0;
     const std::uint64_t limit = CheckLimit(L, 4);
     lua_settop(L, 4);
-    int eol = 0;
-    const int refusal = RunGuarded(L, [&] {
-        CTextFileReader::SResult result = CTextFileReader::Read(path, limit);
-        if (result.failure != CTextFileReader::EFailure::None)
-            return Refused(L, result);
-        lua_pushlstring(L, result.text.data(), result.text.size());
-        PushInfo(L, result);
-        eol = result.eol;
-        return 0;
+    using EOutcome = CControlFiller::EOutcome;
+    EOutcome outcome = EOutcome::Filled;
+    const int results = RunGuarded(L, [&] {
+        CTextFileStream text(path, limit, CControlFiller::kLastPiece);
+        if (text.Result().failure != CTextFileReader::EFailure::None)
+            return Refused(L, text.Result());
+        PushInfo(L, text.Result());
+        CControlFiller filler(L, 1);
+        outcome = filler.Fill(text, undoable, text.Result().eol);
+        if (outcome != EOutcome::ReadFailed)
+            return 1;
+        lua_settop(L, 4);
+        lua_pushnil(L);
+        lua_pushliteral(L, "unreadable");
+        lua_pushstring(L, filler.ReadError().c_str());
+        return 3;
     });
-    if (refusal > 0)
-        return refusal;
-    CControlFiller(L, 1).Fill(5, undoable, eol);
-    lua_settop(L, 6);
-    return 1;
+    if (outcome == EOutcome::ControlFailed)
+        return lua_error(L);
+    if (outcome == EOutcome::Filled && results == 1)
+        lua_settop(L, 5);
+    return results;
 }
 
 // ---- folders ----

@@ -169,5 +169,76 @@ check.case("a control failing half-way is put back and the error raised", functi
   end
 end)
 
+check.case("a fill read in pieces hands over what a whole read gives", function()
+  local piece = 1024 * 1024
+  local bom = "\239\187\191"
+  local x = function(n) return ("x"):rep(n) end
+  local cases = {
+    -- name, file bytes
+    { "two bytes across the piece boundary", x(piece - 1) .. "\195\169y\n" },
+    { "four bytes across the piece boundary", x(piece - 2) .. "\240\159\152\128\n" },
+    { "latin-1 after the first piece", x(piece + 10) .. "\233\n" },
+    { "a sequence cut across the boundary and by the end", x(piece - 1) .. "\226\130" },
+    { "a sequence cut by the end of a whole piece", x(piece - 1) .. "\195" },
+    { "cr lf across the boundary", x(piece - 1) .. "\r\nz" },
+    { "cr alone at the boundary", x(piece - 1) .. "\rz\n" },
+    { "a mark before a large file", bom .. x(piece) .. "\255\r\n" },
+    { "many characters before the last piece", ("\195\169"):rep(100000) .. "\n" },
+    { "latin-1 in the last piece", ("\233"):rep(100000) },
+  }
+  for _, c in ipairs(cases) do
+    local path = file(c[2])
+    local text, expected = qmsave.read(path)
+    local filled = control("old")
+    local info = qmsave.fill(filled, path, false)
+    check.truthy(filled.text == text, c[1] .. ": the same text")
+    for _, key in ipairs({ "encoding", "eol", "bom", "size" }) do
+      check.eq(info[key], expected[key], c[1] .. ": " .. key)
+    end
+    check.truthy(filled.allocated >= #text + #text / 8, c[1] .. ": room after the text")
+    local heard = 0
+    for i, insert in ipairs(filled.inserts) do
+      if insert.heard then heard = heard + 1 end
+      check.eq(insert.heard, i == #filled.inserts, c[1] .. ": only the last piece is heard")
+    end
+    check.eq(heard, 1, c[1] .. ": heard once")
+    check.truthy(filled.inserts[#filled.inserts].bytes <= 64 * 1024, c[1] .. ": the last piece is small")
+    if info.encoding ~= "UTF-8 BOM" then
+      -- Every piece starts on a character.
+      local at = 1
+      for _, insert in ipairs(filled.inserts) do
+        local byte = text:byte(at)
+        check.truthy(not byte or byte < 0x80 or byte >= 0xC0, c[1] .. ": a piece starts inside a character")
+        at = at + insert.bytes
+      end
+    end
+  end
+end)
+
+check.case("a file that changes while it is handed over is refused and the control put back", function()
+  for _, undoable in ipairs({ false, true }) do
+    local path = file(("line\n"):rep(100000))
+    local c = control("old")
+    local send = c.SendMsg
+    function c:SendMsg(message, w, l)
+      -- Another program writes to the file once it has been checked.
+      if NAMES[message] == "ALLOCATE" then
+        local out = assert(io.open(path, "ab"))
+        out:write("more\n")
+        out:close()
+      end
+      return send(self, message, w, l)
+    end
+    local info, kind, detail = qmsave.fill(c, path, undoable)
+    check.eq(info, nil, "refused")
+    check.eq(kind, "unreadable")
+    check.eq(detail, "the file changed while it was read")
+    check.eq(c.mask, 0x1FFFFF, "notifications are on again")
+    check.eq(c.readonly, 1, "read-only again")
+    local log = table.concat(c.log, " ")
+    check.truthy(log:find(undoable and "ENDUNDOACTION UNDO" or "SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
+  end
+end)
+
 assert(os.execute(string.format("rm -rf %q", scratch)) == 0)
 check.done()
