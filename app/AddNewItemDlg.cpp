@@ -15,8 +15,8 @@
 #include <wx/treectrl.h>
 
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/MessageBox.h"
 
@@ -152,8 +152,7 @@ void CAddNewItemDlg::Disconnect()
 // stay.
 void CAddNewItemDlg::AppendTemplates()
 {
-    const auto& point = ExtensionPoints::kAddNewItemTemplates;
-    const std::vector<std::string> answers = CExtensionPoint(point.name).Collect<std::string>(point.method);
+    const std::vector<std::string> answers = CFiredPoint(ExtensionPoints::kAddNewItemTemplates).Collect<std::string>();
     for (const std::string& answer : answers)
         if (std::unique_ptr<CTemplateInfo> info = CTemplateInfo::Parse(answer))
             m_templates.push_back(std::move(info));
@@ -370,8 +369,7 @@ void CAddNewItemDlg::OnAddNewItem(wxCommandEvent& event)
 
 void CAddNewItemDlg::CreateItem(const std::string& templateId)
 {
-    const auto& point = ExtensionPoints::kAddNewItemAdd;
-    CExtensionPoint add{point.name};
+    CFiredPoint add{ExtensionPoints::kAddNewItemAdd};
     if (!add.HasExtensions())
     {
         Tell(_("No plugin can add new items."));
@@ -380,7 +378,7 @@ void CAddNewItemDlg::CreateItem(const std::string& templateId)
     }
     g_addError.clear();
     const bool created = add.ReportErrorsTo(&KeepAddError)
-                             .Ask<bool>(point.mode, point.method, false, templateId, m_name->GetValue(),
+                             .Ask(false, templateId, m_name->GetValue(),
                                         CLuaText::PathToLua(m_location->GetValue()));
     if (created)
     {

@@ -4,9 +4,9 @@
 
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "base/ProgramObjects.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 
 namespace
 {
@@ -70,8 +70,7 @@ void CContextManager::OnTimer(wxTimerEvent&)
 void CContextManager::Expire()
 {
     m_timer->Stop();
-    const auto& point = ExtensionPoints::kContextDisplay;
-    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::PathToLua(m_file), m_text, m_value);
+    CFiredPoint(ExtensionPoints::kContextDisplay).Call(CLuaText::PathToLua(m_file), m_text, m_value);
 }
 
 CContextManager& CContextManagerHolder::Instance()

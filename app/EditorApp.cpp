@@ -26,6 +26,7 @@
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -74,11 +75,10 @@ void ReportInMessageBox(const std::string& text)
 std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 {
     std::vector<wxString> names;
-    const auto& splash = ExtensionPoints::kSplash;
-    CExtensionPoint point(splash.name);
+    CFiredPoint point(ExtensionPoints::kSplash);
     if (!point.HasExtensions())
         return names;
-    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>(splash.method))
+    for (const std::string& name : point.ReportErrorsTo(report).Collect<std::string>())
         names.push_back(CEditorApp::SuiteName(name));
     return names;
 }

@@ -36,8 +36,8 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/ExtToolbarPane.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CScopeManager.h"
 #include "rundebug/CompilationManager.h"
@@ -410,7 +410,7 @@ void CMainFrm::InitializeMainMenu()
     }
     InitializeFileHistoryMenuItems(bar);
     InitializeSolutionHistoryMenuItems(bar);
-    SimpleExtensionPointCall(ExtensionPoints::kToolsMenu.name, ExtensionPoints::kToolsMenu.method);
+    CFiredPoint(ExtensionPoints::kToolsMenu).Call();
 }
 
 wxMenu* CMainFrm::FindMenu(const wxString& title) const
@@ -551,21 +551,16 @@ void CMainFrm::Exit()
     Close(false);
 }
 
-void CMainFrm::SimpleExtensionPointCall(const wxString& point, const wxString& method)
-{
-    CExtensionPoint(point).Call(EFireMode::CallAll, CLuaText::ToLua(method).c_str());
-}
-
 void CMainFrm::UpdateSymbolView()
 {
     if (m_editorManager.GetCurrentScintillaView())
-        SimpleExtensionPointCall(ExtensionPoints::kSymbolViewFill.name, ExtensionPoints::kSymbolViewFill.method);
+        CFiredPoint(ExtensionPoints::kSymbolViewFill).Call();
 }
 
 void CMainFrm::UpdateSnippetView()
 {
     if (m_editorManager.GetCurrentScintillaView())
-        SimpleExtensionPointCall(ExtensionPoints::kSnippetListFill.name, ExtensionPoints::kSnippetListFill.method);
+        CFiredPoint(ExtensionPoints::kSnippetListFill).Call();
 }
 
 void CMainFrm::UpdateWindowMenu()
@@ -642,7 +637,7 @@ void CMainFrm::ClearToolsMenu()
 
 void CMainFrm::UpdateToolsMenu()
 {
-    SimpleExtensionPointCall(ExtensionPoints::kToolsMenu.name, ExtensionPoints::kToolsMenu.method);
+    CFiredPoint(ExtensionPoints::kToolsMenu).Call();
 }
 
 void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
@@ -651,8 +646,7 @@ void CMainFrm::OnToolsMenuItemSelected(wxCommandEvent& event)
     if (found == m_toolsMenuIds.end())
         return;
     const int index = static_cast<int>(found - m_toolsMenuIds.begin());
-    const auto& point = ExtensionPoints::kToolsMenuItem;
-    CExtensionPoint(point.name).Call(point.mode, point.method, index);
+    CFiredPoint(ExtensionPoints::kToolsMenuItem).Call(index);
 }
 
 void CMainFrm::OnCommand(wxCommandEvent& event)
@@ -725,13 +719,12 @@ void CMainFrm::OnIdle(wxIdleEvent& event)
 
 void CMainFrm::OpenSolution(const wxString& path)
 {
-    const auto& point = ExtensionPoints::kProjectOpen;
-    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::PathToLua(path));
+    CFiredPoint(ExtensionPoints::kProjectOpen).Call(CLuaText::PathToLua(path));
 }
 
 void CMainFrm::CreateSolution()
 {
-    SimpleExtensionPointCall(ExtensionPoints::kProjectCreate.name, ExtensionPoints::kProjectCreate.method);
+    CFiredPoint(ExtensionPoints::kProjectCreate).Call();
 }
 
 void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString& argument)
@@ -836,7 +829,7 @@ void CMainFrm::OnClose(wxCloseEvent& event)
             event.Veto();
         return;
     }
-    SimpleExtensionPointCall(ExtensionPoints::kAppExiting.name, ExtensionPoints::kAppExiting.method);
+    CFiredPoint(ExtensionPoints::kAppExiting).Call();
     Destroy();
 }
 

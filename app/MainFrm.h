@@ -60,7 +60,6 @@ public:
 
     // Calls the method, without arguments and without a result, of every
     // extension under the point; the first Lua error goes to Plugins Output.
-    void SimpleExtensionPointCall(const wxString& point, const wxString& method);
     // Fire "quillmere.ui.symbol.view" / "quillmere.ui.snippet.list" fill.
     void UpdateSymbolView() override;
     void UpdateSnippetView();

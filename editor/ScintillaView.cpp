@@ -16,6 +16,7 @@
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -109,8 +110,8 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
     : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxT("SCIwindow")),
       m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
       m_fileFullPath(WithoutTrailingBlanks(path)),
-      m_charAdded(CExtensionPoint(ExtensionPoints::kEditorCharAdded.name).Repeated()),
-      m_lineAdded(ExtensionPoints::kEditorLineAdded.name),
+      m_charAdded(CFiredPoint(ExtensionPoints::kEditorCharAdded).Repeated()),
+      m_lineAdded(ExtensionPoints::kEditorLineAdded),
       m_idleStyler(*this)
 {
     // The plugins' popup menu is the only one the view shows.
@@ -144,14 +145,12 @@ void CScintillaView::Initialize(bool load)
 
 void CScintillaView::InitializeEditor()
 {
-    const auto& point = ExtensionPoints::kEditorInitScintilla;
-    CExtensionPoint(point.name).Call(point.mode, point.method, this);
+    CFiredPoint(ExtensionPoints::kEditorInitScintilla).Call(this);
 }
 
 void CScintillaView::InitializeBuffer()
 {
-    const auto& point = ExtensionPoints::kEditorInitBuffer;
-    CExtensionPoint(point.name).Call(point.mode, point.method, this);
+    CFiredPoint(ExtensionPoints::kEditorInitBuffer).Call(this);
 }
 
 // Each init_lexer extension sees the lexer the earlier ones chose. An error
@@ -162,11 +161,11 @@ void CScintillaView::InitializeLexer()
 {
     const std::string path = CLuaText::PathToLua(m_fileFullPath);
     const auto& styles = ExtensionPoints::kEditorInitStyles;
-    if (!CExtensionPoint(styles.name).Call(styles.mode, styles.method, this, path))
+    if (!CFiredPoint(styles).Call(this, path))
         return;
     const CExtensionPoint::Live<int> lexer{[this] { return GetLexer(); }};
     const auto& lexers = ExtensionPoints::kEditorInitLexer;
-    if (!CExtensionPoint(lexers.name).Call(lexers.mode, lexers.method, this, lexer, path))
+    if (!CFiredPoint(lexers).Call(this, lexer, path))
         return;
     m_idleStyler.Start();
 }
@@ -199,9 +198,8 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     bool loaded = false;
     const auto& point = ExtensionPoints::kEditorFileLoad;
     g_loadError.clear();
-    const EFireOutcome outcome = CExtensionPoint(point.name)
-                                     .ReportErrorsTo(&NoteLoadError)
-                                     .Try(point.mode, point.method, loaded, this, CLuaText::PathToLua(path));
+    const EFireOutcome outcome =
+        CFiredPoint(point).ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
@@ -257,8 +255,7 @@ void CScintillaView::MarkLoaded(bool loaded)
 bool CScintillaView::RichSaveFile(const wxString& path)
 {
     bool saved = false;
-    const auto& point = ExtensionPoints::kEditorFileSave;
-    CExtensionPoint(point.name).Try(point.mode, point.method, saved, this, CLuaText::PathToLua(path), m_encoding);
+    CFiredPoint(ExtensionPoints::kEditorFileSave).Try(saved, this, CLuaText::PathToLua(path), m_encoding);
     if (!saved)
     {
         Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));
@@ -471,7 +468,7 @@ bool CScintillaView::QueryClose()
     HandlerScope running(*this);
     bool mayClose = true;
     const auto& point = ExtensionPoints::kEditorQueryClose;
-    const EFireOutcome outcome = CExtensionPoint(point.name).Try(point.mode, point.method, mayClose, this);
+    const EFireOutcome outcome = CFiredPoint(point).Try(mayClose, this);
     if (outcome == EFireOutcome::Answered)
         return mayClose;
     // Without a plugin's answer the user decides: closing must never drop
@@ -573,8 +570,7 @@ void CScintillaView::SetCurrentHotfieldIndex(int index)
 
 void CScintillaView::OnCharAdded(wxScintillaEvent& event)
 {
-    const auto& point = ExtensionPoints::kEditorCharAdded;
-    m_charAdded.Call(point.mode, point.method, this, event.GetChar());
+    m_charAdded.Call(this, event.GetChar());
     MaintainIndentation(event.GetChar());
     event.Skip();
 }
@@ -622,8 +618,7 @@ void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
         g_firstLineChange = false;
     else if (IMainFrame* frame = GetMainFrame())
         frame->UpdateSymbolView();
-    const auto& point = ExtensionPoints::kEditorLineAdded;
-    m_lineAdded.Call(point.mode, point.method, this);
+    m_lineAdded.Call(this);
 }
 
 // Spelled so on purpose: the name is part of the interface callers use; do not correct it.
@@ -636,22 +631,19 @@ void CScintillaView::FixHotfieldsInfomations(wxScintillaEvent& event)
 
 void CScintillaView::OnMarginClick(wxScintillaEvent& event)
 {
-    const auto& point = ExtensionPoints::kEditorMarginClick;
-    CExtensionPoint(point.name).Call(point.mode, point.method, this, event.GetMargin(), event.GetPosition());
+    CFiredPoint(ExtensionPoints::kEditorMarginClick).Call(this, event.GetMargin(), event.GetPosition());
     event.Skip();
 }
 
 void CScintillaView::OnDwellStart(wxScintillaEvent& event)
 {
-    const auto& point = ExtensionPoints::kEditorDwellStart;
-    CExtensionPoint(point.name).Call(point.mode, point.method, this, event.GetPosition(), event.GetX(), event.GetY());
+    CFiredPoint(ExtensionPoints::kEditorDwellStart).Call(this, event.GetPosition(), event.GetX(), event.GetY());
     event.Skip();
 }
 
 void CScintillaView::OnDwellEnd(wxScintillaEvent& event)
 {
-    const auto& point = ExtensionPoints::kEditorDwellEnd;
-    CExtensionPoint(point.name).Call(point.mode, point.method, this);
+    CFiredPoint(ExtensionPoints::kEditorDwellEnd).Call(this);
     event.Skip();
 }
 

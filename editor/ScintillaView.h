@@ -6,7 +6,7 @@
 #include "editor/IdleStyler.h"
 #include "editor/wxScintilla.h"
 #include "platform/FileStamp.h"
-#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/FiredPoint.h"
 
 class wxFlatNotebook;
 
@@ -143,8 +143,8 @@ private:
     // change), and as it was when the text was loaded or last saved.
     SFileStamp m_fileStamp;
     SFileStamp m_baseStamp;
-    CExtensionPoint m_charAdded;
-    CExtensionPoint m_lineAdded;
+    CFiredPoint m_charAdded;
+    CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
     bool m_loaded = true;

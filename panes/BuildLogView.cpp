@@ -1,7 +1,7 @@
 #include "panes/BuildLogView.h"
 
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "panes/CommandOutputEvents.h"
 
 wxBEGIN_EVENT_TABLE(CBuildLogView, wxScintilla)
@@ -29,7 +29,7 @@ void CBuildLogView::ClearLog()
 
 void CBuildLogView::PluginsNotify(const ExtensionPoints::SFiredPoint& point, const wxString& text)
 {
-    CExtensionPoint(point.name).Call(point.mode, point.method, text);
+    CFiredPoint(point).Call(text);
 }
 
 void CBuildLogView::OnBuildingStarted(wxCommandEvent& event)

@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 
 #include "panes/TextCtrl.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 
 wxBEGIN_EVENT_TABLE(CContextCandidate, wxPanel)
     EVT_SET_FOCUS(CContextCandidate::OnSetFocus)
@@ -113,6 +113,5 @@ void CContextCandidate::OnListBoxDblclick(wxCommandEvent& event)
 void CContextCandidate::OnListItemActivated()
 {
     const wxString item = m_list->GetStringSelection();
-    const auto& point = ExtensionPoints::kContextListItemActivated;
-    CExtensionPoint(point.name).Call(point.mode, point.method, item);
+    CFiredPoint(ExtensionPoints::kContextListItemActivated).Call(item);
 }

@@ -6,6 +6,7 @@
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 
 wxBEGIN_EVENT_TABLE(CContextScintilla, wxScintilla)
     EVT_SCI_DOUBLECLICK(wxID_ANY, CContextScintilla::OnLeftDClick)
@@ -40,11 +41,11 @@ bool NamesSameFile(const std::string& a, const std::string& b)
 // The extension lists are read once: extensions registered later are not seen.
 CContextScintilla::CContextScintilla(wxWindow* parent, const wxString&, wxWindowID id)
     : wxScintilla(parent, id, wxDefaultPosition, wxDefaultSize, 0, wxT("SCIwindow")),
-      m_initScintilla(ExtensionPoints::kContextInitScintilla.name),
-      m_fileLoad(ExtensionPoints::kContextFileLoad.name),
-      m_initBuffer(ExtensionPoints::kContextInitBuffer.name),
-      m_initStyles(ExtensionPoints::kEditorInitStyles.name),
-      m_initLexer(ExtensionPoints::kEditorInitLexer.name)
+      m_initScintilla(ExtensionPoints::kContextInitScintilla),
+      m_fileLoad(ExtensionPoints::kContextFileLoad),
+      m_initBuffer(ExtensionPoints::kContextInitBuffer),
+      m_initStyles(ExtensionPoints::kEditorInitStyles),
+      m_initLexer(ExtensionPoints::kEditorInitLexer)
 {
 }
 
@@ -76,27 +77,25 @@ void CContextScintilla::GotoLocal(const std::string& file, long line)
 
 bool CContextScintilla::RunPlugins(const std::string& path, bool changed, bool reinit)
 {
-    using namespace ExtensionPoints;
     CContextScintilla* self = this;
     bool going = true;
     bool loaded = false;
     if (reinit)
-        going = m_initScintilla.Call(kContextInitScintilla.mode, kContextInitScintilla.method, self);
+        going = m_initScintilla.Call(self);
     if (going && changed)
     {
-        const EFireOutcome outcome =
-            m_fileLoad.Try(kContextFileLoad.mode, kContextFileLoad.method, loaded, self, path);
+        const EFireOutcome outcome = m_fileLoad.Try(loaded, self, path);
         going = outcome != EFireOutcome::Failed;
         loaded = outcome == EFireOutcome::Answered && loaded;
     }
     if (going && reinit)
-        going = m_initBuffer.Call(kContextInitBuffer.mode, kContextInitBuffer.method, self);
+        going = m_initBuffer.Call(self);
     if (going && reinit)
-        going = m_initStyles.Call(kEditorInitStyles.mode, kEditorInitStyles.method, self, path);
+        going = m_initStyles.Call(self, path);
     if (going && reinit)
     {
         const CExtensionPoint::Live<int> lexer{[self] { return self->GetLexer(); }};
-        m_initLexer.Call(kEditorInitLexer.mode, kEditorInitLexer.method, self, lexer, path);
+        m_initLexer.Call(self, lexer, path);
     }
     return loaded;
 }
@@ -133,8 +132,7 @@ void CContextScintilla::OnLeftDClick(wxScintillaEvent& event)
     if (!m_shownFile.empty())
     {
         const std::string file = m_shownFile;
-        const auto& point = ExtensionPoints::kContextEditorActivated;
-        CExtensionPoint(point.name).Call(point.mode, point.method, file, line);
+        CFiredPoint(ExtensionPoints::kContextEditorActivated).Call(file, line);
     }
     GotoPos(std::min(position, GetLength()));
 }

@@ -4,7 +4,7 @@
 
 #include "editor/wxScintilla.h"
 #include "platform/FileStamp.h"
-#include "pluginhost/ExtensionPoint.h"
+#include "pluginhost/FiredPoint.h"
 
 // The preview of the context view (and of the symbol information dialog):
 // an editing control that holds no text of its own. Goto asks the plugins to
@@ -55,11 +55,11 @@ private:
     void Empty();
     void ShowLine(long line);
 
-    CExtensionPoint m_initScintilla;
-    CExtensionPoint m_fileLoad;
-    CExtensionPoint m_initBuffer;
-    CExtensionPoint m_initStyles;
-    CExtensionPoint m_initLexer;
+    CFiredPoint m_initScintilla;
+    CFiredPoint m_fileLoad;
+    CFiredPoint m_initBuffer;
+    CFiredPoint m_initStyles;
+    CFiredPoint m_initLexer;
     std::string m_shownFile;
     SFileStamp m_shownStamp;
 

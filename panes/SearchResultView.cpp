@@ -4,8 +4,8 @@
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "base/RapidXMLWrapper.h"
 
 CSearchResultView::CSearchResultView(wxWindow* parent, const wxString& caption, wxWindowID id)
@@ -48,6 +48,5 @@ void CSearchResultView::OnItemActivated(wxListEvent& event)
     if (row < 0 || static_cast<size_t>(row) >= m_rows.size())
         return;
     const std::pair<std::string, std::string> texts = m_rows[static_cast<size_t>(row)];
-    const auto& point = ExtensionPoints::kSearchResultActivated;
-    CExtensionPoint(point.name).Call(point.mode, point.method, texts.first, texts.second);
+    CFiredPoint(ExtensionPoints::kSearchResultActivated).Call(texts.first, texts.second);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <wx/chartype.h>
 
 #include "pluginhost/ExtensionPoint.h"
@@ -246,65 +247,25 @@ inline constexpr SFiredPoint kDebugResponse{wxT("quillmere.debug.response.proces
 // parse(s output) -, when a cross-reference run produced output
 inline constexpr SFiredPoint kCScopeOutput{wxT("quillmere.cscope.output"), "parse", EFireMode::CallAll};
 
-// Every point above, for the checks over plugin descriptions.
-inline constexpr const wxChar* kAllNames[] = {
-    kSplash.name,
-    kAppExiting.name,
-    kDebugPaneHide.name,
-    kMenu.name,
-    kToolbar.name,
-    kToolbarStrip.name,
-    kNotebookTabPopup.name,
-    kEditorPopup.name,
-    kProjectTreePopup.name,
-    kToolsMenu.name,
-    kToolsMenuItem.name,
-    kEditorInitScintilla.name,
-    kEditorInitBuffer.name,
-    kEditorInitStyles.name,
-    kEditorInitLexer.name,
-    kEditorFileLoad.name,
-    kEditorFileSave.name,
-    kEditorQueryClose.name,
-    kEditorCharAdded.name,
-    kEditorLineAdded.name,
-    kEditorMarginClick.name,
-    kEditorDwellStart.name,
-    kEditorDwellEnd.name,
-    kContextDisplay.name,
-    kContextInitScintilla.name,
-    kContextInitBuffer.name,
-    kContextFileLoad.name,
-    kContextEditorActivated.name,
-    kContextListItemActivated.name,
-    kSearchResultActivated.name,
-    kBuildStart.name,
-    kBuildNormal.name,
-    kBuildError.name,
-    kBuildEnd.name,
-    kProjectOpen.name,
-    kProjectCreate.name,
-    kProjectSelectionChanged.name,
-    kProjectItemActivated.name,
-    kProjectLabelEdited.name,
-    kFilelistActivated.name,
-    kSymbolViewFill.name,
-    kSymbolViewActivated.name,
-    kSymbolInfoReference.name,
-    kLocalSymbolsBrowse.name,
-    kLocalSymbolsJump.name,
-    kLocalSymbolsReference.name,
-    kLocalSymbolsInfo.name,
-    kSnippetListFill.name,
-    kSnippetActivated.name,
-    kSnippetSelected.name,
-    kRelationPage.name,
-    kRelationDisplay.name,
-    kRelationActivated.name,
-    kAddNewItemTemplates.name,
-    kAddNewItemAdd.name,
-    kDebugResponse.name,
-    kCScopeOutput.name,
-};
+// The names of entries of any kind, in the order given.
+template <class... Entry>
+constexpr std::array<const wxChar*, sizeof...(Entry)> NamesOf(const Entry&... entries)
+{
+    return {entries.name...};
+}
+
+// Every point above, for the checks over plugin descriptions; a test holds
+// this list to the entries declared above.
+inline constexpr auto kAllNames = NamesOf(
+    kSplash, kAppExiting, kDebugPaneHide, kMenu, kToolbar, kToolbarStrip, kNotebookTabPopup, kEditorPopup,
+    kProjectTreePopup, kToolsMenu, kToolsMenuItem, kEditorInitScintilla, kEditorInitBuffer, kEditorInitStyles,
+    kEditorInitLexer, kEditorFileLoad, kEditorFileSave, kEditorQueryClose, kEditorCharAdded, kEditorLineAdded,
+    kEditorMarginClick, kEditorDwellStart, kEditorDwellEnd, kContextDisplay, kContextInitScintilla,
+    kContextInitBuffer, kContextFileLoad, kContextEditorActivated, kContextListItemActivated, kSearchResultActivated,
+    kBuildStart, kBuildNormal, kBuildError, kBuildEnd, kProjectOpen, kProjectCreate, kProjectSelectionChanged,
+    kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kSymbolViewFill, kSymbolViewActivated,
+    kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference, kLocalSymbolsInfo,
+    kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay, kRelationActivated,
+    kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput);
 
 } // namespace ExtensionPoints

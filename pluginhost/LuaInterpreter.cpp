@@ -9,8 +9,8 @@
 #include "platform/LuaText.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/luabind/luabind.hpp"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -565,7 +565,7 @@ void CLuaInterpreter::AdjustLuaStack(int n)
 void CLuaInterpreter::PrepareSuiteNames()
 {
     const std::vector<std::string> names =
-        CExtensionPoint(ExtensionPoints::kSplash.name).Collect<std::string>(ExtensionPoints::kSplash.method);
+        CFiredPoint(ExtensionPoints::kSplash).Collect<std::string>();
     if (names.empty())
         return;
     lua_pushstring(m_L, kSuiteNames);

@@ -5,8 +5,8 @@
 #include <wx/utils.h>
 
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "rundebug/ProcessExecuter.h"
 
@@ -114,5 +114,5 @@ void CCScopeAdapter::ParseOutput(const wxString& output, const wxString&)
 {
     const auto& point = ExtensionPoints::kCScopeOutput;
     if (!output.empty())
-        CExtensionPoint(point.name).Call(point.mode, point.method, output);
+        CFiredPoint(point).Call(output);
 }

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebuggingManager.h"
@@ -29,9 +29,8 @@ bool CDebugQueuePump::Step(CResponseQueue& responses, CCommandQueue& commands, b
         // The payload reaches Lua as its exact bytes, zero bytes included.
         const std::string payload = response.payload ? std::string(response.payload, response.size) : std::string();
         response.Destroy();
-        const auto& point = ExtensionPoints::kDebugResponse;
-        CExtensionPoint(m_responseIds)
-            .Call(point.mode, point.method, static_cast<lua_Number>(response.result), response.param1,
+        CFiredPoint(ExtensionPoints::kDebugResponse, m_responseIds)
+            .Call(static_cast<lua_Number>(response.result), response.param1,
                   static_cast<lua_Number>(response.param2), payload);
         return responses.Has();
     }

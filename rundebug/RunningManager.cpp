@@ -4,8 +4,8 @@
 #include <wx/process.h>
 
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "rundebug/CommandAdapter.h"
 #include "rundebug/DebugRunLogView.h"
 #include "rundebug/DebuggingManager.h"
@@ -141,7 +141,5 @@ void CRunningManager::Release(CCommandAdapter* adapter)
 // is the one they know from the scripting module.
 void CRunningManager::NotifyDebuggingEnded()
 {
-    const auto& point = ExtensionPoints::kDebugResponse;
-    CExtensionPoint(point.name)
-        .Call(point.mode, point.method, static_cast<double>(qmc::RR_EXIT), 0, 0.0, std::string());
+    CFiredPoint(ExtensionPoints::kDebugResponse).Call(static_cast<double>(qmc::RR_EXIT), 0, 0.0, std::string());
 }

@@ -2,6 +2,7 @@
 
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 
 const char* const CSymbolParserCodePage::kMockPath = "C:\\mockups.lua";
 
@@ -16,18 +17,16 @@ void CSymbolParserCodePage::Initialize()
 {
     using namespace ExtensionPoints;
     // All four lists are taken before the first call.
-    const CExtensionPoint initScintilla(kContextInitScintilla.name);
-    const CExtensionPoint initBuffer(kContextInitBuffer.name);
-    const CExtensionPoint initStyles(kEditorInitStyles.name);
-    const CExtensionPoint initLexer(kEditorInitLexer.name);
+    const CFiredPoint initScintilla(kContextInitScintilla);
+    const CFiredPoint initBuffer(kContextInitBuffer);
+    const CFiredPoint initStyles(kEditorInitStyles);
+    const CFiredPoint initLexer(kEditorInitLexer);
 
     CSymbolParserCodePage* self = this;
     const std::string path = kMockPath;
     const CExtensionPoint::Live<int> lexer{[self] { return self->GetLexer(); }};
-    if (initScintilla.Call(kContextInitScintilla.mode, kContextInitScintilla.method, self) &&
-        initBuffer.Call(kContextInitBuffer.mode, kContextInitBuffer.method, self) &&
-        initStyles.Call(kEditorInitStyles.mode, kEditorInitStyles.method, self, path))
-        initLexer.Call(kEditorInitLexer.mode, kEditorInitLexer.method, self, lexer, path);
+    if (initScintilla.Call(self) && initBuffer.Call(self) && initStyles.Call(self, path))
+        initLexer.Call(self, lexer, path);
     SetEOLMode(wxSTC_EOL_LF);
 }
 

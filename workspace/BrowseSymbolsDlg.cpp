@@ -8,8 +8,8 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "workspace/BrowseSymbolsReader.h"
 #include "workspace/SymbolNameListCtrl.h"
 #include "workspace/SymbolTypesDlg.h"
@@ -90,12 +90,11 @@ void CBrowseSymbolsDlg::CreateGUI()
 
 void CBrowseSymbolsDlg::InitializeGUI()
 {
-    const auto& point = ExtensionPoints::kLocalSymbolsBrowse;
-    const CExtensionPoint browse(point.name);
+    const CFiredPoint browse(ExtensionPoints::kLocalSymbolsBrowse);
     if (!browse.HasExtensions())
         return;
     std::string xml;
-    if (browse.Try(point.mode, point.method, xml) != EFireOutcome::Answered)
+    if (browse.Try(xml) != EFireOutcome::Answered)
         return;
     m_entries.clear();
     if (CBrowseSymbolsReader::Read(xml, m_entries) == EXmlRead::Refused)
@@ -109,7 +108,7 @@ void CBrowseSymbolsDlg::SimpleSymbolBrowseCall(const ExtensionPoints::SFiredPoin
     if (!m_list->HasSelection())
         return;
     const int id = m_list->GetSelectedID();
-    CExtensionPoint(point.name).Call(point.mode, point.method, id);
+    CFiredPoint(point).Call(id);
 }
 
 void CBrowseSymbolsDlg::OnItemActivated(wxListEvent&)

@@ -10,8 +10,8 @@
 
 #include "panes/TextCtrl.h"
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "workspace/ListCtrlOperator.h"
 
 namespace
@@ -291,6 +291,5 @@ void CFilelistView::OnItemActivated(wxListEvent& event)
     if (m_list->GetItemCount() == 0)
         return;
     const std::string path = CLuaText::PathToLua(m_list->GetVirtualPath(event.GetIndex()).path);
-    const auto& point = ExtensionPoints::kFilelistActivated;
-    CExtensionPoint(point.name).Call(point.mode, point.method, path);
+    CFiredPoint(ExtensionPoints::kFilelistActivated).Call(path);
 }

@@ -11,8 +11,8 @@
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -72,7 +72,7 @@ wxString SampleSolutionPath()
 
 void Fire(const ExtensionPoints::SFiredPoint& point)
 {
-    CExtensionPoint(point.name).Call(point.mode, point.method);
+    CFiredPoint(point).Call();
 }
 }
 
@@ -572,8 +572,7 @@ void CProjectView::FireLabelEdited(const wxTreeItemId& item, const wxString& new
     const std::string oldLabel = CLuaText::ToLua(m_oldLabel);
     const std::string label = CLuaText::ToLua(newLabel);
     CallAfter([key, oldLabel, label] {
-        const auto& point = ExtensionPoints::kProjectLabelEdited;
-        CExtensionPoint(point.name).Call(point.mode, point.method, key, oldLabel, label);
+        CFiredPoint(ExtensionPoints::kProjectLabelEdited).Call(key, oldLabel, label);
     });
 }
 
@@ -588,8 +587,7 @@ void CProjectView::OnSelChanged(wxTreeEvent& event)
     const std::string key = data->m_key;
     const std::string info = data->m_info;
     CallAfter([type, key, info] {
-        const auto& point = ExtensionPoints::kProjectSelectionChanged;
-        CExtensionPoint(point.name).Call(point.mode, point.method, type, key, info);
+        CFiredPoint(ExtensionPoints::kProjectSelectionChanged).Call(type, key, info);
     });
 }
 

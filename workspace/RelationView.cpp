@@ -10,8 +10,8 @@
 
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "workspace/RelationDetailInfo.h"
 #include "workspace/RelationFileInfo.h"
 #include "workspace/RelationReader.h"
@@ -154,8 +154,7 @@ void CRelationView::OnTool(wxCommandEvent& event)
         if (tool.id == event.GetId())
             m_option = tool.option;
     }
-    const auto& point = ExtensionPoints::kRelationDisplay;
-    CExtensionPoint(point.name).Call(point.mode, point.method);
+    CFiredPoint(ExtensionPoints::kRelationDisplay).Call();
 }
 
 void CRelationView::OnItemActivated(wxTreeEvent& event)
@@ -171,6 +170,5 @@ void CRelationView::OnItemActivated(wxTreeEvent& event)
     const int line = hit->GetLine();
     const std::string symbol = CLuaText::ToLua(hit->GetSymbol());
     const std::string text = CLuaText::ToLua(hit->GetText());
-    const auto& point = ExtensionPoints::kRelationActivated;
-    CExtensionPoint(point.name).Call(point.mode, point.method, path, line, symbol, text);
+    CFiredPoint(ExtensionPoints::kRelationActivated).Call(path, line, symbol, text);
 }

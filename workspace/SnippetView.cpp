@@ -5,8 +5,8 @@
 #include <wx/sizer.h>
 
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 
 wxBEGIN_EVENT_TABLE(CSnippetView, wxPanel)
     EVT_LIST_ITEM_ACTIVATED(wxID_ANY, CSnippetView::OnItemActivated)
@@ -68,7 +68,7 @@ void CSnippetView::OnListEvent(wxListEvent&, const ExtensionPoints::SFiredPoint&
     const SSnippet chosen = m_snippets[static_cast<size_t>(row)];
     const std::string& abbreviation = chosen.abbreviation;
     const std::string& snippet = chosen.snippet;
-    CExtensionPoint(point.name).Call(point.mode, point.method, abbreviation, snippet);
+    CFiredPoint(point).Call(abbreviation, snippet);
 }
 
 void CSnippetView::OnItemActivated(wxListEvent& event)

@@ -9,8 +9,8 @@
 #include "editor/EditorManager.h"
 #include "panes/ContextScintilla.h"
 #include "platform/LuaText.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "base/IMainFrame.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
@@ -73,8 +73,7 @@ void CSymbolInfoDlg::OnJump(wxCommandEvent&)
 void CSymbolInfoDlg::OnReference(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    const auto& point = ExtensionPoints::kSymbolInfoReference;
-    CExtensionPoint(point.name).Call(point.mode, point.method, CLuaText::ToLua(m_detail));
+    CFiredPoint(ExtensionPoints::kSymbolInfoReference).Call(CLuaText::ToLua(m_detail));
 }
 
 void CSymbolInfoDlg::OnCloseDialog(wxCommandEvent&)

@@ -9,8 +9,8 @@
 
 #include "panes/PaneImage.h"
 #include "panes/TextCtrl.h"
-#include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
+#include "pluginhost/FiredPoint.h"
 #include "base/IMainFrame.h"
 #include "workspace/BrowseSymbolsDlg.h"
 #include "workspace/ListCtrlOperator.h"
@@ -216,10 +216,9 @@ void CSymbolView::OnTextUpdated(wxCommandEvent& event)
 
 void CSymbolView::OnItemActivated(wxListEvent& event)
 {
-    const auto& point = ExtensionPoints::kSymbolViewActivated;
-    const CExtensionPoint activated(point.name);
+    const CFiredPoint activated(ExtensionPoints::kSymbolViewActivated);
     const long row = m_list->GetSelectedRow();
     if (row >= 0)
-        activated.Call(point.mode, point.method, m_list->GetVirtualItem(row).line);
+        activated.Call(m_list->GetVirtualItem(row).line);
     event.Skip();
 }

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -115,4 +118,25 @@ TEST(ExtensionPoints, EveryPointAPluginNamesIsCatalogued)
     for (const SDeliberate& exception : kDeliberatelyUnknown)
         EXPECT_EQ(exceptionsSeen.count(exception.point), 1u)
             << "no fixture names \"" << exception.point << "\" (" << exception.reason << ")";
+}
+
+// The list the checks above read is built from entries named by hand: an
+// entry declared in the catalogue but left out of it would let plugins
+// naming that point pass unchecked, and a name listed twice hides one.
+TEST(ExtensionPoints, AllNamesHoldsEveryDeclaredEntryOnce)
+{
+    std::ifstream header(fs::path(QM_SOURCE_DIR) / "pluginhost" / "ExtensionPoints.h");
+    ASSERT_TRUE(header.is_open());
+    const std::string text((std::istreambuf_iterator<char>(header)), std::istreambuf_iterator<char>());
+    const std::regex entry(R"re(inline constexpr S\w+Point k\w+\{wxT\("([^"]+)"\))re");
+    std::multiset<std::string> declared;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), entry); it != std::sregex_iterator(); ++it)
+        declared.insert((*it)[1].str());
+    ASSERT_FALSE(declared.empty());
+
+    std::multiset<std::string> listed;
+    for (const wxChar* name : ExtensionPoints::kAllNames)
+        listed.insert(wxString(name).ToStdString());
+    EXPECT_EQ(declared, listed);
+    EXPECT_EQ(std::set<std::string>(listed.begin(), listed.end()).size(), listed.size());
 }
