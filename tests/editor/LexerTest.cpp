@@ -1,7 +1,14 @@
 // The program's lexers on in-memory documents: style runs and fold levels for
 // small texts, with LF and CR LF line ends.
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "LexerTestSupport.h"
 #include "editor/RawMessageGuard.h"
@@ -166,6 +173,45 @@ TEST(LexerCatalogue, FindsEachLexerByNumberAndName)
     EXPECT_EQ(lmGcc.DescribeWordListSets(), "Internal Commands\nExternal Commands");
     EXPECT_EQ(lmABAP.GetNumWordLists(), 8);
     EXPECT_EQ(lmBiB.DescribeWordListSets(), "Fields");
+}
+
+namespace
+{
+// Every match of the pattern's first group in the files.
+std::set<std::string> Matches(const std::vector<std::filesystem::path>& files, const std::regex& pattern)
+{
+    std::set<std::string> found;
+    for (const std::filesystem::path& file : files)
+    {
+        std::ifstream in(file);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern); it != std::sregex_iterator(); ++it)
+            found.insert((*it)[1].str());
+    }
+    return found;
+}
+} // namespace
+
+// A lexer file's module is reachable only through the catalogue's list and
+// the declarations it reads: a module left out of either is dropped by the
+// linker or never found, and nothing else would say so.
+TEST(LexerCatalogue, ListsEveryLexerModuleDefinedInTheLexerFiles)
+{
+    const std::filesystem::path folder = std::filesystem::path(QM_SOURCE_DIR) / "editor" / "lexers";
+    std::vector<std::filesystem::path> sources;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".cpp")
+            sources.push_back(entry.path());
+    const std::set<std::string> defined = Matches(sources, std::regex(R"(\nconst LexerModule (lm\w+)\()"));
+    const std::set<std::string> named =
+        Matches(sources, std::regex(R"re(\nconst LexerModule lm\w+\(\w+, "(\w+)")re"));
+    ASSERT_FALSE(defined.empty());
+
+    EXPECT_EQ(defined, Matches({folder / "LexerModules.h"}, std::regex(R"(extern const LexerModule (lm\w+);)")));
+    EXPECT_EQ(defined, Matches({folder / "LexerCatalogue.cpp"}, std::regex(R"(&(lm\w+))")));
+    EXPECT_EQ(LexerCatalogue::Modules().size(), defined.size());
+    for (const std::string& name : named)
+        EXPECT_NE(LexerCatalogue::Find(name.c_str()), nullptr) << name;
 }
 
 // ---- gcc and cppcheck ----
