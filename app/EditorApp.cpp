@@ -93,7 +93,7 @@ void OnTerminateSignal(int)
 {
     CProcessDeadline::SignalTakenUp();
     CLuaCallBudget::TerminationTakenUp();
-    if (CMainFrm* frame = CMainFrm::Get())
+    if (wxFrame* frame = GetMainFrameWindow())
         frame->Close(false);
     else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())
         app->AbandonStartup(128 + SIGTERM);
@@ -455,7 +455,7 @@ void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
     event.Skip();
     // The splash goes by itself when its time is up, the frame when it is
     // closed: both are looked up afresh.
-    CMainFrm* frame = CMainFrm::Get();
+    const wxFrame* frame = GetMainFrameWindow();
     if (!m_splash || !frame || !frame->IsShownOnScreen())
         return;
     m_splash->Raise();

@@ -4,7 +4,6 @@
 #include <exception>
 #include <dlfcn.h>
 #include <memory>
-#include <mutex>
 #include <wx/app.h>
 #include <wx/colordlg.h>
 #include <wx/dialog.h>
@@ -50,6 +49,7 @@
 #include "app/ContextManager.h"
 #include "app/DockPaintFilter.h"
 #include "app/EditorApp.h"
+#include "app/ProgramWiring.h"
 #include "scripting/GlobalWindows.h"
 #include "base/HtmlText.h"
 #include "base/ProductTitle.h"
@@ -65,11 +65,6 @@
 
 namespace
 {
-CMainFrm* g_pMainFrm = nullptr;
-// Guards g_pMainFrm against the single-instance listener thread, which posts
-// to the frame while the UI thread may be destroying it.
-std::mutex g_mainFrmMutex;
-
 const long g_notebookId = wxNewId();
 
 const wxChar* const kDefaultTitle = wxT(QM_PRODUCT_TITLE);
@@ -179,21 +174,6 @@ wxIcon MakeFrameIcon()
 }
 }
 
-CMainFrm* CMainFrm::Get()
-{
-    return g_pMainFrm;
-}
-
-bool PostToMainFrame(wxEvent& event)
-{
-    std::lock_guard<std::mutex> lock(g_mainFrmMutex);
-    if (!g_pMainFrm)
-        return false;
-    event.SetEventObject(g_pMainFrm);
-    g_pMainFrm->GetEventHandler()->AddPendingEvent(event);
-    return true;
-}
-
 wxBEGIN_EVENT_TABLE(CMainFrm, wxFrame)
     EVT_FLATNOTEBOOK_PAGE_CHANGED(g_notebookId, CMainFrm::OnPageChanged)
     EVT_FLATNOTEBOOK_PAGE_CHANGING(g_notebookId, CMainFrm::OnPageChanging)
@@ -214,11 +194,8 @@ CMainFrm::CMainFrm(const wchar_t* title)
     : wxFrame(nullptr, wxID_ANY, title, wxDefaultPosition, wxDefaultSize, wxDEFAULT_FRAME_STYLE, wxT("frame")),
       m_baseTitle(title)
 {
-    {
-        std::lock_guard<std::mutex> lock(g_mainFrmMutex);
-        g_pMainFrm = this;
-    }
     SetMainFrame(this);
+    m_editorManager.SetObserver(this);
     // A construction that fails part-way runs no destructor: the frame must
     // not stay reachable as the main frame then.
     try
@@ -227,11 +204,8 @@ CMainFrm::CMainFrm(const wchar_t* title)
     }
     catch (...)
     {
-        {
-            std::lock_guard<std::mutex> lock(g_mainFrmMutex);
-            g_pMainFrm = nullptr;
-        }
         SetMainFrame(nullptr);
+        m_editorManager.SetObserver(nullptr);
         m_auiManager.UnInit();
         throw;
     }
@@ -239,6 +213,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
 
 void CMainFrm::Construct()
 {
+    CProgramWiring::HandEditors(m_editorManager);
     Initialize();
 
     // Without a window manager to maximise it, the frame keeps this size.
@@ -267,11 +242,8 @@ void CMainFrm::Construct()
 
 CMainFrm::~CMainFrm()
 {
-    {
-        std::lock_guard<std::mutex> lock(g_mainFrmMutex);
-        g_pMainFrm = nullptr;
-    }
     SetMainFrame(nullptr);
+    m_editorManager.SetObserver(nullptr);
 #ifdef __WXGTK__
     // An attention request (a file handed over while the frame was inactive)
     // clears itself with a toolkit timer that outlives the window; it must
@@ -670,14 +642,34 @@ void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
     PluginUI().OnUpdateCommandUI(event, true);
 }
 
-void CMainFrm::ShowPopupMenu(const wxString& point)
+void CMainFrm::OnTabTextChanged()
 {
-    PluginUI().CreatePopupMenu(this, wxDefaultPosition, point, &IMainFrame::OnPopup, &IMainFrame::OnPoupUpdateUI);
+    UpdateFrameTitle();
 }
 
-void CMainFrm::NoteCaretWord(const wxString& file, const wxString& word, int line)
+void CMainFrm::OnCaretMoved(int line, int column)
+{
+    UpdateCaretPosition(line, column);
+}
+
+void CMainFrm::OnLinesChanged()
+{
+    UpdateSymbolView();
+}
+
+void CMainFrm::OnCaretWord(const wxString& file, const wxString& word, int line)
 {
     CContextManagerHolder::Instance().DwellStart(file, word, line);
+}
+
+void CMainFrm::OnPopupMenuAsked(const wxString& point)
+{
+    PluginUI().ShowFramePopupMenu(point);
+}
+
+void CMainFrm::OnTabsChanged()
+{
+    UpdateWindowMenu();
 }
 
 wxString CMainFrm::GetPartName() const
@@ -780,7 +772,7 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
 {
     if (event.GetSelection() == -1)
         return;
-    ShowPopupMenu(ExtensionPoints::kNotebookTabPopup.name);
+    PluginUI().ShowFramePopupMenu(ExtensionPoints::kNotebookTabPopup.name);
 }
 
 // A close asked while a modal dialog of the program runs its own loop (a

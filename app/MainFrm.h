@@ -8,6 +8,7 @@
 
 #include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
+#include "editor/IEditorObserver.h"
 #include "rundebug/DebugQueuePump.h"
 
 class wxFileHistory;
@@ -25,8 +26,9 @@ class CDebugPane;
 // The program's one main window: the docking layout with the Output,
 // Workspace and Debug panes around the editor notebook (with the extension
 // toolbar strip above it), the menus, the status line and the welcome page.
-// The layers below reach it through IMainFrame.
-class CMainFrm : public wxFrame, public IMainFrame
+// The layers below reach it through IMainFrame; the editor tells it what
+// changed through IEditorObserver. GetMainFrame() is its one register.
+class CMainFrm : public wxFrame, public IMainFrame, private IEditorObserver
 {
 public:
     explicit CMainFrm(const wchar_t* title);
@@ -39,7 +41,7 @@ public:
     wxPanel* GetMainPanel() const override { return m_mainPanel; }
     wxFlatNotebook* GetNotebook() const { return m_notebook; }
     wxAuiManager& GetAuiManager() { return m_auiManager; }
-    CEditorManager* GetEditorManager() override { return &m_editorManager; }
+    CEditorManager* GetEditorManager() { return &m_editorManager; }
     int GetMainFrameId() const override { return GetId(); }
     void* GetMainFrameHandle() const override { return GetHandle(); }
 
@@ -52,26 +54,23 @@ public:
 
     // "[ <tab text> ] - <base title>" while an editor view is selected, the
     // base title on the welcome page.
-    void UpdateFrameTitle() override;
+    void UpdateFrameTitle();
     // Line and column from 0; shown from 1 in status field 1.
-    void UpdateCaretPosition(int line, int column) override;
+    void UpdateCaretPosition(int line, int column);
     // Asks the frame to close; a tab that refuses vetoes it.
     void Exit() override;
 
     // Calls the method, without arguments and without a result, of every
     // extension under the point; the first Lua error goes to Plugins Output.
     // Fire "quillmere.ui.symbol.view" / "quillmere.ui.snippet.list" fill.
-    void UpdateSymbolView() override;
+    void UpdateSymbolView();
     void UpdateSnippetView();
-    // Hands the word to the context dwell timer.
-    void NoteCaretWord(const wxString& file, const wxString& word, int line) override;
-    void ShowPopupMenu(const wxString& point) override;
     // The application's part; empty under another application object.
     wxString GetPartName() const override;
 
     // The Window menu lists the editor tabs (the welcome page aside), ten at
     // most, as "1 name" to "10 name".
-    void UpdateWindowMenu() override;
+    void UpdateWindowMenu();
     // The Tools menu items that Lua adds; their clicks reach the extensions
     // under "quillmere.ui.tools.menu.item" with the item's index.
     void AppendToolsMenuItem(const std::string& label) override;
@@ -92,11 +91,16 @@ public:
     // colon, the argument is everything after it (further colons included).
     static void SplitLinkAction(const wxString& rest, wxString& action, wxString& argument);
 
-    // The frame that GetMainFrame() gives, as itself: for the roof, which
-    // needs its panes, notebook and layout.
-    static CMainFrm* Get();
-
 private:
+    // What the editor announces.
+    void OnTabTextChanged() override;
+    void OnCaretMoved(int line, int column) override;
+    void OnLinesChanged() override;
+    // Hands the word to the context dwell timer.
+    void OnCaretWord(const wxString& file, const wxString& word, int line) override;
+    void OnPopupMenuAsked(const wxString& point) override;
+    void OnTabsChanged() override;
+
     void Construct();
     void Initialize();
     void InitializePanes();
@@ -160,8 +164,3 @@ private:
 
     wxDECLARE_EVENT_TABLE();
 };
-
-// Queues the event on the main frame from any thread, with the frame as its
-// event object; false when there is no frame. Holds off the frame's destruction while it posts, so a thread never
-// posts to a frame that is going away.
-bool PostToMainFrame(wxEvent& event);

@@ -1,5 +1,7 @@
 #include "app/ProgramWiring.h"
 
+#include "editor/NavigateManager.h"
+#include "scripting/CoreBindings.h"
 #include "scripting/GlobalWindows.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaErrorLog.h"
@@ -23,4 +25,10 @@ void CProgramWiring::Install()
 {
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
+}
+
+void CProgramWiring::HandEditors(CEditorManager& editors)
+{
+    CNavigateManager::QueryInstance()->SetEditors(&editors);
+    qmscript::SetFrameEditors(&editors);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class CEditorManager;
+
 // Hands the plugin host what it cannot reach from below: the Lua surface the
 // interpreter lays out, and the Plugins Output view as the sink of plugin
 // errors. (The layers above the plugin UI reach the frame's panes through
@@ -10,4 +12,9 @@ class CProgramWiring
 {
 public:
     static void Install();
+    // Hands the main frame's editor manager to those below the frame that
+    // work on the open documents: the navigation history and the scripting
+    // interface (what scripts get from the frame, the dialogs they open).
+    // They hold it weakly: it is gone for them when the frame goes.
+    static void HandEditors(CEditorManager& editors);
 };

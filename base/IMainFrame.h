@@ -3,10 +3,10 @@
 #include <string>
 
 class CDebugPane;
-class CEditorManager;
 class COutputPane;
 class CWorkspacePane;
 class wxCommandEvent;
+class wxEvent;
 class wxFrame;
 class wxPanel;
 class wxString;
@@ -25,6 +25,11 @@ class wxUpdateUIEvent;
 //   members are what only this frame does.
 // - Scripts see the frame as class "CMainFrm": the bound members are marked
 //   below, and their Lua names are the names here.
+// - This is for what a lower layer asks of the frame. What the editor has
+//   to tell the frame goes through the editor manager's observer
+//   (editor/IEditorObserver.h), and the frame hands its editor manager down
+//   from the wiring (app/ProgramWiring.h): nothing below asks the frame for
+//   it.
 // - UI thread only. The frame is destroyed by the toolkit, never through
 //   this interface.
 class IMainFrame
@@ -34,24 +39,6 @@ public:
     // The panel that the docking layout manages; the plugins' toolbars are
     // its children.
     virtual wxPanel* GetMainPanel() const = 0;
-    // Bound.
-    virtual CEditorManager* GetEditorManager() = 0;
-
-    // "[ <tab text> ] - <base title>" while an editor view is selected, the
-    // base title otherwise.
-    virtual void UpdateFrameTitle() = 0;
-    // Line and column from 0; shown from 1 in status field 1.
-    virtual void UpdateCaretPosition(int line, int column) = 0;
-    // The Window menu lists the editor tabs.
-    virtual void UpdateWindowMenu() = 0;
-    // Fires the refill of the symbol view for the selected editor view.
-    virtual void UpdateSymbolView() = 0;
-    // The word the caret of the file's view rests on, for the context that
-    // plugins show once it has rested long enough; line from 0.
-    virtual void NoteCaretWord(const wxString& file, const wxString& word, int line) = 0;
-    // Shows the popup menu of the plugins under the point, at the mouse,
-    // and runs the chosen item before returning.
-    virtual void ShowPopupMenu(const wxString& point) = 0;
     // The three docked panes; the Debug pane is null when a plugin
     // suppresses it.
     virtual COutputPane* GetOutputPane() const = 0;
@@ -68,7 +55,8 @@ public:
     // The plugin suite the program was started for; empty in common mode.
     virtual wxString GetPartName() const = 0;
 
-    // Bound. Asks the frame to close; a tab that refuses vetoes it.
+    // Bound (as are the frame's editor manager, which the scripting
+    // interface is handed, and the members below). Asks the frame to close; a tab that refuses vetoes it.
     virtual void Exit() = 0;
     // Bound. The Tools menu items that scripts add.
     virtual void AppendToolsMenuItem(const std::string& label) = 0;
@@ -91,11 +79,18 @@ protected:
 };
 
 // The single main frame, set as soon as its construction begins; null
-// before and after its life.
+// before and after its life. The one register of the frame: the roof, which
+// needs the frame's own members, casts what it gives.
 IMainFrame* GetMainFrame();
 // Only the frame calls this: itself when its construction begins, null when
 // it ends or its construction fails. UI thread only.
 void SetMainFrame(IMainFrame* frame);
+
+// Queues the event on the main frame from any thread, with the frame as its
+// event object; false when there is no frame. Holds off the frame's
+// destruction while it posts (SetMainFrame waits for it), so a thread never
+// posts to a frame that is going away.
+bool PostToMainFrame(wxEvent& event);
 
 // The frame's window, or null when there is no frame: the parent of dialogs
 // and message boxes.

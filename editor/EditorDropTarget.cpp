@@ -1,11 +1,10 @@
 #include "editor/EditorDropTarget.h"
 
-#include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
-#include "editor/wxScintilla.h"
+#include "editor/ScintillaView.h"
 
-CEditorDropTarget::CEditorDropTarget(wxScintilla& control)
-    : m_control(control), m_files(new wxFileDataObject), m_text(new wxTextDataObject)
+CEditorDropTarget::CEditorDropTarget(CScintillaView& view)
+    : m_control(view), m_files(new wxFileDataObject), m_text(new wxTextDataObject)
 {
     auto* offered = new wxDataObjectComposite;
     // Files first: a file manager offers a file's name as text too, and the
@@ -43,8 +42,7 @@ wxDragResult CEditorDropTarget::OnData(wxCoord x, wxCoord y, wxDragResult def)
     if (offered->GetReceivedFormat() == wxDataFormat(wxDF_FILENAME))
     {
         m_control.DoDragLeave();
-        IMainFrame* frame = GetMainFrame();
-        CEditorManager* editors = frame ? frame->GetEditorManager() : nullptr;
+        CEditorManager* editors = m_control.GetEditors();
         if (!editors)
             return wxDragNone;
         for (const wxString& file : m_files->GetFilenames())

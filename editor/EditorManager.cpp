@@ -10,13 +10,13 @@
 #include <wx/settings.h>
 #include <wx/weakref.h>
 
+#include "editor/IEditorObserver.h"
 #include "editor/ScintillaView.h"
 #include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
-#include "base/IMainFrame.h"
 #include "base/RecentListIds.h"
 
 namespace
@@ -52,12 +52,6 @@ wxString HtmlColour(const wxColour& colour)
 {
     return colour.GetAsString(wxC2S_HTML_SYNTAX);
 }
-
-void UpdateWindowMenu()
-{
-    if (IMainFrame* frame = GetMainFrame())
-        frame->UpdateWindowMenu();
-}
 }
 
 CEditorManager::CEditorManager() : m_history(kHistoryEntries, kFirstRecentFile)
@@ -68,6 +62,12 @@ CEditorManager::CEditorManager() : m_history(kHistoryEntries, kFirstRecentFile)
 CEditorManager::~CEditorManager()
 {
     SaveHistory();
+}
+
+void CEditorManager::AnnounceTabsChanged()
+{
+    if (m_observer)
+        m_observer->OnTabsChanged();
 }
 
 void CEditorManager::Initialize(wxFlatNotebook* notebook)
@@ -193,14 +193,24 @@ bool CEditorManager::Open(const wxString& path)
     if (!wxFileName::FileExists(path))
         return false;
     const wxString fullPath = AbsolutePath(path);
-    auto* view = new CScintillaView(m_notebook, fullPath);
+    auto* view = new CScintillaView(m_notebook, fullPath, this);
     AddView(view, wxFileName(fullPath).GetFullName());
     RecordPath(view, fullPath);
     m_notebook->SetFocus();
     view->SetFocus();
     view->SetSTCFocus(true);
     m_history.AddFileToHistory(fullPath);
-    UpdateWindowMenu();
+    AnnounceTabsChanged();
+    return true;
+}
+
+bool CEditorManager::GetCurrentPlace(wxString& file, int& pos)
+{
+    CScintillaView* view = GetCurrentScintillaView();
+    if (!view)
+        return false;
+    file = view->GetFileFullPath();
+    pos = view->GetCurrentPos();
     return true;
 }
 
@@ -221,7 +231,7 @@ void CEditorManager::Navigate(const wxString& path, int position)
     if (path.empty() || !wxFileName::FileExists(path))
         return;
     const wxString fullPath = AbsolutePath(path);
-    auto* view = new CScintillaView(m_notebook, fullPath);
+    auto* view = new CScintillaView(m_notebook, fullPath, this);
     AddView(view, wxFileName(fullPath).GetFullName());
     m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
     view->GotoPos(position);
@@ -229,7 +239,7 @@ void CEditorManager::Navigate(const wxString& path, int position)
     view->SetFocus();
     view->SetSTCFocus(true);
     m_history.AddFileToHistory(fullPath);
-    UpdateWindowMenu();
+    AnnounceTabsChanged();
 }
 
 bool CEditorManager::GotoLine(const std::string& path, long line)
@@ -252,9 +262,9 @@ void CEditorManager::New()
 {
     if (!m_notebook)
         return;
-    auto* view = new CScintillaView(m_notebook, wxEmptyString);
+    auto* view = new CScintillaView(m_notebook, wxEmptyString, this);
     AddView(view, wxString::Format(_("New document %d"), g_newDocumentNumber++));
-    UpdateWindowMenu();
+    AnnounceTabsChanged();
 }
 
 // ---- saving ----
@@ -291,7 +301,7 @@ bool CEditorManager::SaveAs(const char* path)
     view->SetFileFullPath(fullPath);
     m_history.AddFileToHistory(fullPath);
     const bool saved = view->Save();
-    UpdateWindowMenu();
+    AnnounceTabsChanged();
     return saved;
 }
 

@@ -5,8 +5,12 @@
 #include <vector>
 #include <wx/filehistory.h>
 #include <wx/string.h>
+#include <wx/tracker.h>
+
+#include "base/NavigationEditor.h"
 
 class CScintillaView;
+class IEditorObserver;
 class wxFlatNotebook;
 class wxWindow;
 
@@ -20,22 +24,31 @@ class wxWindow;
 //
 // Paths are compared as files, not as texts: "..", relative forms and
 // symbolic links naming one file find the same tab. Case counts.
-class CEditorManager
+//
+// What changes in the tabs and views is announced to the one observer (see
+// IEditorObserver.h); the views the manager makes know it as theirs, by a
+// weak reference, since they outlive it when the frame goes.
+class CEditorManager : public wxTrackable, public INavigationEditor
 {
 public:
     CEditorManager();
-    ~CEditorManager();
+    ~CEditorManager() override;
     CEditorManager(const CEditorManager&) = delete;
     CEditorManager& operator=(const CEditorManager&) = delete;
 
     void Initialize(wxFlatNotebook* notebook);
+    // Null: nobody is told any more.
+    void SetObserver(IEditorObserver* observer) { m_observer = observer; }
+    IEditorObserver* GetObserver() const { return m_observer; }
 
     void New();
     // Selects the file's tab, or opens it in a new one; false for a file
     // that does not exist.
     bool Open(const wxString& path);
     bool Open(const char* path);
-    void Navigate(const wxString& path, int position);
+    // The selected view's full path and caret position; false without one.
+    bool GetCurrentPlace(wxString& file, int& pos) override;
+    void Navigate(const wxString& path, int position) override;
     // Opens the file and selects a whole line (counted from 0).
     bool GotoLine(const std::string& path, long line);
 
@@ -95,8 +108,10 @@ private:
     void RemovePageWindow(wxWindow* page);
     void LoadHistory();
     void SaveHistory();
+    void AnnounceTabsChanged();
 
     wxFlatNotebook* m_notebook = nullptr;
+    IEditorObserver* m_observer = nullptr;
     std::map<wxWindow*, wxString> m_pagePaths;
     wxFileHistory m_history;
 };

@@ -9,12 +9,10 @@
 #include <wx/filename.h>
 
 #include "editor/EditorManager.h"
-#include "editor/ScintillaView.h"
 #include "platform/FileReplace.h"
 #include "platform/LuaText.h"
 #include "platform/PathCompare.h"
 #include "platform/XmlNesting.h"
-#include "base/IMainFrame.h"
 #include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
 #include "base/TestHooks.h"
@@ -23,35 +21,6 @@ namespace
 {
 const char* const kRoot = "QuillmereNavigatorHistory";
 const char* const kRecord = "record";
-
-// The main frame's editor manager; without a frame no view is selected and
-// nothing opens.
-class CFrameEditor : public INavigationEditor
-{
-public:
-    bool GetCurrentPlace(wxString& file, int& pos) override
-    {
-        CEditorManager* manager = Manager();
-        CScintillaView* view = manager ? manager->GetCurrentScintillaView() : nullptr;
-        if (!view)
-            return false;
-        file = view->GetFileFullPath();
-        pos = view->GetCurrentPos();
-        return true;
-    }
-    void Navigate(const wxString& file, int pos) override
-    {
-        if (CEditorManager* manager = Manager())
-            manager->Navigate(file, pos);
-    }
-
-private:
-    static CEditorManager* Manager()
-    {
-        IMainFrame* frame = GetMainFrame();
-        return frame ? frame->GetEditorManager() : nullptr;
-    }
-};
 
 // The record's path relative to the history file's path taken as a folder:
 // a file beside the history file becomes "../name".
@@ -104,11 +73,10 @@ void CNavigateManager::DeleteInstance()
     CProgramObjects::Reset(EProgramObject::NavigateManager);
 }
 
-INavigationEditor& CNavigateManager::Editor() const
+INavigationEditor* CNavigateManager::Editor() const
 {
-    static CFrameEditor frame;
     INavigationEditor* hooked = TestHooks().navigationEditor;
-    return hooked ? *hooked : frame;
+    return hooked ? hooked : m_editors.get();
 }
 
 bool CNavigateManager::StandsAt(size_t index, const wxString& file, int pos) const
@@ -134,7 +102,8 @@ void CNavigateManager::AddRecord()
 {
     wxString file;
     int pos = 0;
-    if (!Editor().GetCurrentPlace(file, pos))
+    INavigationEditor* editor = Editor();
+    if (!editor || !editor->GetCurrentPlace(file, pos))
         return;
     if (!m_records.empty() && (StandsAt(static_cast<size_t>(m_nCurrent), file, pos) || NeighbourStandsAt(file, pos)))
     {
@@ -169,7 +138,8 @@ void CNavigateManager::MoveTo(size_t index, EDirection direction)
     const CBrowseRecord target = m_records[index];
     m_nCurrent = static_cast<int>(index);
     m_nDirection = direction;
-    Editor().Navigate(target.file, target.pos);
+    if (INavigationEditor* editor = Editor())
+        editor->Navigate(target.file, target.pos);
 }
 
 wxString CNavigateManager::HistoryFilePath(const std::string& path)

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "base/NavigationEditor.h"
+#include "editor/EditorManager.h"
 
 // One place in the editor: a file and a caret position in it.
 struct CBrowseRecord
@@ -37,6 +39,10 @@ public:
     static CNavigateManager* QueryInstance();
     static void DeleteInstance();
 
+    // The editor whose places the history keeps and goes back to; the
+    // history outlives it and does nothing while there is none.
+    void SetEditors(CEditorManager* editors) { m_editors = editors; }
+
     void AddRecord();
     void Backward();
     void Forward();
@@ -68,7 +74,7 @@ private:
 
     CNavigateManager() = default;
 
-    INavigationEditor& Editor() const;
+    INavigationEditor* Editor() const;
     bool StandsAt(size_t index, const wxString& file, int pos) const;
     bool NeighbourStandsAt(const wxString& file, int pos) const;
     void MoveTo(size_t index, EDirection direction);
@@ -79,4 +85,5 @@ private:
     int m_nCurrent = 0;
     int m_nDirection = kNoMove;
     std::vector<CBrowseRecord> m_records;
+    wxWeakRef<CEditorManager> m_editors;
 };

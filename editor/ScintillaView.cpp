@@ -12,6 +12,7 @@
 
 #include "editor/EditorDropTarget.h"
 #include "editor/EditorManager.h"
+#include "editor/IEditorObserver.h"
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
@@ -106,9 +107,10 @@ wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
     EVT_SET_FOCUS(CScintillaView::OnGetFocus)
 wxEND_EVENT_TABLE()
 
-CScintillaView::CScintillaView(wxWindow* parent, const wxString& path)
+CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorManager* editors)
     : wxScintilla(parent, wxID_ANY, wxDefaultPosition, wxSize(1, 1), 0, wxT("SCIwindow")),
       m_notebook(dynamic_cast<wxFlatNotebook*>(parent)),
+      m_editors(editors),
       m_fileFullPath(WithoutTrailingBlanks(path)),
       m_charAdded(CFiredPoint(ExtensionPoints::kEditorCharAdded).Repeated()),
       m_lineAdded(ExtensionPoints::kEditorLineAdded),
@@ -382,6 +384,11 @@ int CScintillaView::OwnTabIndex() const
     return m_notebook ? m_notebook->GetPageIndex(const_cast<CScintillaView*>(this)) : wxNOT_FOUND;
 }
 
+IEditorObserver* CScintillaView::Observer() const
+{
+    return m_editors ? m_editors->GetObserver() : nullptr;
+}
+
 wxString CScintillaView::GetTabText() const
 {
     const int index = OwnTabIndex();
@@ -396,8 +403,8 @@ void CScintillaView::SetTabText(const wxString& text)
     if (index == wxNOT_FOUND || m_notebook->GetPageText(static_cast<size_t>(index)) == text)
         return;
     m_notebook->SetPageText(static_cast<size_t>(index), text);
-    if (IMainFrame* frame = GetMainFrame())
-        frame->UpdateFrameTitle();
+    if (IEditorObserver* observer = Observer())
+        observer->OnTabTextChanged();
 }
 
 void CScintillaView::FixFlatNotebookTabTitle()
@@ -616,8 +623,8 @@ void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
         return;
     if (g_firstLineChange)
         g_firstLineChange = false;
-    else if (IMainFrame* frame = GetMainFrame())
-        frame->UpdateSymbolView();
+    else if (IEditorObserver* observer = Observer())
+        observer->OnLinesChanged();
     m_lineAdded.Call(this);
 }
 
@@ -668,11 +675,11 @@ void CScintillaView::DoUpdateCaretPos(int position)
 {
     if (position == m_shownCaret)
         return;
-    IMainFrame* frame = GetMainFrame();
-    if (!frame || !frame->GetEditorManager() || frame->GetEditorManager()->GetCurrentScintillaView() != this)
+    IEditorObserver* observer = Observer();
+    if (!observer || m_editors->GetCurrentScintillaView() != this)
         return;
     m_shownCaret = position;
-    frame->UpdateCaretPosition(LineFromPosition(position), GetColumn(position));
+    observer->OnCaretMoved(LineFromPosition(position), GetColumn(position));
 }
 
 void CScintillaView::DoBraceMatch(int position)
@@ -706,16 +713,16 @@ void CScintillaView::DoContextView(int position)
     m_word = GetTextRange(start, end);
     if (AutoCompActive())
         return;
-    if (IMainFrame* frame = GetMainFrame())
-        frame->NoteCaretWord(GetFileFullPath(), m_word, GetCurrentLine());
+    if (IEditorObserver* observer = Observer())
+        observer->OnCaretWord(GetFileFullPath(), m_word, GetCurrentLine());
 }
 
 // The plugins' items only; the event is not skipped, so the control shows
 // no menu of its own.
 void CScintillaView::OnContextMenu(wxContextMenuEvent&)
 {
-    if (IMainFrame* frame = GetMainFrame())
-        frame->ShowPopupMenu(ExtensionPoints::kEditorPopup.name);
+    if (IEditorObserver* observer = Observer())
+        observer->OnPopupMenuAsked(ExtensionPoints::kEditorPopup.name);
 }
 
 void CScintillaView::OnLeftUp(wxMouseEvent& event)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <wx/weakref.h>
 
+#include "editor/EditorManager.h"
 #include "editor/HotfieldManager.h"
 #include "editor/IdleStyler.h"
 #include "editor/wxScintilla.h"
@@ -29,8 +31,10 @@ class CScintillaView : public wxScintilla
 {
 public:
     // Sets the control up through the plugins and, with a path, loads the
-    // file; the parent is the editor notebook.
-    CScintillaView(wxWindow* parent, const wxString& path);
+    // file; the parent is the editor notebook. The view announces what
+    // changes in it through the editor manager that made it; a view without
+    // one announces nothing.
+    CScintillaView(wxWindow* parent, const wxString& path, CEditorManager* editors = nullptr);
     ~CScintillaView() override;
 
     // One set-up pass: control, then (for a named document) loading when
@@ -103,9 +107,13 @@ public:
     // handler of it has returned, never under their feet.
     bool ProcessEvent(wxEvent& event) override;
     bool Destroy() override;
+    // The manager that made the view; null without one, or once it went.
+    CEditorManager* GetEditors() const { return m_editors.get(); }
 
 private:
     int OwnTabIndex() const;
+    // Whom the view announces its changes to; null when nobody listens.
+    IEditorObserver* Observer() const;
     void SetTabText(const wxString& text);
     void ReadModificationTime();
     bool MayOverwriteOutsideChange();
@@ -136,6 +144,7 @@ private:
     void OnGetFocus(wxFocusEvent& event);
 
     wxFlatNotebook* m_notebook;
+    wxWeakRef<CEditorManager> m_editors;
     wxString m_word;
     wxString m_fileFullPath;
     wxString m_encoding;

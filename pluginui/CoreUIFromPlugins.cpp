@@ -418,6 +418,12 @@ void CCoreUIFromPlugins::CreatePopupMenu(wxWindow* window, const wxPoint& positi
         Disconnect(window, entry.first, onCommand, onUpdate);
 }
 
+void CCoreUIFromPlugins::ShowFramePopupMenu(const wxString& point)
+{
+    if (wxFrame* frame = GetMainFrameWindow())
+        CreatePopupMenu(frame, wxDefaultPosition, point, &IMainFrame::OnPopup, &IMainFrame::OnPoupUpdateUI);
+}
+
 bool CCoreUIFromPlugins::AddPopupMenuItem(wxMenu* menu, wxWindow* window, const wxString& id,
                                           CommandHandler onCommand, UpdateUIHandler onUpdate)
 {

@@ -57,6 +57,9 @@ public:
     // it when it closes; a chosen item's command runs while it shows.
     void CreatePopupMenu(wxWindow* window, const wxPoint& position, const wxString& point, CommandHandler onCommand,
                          UpdateUIHandler onUpdate);
+    // The same over the main frame, at the mouse, its items' events going
+    // to the frame's popup handlers; nothing without a frame.
+    void ShowFramePopupMenu(const wxString& point);
 
     void OnCommand(wxCommandEvent& event, bool popup);
     void OnUpdateCommandUI(wxUpdateUIEvent& event, bool popup);

@@ -3,7 +3,9 @@
 #include <cstdlib>
 #include <memory>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
+#include "editor/EditorManager.h"
 #include "editor/HotfieldManager.h"
 #include "pluginhost/LuaClass.h"
 #include "base/IMainFrame.h"
@@ -20,10 +22,31 @@ public:
 private:
     std::weak_ptr<const void> m_token;
 };
+
+wxWeakRef<CEditorManager>& HandedEditors()
+{
+    static wxWeakRef<CEditorManager> editors;
+    return editors;
+}
 }
 
 namespace qmscript
 {
+void SetFrameEditors(CEditorManager* editors)
+{
+    HandedEditors() = editors;
+}
+
+CEditorManager* FrameEditors()
+{
+    return HandedEditors().get();
+}
+
+CEditorManager* EditorsOf(IMainFrame* frame)
+{
+    return frame && frame == GetMainFrame() ? FrameEditors() : nullptr;
+}
+
 luabind::object_watch* WatchMainFrame(void* frame)
 {
     return new CWindowWatch(static_cast<IMainFrame*>(frame)->GetFrameWindow());
@@ -31,9 +54,9 @@ luabind::object_watch* WatchMainFrame(void* frame)
 
 luabind::object_watch* WatchEditorManager(void* manager)
 {
-    IMainFrame* frame = GetMainFrame();
-    if (frame && frame->GetEditorManager() == manager)
-        return new CWindowWatch(frame->GetFrameWindow());
+    wxFrame* frame = GetMainFrameWindow();
+    if (frame && FrameEditors() == manager)
+        return new CWindowWatch(frame);
     return nullptr;
 }
 

@@ -8,6 +8,7 @@ namespace luabind
 {
 class object_watch;
 }
+class CEditorManager;
 class IMainFrame;
 
 // What the bindings of the core's own objects need beyond a plain call: the
@@ -16,9 +17,18 @@ class IMainFrame;
 // watch), and the refusal of script-made main frames.
 //
 // Scripts know the main frame as "CMainFrm"; the bindings reach it through
-// IMainFrame, so a bound frame pointer is the interface's.
+// IMainFrame, so a bound frame pointer is the interface's. The frame's
+// editor manager is handed down by the frame when it is built, and is gone
+// with it.
 namespace qmscript
 {
+void SetFrameEditors(CEditorManager* editors);
+// The main frame's editor manager; null while there is none.
+CEditorManager* FrameEditors();
+// What scripts get from the frame's GetEditorManager: the manager of the
+// program's frame, null for any other.
+CEditorManager* EditorsOf(IMainFrame* frame);
+
 // The main frame lives as long as its window.
 luabind::object_watch* WatchMainFrame(void* frame);
 // The editor manager lives as long as the main frame that holds it.

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include "base/IMainFrame.h"
+#include "scripting/CoreBindings.h"
 #include "base/MessageBox.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
@@ -17,7 +18,7 @@ std::string GetTranslation(const std::string& text)
 
 void ShowConfigDialog()
 {
-    CConfigDialog dialog(GetMainFrameWindow(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    CConfigDialog dialog(GetMainFrameWindow(), qmscript::FrameEditors(), wxID_ANY, _("Configuration"), wxDefaultPosition, wxSize(799, 629));
     dialog.ShowModal();
 }
 
@@ -30,7 +31,7 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
         Platform::DebugOutput("Quillmere: the symbol information dialog needs the main frame; not shown");
         return;
     }
-    CSymbolInfoDlg dialog(frame, detail, file, line, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
+    CSymbolInfoDlg dialog(frame, qmscript::FrameEditors(), detail, file, line, wxID_ANY, _("Symbol Info"), wxDefaultPosition,
                           wxSize(599, 369));
     dialog.ShowModal();
 }

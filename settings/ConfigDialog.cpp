@@ -26,7 +26,6 @@
 #include "settings/SyntaxHighlightConfig.h"
 #include "base/ConfigManager.h"
 #include "base/AppPaths.h"
-#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
 
@@ -70,9 +69,9 @@ wxString ErrorText()
 }
 }
 
-CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, const wxPoint& pos,
-                             const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, wxT("dialog"))
+CConfigDialog::CConfigDialog(wxWindow* parent, CEditorManager* editors, int id, const wxString& title,
+                             const wxPoint& pos, const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_editors(editors)
 {
 #ifdef __WXGTK__
     // Under a window manager the toolkit holds the first show back until it
@@ -103,7 +102,7 @@ CConfigDialog::CConfigDialog(wxWindow* parent, int id, const wxString& title, co
     m_pGeneral = new CGeneralConfig(m_pListbook, _("General Settings"));
     m_pFolding = new CFoldingConfig(m_pListbook, _("Folding"));
     m_pMarginCaret = new CMarginCaretConfig(m_pListbook, _("Margins and Caret"));
-    m_pSyntaxHighlight = new CSyntaxHighlightConfig(m_pListbook, _("Syntax Highlight"));
+    m_pSyntaxHighlight = new CSyntaxHighlightConfig(m_pListbook, m_editors, _("Syntax Highlight"));
     m_pSymbolParser = new CSymbolParserConfig(m_pListbook, _("Symbol Parser"));
     m_pKeyboardShortcut = new CKeyboardShortcutConfig(m_pListbook, _("Keyboard Shortcut"));
     const wxWindow* pages[kPageCount] = {m_pGeneral,       m_pFolding,      m_pMarginCaret,
@@ -266,8 +265,8 @@ void CConfigDialog::ApplyAll()
         CMessageBox::Show(wxString::Format(_("Your settings could not be saved:\n%s"), text), wxT("Message"),
                           wxOK | wxCENTRE | wxICON_ERROR, this);
     }
-    if (IMainFrame* frame = GetMainFrame())
-        frame->GetEditorManager()->ApplyStyles();
+    if (m_editors)
+        m_editors->ApplyStyles();
 }
 
 void CConfigDialog::OnApply(wxCommandEvent& /*event*/)

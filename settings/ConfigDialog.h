@@ -3,6 +3,7 @@
 #include <functional>
 #include <wx/dialog.h>
 
+class CEditorManager;
 class CFoldingConfig;
 class CGeneralConfig;
 class CKeyboardShortcutConfig;
@@ -31,8 +32,9 @@ class wxStaticText;
 class CConfigDialog : public wxDialog
 {
 public:
-    CConfigDialog(wxWindow* parent, int id, const wxString& title, const wxPoint& pos, const wxSize& size,
-                  long style = wxDEFAULT_DIALOG_STYLE);
+    // The editors' views take the stored settings again after Apply and OK.
+    CConfigDialog(wxWindow* parent, CEditorManager* editors, int id, const wxString& title, const wxPoint& pos,
+                  const wxSize& size, long style = wxDEFAULT_DIALOG_STYLE);
     ~CConfigDialog() override;
 
     void OnListbookPageChanged(wxBookCtrlEvent& event);
@@ -52,6 +54,7 @@ private:
     bool Guarded(const wxWindow* page, const std::function<void()>& step);
     void ApplyAll();
 
+    CEditorManager* m_editors;
     CGeneralConfig* m_pGeneral = nullptr;
     CFoldingConfig* m_pFolding = nullptr;
     CMarginCaretConfig* m_pMarginCaret = nullptr;

@@ -19,7 +19,6 @@
 #include "settings/PageSettings.h"
 #include "base/ConfigManager.h"
 #include "base/FileChooser.h"
-#include "base/IMainFrame.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
 
@@ -84,7 +83,9 @@ wxFont StyleFont(const CSyntaxHighlightItem& values)
 }
 }
 
-CSyntaxHighlightConfig::CSyntaxHighlightConfig(wxWindow* parent, const wxString& caption, int id)
+CSyntaxHighlightConfig::CSyntaxHighlightConfig(wxWindow* parent, CEditorManager* editors, const wxString& caption,
+                                               int id)
+    : m_editors(editors)
 {
     wxPanel::Create(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, caption);
     m_bInitialized = false;
@@ -364,8 +365,8 @@ void CSyntaxHighlightConfig::OnUseScheme(wxCommandEvent& /*event*/)
                                            RapidXMLWrapper::widen(error.what())),
                           wxT("Message"), wxOK | wxCENTRE | wxICON_ERROR, this);
     }
-    if (IMainFrame* frame = GetMainFrame())
-        frame->GetEditorManager()->ApplyStyles();
+    if (m_editors)
+        m_editors->ApplyStyles();
 }
 
 void CSyntaxHighlightConfig::OnImport(wxCommandEvent& /*event*/)

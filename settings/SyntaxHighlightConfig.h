@@ -4,6 +4,7 @@
 
 #include "settings/SchemeModel.h"
 
+class CEditorManager;
 class wxCheckBox;
 class wxChoice;
 class wxColourPickerCtrl;
@@ -30,7 +31,8 @@ class CSyntaxHighlightConfig : public wxPanel
 public:
     bool m_bInitialized;
 
-    CSyntaxHighlightConfig(wxWindow* parent, const wxString& caption, int id = wxID_ANY);
+    // The editors' views take the stored scheme again after a save.
+    CSyntaxHighlightConfig(wxWindow* parent, CEditorManager* editors, const wxString& caption, int id = wxID_ANY);
     ~CSyntaxHighlightConfig() override;
 
     void Initialize();
@@ -60,6 +62,7 @@ private:
     void OnImport(wxCommandEvent& event);
     void OnExport(wxCommandEvent& event);
 
+    CEditorManager* m_editors;
     wxChoice* m_pScheme = nullptr;
     wxChoice* m_pLanguage = nullptr;
     wxChoice* m_pStyle = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/PathCompare.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
+#include "pluginui/CoreUIFromPlugins.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -511,8 +512,7 @@ wxString CProjectView::CreateSolutionTable()
 
 void CProjectView::OnContextMenu(wxTreeEvent&)
 {
-    if (IMainFrame* frame = GetMainFrame())
-        frame->ShowPopupMenu(ExtensionPoints::kProjectTreePopup.name);
+    CCoreUIFromPluginsHolder::Instance().ShowFramePopupMenu(ExtensionPoints::kProjectTreePopup.name);
 }
 
 // Only folders can be renamed.

@@ -11,16 +11,16 @@
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
-#include "base/IMainFrame.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolInfoDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CSymbolInfoDlg::OnJump)
     EVT_BUTTON(wxID_CANCEL, CSymbolInfoDlg::OnCloseDialog)
 wxEND_EVENT_TABLE()
 
-CSymbolInfoDlg::CSymbolInfoDlg(wxWindow* parent, const std::string& detail, const std::string& file, int line,
-                               int id, const wxString& title, const wxPoint& pos, const wxSize& size, long style)
-    : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_line(line),
+CSymbolInfoDlg::CSymbolInfoDlg(wxWindow* parent, CEditorManager* editors, const std::string& detail,
+                               const std::string& file, int line, int id, const wxString& title, const wxPoint& pos,
+                               const wxSize& size, long style)
+    : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_editors(editors), m_line(line),
       m_file(CLuaText::PathToWx(file)), m_detail(CLuaText::ToWx(detail))
 {
     CreateGUI();
@@ -66,8 +66,8 @@ void CSymbolInfoDlg::InitializeGUI()
 void CSymbolInfoDlg::OnJump(wxCommandEvent&)
 {
     EndModal(wxID_OK);
-    if (IMainFrame* frame = GetMainFrame())
-        frame->GetEditorManager()->GotoLine(CLuaText::PathToLua(m_file), ShownLine() - 1);
+    if (m_editors)
+        m_editors->GotoLine(CLuaText::PathToLua(m_file), ShownLine() - 1);
 }
 
 void CSymbolInfoDlg::OnReference(wxCommandEvent&)

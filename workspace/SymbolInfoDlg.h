@@ -6,6 +6,7 @@
 class wxButton;
 class wxStaticText;
 class CContextScintilla;
+class CEditorManager;
 
 // Shows one symbol a plugin describes: its detail text, where it lives, and
 // a preview of that place (the plugins load, colour and style the file).
@@ -18,8 +19,9 @@ class CContextScintilla;
 class CSymbolInfoDlg : public wxDialog
 {
 public:
-    CSymbolInfoDlg(wxWindow* parent, const std::string& detail, const std::string& file, int line, int id,
-                   const wxString& title, const wxPoint& pos = wxDefaultPosition,
+    // Jumping opens the file in the editors.
+    CSymbolInfoDlg(wxWindow* parent, CEditorManager* editors, const std::string& detail, const std::string& file,
+                   int line, int id, const wxString& title, const wxPoint& pos = wxDefaultPosition,
                    const wxSize& size = wxDefaultSize, long style = wxDEFAULT_DIALOG_STYLE);
 
     wxStaticText* GetDetailLabel() const { return m_detailLabel; }
@@ -38,6 +40,7 @@ private:
     void OnReference(wxCommandEvent& event);
     void OnCloseDialog(wxCommandEvent& event);
 
+    CEditorManager* m_editors;
     int m_line;
     wxString m_file;
     wxString m_detail;

@@ -94,7 +94,7 @@ protected:
 
     std::unique_ptr<CAddNewItemDlg> Open(const wxString& location = wxString())
     {
-        return std::make_unique<CAddNewItemDlg>(CMainFrm::Get(), location, wxID_ANY, wxT("Add New Item"),
+        return std::make_unique<CAddNewItemDlg>(GetMainFrameWindow(), location, wxID_ANY, wxT("Add New Item"),
                                                 wxDefaultPosition, wxSize(585, 479));
     }
 

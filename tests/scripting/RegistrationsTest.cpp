@@ -100,7 +100,7 @@ protected:
     static void SetUpTestSuite() { ASSERT_EQ("", RunLua(kVocabulary)); }
     void SetUp() override
     {
-        s_frame = CMainFrm::Get();
+        s_frame = dynamic_cast<CMainFrm*>(GetMainFrame());
         ASSERT_NE(nullptr, s_frame);
     }
     CMainFrm* s_frame = nullptr;

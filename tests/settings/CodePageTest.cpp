@@ -75,7 +75,8 @@ TEST_F(CodePage, PluginsSetItUpInOrderThroughItsRawMessages)
 
     // A plugin may keep the page of a settings dialog; once the dialog is
     // closed, using it is a Lua error.
-    auto* dialog = new CConfigDialog(frame, wxID_ANY, wxT("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    auto* dialog = new CConfigDialog(frame, frame->GetEditorManager(), wxID_ANY, wxT("Configuration"),
+                                     wxDefaultPosition, wxSize(799, 629));
     Controls<wxListbook>(dialog)[0]->SetSelection(4);
     EXPECT_EQ("0", Lua("return cp_kept:SendMsg(2006, 0, 0)")) << "the dialog's page";  // SCI_GETLENGTH
     dialog->Destroy();
@@ -121,7 +122,8 @@ TEST_F(CodePage, ScreenshotsOfTheSymbolParserPage)
     frame = apptest::MakeFrame(wxT(QM_STAGE_DIR "/plugins/common"), wxT("Code page suite frame"));
     ASSERT_TRUE(qmtest::WriteFile(CSymbolParserConfig::FilePath(),
                                   qmtest::ReadFile(wxT(QM_TEST_FIXTURES "/symbolparser/parsers.xml"))));
-    auto* dialog = new CConfigDialog(frame, wxID_ANY, wxT("Configuration"), wxDefaultPosition, wxSize(799, 629));
+    auto* dialog = new CConfigDialog(frame, frame->GetEditorManager(), wxID_ANY, wxT("Configuration"),
+                                     wxDefaultPosition, wxSize(799, 629));
     dialog->Show();
     wxListbook* book = Controls<wxListbook>(dialog)[0];
     book->SetSelection(4);

@@ -507,7 +507,8 @@ TEST_F(SymbolParserPage, TheDialogReportsAnUnparsableFileOnceAndAppliesLater)
     Seed(ParserFixture("parsers.xml"));
     qmtest::MessageBoxRecorder boxes;
     {
-        CConfigDialog dialog(frame, wxID_ANY, wxT("Configuration"), wxDefaultPosition, wxSize(799, 629));
+        CConfigDialog dialog(frame, frame->GetEditorManager(), wxID_ANY, wxT("Configuration"), wxDefaultPosition,
+                             wxSize(799, 629));
         Controls<wxListbook>(&dialog)[0]->SetSelection(4);
         auto* page = static_cast<CSymbolParserConfig*>(Controls<wxListbook>(&dialog)[0]->GetPage(4));
         Controls<wxTextCtrl>(page)[0]->SetValue(wxT(".cxx"));

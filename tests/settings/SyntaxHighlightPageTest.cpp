@@ -65,7 +65,7 @@ protected:
         Lua("styles_count = 0");
         host = new wxDialog(frame, wxID_ANY, wxT("Settings page host"), wxDefaultPosition, wxSize(800, 520));
         host->SetSizer(new wxBoxSizer(wxVERTICAL));
-        page = new CSyntaxHighlightConfig(host, wxT("Syntax Highlight"));
+        page = new CSyntaxHighlightConfig(host, frame->GetEditorManager(), wxT("Syntax Highlight"));
         host->GetSizer()->Add(page, 1, wxEXPAND);
         host->Layout();
         host->Show();

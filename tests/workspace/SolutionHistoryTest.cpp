@@ -127,7 +127,7 @@ TEST_F(SolutionHistory, LinkCarriesTheExactPathToThePlugins)
     wxHtmlLinkEvent click(wxID_ANY, *link);
     frame->Destroy();
 
-    CMainFrm* main = CMainFrm::Get();
+    auto* main = dynamic_cast<CMainFrm*>(GetMainFrame());
     click.SetEventObject(main);
     main->GetEventHandler()->ProcessEvent(click);
     std::string log;

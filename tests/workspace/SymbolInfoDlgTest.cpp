@@ -22,12 +22,12 @@ protected:
     void SetUp() override
     {
         wstest::ResetCalls();
-        GetMainFrame()->GetEditorManager()->CloseAll();
+        wstest::Frame().GetEditorManager()->CloseAll();
         m_folder = qmtest::MakeTempDir(wxT("info"));
         m_path = m_folder + wxT("/shapes.lua");
         ASSERT_TRUE(qmtest::WriteFile(m_path, "local shapes = {}\nfunction shapes.f()\nend\n"));
     }
-    void TearDown() override { GetMainFrame()->GetEditorManager()->CloseAll(); }
+    void TearDown() override { wstest::Frame().GetEditorManager()->CloseAll(); }
 
     // Opens the dialog from Lua; `drive` runs while it is shown and must end it.
     void ShowFromLua(const std::string& arguments, const std::function<void(CSymbolInfoDlg&)>& drive)
@@ -69,7 +69,7 @@ TEST_F(SymbolInfo, ShowsTheDetailAndPlaceAndJumpsToTheLine)
         wstest::Click(Button(dialog, wxID_OK));
         EXPECT_FALSE(dialog.IsModal());
     });
-    CScintillaView* editor = GetMainFrame()->GetEditorManager()->GetCurrentScintillaView();
+    CScintillaView* editor = wstest::Frame().GetEditorManager()->GetCurrentScintillaView();
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(qmtest::Narrow(m_path), editor->GetFilePath());
     EXPECT_EQ(1, editor->LineFromPosition(editor->GetSelectionStart()));
@@ -96,7 +96,7 @@ TEST_F(SymbolInfo, ALineBelowOneIsShownAsGivenAndJumpedToAsTheFirst)
         EXPECT_EQ(wxT("In ") + m_path + wxT(" at line -3"), dialog.GetLocationLabel()->GetLabelText());
         wstest::Click(Button(dialog, wxID_OK));
     });
-    CScintillaView* editor = GetMainFrame()->GetEditorManager()->GetCurrentScintillaView();
+    CScintillaView* editor = wstest::Frame().GetEditorManager()->GetCurrentScintillaView();
     ASSERT_NE(nullptr, editor);
     EXPECT_EQ(0, editor->LineFromPosition(editor->GetSelectionStart()));
 }
@@ -126,6 +126,6 @@ TEST_F(SymbolInfo, AMissingFileShowsNoPlaceAndJumpOpensNothing)
             EXPECT_TRUE(dialog.IsModal());
             wstest::Click(Button(dialog, wxID_OK));
         });
-        EXPECT_EQ(nullptr, GetMainFrame()->GetEditorManager()->GetCurrentScintillaView()) << file;
+        EXPECT_EQ(nullptr, wstest::Frame().GetEditorManager()->GetCurrentScintillaView()) << file;
     }
 }

@@ -221,7 +221,7 @@ TEST_F(SymbolView, ActivatingARowCallsEveryExtensionUntilOneFails)
 TEST(SymbolViewInFrame, SwitchingTabsRefillsBothViewsAndClosingTheLastTabClears)
 {
     wstest::ResetCalls();
-    CEditorManager* editors = GetMainFrame()->GetEditorManager();
+    CEditorManager* editors = wstest::Frame().GetEditorManager();
     const wxString folder = qmtest::MakeTempDir(wxT("symbols"));
     ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/one.lua"), "local x = 1\n"));
     ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/two.lua"), "local y = 2\n"));
@@ -244,8 +244,8 @@ TEST(SymbolViewInFrame, SwitchingTabsRefillsBothViewsAndClosingTheLastTabClears)
               snippets->GetList()->GetItemText(0, 0));
 
     // As the tabs' close buttons close them.
-    while (CMainFrm::Get()->GetNotebook()->GetPageCount() > 0)
-        CMainFrm::Get()->GetNotebook()->DeletePage(0, true);
+    while (wstest::Frame().GetNotebook()->GetPageCount() > 0)
+        wstest::Frame().GetNotebook()->DeletePage(0, true);
     qmtest::PumpPending();
     EXPECT_EQ(0, symbols->GetList()->GetItemCount());
 }
@@ -260,13 +260,13 @@ TEST(SymbolViewInFrame, Screenshot)
                 "</functions>]]");
     const wxString folder = qmtest::MakeTempDir(wxT("shot"));
     ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/reader.lua"), "local M = {}\n"));
-    ASSERT_TRUE(GetMainFrame()->GetEditorManager()->Open(folder + wxT("/reader.lua")));
+    ASSERT_TRUE(wstest::Frame().GetEditorManager()->Open(folder + wxT("/reader.lua")));
     CGlobalWindows::SelectSymbolView();
     qmtest::PumpPending();
     CSymbolView* symbols = CGlobalWindows::GetSymbolView();
     EXPECT_EQ(6, symbols->GetList()->GetItemCount());
-    wstest::SaveScreenshot(CMainFrm::Get(), wxT("workspace-symbol-page.png"));
-    while (CMainFrm::Get()->GetNotebook()->GetPageCount() > 0)
-        CMainFrm::Get()->GetNotebook()->DeletePage(0, true);
+    wstest::SaveScreenshot(&wstest::Frame(), wxT("workspace-symbol-page.png"));
+    while (wstest::Frame().GetNotebook()->GetPageCount() > 0)
+        wstest::Frame().GetNotebook()->DeletePage(0, true);
     wstest::Lua("ws.outline = nil");
 }

@@ -6,6 +6,7 @@
 #include <wx/listctrl.h>
 #include <wx/toplevel.h>
 
+#include "app/MainFrm.h"
 #include "support/RealInput.h"
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaInterpreter.h"
@@ -21,6 +22,11 @@ lua_State* State()
 {
     return CLuaInterpreterHolder::Instance().GetLuaState();
 }
+}
+
+CMainFrm& Frame()
+{
+    return *dynamic_cast<CMainFrm*>(GetMainFrame());
 }
 
 void Lua(const std::string& code)

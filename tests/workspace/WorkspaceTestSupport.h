@@ -10,6 +10,7 @@
 
 #include "support/TestSupport.h"
 
+class CMainFrm;
 class wxButton;
 class wxDialog;
 class wxListCtrl;
@@ -17,6 +18,9 @@ class wxWindow;
 
 namespace wstest
 {
+// The program's main frame, as itself.
+CMainFrm& Frame();
+
 // Runs Lua code in the program's state; fails the test on a Lua error.
 void Lua(const std::string& code);
 std::string LuaText(const std::string& expression);
