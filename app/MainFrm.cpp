@@ -206,6 +206,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
     {
         SetMainFrame(nullptr);
         m_editorManager.SetObserver(nullptr);
+        CProgramWiring::HandPanes(nullptr, nullptr, nullptr);
         m_auiManager.UnInit();
         throw;
     }
@@ -244,6 +245,7 @@ CMainFrm::~CMainFrm()
 {
     SetMainFrame(nullptr);
     m_editorManager.SetObserver(nullptr);
+    CProgramWiring::HandPanes(nullptr, nullptr, nullptr);
 #ifdef __WXGTK__
     // An attention request (a file handed over while the frame was inactive)
     // clears itself with a toolkit timer that outlives the window; it must
@@ -351,9 +353,14 @@ void CMainFrm::InitializePanes()
 {
     const bool hideDebug = HasExtensions(ExtensionPoints::kDebugPaneHide.name);
     m_outputPane = new COutputPane(m_mainPanel, _("Output"), m_auiManager);
+    HandDownPanes();
     m_workspacePane = new CWorkspacePane(m_mainPanel, _("Workspace"), m_auiManager);
+    HandDownPanes();
     if (!hideDebug)
+    {
         m_debugPane = new CDebugPane(m_mainPanel, _("Debug"), m_auiManager);
+        HandDownPanes();
+    }
 
     const wxAuiPaneInfo output = wxAuiPaneInfo().Name(_("Output")).Caption(_("Output")).Bottom().Layer(1).Row(0)
                                      .Position(1).BestSize(1000, 300).CaptionVisible(false).CloseButton(false);
@@ -366,6 +373,11 @@ void CMainFrm::InitializePanes()
                              wxAuiPaneInfo(output).Name(_("Debug")).Caption(_("Debug")).CloseButton(true).Hide());
     }
     m_auiManager.AddPane(m_editorsPanel, wxAuiPaneInfo().Name(_("Editors")).CenterPane().PaneBorder(false));
+}
+
+void CMainFrm::HandDownPanes()
+{
+    CProgramWiring::HandPanes(m_outputPane, m_workspacePane, m_debugPane);
 }
 
 void CMainFrm::InitializeMainMenu()

@@ -34,9 +34,10 @@ public:
     explicit CMainFrm(const wchar_t* title);
     ~CMainFrm() override;
 
-    COutputPane* GetOutputPane() const override { return m_outputPane; }
-    CWorkspacePane* GetWorkspacePane() const override { return m_workspacePane; }
-    CDebugPane* GetDebugPane() const override { return m_debugPane; }
+    // The Debug pane is null when a plugin suppresses it.
+    COutputPane* GetOutputPane() const { return m_outputPane; }
+    CWorkspacePane* GetWorkspacePane() const { return m_workspacePane; }
+    CDebugPane* GetDebugPane() const { return m_debugPane; }
     wxFrame* GetFrameWindow() override { return this; }
     wxPanel* GetMainPanel() const override { return m_mainPanel; }
     wxFlatNotebook* GetNotebook() const { return m_notebook; }
@@ -104,6 +105,8 @@ private:
     void Construct();
     void Initialize();
     void InitializePanes();
+    // The panes made so far go to the layers below that use them.
+    void HandDownPanes();
     void InitializeFlatNotebook();
     void InitializeStatusBar();
     void InitializeExttoolbarPane();

@@ -1,6 +1,7 @@
 #include "app/ProgramWiring.h"
 
 #include "editor/NavigateManager.h"
+#include "rundebug/RunDebugViews.h"
 #include "scripting/CoreBindings.h"
 #include "scripting/GlobalWindows.h"
 #include "panes/PluginsOutput.h"
@@ -31,4 +32,10 @@ void CProgramWiring::HandEditors(CEditorManager& editors)
 {
     CNavigateManager::QueryInstance()->SetEditors(&editors);
     qmscript::SetFrameEditors(&editors);
+}
+
+void CProgramWiring::HandPanes(COutputPane* output, CWorkspacePane* workspace, CDebugPane* debug)
+{
+    CRunDebugViews::SetPanes(output, debug);
+    CGlobalWindows::SetPanes(output, workspace, debug);
 }

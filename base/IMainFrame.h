@@ -2,9 +2,6 @@
 
 #include <string>
 
-class CDebugPane;
-class COutputPane;
-class CWorkspacePane;
 class wxCommandEvent;
 class wxEvent;
 class wxFrame;
@@ -27,9 +24,9 @@ class wxUpdateUIEvent;
 //   below, and their Lua names are the names here.
 // - This is for what a lower layer asks of the frame. What the editor has
 //   to tell the frame goes through the editor manager's observer
-//   (editor/IEditorObserver.h), and the frame hands its editor manager down
-//   from the wiring (app/ProgramWiring.h): nothing below asks the frame for
-//   it.
+//   (editor/IEditorObserver.h), and the frame hands its editor manager and
+//   its docked panes down from the wiring (app/ProgramWiring.h): nothing
+//   below asks the frame for them.
 // - UI thread only. The frame is destroyed by the toolkit, never through
 //   this interface.
 class IMainFrame
@@ -39,11 +36,6 @@ public:
     // The panel that the docking layout manages; the plugins' toolbars are
     // its children.
     virtual wxPanel* GetMainPanel() const = 0;
-    // The three docked panes; the Debug pane is null when a plugin
-    // suppresses it.
-    virtual COutputPane* GetOutputPane() const = 0;
-    virtual CWorkspacePane* GetWorkspacePane() const = 0;
-    virtual CDebugPane* GetDebugPane() const = 0;
     // Panes go by their translated caption; an unknown name does nothing.
     virtual void ShowPane(const wxString& name, bool show) = 0;
     virtual bool IsPaneVisible(const wxString& name) = 0;

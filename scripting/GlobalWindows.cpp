@@ -1,6 +1,7 @@
 #include "scripting/GlobalWindows.h"
 
 #include <wx/intl.h>
+#include <wx/weakref.h>
 
 #include "panes/OutputPane.h"
 #include "platform/LuaText.h"
@@ -10,22 +11,32 @@
 
 namespace
 {
+struct SPanes
+{
+    wxWeakRef<COutputPane> output;
+    wxWeakRef<CWorkspacePane> workspace;
+    wxWeakRef<CDebugPane> debug;
+};
+
+SPanes& Panes()
+{
+    static SPanes panes;
+    return panes;
+}
+
 COutputPane* Output()
 {
-    IMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetOutputPane() : nullptr;
+    return Panes().output.get();
 }
 
 CWorkspacePane* Workspace()
 {
-    IMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetWorkspacePane() : nullptr;
+    return Panes().workspace.get();
 }
 
 CDebugPane* Debug()
 {
-    IMainFrame* frame = GetMainFrame();
-    return frame ? frame->GetDebugPane() : nullptr;
+    return Panes().debug.get();
 }
 
 // Calls a getter on the pane when there is one, else gives null.
@@ -62,6 +73,13 @@ bool IsPaneVisible(const char* caption)
     IMainFrame* frame = GetMainFrame();
     return frame && frame->IsPaneVisible(wxGetTranslation(caption));
 }
+}
+
+void CGlobalWindows::SetPanes(COutputPane* output, CWorkspacePane* workspace, CDebugPane* debug)
+{
+    Panes().output = output;
+    Panes().workspace = workspace;
+    Panes().debug = debug;
 }
 
 COutputPane* CGlobalWindows::GetOutputPane() { return Output(); }

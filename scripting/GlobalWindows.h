@@ -24,12 +24,15 @@ class CThreadView;
 class CDebugRunLogView;
 
 // Reaches the panes and views of the main frame from the application and,
-// as class "CGW", from plugins. Every call starts from the main frame, through
-// its interface; while there is none, getters give null and the other calls
-// do nothing.
+// as class "CGW", from plugins. The frame hands its panes down as it makes
+// them and takes them back when it goes (they are held weakly besides); the
+// rest starts from the main frame, through its interface. While there is no
+// frame, getters give null and the other calls do nothing.
 class CGlobalWindows
 {
 public:
+    static void SetPanes(COutputPane* output, CWorkspacePane* workspace, CDebugPane* debug);
+
     static COutputPane* GetOutputPane();
     // Null while no main frame (and so no Output pane) exists; callers then
     // send their text to the debug output.

@@ -18,14 +18,7 @@ SOURCES = (".h", ".hpp", ".cpp")
 
 # Declarations ahead that are known and owned by another change, each with
 # why it still stands: (file, class).
-KNOWN = {
-    # The frame's interface hands the panes and the editor manager out as
-    # pointers; narrower members are replacing these accessors.
-    ("base/IMainFrame.h", "CDebugPane"),
-    ("base/IMainFrame.h", "CEditorManager"),
-    ("base/IMainFrame.h", "COutputPane"),
-    ("base/IMainFrame.h", "CWorkspacePane"),
-}
+KNOWN = set()
 
 
 def read_layers(root):
