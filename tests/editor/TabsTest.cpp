@@ -5,6 +5,7 @@
 // manager.
 #include <functional>
 #include <gtest/gtest.h>
+#include <chrono>
 #include <string>
 #include <vector>
 #include <wx/aui/auibook.h>
@@ -129,10 +130,14 @@ bool FindTab(wxFlatNotebook* book, wxWindow* page, wxAuiTabCtrl*& row, wxRect& r
     if (!book->FindTab(page, &row, &index))
         return false;
     // The row lays its tabs and buttons out as it paints: a changed tab text
-    // moves them.
-    row->Refresh();
-    row->Update();
-    rect = row->GetPage(static_cast<size_t>(index)).rect;
+    // moves them, and a row not on screen yet (a window manager maps the
+    // frame in its own time) has laid out none.
+    qmtest::PumpUntil([&] {
+        row->Refresh();
+        row->Update();
+        rect = row->GetPage(static_cast<size_t>(index)).rect;
+        return !rect.IsEmpty();
+    }, std::chrono::milliseconds(5000));
     return !rect.IsEmpty();
 }
 
@@ -267,10 +272,17 @@ const std::vector<Scenario>& Scenarios()
              wxAuiTabCtrl* row = nullptr;
              wxRect rect;
              ASSERT_TRUE(FindTab(tabs.book, tabs.views[0], row, rect));
-             // Two presses a few pixels apart make a double click.
-             Click(input, row, wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
-             Click(input, row, wxPoint(rect.x + rect.width / 3 + 2, rect.y + rect.height / 2));
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return tabs.book->GetPageCount() == 1; }));
+             // Two presses a few pixels apart make a double click. A window
+             // manager busy raising the frame may take the first press for
+             // itself: the pair is pressed again then.
+             const auto closed = [&] { return tabs.book->GetPageCount() == 1; };
+             for (int pair = 0; pair < 3 && !closed(); ++pair)
+             {
+                 Click(input, row, wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
+                 Click(input, row, wxPoint(rect.x + rect.width / 3 + 2, rect.y + rect.height / 2));
+                 qmtest::PumpUntil(closed, std::chrono::milliseconds(2000));
+             }
+             ASSERT_TRUE(closed());
              EXPECT_EQ(tabs.views[1], tabs.book->GetPage(0));
              EXPECT_EQ(tabs.Items({tabs.names[1]}), tabs.WindowItems());
          }},
