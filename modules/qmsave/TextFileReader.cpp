@@ -213,25 +213,35 @@ SResult CTextFileReader::Examine(std::string bytes, std::uint64_t limit)
     return result;
 }
 
-SResult CTextFileReader::Read(const char* path, std::uint64_t limit)
+int CTextFileReader::OpenForReading(const char* path)
 {
     // Not blocking: opening a pipe for reading would wait for a writer.
-    const CFileDescriptor fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.Get() < 0)
+    return ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+}
+
+SResult CTextFileReader::CheckOpened(int fd, std::uint64_t limit, struct stat& status)
+{
+    if (fd < 0)
         return Failure(EFailure::Open, errno);
-    struct stat status;
-    if (::fstat(fd.Get(), &status) != 0)
+    if (::fstat(fd, &status) != 0)
         return Failure(EFailure::Open, errno);
     if (!S_ISREG(status.st_mode))
         return Failure(EFailure::NotRegular);
-    const auto size = static_cast<std::uint64_t>(status.st_size);
-    if (size > limit)
-    {
-        SResult refused = Failure(EFailure::TooLarge);
-        refused.size = size;
-        return refused;
-    }
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    SResult checked = Failure(EFailure::None);
+    checked.size = static_cast<std::uint64_t>(status.st_size);
+    if (checked.size > limit)
+        checked.failure = EFailure::TooLarge;
+    return checked;
+}
+
+SResult CTextFileReader::Read(const char* path, std::uint64_t limit)
+{
+    const CFileDescriptor fd(OpenForReading(path));
+    struct stat status;
+    const SResult checked = CheckOpened(fd.Get(), limit, status);
+    if (checked.failure != EFailure::None)
+        return checked;
+    std::string bytes(static_cast<std::size_t>(checked.size), '\0');
     if (!ReadToEnd(fd.Get(), bytes, 0, limit))
         return Failure(EFailure::Unreadable, errno);
     return Examine(std::move(bytes), limit);

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 // A file read whole and checked for the editing control, which holds UTF-8:
 //
@@ -50,6 +51,13 @@ public:
     };
 
     static SResult Read(const char* path, std::uint64_t limit);
+
+    // The descriptor every reading starts from, or -1 with errno.
+    static int OpenForReading(const char* path);
+    // Rules 1 and 2 on a file opened by OpenForReading (errno still that of
+    // the open when it failed): the failure, or none and the file's size,
+    // with its status in `status`.
+    static SResult CheckOpened(int fd, std::uint64_t limit, struct stat& status);
 
     // The checks alone, on bytes already read (the mark still in front).
     static SResult Examine(std::string bytes, std::uint64_t limit);

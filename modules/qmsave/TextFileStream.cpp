@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -45,25 +44,11 @@ bool SameTime(const timespec& a, const timespec& b)
 }
 
 CTextFileStream::CTextFileStream(const char* path, std::uint64_t limit, std::size_t lastPiece)
-    // Not blocking: opening a pipe for reading would wait for a writer.
-    : m_fd(::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK))
+    : m_fd(CTextFileReader::OpenForReading(path)),
+      m_result(CTextFileReader::CheckOpened(m_fd.Get(), limit, m_status))
 {
-    if (m_fd.Get() < 0 || ::fstat(m_fd.Get(), &m_status) != 0)
-    {
-        Fail(EFailure::Open, errno);
+    if (m_result.failure != EFailure::None)
         return;
-    }
-    if (!S_ISREG(m_status.st_mode))
-    {
-        Fail(EFailure::NotRegular);
-        return;
-    }
-    m_result.size = static_cast<std::uint64_t>(m_status.st_size);
-    if (m_result.size > limit)
-    {
-        Fail(EFailure::TooLarge);
-        return;
-    }
     Check(limit);
     if (m_result.failure == EFailure::None)
         FindLastPiece(lastPiece);
