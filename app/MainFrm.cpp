@@ -352,6 +352,9 @@ void CMainFrm::InitializeFlatNotebook()
 void CMainFrm::InitializePanes()
 {
     const bool hideDebug = HasExtensions(ExtensionPoints::kDebugPaneHide.name);
+    // Each pane is handed down as soon as it is made, so that code run while
+    // the next one is made finds those made before it, as it did when it
+    // asked the frame.
     m_outputPane = new COutputPane(m_mainPanel, _("Output"), m_auiManager);
     HandDownPanes();
     m_workspacePane = new CWorkspacePane(m_mainPanel, _("Workspace"), m_auiManager);
