@@ -80,6 +80,11 @@ void CControlFiller::Append(const std::string& piece)
     lua_pushlstring(m_L, piece.data(), piece.size());
     Call(4);
     lua_pop(m_L, 1);
+    // The interpreter's collector takes a step of the same size after any
+    // allocation, however large: left alone, the pieces would pile up as
+    // garbage to the size of the whole text before a cycle ends. A step as
+    // large as the piece keeps pace with them.
+    lua_gc(m_L, LUA_GCSTEP, static_cast<int>(piece.size() / 1024));
 }
 
 // Best effort: the control may be what failed. The error is on the stack.

@@ -18,7 +18,9 @@ extern "C" {
 //   3. the old text is cleared, reported as gone to whoever listens;
 //   4. modification notifications stop, and room is allocated for the text
 //      and an eighth more, so that the first edits need no reallocation;
-//   5. the body of the text is appended, piece by piece;
+//   5. the body of the text is appended, piece by piece, each piece
+//      collected by the interpreter before the next is made, so that the
+//      load holds the control's copy and not a second one in garbage;
 //   6. notifications resume and the last piece is appended: listeners hear
 //      once that the text came, and each piece is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;

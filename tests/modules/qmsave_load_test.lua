@@ -146,6 +146,26 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
   end
 end)
 
+check.case("the pieces handed over do not pile up in the interpreter", function()
+  local line = "line of text\n"
+  local path = file(line:rep(16 * 1024 * 1024 / #line))
+  collectgarbage("collect")
+  local before = collectgarbage("count")
+  -- Keeps no text: what the interpreter holds is the pieces' alone.
+  local c = { bytes = 0, most = 0 }
+  function c:SendMsg(message, w)
+    if message == SCI.APPENDTEXT then
+      self.bytes = self.bytes + w
+      self.most = math.max(self.most, collectgarbage("count") - before)
+    end
+    return message == SCI.GETMODEVENTMASK and 0x1FFFFF or 0
+  end
+  check.truthy(qmsave.fill(c, path, false), "filled")
+  check.eq(c.bytes, 16 * 1024 * 1024 - (16 * 1024 * 1024) % #line, "bytes handed over")
+  -- The piece in hand and at most a couple of earlier ones.
+  check.truthy(c.most < 3 * 1024, ("the interpreter grew by %d KiB"):format(c.most))
+end)
+
 check.case("a file that is refused leaves the control untouched", function()
   local c = control("kept")
   local info, kind = qmsave.fill(c, file("a\0b"), true)
