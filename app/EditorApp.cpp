@@ -5,6 +5,7 @@
 #include <exception>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
+#include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <wx/filesys.h>
 #include <wx/fs_arc.h>
@@ -228,9 +229,23 @@ bool CEditorApp::OnInit()
         open.SetEventObject(m_mainFrame);
         open.SetClientObject(new StartPageData(wxEmptyString, file, wxT("open-file")));
         m_mainFrame->GetEventHandler()->AddPendingEvent(open);
+        m_fileQueued = true;
     }
     m_started = true;
     return true;
+}
+
+// Left to the loop's first idle turn, the file would open only after the
+// frame had been laid out and painted without it, and the frame would then
+// be laid out and painted again with its tab. Everything queued is taken up
+// here, in the order it was queued, as that turn would take it up; the
+// frame's first layout and paint, which now come after, call no plugin.
+void CEditorApp::OnEventLoopEnter(wxEventLoopBase* loop)
+{
+    if (!m_fileQueued || !loop || !loop->IsMain())
+        return;
+    m_fileQueued = false;
+    ProcessPendingEvents();
 }
 
 bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)

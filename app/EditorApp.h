@@ -25,6 +25,9 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    // The main loop takes up what start-up queued for it (the file asked
+    // for) before the toolkit's first layout and paint of the frame.
+    void OnEventLoopEnter(wxEventLoopBase* loop) override;
     void OnFatalException() override {}
 
     // Loads the fixed catalogs and one catalog per plugin suite.
@@ -101,6 +104,9 @@ private:
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;
     bool m_started = false;
+    // Whether start-up queued a file for the main loop, which has yet to
+    // take it up.
+    bool m_fileQueued = false;
     // Whether the hand-over channel is up for the listener to start on.
     bool m_channelPublished = false;
 
