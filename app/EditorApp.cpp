@@ -38,6 +38,7 @@
 #include "app/IPCManager.h"
 #include "app/MainFrm.h"
 #include "app/ProgramWiring.h"
+#include "app/ScopedGlProbeOff.h"
 #include "base/MessageBox.h"
 #include "base/ProductTitle.h"
 #include "base/ProgramObjects.h"
@@ -162,6 +163,12 @@ wxString CEditorApp::AbsoluteFrom(const wxString& folder, const wxString& path)
     if (path.empty() || path.StartsWith(wxT("/")) || folder.empty())
         return path;
     return folder + (folder.EndsWith(wxT("/")) ? wxT("") : wxT("/")) + path;
+}
+
+bool CEditorApp::Initialize(int& argc, wxChar** argv)
+{
+    const CScopedGlProbeOff noGlProbe;
+    return wxApp::Initialize(argc, argv);
 }
 
 bool CEditorApp::OnInit()

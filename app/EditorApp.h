@@ -23,6 +23,8 @@ public:
     CEditorApp();
     ~CEditorApp() override;
 
+    // Sets the toolkit up (opens the display) with its OpenGL probe off.
+    bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
     // The main loop takes up what start-up queued for it (the file asked

@@ -613,6 +613,50 @@ TEST(Startup, RunsFromACopiedProgramFolder)
     EXPECT_TRUE(found.Contains(folder + wxT("/libqmluabind.so"))) << "found as " << found;
 }
 
+namespace
+{
+// The shared objects a running process has mapped, one path per line.
+wxString MappedFiles(long pid)
+{
+    return wxString(qmtest::ReadFile(wxString::Format(wxT("/proc/%ld/maps"), pid)).c_str(), wxConvUTF8);
+}
+}
+
+// The toolkit is set up without its OpenGL probe, which loads the GL driver
+// for drawing the program never does; the switch that turns the probe off is
+// gone before the first plugin call, so neither plugins nor the programs they
+// start find it, and a user's own setting is what they find.
+TEST(Startup, TheToolkitStartsWithoutItsGlProbeAndPluginsFindTheUsersEnvironment)
+{
+    struct SCase
+    {
+        const wchar_t* given;   // GDK_GL as the user set it; null: not set
+        const char* found;      // what the plugin finds
+    };
+    const SCase cases[] = {{nullptr, "unset"}, {L"texture-rectangle", "texture-rectangle"}};
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.found);
+        const wxString folder = MakeProgramFolder(wxT("environment"));
+        SLaunch launch;
+        if (c.given)
+            launch.env[wxT("GDK_GL")] = c.given;
+        else
+            launch.unset.push_back(wxT("GDK_GL"));
+        Program program(folder, wxEmptyString, launch);
+        ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+        ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp));
+        if (!c.given)
+        {
+            EXPECT_FALSE(MappedFiles(program.Pid()).Contains(wxT("libGL"))) << MappedFiles(program.Pid());
+        }
+        EXPECT_EQ(0, program.Terminate()) << program.Errors();
+        const std::string found = c.found;
+        EXPECT_EQ("suite " + found + "\nsuite " + found + "\ntools " + found + "\nsuite " + found + "\n",
+                  qmtest::ReadFile(folder + wxT("/plugin.log")));
+    }
+}
+
 TEST(Startup, AFirstStartInstallsTheShippedSchemeAndLeavesAUsersSchemesAlone)
 {
     const wxString folder = MakeProgramFolder(wxString());
