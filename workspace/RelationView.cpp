@@ -3,15 +3,14 @@
 #include <vector>
 #include <wx/filename.h>
 #include <wx/intl.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/toolbar.h>
 #include <wx/treectrl.h>
 
 #include "panes/PaneImage.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
+#include "workspace/ChoiceToolBar.h"
 #include "workspace/RelationDetailInfo.h"
 #include "workspace/RelationFileInfo.h"
 #include "workspace/RelationReader.h"
@@ -70,17 +69,14 @@ void CRelationView::CreateGUI()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxSize(16, 16), wxTB_FLAT | wxTB_NODIVIDER,
-                              wxT("Symbol View Toolbar"));
+    auto* toolbar = new CChoiceToolBar(this);
     for (const SQueryTool& tool : QueryTools())
     {
         const wxString text = wxGetTranslation(tool.text);
-        const wxBitmap image = LoadPaneImage(tool.image);
-        m_toolbar->AddTool(tool.id, text, image, image, wxITEM_RADIO, text, text);
+        toolbar->AddChoice(tool.id, text, LoadPaneImage(tool.image), text, text);
     }
-    m_toolbar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_toolbar->Realize();
-    m_toolbar->SetInitialSize();
+    toolbar->Finish();
+    m_toolbar = toolbar;
     sizer->Add(m_toolbar, 0, wxEXPAND | wxALL, 2);
 
     m_tree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTR_HAS_BUTTONS | wxTR_HIDE_ROOT,

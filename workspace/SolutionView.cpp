@@ -1,12 +1,11 @@
 #include "workspace/SolutionView.h"
 
 #include <wx/intl.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/toolbar.h>
 
 #include "panes/ChoiceBook.h"
 #include "panes/PaneImage.h"
+#include "workspace/ChoiceToolBar.h"
 #include "workspace/FilelistView.h"
 #include "workspace/ProjectView.h"
 
@@ -39,12 +38,10 @@ CSolutionView::CSolutionView(wxWindow* parent, const wxString& caption, wxWindow
     sizer->Layout();
 }
 
-// The same picture stands for the normal and the disabled tool; the folder
-// of these two is spelled with a capital P.
+// The folder of these two pictures is spelled with a capital P.
 void CSolutionView::CreateToolBar()
 {
-    m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxSize(16, 16), wxTB_FLAT | wxTB_NODIVIDER,
-                              wxT("Symbol View Toolbar"));
+    auto* toolbar = new CChoiceToolBar(this);
     const struct
     {
         int id;
@@ -53,13 +50,9 @@ void CSolutionView::CreateToolBar()
     } tools[] = {{nTreeView, _("View as tree"), wxT("/rc/image/Pane/application_side_tree.png")},
                  {nListView, _("View as list"), wxT("/rc/image/Pane/application_side_list.png")}};
     for (const auto& tool : tools)
-    {
-        const wxBitmap bitmap = LoadListImage(tool.image, 16, 16);
-        m_toolbar->AddTool(tool.id, tool.text, bitmap, bitmap, wxITEM_RADIO, tool.text, tool.text);
-    }
-    m_toolbar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_toolbar->Realize();
-    m_toolbar->SetInitialSize();
+        toolbar->AddChoice(tool.id, tool.text, LoadListImage(tool.image, 16, 16), tool.text, tool.text);
+    toolbar->Finish();
+    m_toolbar = toolbar;
 }
 
 void CSolutionView::ShowFilelist()

@@ -8,8 +8,8 @@ class CProjectView;
 class CFilelistView;
 
 // The Solution page of the Workspace pane: the project tree and the file list
-// stacked in a book whose own choice control is hidden; two radio tools above
-// it are the only switch. The selectors keep the tools in step with the page.
+// stacked in a book whose own choice control is hidden; the two choices of the
+// toolbar above it (CChoiceToolBar) are the only switch. The selectors keep the tools in step with the page.
 class CSolutionView : public wxPanel
 {
 public:

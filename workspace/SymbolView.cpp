@@ -3,9 +3,7 @@
 #include <wx/frame.h>
 #include <wx/imaglist.h>
 #include <wx/intl.h>
-#include <wx/settings.h>
 #include <wx/sizer.h>
-#include <wx/toolbar.h>
 
 #include "panes/PaneImage.h"
 #include "panes/TextCtrl.h"
@@ -13,6 +11,7 @@
 #include "pluginhost/FiredPoint.h"
 #include "base/IMainFrame.h"
 #include "workspace/BrowseSymbolsDlg.h"
+#include "workspace/ChoiceToolBar.h"
 #include "workspace/ListCtrlOperator.h"
 #include "workspace/SymbolListCtrl.h"
 #include "workspace/SymbolOutlineReader.h"
@@ -65,8 +64,7 @@ void CSymbolView::CreateGUI()
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
 
-    m_toolbar = new wxToolBar(this, wxID_ANY, wxDefaultPosition, wxSize(16, 16), wxTB_FLAT | wxTB_NODIVIDER,
-                              wxT("Symbol View Toolbar"));
+    auto* toolbar = new CChoiceToolBar(this);
     const SSortTool sortTools[] = {
         {nPosition, wxTRANSLATE("Sort by position"), wxTRANSLATE("Sort Symbols By Line"),
          wxTRANSLATE("Sorts the Symbol Window by line number"), wxT("/rc/image/Pane/linenumber.png")},
@@ -76,16 +74,12 @@ void CSymbolView::CreateGUI()
          wxTRANSLATE("Sort the Symbol Window by symbol type"), wxT("/rc/image/Pane/type.png")},
     };
     for (const SSortTool& tool : sortTools)
-    {
-        const wxBitmap image = LoadPaneImage(tool.image);
-        m_toolbar->AddTool(tool.id, wxGetTranslation(tool.label), image, image, wxITEM_RADIO,
+        toolbar->AddChoice(tool.id, wxGetTranslation(tool.label), LoadPaneImage(tool.image),
                            wxGetTranslation(tool.tooltip), wxGetTranslation(tool.help));
-    }
-    m_toolbar->AddSeparator();
-    m_toolbar->AddTool(nBrowseSymbols, wxT("Browse Local Symbols"), LoadPaneImage(wxT("/rc/image/Pane/type.png")));
-    m_toolbar->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE));
-    m_toolbar->Realize();
-    m_toolbar->SetInitialSize();
+    toolbar->AddSeparator();
+    toolbar->AddTool(nBrowseSymbols, wxT("Browse Local Symbols"), LoadPaneImage(wxT("/rc/image/Pane/type.png")));
+    toolbar->Finish();
+    m_toolbar = toolbar;
     sizer->Add(m_toolbar, 0, wxEXPAND | wxALL, 2);
 
     m_filter = new CTextCtrl(this, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER,

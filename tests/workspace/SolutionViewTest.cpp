@@ -1,0 +1,82 @@
+// The solution view in a window of its own: its two tools under real clicks.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <vector>
+#include <wx/toolbar.h>
+
+#include "WorkspaceTestSupport.h"
+#include "panes/ChoiceBook.h"
+#include "support/RealInput.h"
+#include "support/TestSupport.h"
+#include "workspace/SolutionView.h"
+
+namespace
+{
+class SolutionView : public wstest::ViewInFrame<CSolutionView>
+{
+protected:
+    SolutionView() : ViewInFrame(wxT("Solution"), wxPoint(60, 60), wxSize(300, 400)) {}
+};
+
+// The centre of a tool of a native toolbar, in the toolbar's coordinates: the
+// toolkit keeps no rectangle per tool, so GTK is asked.
+wxPoint ToolCentre(wxToolBar* toolbar, int id)
+{
+    using NthItem = void* (*)(void*, int);
+    using Translate = int (*)(void*, void*, int, int, int*, int*);
+    using Extent = int (*)(void*);
+    const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    const auto translate = reinterpret_cast<Translate>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
+    const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
+    const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
+    void* item = nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id));
+    int x = 0;
+    int y = 0;
+    translate(item, toolbar->GetHandle(), 0, 0, &x, &y);
+    return wxPoint(x + width(item) / 2, y + height(item) / 2);
+}
+}
+
+// The two tools under the pointer behave as a radio group: a click turns one
+// on and the other off and switches the page; a click on the tool that is on
+// changes nothing and sends nothing, which shows once a click on the other
+// tool has been handled after it.
+TEST_F(SolutionView, ClickedToolsActAsARadioGroup)
+{
+    notebooktest::RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    wxToolBar* tools = m_view->GetToolBar();
+    std::vector<int> sent;
+    m_view->Bind(wxEVT_TOOL, [&sent](wxCommandEvent& event) {
+        sent.push_back(event.GetId());
+        event.Skip();
+    });
+    ASSERT_TRUE(qmtest::PumpUntil([tools] { return tools->IsShownOnScreen(); }));
+
+    const int tree = CSolutionView::nTreeView;
+    const int list = CSolutionView::nListView;
+    const struct
+    {
+        std::vector<int> clicks;
+        std::vector<int> sent;
+    } cases[] = {{{list}, {list}},
+                 {{list, tree}, {list, tree}},
+                 {{tree, list}, {list, tree, list}},
+                 {{tree}, {list, tree, list, tree}}};
+    for (const auto& each : cases)
+    {
+        for (const int tool : each.clicks)
+        {
+            input.MoveTo(tools, ToolCentre(tools, tool));
+            input.Button(notebooktest::RealInput::Left, true);
+            input.Button(notebooktest::RealInput::Left, false);
+        }
+        const int last = each.clicks.back();
+        const int page = last == list ? 1 : 0;
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return m_view->GetBook()->GetSelection() == page && sent == each.sent; },
+                                      std::chrono::seconds(10)));
+        EXPECT_EQ(each.sent, sent);
+        EXPECT_EQ(last == tree, tools->GetToolState(tree));
+        EXPECT_EQ(last == list, tools->GetToolState(list));
+    }
+}
