@@ -62,11 +62,16 @@ void CTextFileStream::Fail(EFailure failure, int error)
 
 void CTextFileStream::Check(std::uint64_t limit)
 {
-    m_buffer.resize(kPiece);
+    // A piece, or less for a file that is smaller: a small file would
+    // otherwise pay for clearing a whole piece. One that grows meanwhile is
+    // read on in as many readings as it takes.
+    const std::uint64_t known = static_cast<std::uint64_t>(std::max<off_t>(m_status.st_size, 0)) + 1;
+    const auto capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(known, kLeastBuffer, kPiece));
+    m_buffer.resize(capacity);
     std::uint64_t total = 0;
     for (;;)
     {
-        const ssize_t got = ReadFull(m_fd.Get(), &m_buffer[0], kPiece);
+        const ssize_t got = ReadFull(m_fd.Get(), &m_buffer[0], capacity);
         if (got < 0)
             return Fail(EFailure::Unreadable, errno);
         const char* bytes = m_buffer.data();
@@ -85,7 +90,7 @@ void CTextFileStream::Check(std::uint64_t limit)
             m_result.size = total;
             return Fail(EFailure::TooLarge);
         }
-        const bool atEnd = static_cast<std::size_t>(got) < kPiece;
+        const bool atEnd = static_cast<std::size_t>(got) < capacity;
         Scan(bytes, length, atEnd);
         if (m_result.failure != EFailure::None || atEnd)
             break;
@@ -93,6 +98,8 @@ void CTextFileStream::Check(std::uint64_t limit)
     if (m_result.failure != EFailure::None)
         return;
     m_result.size = total;
+    // Every reading went into the same buffer, and only the first held bytes.
+    m_held = total <= capacity;
     if (m_crPending)
         m_result.eol = CTextFileReader::kEolCr;
     m_textBytes = total - m_start;
@@ -179,14 +186,47 @@ void CTextFileStream::FindLastPiece(std::size_t lastPiece)
         --m_lastStart;
     }
     m_at = m_start;
+    m_carry.clear();
+    // A held file stays read to its end: LastPiece finds there whether it grew.
+    if (m_held)
+        return;
     if (::lseek(m_fd.Get(), static_cast<off_t>(m_start), SEEK_SET) < 0)
         Fail(EFailure::Unreadable, errno);
-    m_carry.clear();
     std::string().swap(m_buffer);
+}
+
+// The pieces of a held file end where FindLastPiece put the last one's
+// start, on a character, so no bytes are carried from one to the next. The
+// body of a UTF-8 text takes the buffer itself rather than a copy of the
+// size of the file; the buffer keeps only the last piece's bytes.
+void CTextFileStream::TakeHeldPiece(std::uint64_t end, std::string& piece)
+{
+    const auto from = static_cast<std::size_t>(m_at - m_heldFrom);
+    const auto length = static_cast<std::size_t>(end - m_at);
+    m_at = end;
+    if (!m_result.bom && !m_utf8)
+    {
+        piece.clear();
+        CTextFileReader::AppendLatin1AsUtf8(m_buffer.data() + from, length, piece);
+        return;
+    }
+    if (end == m_result.size)
+    {
+        piece.assign(m_buffer, from, length);
+        return;
+    }
+    std::string rest(m_buffer, from + length);
+    m_buffer.resize(from + length);
+    m_buffer.erase(0, from);
+    piece.swap(m_buffer);
+    m_buffer.swap(rest);
+    m_heldFrom = end;
 }
 
 void CTextFileStream::ReadPiece(std::uint64_t end, std::string& piece)
 {
+    if (m_held)
+        return TakeHeldPiece(end, piece);
     const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - m_at));
     const bool latin1 = !m_result.bom && !m_utf8;
     std::string& into = latin1 ? m_buffer : piece;

@@ -14,14 +14,19 @@
 // in pieces and finds what Read would (the result's text stays empty); the
 // text is then read again and handed out in pieces, converted as Read
 // converts it, each ending on a whole character: the body first, then a
-// last piece of at most kLastPiece bytes.
+// last piece of at most kLastPiece bytes. A file that fits in one piece is
+// not read again: its pieces come from the bytes it was checked in, which
+// are all it holds, so the check costs no second reading of a small file.
 //
-// A file that changes between the two readings (its size, its times) makes
-// the second throw: what was handed out is not what was checked.
+// A file that changes between the check and the end of the hand-out (its
+// size, its times) makes the hand-out throw: the file no longer holds what
+// was handed out.
 class CTextFileStream
 {
 public:
     static constexpr std::size_t kPiece = 1024 * 1024;
+    // The least buffer the check reads a file with.
+    static constexpr std::size_t kLeastBuffer = 4096;
 
     CTextFileStream(const char* path, std::uint64_t limit, std::size_t lastPiece);
 
@@ -41,6 +46,7 @@ private:
     void NoteLineEnd(const char* bytes, std::size_t length);
     void FindLastPiece(std::size_t lastPiece);
     void ReadPiece(std::uint64_t end, std::string& piece);
+    void TakeHeldPiece(std::uint64_t end, std::string& piece);
     bool Unchanged() const;
     void Fail(CTextFileReader::EFailure failure, int error = 0);
 
@@ -55,6 +61,9 @@ private:
     std::uint64_t m_at = 0;
     // What the first reading carries from one piece to the next.
     bool m_utf8 = true;
+    // Whether the whole file is in m_buffer, from m_heldFrom on.
+    bool m_held = false;
+    std::uint64_t m_heldFrom = 0;
     bool m_eolFound = false;
     bool m_crPending = false;
     std::size_t m_highBytes = 0;

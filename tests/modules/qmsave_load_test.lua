@@ -236,27 +236,30 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
 end)
 
 check.case("a file that changes while it is handed over is refused and the control put back", function()
-  for _, undoable in ipairs({ false, true }) do
-    local path = file(("line\n"):rep(100000))
-    local c = control("old")
-    local send = c.SendMsg
-    function c:SendMsg(message, w, l)
-      -- Another program writes to the file once it has been checked.
-      if NAMES[message] == "ALLOCATE" then
-        local out = assert(io.open(path, "ab"))
-        out:write("more\n")
-        out:close()
+  -- One that fits in a piece is handed out from its check, a larger one read again.
+  for _, lines in ipairs({ 100000, 300000 }) do
+    for _, undoable in ipairs({ false, true }) do
+      local path = file(("line\n"):rep(lines))
+      local c = control("old")
+      local send = c.SendMsg
+      function c:SendMsg(message, w, l)
+        -- Another program writes to the file once it has been checked.
+        if NAMES[message] == "ALLOCATE" then
+          local out = assert(io.open(path, "ab"))
+          out:write("more\n")
+          out:close()
+        end
+        return send(self, message, w, l)
       end
-      return send(self, message, w, l)
+      local info, kind, detail = qmsave.fill(c, path, undoable)
+      check.eq(info, nil, "refused")
+      check.eq(kind, "unreadable")
+      check.eq(detail, "the file changed while it was read")
+      check.eq(c.mask, 0x1FFFFF, "notifications are on again")
+      check.eq(c.readonly, 1, "read-only again")
+      local log = table.concat(c.log, " ")
+      check.truthy(log:find(undoable and "ENDUNDOACTION UNDO" or "SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
     end
-    local info, kind, detail = qmsave.fill(c, path, undoable)
-    check.eq(info, nil, "refused")
-    check.eq(kind, "unreadable")
-    check.eq(detail, "the file changed while it was read")
-    check.eq(c.mask, 0x1FFFFF, "notifications are on again")
-    check.eq(c.readonly, 1, "read-only again")
-    local log = table.concat(c.log, " ")
-    check.truthy(log:find(undoable and "ENDUNDOACTION UNDO" or "SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
   end
 end)
 
