@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <exception>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
@@ -116,6 +117,22 @@ void ApplyPluginCallBudget()
     }
 }
 
+#ifdef __WXGTK__
+// The toolkit's text layer reads the font configuration on a thread of its
+// own, started when its default font map is first asked for, and the first
+// text measured waits for it: at the splash, that was the UI thread's
+// longest wait of the start. Asked for as soon as the display is open, the
+// configuration is read while the plugins are scanned and the catalogs
+// loaded. The font map is the one every later text uses (pango's, which
+// the toolkit brings into the process).
+void StartReadingFonts()
+{
+    using GetDefault = void* (*)();
+    if (auto get = reinterpret_cast<GetDefault>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
+        get();
+}
+#endif
+
 void ReportStartupError(const wxString& text)
 {
     Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + CLuaText::ToLua(text));
@@ -167,8 +184,16 @@ wxString CEditorApp::AbsoluteFrom(const wxString& folder, const wxString& path)
 
 bool CEditorApp::Initialize(int& argc, wxChar** argv)
 {
-    const CScopedGlProbeOff noGlProbe;
-    return wxApp::Initialize(argc, argv);
+    {
+        const CScopedGlProbeOff noGlProbe;
+        if (!wxApp::Initialize(argc, argv))
+            return false;
+    }
+#ifdef __WXGTK__
+    // Only once the switch is gone: the font thread reads the environment.
+    StartReadingFonts();
+#endif
+    return true;
 }
 
 bool CEditorApp::OnInit()

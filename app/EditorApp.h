@@ -23,7 +23,8 @@ public:
     CEditorApp();
     ~CEditorApp() override;
 
-    // Sets the toolkit up (opens the display) with its OpenGL probe off.
+    // Sets the toolkit up (opens the display) with its OpenGL probe off, and
+    // has the fonts read on the toolkit's thread while start-up goes on.
     bool Initialize(int& argc, wxChar** argv) override;
     bool OnInit() override;
     int OnExit() override;
