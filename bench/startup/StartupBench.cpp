@@ -13,6 +13,8 @@
 // frame filled with the file before it shows and then lexing the whole text
 // at once.
 //
+// The floor runs, as the program does, without the toolkit's OpenGL probe.
+//
 // Usage: bench_startup [runs]   (1 run is a smoke run)
 #include <algorithm>
 #include <chrono>
@@ -131,6 +133,11 @@ SStart TimeOneStart(const char* program, const std::string& title, const std::ve
         setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
         setenv("QUILLMERE_MESSAGEBOX_LOG", (std::string(home) + "/boxes.log").c_str(), 1);
+        // The program opens the display without the toolkit's OpenGL probe;
+        // the floor skips it too, so that the ratios show the program's own
+        // costs and not a saving any toolkit program could make.
+        if (std::strcmp(program, QM_BARE_FRAME) == 0)
+            setenv("GDK_GL", "disable", 0);
         std::vector<char*> argv{const_cast<char*>(program)};
         for (const std::string& argument : arguments)
             argv.push_back(const_cast<char*>(argument.c_str()));
