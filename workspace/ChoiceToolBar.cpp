@@ -33,14 +33,19 @@ void CChoiceToolBar::ToggleTool(int id, bool toggle)
         TurnOn(id);
 }
 
-// The toolkit has already toggled the clicked tool; answering false puts it
-// back and sends nothing.
+// The toolkit has already toggled the clicked tool. A click on the choice
+// that is on released its button: it is pressed again here and the click
+// counts as handled, so that nothing is sent. (Answering false would only
+// put back the state kept here, and leave the button drawn released.)
 bool CChoiceToolBar::OnLeftClick(int id, bool toggleDown)
 {
     if (!IsChoice(id))
         return wxToolBar::OnLeftClick(id, toggleDown);
     if (!toggleDown)
-        return false;
+    {
+        wxToolBar::ToggleTool(id, true);
+        return true;
+    }
     TurnOn(id);
     return wxToolBar::OnLeftClick(id, true);
 }

@@ -35,6 +35,50 @@ wxPoint ToolCentre(wxToolBar* toolbar, int id)
     translate(item, toolbar->GetHandle(), 0, 0, &x, &y);
     return wxPoint(x + width(item) / 2, y + height(item) / 2);
 }
+
+// Counts the "toggled" signals of a tool's button while it lives: the
+// toolkit answers a click with one, so a test knows the click was handled
+// even when nothing else shows it.
+class ToggledSignals
+{
+public:
+    ToggledSignals(wxToolBar* toolbar, int id)
+    {
+        using NthItem = void* (*)(void*, int);
+        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+        const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+        const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
+        m_button = nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id));
+        m_handler = connect(m_button, "toggled", reinterpret_cast<void (*)()>(&ToggledSignals::OnToggled), &m_count,
+                            nullptr, 0);
+    }
+    ~ToggledSignals()
+    {
+        using Disconnect = void (*)(void*, unsigned long);
+        reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"))(m_button, m_handler);
+    }
+    ToggledSignals(const ToggledSignals&) = delete;
+    ToggledSignals& operator=(const ToggledSignals&) = delete;
+    int Count() const { return m_count; }
+
+private:
+    static void OnToggled(void*, void* count) { ++*static_cast<int*>(count); }
+
+    void* m_button = nullptr;
+    unsigned long m_handler = 0;
+    int m_count = 0;
+};
+
+// Whether the tool is drawn pressed: the toolkit's own button, which can
+// differ from the state the toolbar keeps.
+bool ShownPressed(wxToolBar* toolbar, int id)
+{
+    using NthItem = void* (*)(void*, int);
+    using Active = int (*)(void*);
+    const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
+    const auto active = reinterpret_cast<Active>(dlsym(RTLD_DEFAULT, "gtk_toggle_tool_button_get_active"));
+    return active(nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id))) != 0;
+}
 }
 
 // The two tools under the pointer behave as a radio group: a click turns one
@@ -78,5 +122,34 @@ TEST_F(SolutionView, ClickedToolsActAsARadioGroup)
         EXPECT_EQ(each.sent, sent);
         EXPECT_EQ(last == tree, tools->GetToolState(tree));
         EXPECT_EQ(last == list, tools->GetToolState(list));
+        EXPECT_EQ(last == tree, ShownPressed(tools, tree));
+        EXPECT_EQ(last == list, ShownPressed(tools, list));
     }
+}
+
+// A click on the choice that is on leaves its button drawn pressed, as well
+// as kept on, and sends nothing.
+TEST_F(SolutionView, AClickOnTheChoiceThatIsOnLeavesItPressed)
+{
+    notebooktest::RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    wxToolBar* tools = m_view->GetToolBar();
+    int sent = 0;
+    m_view->Bind(wxEVT_TOOL, [&sent](wxCommandEvent& event) {
+        ++sent;
+        event.Skip();
+    });
+    ASSERT_TRUE(qmtest::PumpUntil([tools] { return tools->IsShownOnScreen(); }));
+    const int tree = CSolutionView::nTreeView;
+    ASSERT_TRUE(tools->GetToolState(tree));
+
+    const ToggledSignals toggled(tools, tree);
+    input.MoveTo(tools, ToolCentre(tools, tree));
+    input.Button(notebooktest::RealInput::Left, true);
+    input.Button(notebooktest::RealInput::Left, false);
+    ASSERT_TRUE(qmtest::PumpUntil([&toggled] { return toggled.Count() > 0; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(tools->GetToolState(tree));
+    EXPECT_TRUE(ShownPressed(tools, tree));
+    EXPECT_FALSE(ShownPressed(tools, CSolutionView::nListView));
+    EXPECT_EQ(0, sent);
 }
