@@ -2,7 +2,6 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <dlfcn.h>
 #include <exception>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
@@ -25,6 +24,7 @@
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/ToolkitCalls.h"
 #include "platform/UiThreadSignals.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/ExtensionPoints.h"
@@ -117,22 +117,6 @@ void ApplyPluginCallBudget()
     }
 }
 
-#ifdef __WXGTK__
-// The toolkit's text layer reads the font configuration on a thread of its
-// own, started when its default font map is first asked for, and the first
-// text measured waits for it: at the splash, that was the UI thread's
-// longest wait of the start. Asked for as soon as the display is open, the
-// configuration is read while the plugins are scanned and the catalogs
-// loaded. The font map is the one every later text uses (pango's, which
-// the toolkit brings into the process).
-void StartReadingFonts()
-{
-    using GetDefault = void* (*)();
-    if (auto get = reinterpret_cast<GetDefault>(dlsym(RTLD_DEFAULT, "pango_cairo_font_map_get_default")))
-        get();
-}
-#endif
-
 void ReportStartupError(const wxString& text)
 {
     Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + CLuaText::ToLua(text));
@@ -190,8 +174,11 @@ bool CEditorApp::Initialize(int& argc, wxChar** argv)
             return false;
     }
 #ifdef __WXGTK__
-    // Only once the switch is gone: the font thread reads the environment.
-    StartReadingFonts();
+    // The first text measured, at the splash, would wait for the fonts: that
+    // was the UI thread's longest wait of the start. Read now, they are read
+    // while the plugins are scanned and the catalogs loaded. Only once the
+    // switch is gone: the font thread reads the environment.
+    CToolkitCalls::StartReadingFonts();
 #endif
     return true;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <dlfcn.h>
 #include <memory>
 #include <wx/app.h>
 #include <wx/colordlg.h>
@@ -32,6 +31,7 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
+#include "platform/ToolkitCalls.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/ExtToolbarPane.h"
@@ -117,17 +117,6 @@ void LaunchLink(const wxString& url)
     else
         wxLaunchDefaultBrowser(url);
 }
-
-#ifdef __WXGTK__
-// Removes a main-loop source of the toolkit's own (glib's g_source_remove,
-// which the toolkit brings into the process).
-void RemoveToolkitSource(unsigned id)
-{
-    using Remove = int (*)(unsigned);
-    if (auto remove = reinterpret_cast<Remove>(dlsym(RTLD_DEFAULT, "g_source_remove")))
-        remove(id);
-}
-#endif
 
 // An activation while the reload question is open asks nothing more.
 bool g_checkingExternalChanges = false;
@@ -251,7 +240,7 @@ CMainFrm::~CMainFrm()
     // clears itself with a toolkit timer that outlives the window; it must
     // not fire on a destroyed frame.
     if (m_urgency_hint >= 0)
-        RemoveToolkitSource(static_cast<unsigned>(m_urgency_hint));
+        CToolkitCalls::RemoveSource(static_cast<unsigned>(m_urgency_hint));
     m_urgency_hint = -2;
 #endif
     m_auiManager.UnInit();

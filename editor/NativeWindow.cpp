@@ -1,21 +1,15 @@
 #include "editor/NativeWindow.h"
 
-#include <dlfcn.h>
 #include <wx/popupwin.h>
 #include <wx/window.h>
 
+#include "platform/ToolkitCalls.h"
+
 namespace
 {
-// The two window-system calls needed, looked up in the toolkit's own GTK,
-// which is already loaded in the process (the build has no GTK headers).
+// The two window-system calls needed, from the toolkit's own GTK.
 using MoveFunction = void (*)(void* window, int x, int y);
 using PositionFunction = void (*)(void* window, int* x, int* y);
-
-template <typename Function>
-Function Lookup(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
 
 // The native handle of a window that is a GTK window of its own (a frame, a
 // dialog or a popup); null for child windows.
@@ -29,7 +23,7 @@ void* NativeTopWindow(wxWindow* window)
 
 void CNativeWindow::MoveTo(wxWindow* window, const wxPoint& screenPos)
 {
-    static const MoveFunction move = Lookup<MoveFunction>("gtk_window_move");
+    static const MoveFunction move = CToolkitCalls::Lookup<MoveFunction>("gtk_window_move");
     if (void* native = NativeTopWindow(window))
     {
         if (move)
@@ -39,7 +33,7 @@ void CNativeWindow::MoveTo(wxWindow* window, const wxPoint& screenPos)
 
 wxPoint CNativeWindow::ScreenPosition(wxWindow* window)
 {
-    static const PositionFunction position = Lookup<PositionFunction>("gtk_window_get_position");
+    static const PositionFunction position = CToolkitCalls::Lookup<PositionFunction>("gtk_window_get_position");
     void* native = NativeTopWindow(window);
     if (!native || !position)
         return wxDefaultPosition;

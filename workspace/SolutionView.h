@@ -9,7 +9,8 @@ class CFilelistView;
 
 // The Solution page of the Workspace pane: the project tree and the file list
 // stacked in a book whose own choice control is hidden; the two choices of the
-// toolbar above it (CChoiceToolBar) are the only switch. The selectors keep the tools in step with the page.
+// toolbar above it (CChoiceToolBar) are the only switch. The selectors keep
+// the tools in step with the page.
 class CSolutionView : public wxPanel
 {
 public:

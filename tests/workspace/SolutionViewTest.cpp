@@ -1,11 +1,11 @@
 // The solution view in a window of its own: its two tools under real clicks.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <vector>
 #include <wx/toolbar.h>
 
 #include "WorkspaceTestSupport.h"
 #include "panes/ChoiceBook.h"
+#include "platform/ToolkitCalls.h"
 #include "support/RealInput.h"
 #include "support/TestSupport.h"
 #include "workspace/SolutionView.h"
@@ -18,22 +18,32 @@ protected:
     SolutionView() : ViewInFrame(wxT("Solution"), wxPoint(60, 60), wxSize(300, 400)) {}
 };
 
-// The centre of a tool of a native toolbar, in the toolbar's coordinates: the
-// toolkit keeps no rectangle per tool, so GTK is asked.
+template <typename Function>
+Function Lookup(const char* name)
+{
+    return CToolkitCalls::Lookup<Function>(name);
+}
+
+// The toolkit's own button of a tool: it keeps no rectangle or state of its
+// own that a test could ask, so GTK is asked.
+void* ToolButton(wxToolBar* toolbar, int id)
+{
+    return Lookup<void* (*)(void*, int)>("gtk_toolbar_get_nth_item")(toolbar->GTKGetToolbar(),
+                                                                     toolbar->GetToolPos(id));
+}
+
+// The centre of a tool, in the toolbar's coordinates.
 wxPoint ToolCentre(wxToolBar* toolbar, int id)
 {
-    using NthItem = void* (*)(void*, int);
-    using Translate = int (*)(void*, void*, int, int, int*, int*);
     using Extent = int (*)(void*);
-    const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
-    const auto translate = reinterpret_cast<Translate>(dlsym(RTLD_DEFAULT, "gtk_widget_translate_coordinates"));
-    const auto width = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_width"));
-    const auto height = reinterpret_cast<Extent>(dlsym(RTLD_DEFAULT, "gtk_widget_get_allocated_height"));
-    void* item = nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id));
+    const auto translate = Lookup<int (*)(void*, void*, int, int, int*, int*)>("gtk_widget_translate_coordinates");
+    const auto width = Lookup<Extent>("gtk_widget_get_allocated_width");
+    const auto height = Lookup<Extent>("gtk_widget_get_allocated_height");
+    void* button = ToolButton(toolbar, id);
     int x = 0;
     int y = 0;
-    translate(item, toolbar->GetHandle(), 0, 0, &x, &y);
-    return wxPoint(x + width(item) / 2, y + height(item) / 2);
+    translate(button, toolbar->GetHandle(), 0, 0, &x, &y);
+    return wxPoint(x + width(button) / 2, y + height(button) / 2);
 }
 
 // Counts the "toggled" signals of a tool's button while it lives: the
@@ -42,20 +52,16 @@ wxPoint ToolCentre(wxToolBar* toolbar, int id)
 class ToggledSignals
 {
 public:
-    ToggledSignals(wxToolBar* toolbar, int id)
+    ToggledSignals(wxToolBar* toolbar, int id) : m_button(ToolButton(toolbar, id))
     {
-        using NthItem = void* (*)(void*, int);
-        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
-        const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
-        const auto connect = reinterpret_cast<Connect>(dlsym(RTLD_DEFAULT, "g_signal_connect_data"));
-        m_button = nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id));
+        const auto connect =
+            Lookup<unsigned long (*)(void*, const char*, void (*)(), void*, void*, int)>("g_signal_connect_data");
         m_handler = connect(m_button, "toggled", reinterpret_cast<void (*)()>(&ToggledSignals::OnToggled), &m_count,
                             nullptr, 0);
     }
     ~ToggledSignals()
     {
-        using Disconnect = void (*)(void*, unsigned long);
-        reinterpret_cast<Disconnect>(dlsym(RTLD_DEFAULT, "g_signal_handler_disconnect"))(m_button, m_handler);
+        Lookup<void (*)(void*, unsigned long)>("g_signal_handler_disconnect")(m_button, m_handler);
     }
     ToggledSignals(const ToggledSignals&) = delete;
     ToggledSignals& operator=(const ToggledSignals&) = delete;
@@ -64,20 +70,16 @@ public:
 private:
     static void OnToggled(void*, void* count) { ++*static_cast<int*>(count); }
 
-    void* m_button = nullptr;
+    void* m_button;
     unsigned long m_handler = 0;
     int m_count = 0;
 };
 
-// Whether the tool is drawn pressed: the toolkit's own button, which can
-// differ from the state the toolbar keeps.
+// Whether the tool is drawn pressed, which can differ from the state the
+// toolbar keeps.
 bool ShownPressed(wxToolBar* toolbar, int id)
 {
-    using NthItem = void* (*)(void*, int);
-    using Active = int (*)(void*);
-    const auto nthItem = reinterpret_cast<NthItem>(dlsym(RTLD_DEFAULT, "gtk_toolbar_get_nth_item"));
-    const auto active = reinterpret_cast<Active>(dlsym(RTLD_DEFAULT, "gtk_toggle_tool_button_get_active"));
-    return active(nthItem(toolbar->GTKGetToolbar(), toolbar->GetToolPos(id))) != 0;
+    return Lookup<int (*)(void*)>("gtk_toggle_tool_button_get_active")(ToolButton(toolbar, id)) != 0;
 }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+
+// Calls into the toolkit's own GTK, glib and pango, for the few places the
+// toolkit's interface does not reach. The build has no headers of those
+// libraries: each function is looked up in the process, where the toolkit
+// has loaded it, and a missing one makes its call do nothing.
+class CToolkitCalls
+{
+public:
+    // The function of that name, or null when the process has none.
+    template <typename Function>
+    static Function Lookup(const char* name)
+    {
+        return reinterpret_cast<Function>(LookupSymbol(name));
+    }
+
+    // Removes a source from the toolkit's main loop (g_source_remove).
+    static void RemoveSource(unsigned id);
+
+    // Has the text layer read the font configuration now, on its own thread
+    // (it starts with the first request for the default font map), instead
+    // of when the first text is measured, which then waits for it.
+    static void StartReadingFonts();
+
+private:
+    static void* LookupSymbol(const char* name);
+};
