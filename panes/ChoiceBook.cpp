@@ -19,13 +19,22 @@ CChoiceBook::~CChoiceBook() = default;
 
 bool CChoiceBook::AddPage(wxWindow* page, const wxString& caption, bool select, const wxBitmap& bitmap)
 {
+    return InsertPage(GetPageCount(), page, caption, select, bitmap);
+}
+
+bool CChoiceBook::InsertPage(size_t index, wxWindow* page, const wxString& caption, bool select,
+                             const wxBitmap& bitmap)
+{
+    if (index > GetPageCount())
+        return false;
     int image = NO_IMAGE;
     if (wxImageList* images = GetImageList())
         image = bitmap.IsOk() ? images->Add(bitmap) : NO_IMAGE;
     InvalidateBestSize();
-    const bool added = InsertPage(GetPageCount(), page, caption, select, image);
-    m_bitmaps.push_back(bitmap);
-    return added;
+    if (!InsertPage(index, page, caption, select, image))
+        return false;
+    m_bitmaps.insert(m_bitmaps.begin() + static_cast<std::ptrdiff_t>(index), bitmap);
+    return true;
 }
 
 const wxBitmap& CChoiceBook::GetBitmap(unsigned int index) const

@@ -15,7 +15,11 @@ public:
 
     // Appends the page with the bitmap as its image and keeps a copy of the bitmap.
     bool AddPage(wxWindow* page, const wxString& caption, bool select, const wxBitmap& bitmap);
+    // The same at a position: the pages from there on move one place on. A
+    // position beyond the end adds nothing and answers false.
+    bool InsertPage(size_t index, wxWindow* page, const wxString& caption, bool select, const wxBitmap& bitmap);
     using wxChoicebook::AddPage;
+    using wxChoicebook::InsertPage;
 
     // The bitmap kept for the page, or the null bitmap beyond the pages added.
     const wxBitmap& GetBitmap(unsigned int index) const;

@@ -6,6 +6,7 @@
 #include "panes/BuildLogView.h"
 #include "panes/ChoiceBook.h"
 #include "panes/ContextView.h"
+#include "panes/LazyPage.h"
 #include "panes/PaneImage.h"
 #include "panes/PluginsOutput.h"
 #include "panes/SearchResultView.h"
@@ -17,6 +18,17 @@ COutputPane::COutputPane(wxWindow* parent, const wxString& caption, wxAuiManager
     CreateUI();
 }
 
+template <class View>
+CLazyPage* COutputPane::InsertLater(size_t index, const wxString& caption, const wxChar* image)
+{
+    auto* page = new CLazyPage(m_book, [caption](wxWindow* parent) { return new View(parent, caption); });
+    m_book->InsertPage(index, page, caption, false, LoadPaneImage(image));
+    return page;
+}
+
+// A book selects the first page it is given: the context view goes in first,
+// selected, and the others are put before it, so that none is made for the
+// moment it would be selected.
 void COutputPane::CreateUI()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
@@ -24,20 +36,27 @@ void COutputPane::CreateUI()
     m_book = new CChoiceBook(this, wxID_ANY);
     sizer->Add(m_book, 1, wxEXPAND | wxALL, 1);
 
-    m_pluginsOutput = new CPluginsOutput(m_book, _("Plugins Output"));
-    m_book->AddPage(m_pluginsOutput, m_pluginsOutput->GetCaption(), true,
-                    LoadPaneImage(wxT("/rc/image/pane/plugins.png")));
-    m_buildLog = new CBuildLogView(m_book, _("Build Log"));
-    m_book->AddPage(m_buildLog, m_buildLog->GetCaption(), false, LoadPaneImage(wxT("/rc/image/pane/build.png")));
-    m_searchResult = new CSearchResultView(m_book, _("Search Result"));
-    m_book->AddPage(m_searchResult, m_searchResult->GetCaption(), false,
-                    LoadPaneImage(wxT("/rc/image/pane/searchresult.png")));
     m_context = new CContextView(m_book, _("Context"));
-    m_book->AddPage(m_context, m_context->GetCaption(), false, LoadPaneImage(wxT("/rc/image/pane/context.png")));
-
-    if (m_book->GetPageCount() > 0)
-        m_book->SetSelection(3);
+    m_book->AddPage(m_context, m_context->GetCaption(), true, LoadPaneImage(wxT("/rc/image/pane/context.png")));
+    m_pluginsOutput = InsertLater<CPluginsOutput>(0, _("Plugins Output"), wxT("/rc/image/pane/plugins.png"));
+    m_buildLog = InsertLater<CBuildLogView>(1, _("Build Log"), wxT("/rc/image/pane/build.png"));
+    m_searchResult = InsertLater<CSearchResultView>(2, _("Search Result"), wxT("/rc/image/pane/searchresult.png"));
     sizer->Layout();
+}
+
+CPluginsOutput* COutputPane::GetPluginsOutput()
+{
+    return m_pluginsOutput->ViewAs<CPluginsOutput>();
+}
+
+CBuildLogView* COutputPane::GetBuildLogView()
+{
+    return m_buildLog->ViewAs<CBuildLogView>();
+}
+
+CSearchResultView* COutputPane::GetSearchResultView()
+{
+    return m_searchResult->ViewAs<CSearchResultView>();
 }
 
 void COutputPane::SelectPluginsOutput()

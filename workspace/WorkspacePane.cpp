@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "panes/LazyPage.h"
 #include "panes/Notebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -36,11 +37,11 @@ CWorkspacePane::CWorkspacePane(wxWindow* parent, const wxString& name, wxAuiMana
 }
 
 template <class View>
-View* CWorkspacePane::AddView(const wxString& caption, const wxString& image)
+CLazyPage* CWorkspacePane::AddLater(const wxString& caption, const wxString& image)
 {
-    View* view = new View(m_notebook, caption, wxID_ANY);
-    m_notebook->AddPage(view, view->GetCaption(), view->GetCaption(), LoadPaneImage(image), false);
-    return view;
+    auto* page = new CLazyPage(m_notebook, [caption](wxWindow* parent) { return new View(parent, caption, wxID_ANY); });
+    m_notebook->AddPage(page, caption, caption, LoadPaneImage(image), false);
+    return page;
 }
 
 void CWorkspacePane::CreateUI()
@@ -50,12 +51,14 @@ void CWorkspacePane::CreateUI()
     m_notebook = new CNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, kNotebookStyle);
     sizer->Add(m_notebook, 1, wxEXPAND | wxALL, 1);
 
-    m_solution = AddView<CSolutionView>(_("Solution"), wxT("/rc/image/pane/workspace.png"));
-    m_symbol = AddView<CSymbolView>(_("Symbol"), wxT("/rc/image/pane/symbol.png"));
-    m_snippet = AddView<CSnippetView>(_("Snippet"), wxT("/rc/image/pane/snippet.png"));
-    m_property = AddView<CPropertyView>(_("Property"), wxT("/rc/image/pane/property.png"));
+    m_solution = new CSolutionView(m_notebook, _("Solution"), wxID_ANY);
+    m_notebook->AddPage(m_solution, m_solution->GetCaption(), m_solution->GetCaption(),
+                        LoadPaneImage(wxT("/rc/image/pane/workspace.png")), false);
+    m_symbol = AddLater<CSymbolView>(_("Symbol"), wxT("/rc/image/pane/symbol.png"));
+    m_snippet = AddLater<CSnippetView>(_("Snippet"), wxT("/rc/image/pane/snippet.png"));
+    m_property = AddLater<CPropertyView>(_("Property"), wxT("/rc/image/pane/property.png"));
     if (RelationPageWanted())
-        m_relation = AddView<CRelationView>(_("Relation"), wxT("/rc/image/pane/relation.png"));
+        m_relation = AddLater<CRelationView>(_("Relation"), wxT("/rc/image/pane/relation.png"));
 
     if (m_notebook->GetPageCount() > 0)
         m_notebook->SetSelection(0, true);
@@ -72,20 +75,43 @@ CFilelistView* CWorkspacePane::GetFilelistView() const
     return m_solution->GetFilelistView();
 }
 
-// The tabs can be dragged into another order: a page is found by its view,
-// wherever its tab now is.
-bool CWorkspacePane::SelectPage(wxWindow* view)
+CSymbolView* CWorkspacePane::GetSymbolView()
 {
-    const int page = m_notebook->GetPageIndex(view);
-    if (page < 0)
+    return m_symbol->ViewAs<CSymbolView>();
+}
+
+CSnippetView* CWorkspacePane::GetSnippetView()
+{
+    return m_snippet->ViewAs<CSnippetView>();
+}
+
+CPropertyView* CWorkspacePane::GetPropertyView()
+{
+    return m_property->ViewAs<CPropertyView>();
+}
+
+// Without the relation page there is no view.
+CRelationView* CWorkspacePane::GetRelationView()
+{
+    return m_relation ? m_relation->ViewAs<CRelationView>() : nullptr;
+}
+
+// The tabs can be dragged into another order: a page is found by its window,
+// wherever its tab now is.
+bool CWorkspacePane::SelectPage(wxWindow* page)
+{
+    const int index = m_notebook->GetPageIndex(page);
+    if (index < 0)
         return false;
-    m_notebook->SetSelection(static_cast<size_t>(page), true);
+    m_notebook->SetSelection(static_cast<size_t>(index), true);
     return true;
 }
 
-void CWorkspacePane::SelectAndFocus(wxWindow* view)
+void CWorkspacePane::SelectAndFocus(CLazyPage* page)
 {
-    if (SelectPage(view))
+    if (!SelectPage(page))
+        return;
+    if (wxWindow* view = page->GetView())
         view->SetFocus();
 }
 

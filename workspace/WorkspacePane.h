@@ -12,12 +12,14 @@ class CSnippetView;
 class CPropertyView;
 class CRelationView;
 class CExplorerView;
+class CLazyPage;
 
 // The docked Workspace pane: a tabbed book (tabs on the left) with the
 // solution (project tree and file list), symbol, snippet and property pages,
 // and a relation page only when a plugin extends
-// "quillmere.ui.relation.view.exist". The pages are built once, here, and
-// only handed out and brought to the front afterwards.
+// "quillmere.ui.relation.view.exist". The pages are put in place once, here,
+// and only handed out and brought to the front afterwards; the solution page
+// is made with them, the others when first shown or asked for.
 //
 // Selecting a page sends the book's page events (vetoable CHANGING, then
 // CHANGED) and does nothing when the page is already current. Selectors find
@@ -32,10 +34,10 @@ public:
     CProjectView* GetProjectView() const;
     CFilelistView* GetFilelistView() const;
     CExplorerView* GetExplorerView() const { return m_explorer; }
-    CSymbolView* GetSymbolView() const { return m_symbol; }
-    CSnippetView* GetSnippetView() const { return m_snippet; }
-    CPropertyView* GetPropertyView() const { return m_property; }
-    CRelationView* GetRelationView() const { return m_relation; }
+    CSymbolView* GetSymbolView();
+    CSnippetView* GetSnippetView();
+    CPropertyView* GetPropertyView();
+    CRelationView* GetRelationView();
 
     void SelectSolutionView();
     void SelectProjectView();
@@ -50,19 +52,20 @@ public:
 
 private:
     void CreateUI();
-    // Creates one page's view with the translated caption and adds its tab.
+    // Adds a tab for a page whose view, with the translated caption, is made
+    // when the page is first shown or its view asked for.
     template <class View>
-    View* AddView(const wxString& caption, const wxString& image);
-    // Selects the page holding the view; false when the book has none.
-    bool SelectPage(wxWindow* view);
-    void SelectAndFocus(wxWindow* view);
+    CLazyPage* AddLater(const wxString& caption, const wxString& image);
+    // Selects the page; false when the book does not hold it.
+    bool SelectPage(wxWindow* page);
+    void SelectAndFocus(CLazyPage* page);
 
     CSolutionView* m_solution = nullptr;
     CExplorerView* m_explorer = nullptr;
-    CSymbolView* m_symbol = nullptr;
-    CSnippetView* m_snippet = nullptr;
-    CPropertyView* m_property = nullptr;
-    CRelationView* m_relation = nullptr;
+    CLazyPage* m_symbol = nullptr;
+    CLazyPage* m_snippet = nullptr;
+    CLazyPage* m_property = nullptr;
+    CLazyPage* m_relation = nullptr;
     CNotebook* m_notebook = nullptr;
     wxAuiManager& m_manager;
     wxString m_name;

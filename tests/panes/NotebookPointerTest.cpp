@@ -6,6 +6,7 @@
 
 #include "NotebookTestSupport.h"
 #include "support/RealInput.h"
+#include "panes/LazyPage.h"
 #include "panes/NotebookTab.h"
 #include "panes/TabContainer.h"
 #include "support/TestSupport.h"
@@ -130,6 +131,37 @@ TEST_F(NotebookPointer, ClickSelects)
     // A click on the selected tab does nothing.
     Click(f.Tab(2), Centre(f.Tab(2)) + wxPoint(10, 0));
     EXPECT_EQ("", f.recorder.Take());
+}
+
+// A page made on first sight: nothing of it exists until the user clicks its
+// tab; then its view comes up filling the page, and later clicks reuse it.
+TEST_F(NotebookPointer, ALazyPageIsMadeWhenItsTabIsFirstClicked)
+{
+    BookFrame f(4);
+    f.AddPage(wxT("Tab A"), true);
+    int made = 0;
+    auto* lazy = new CLazyPage(f.book, [&made](wxWindow* page) {
+        ++made;
+        return new wxPanel(page, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, wxT("made view"));
+    });
+    f.book->AddPage(lazy, wxT("Tab B"), wxT("Tab B tip"), wxNullBitmap, false);
+    f.recorder.Take();
+    WaitUntilPainted(f);
+    EXPECT_EQ(0, made);
+    EXPECT_FALSE(lazy->HasView());
+
+    Click(f.Tab(1), Centre(f.Tab(1)));
+    ASSERT_EQ(1, made);
+    wxWindow* view = lazy->GetView();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return view->IsShownOnScreen() && view->GetSize() == lazy->GetClientSize(); }));
+    EXPECT_EQ(lazy, f.book->GetCurrentPage());
+    EXPECT_EQ(lazy->GetClientSize(), f.book->GetCurrentPage()->GetSize());
+
+    Click(f.Tab(0), Centre(f.Tab(0)));
+    Click(f.Tab(1), Centre(f.Tab(1)) + wxPoint(10, 0));
+    EXPECT_EQ(1, made);
+    EXPECT_EQ(view, lazy->GetView());
+    EXPECT_EQ("CHANGING 1 0; CHANGED 1 0; CHANGING 0 1; CHANGED 0 1; CHANGING 1 0; CHANGED 1 0", f.recorder.Take());
 }
 
 TEST_F(NotebookPointer, CloseButtonClosesOnlyWhenReleasedInside)

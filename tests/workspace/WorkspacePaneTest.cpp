@@ -29,6 +29,15 @@ CNotebook* Book()
     return CGlobalWindows::GetWorkspacePane()->GetNotebook();
 }
 
+// The book's page that holds the view (pages other than the Solution page
+// make their view inside them when first wanted).
+wxWindow* PageOf(wxWindow* view)
+{
+    while (view && view->GetParent() != Book())
+        view = view->GetParent();
+    return view;
+}
+
 TEST(WorkspacePane, HasFivePagesWhenAPluginAsksForRelations)
 {
     CWorkspacePane* pane = CGlobalWindows::GetWorkspacePane();
@@ -38,10 +47,10 @@ TEST(WorkspacePane, HasFivePagesWhenAPluginAsksForRelations)
     for (size_t page = 0; page < 5; ++page)
         EXPECT_EQ(captions[page], Book()->GetPageText(page));
     EXPECT_EQ(Book()->GetPage(0), CGlobalWindows::GetSolutionView());
-    EXPECT_EQ(Book()->GetPage(1), CGlobalWindows::GetSymbolView());
-    EXPECT_EQ(Book()->GetPage(2), CGlobalWindows::GetSnippetView());
-    EXPECT_EQ(Book()->GetPage(3), CGlobalWindows::GetPropertyView());
-    EXPECT_EQ(Book()->GetPage(4), CGlobalWindows::GetRelationView());
+    EXPECT_EQ(Book()->GetPage(1), PageOf(CGlobalWindows::GetSymbolView()));
+    EXPECT_EQ(Book()->GetPage(2), PageOf(CGlobalWindows::GetSnippetView()));
+    EXPECT_EQ(Book()->GetPage(3), PageOf(CGlobalWindows::GetPropertyView()));
+    EXPECT_EQ(Book()->GetPage(4), PageOf(CGlobalWindows::GetRelationView()));
     EXPECT_EQ(wxT("Relation"), CGlobalWindows::GetRelationView()->GetCaption());
     EXPECT_EQ(nullptr, CGlobalWindows::GetExplorerView());
     EXPECT_EQ(CGlobalWindows::GetSolutionView()->GetProjectView(), CGlobalWindows::GetProjectView());
@@ -109,7 +118,7 @@ TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
 {
     CGlobalWindows::ShowWorkspacePane(true);
     CGlobalWindows::SelectSolutionView();
-    wxWindow* snippet = CGlobalWindows::GetSnippetView();
+    wxWindow* snippet = PageOf(CGlobalWindows::GetSnippetView());
     notebooktest::DragTab(Book(), snippet, 0);
     ASSERT_EQ(0, Book()->GetPageIndex(snippet));
 
@@ -127,19 +136,19 @@ TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
     for (const auto& each : cases)
     {
         each.select();
-        EXPECT_EQ(each.view, Book()->GetCurrentPage()) << each.view->GetName();
+        EXPECT_EQ(PageOf(each.view), Book()->GetCurrentPage()) << each.view->GetName();
         if (!each.focused)
             continue;
         EXPECT_TRUE(qmtest::PumpUntil([&] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus && (focus == each.view || each.view->IsDescendant(focus));
-        }, std::chrono::seconds(10))) << Book()->GetPageText(static_cast<size_t>(Book()->GetPageIndex(each.view)));
+        }, std::chrono::seconds(10))) << each.view->GetName();
     }
 
     // Back where it was, for the tests that follow.
     notebooktest::DragTab(Book(), snippet, 2, wxPoint(0, 12));
     EXPECT_EQ(2, Book()->GetPageIndex(snippet));
-    EXPECT_EQ(CGlobalWindows::GetSymbolView(), Book()->GetPage(1));
+    EXPECT_EQ(PageOf(CGlobalWindows::GetSymbolView()), Book()->GetPage(1));
 }
 }
 
