@@ -219,17 +219,29 @@ end
 M.OUTLINE_LIMIT = 2 * 1024 * 1024
 local told_too_large = {}
 
-function M.show_symbols(view)
+-- Whether the Symbol view holds an outline shown here. The program makes
+-- the view only when it is first wanted, so a view that was never filled is
+-- not asked for just to be emptied.
+M.outlined = false
+
+local function clear_symbols()
+  if not M.outlined then return end
   local symbols = Q.CGW.GetSymbolView()
-  if not symbols then return end
+  if symbols then symbols:Clear() end
+  M.outlined = false
+end
+
+function M.show_symbols(view)
   local path = file_of(view)
   if not path or languages.of_path(path) ~= "lua" then
-    symbols:Clear()
+    clear_symbols()
     return
   end
+  local symbols = Q.CGW.GetSymbolView()
+  if not symbols then return end
   local length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0)
   if length > M.OUTLINE_LIMIT then
-    symbols:Clear()
+    clear_symbols()
     if not told_too_large[path] then
       told_too_large[path] = true
       suite.log(("The Symbol view shows no functions of %s: it is larger than %d bytes."):format(path,
@@ -238,6 +250,7 @@ function M.show_symbols(view)
     return
   end
   symbols:Update(outline(view:GetTarget(0, length)))
+  M.outlined = true
 end
 
 -- Another tab became current, or lines were added: both views follow the
