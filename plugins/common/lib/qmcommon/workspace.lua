@@ -222,13 +222,13 @@ local told_too_large = {}
 -- Whether the Symbol view holds an outline shown here. The program makes
 -- the view only when it is first wanted, so a view that was never filled is
 -- not asked for just to be emptied.
-M.outlined = false
+local outlined = false
 
 local function clear_symbols()
-  if not M.outlined then return end
+  if not outlined then return end
   local symbols = Q.CGW.GetSymbolView()
   if symbols then symbols:Clear() end
-  M.outlined = false
+  outlined = false
 end
 
 function M.show_symbols(view)
@@ -237,8 +237,6 @@ function M.show_symbols(view)
     clear_symbols()
     return
   end
-  local symbols = Q.CGW.GetSymbolView()
-  if not symbols then return end
   local length = view:SendMsg(Q.SCI_GETLENGTH, 0, 0)
   if length > M.OUTLINE_LIMIT then
     clear_symbols()
@@ -249,8 +247,10 @@ function M.show_symbols(view)
     end
     return
   end
+  local symbols = Q.CGW.GetSymbolView()
+  if not symbols then return end
   symbols:Update(outline(view:GetTarget(0, length)))
-  M.outlined = true
+  outlined = true
 end
 
 -- Another tab became current, or lines were added: both views follow the
