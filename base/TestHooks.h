@@ -24,6 +24,7 @@ struct STestHooks
 {
     using OutputTarget = wxEvtHandler* (*)();
     using DebuggingProbe = bool (*)();
+    using ClockReader = std::chrono::steady_clock::time_point (*)();
 
     // Answers every message box instead of showing it.
     CMessageBox::Interceptor messageBox;
@@ -47,6 +48,9 @@ struct STestHooks
     // How long a debugger session started from now on waits for an answer;
     // read on the debugger link's thread.
     std::atomic<std::chrono::milliseconds> debuggerAnswerDeadline{std::chrono::milliseconds::zero()};
+    // The time the plugin call budget measures by, instead of the steady
+    // clock; read on the UI thread.
+    ClockReader budgetClock = nullptr;
 };
 
 STestHooks& TestHooks();

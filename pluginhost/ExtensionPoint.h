@@ -75,10 +75,11 @@ public:
 
     // The same firing for a callback the program repeats by itself (an
     // item's updateui at every idle turn, the notice of each typed
-    // character): an extension that overruns the call budget there would
-    // hold every later input back by a whole budget, so it is stopped for
-    // the rest of the process (CLuaInterpreter::CallModuleMethods). Calls a
-    // user asks for (a command, a load) stay callable after an overrun.
+    // character): an extension's method that overruns the call budget there
+    // would hold every later input back by a whole budget, so that method is
+    // stopped for the rest of the process (CLuaInterpreter::CallModuleMethods).
+    // Calls a user asks for (a command, a load) stay callable after an
+    // overrun, the extension's other methods too.
     CExtensionPoint Repeated() const
     {
         CExtensionPoint repeated(*this);

@@ -1,31 +1,46 @@
 #include "pluginhost/LuaCallBudget.h"
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
+#include "base/TestHooks.h"
 #include "platform/UiThreadSignals.h"
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 // Lua instructions between two looks at the clock: a look costs a few tens
 // of nanoseconds, a few thousand instructions some microseconds.
 const int kInstructionsPerLook = 4096;
 
 std::chrono::milliseconds g_budget = CLuaCallBudget::kDefault;
-// Calls into Lua now running (nested ones included), when the outermost one
-// began (or events were last handled), and the terminations the program has
-// taken up so far.
+// Calls into Lua now running (nested ones included), when the running clock
+// began (or events were last handled), the extension's call it belongs to
+// (none: the outermost call's), the events handled while calls ran, and the
+// terminations the program has taken up so far.
 int g_depth = 0;
-Clock::time_point g_start;
+SteadyClock::time_point g_start;
+const CLuaCallBudget::Clock* g_clock = nullptr;
+unsigned long g_events = 0;
 unsigned long g_terminationsTakenUp = 0;
 // The hooked state, and whether the running call is being ended (the hook
-// then looks at every instruction).
+// then looks at every instruction), why, and on whose clock.
 lua_State* g_state = nullptr;
 bool g_ending = false;
 bool g_overran = false;
+const CLuaCallBudget::Clock* g_endingClock = nullptr;
+// The threads whose message handlers the ending disarmed.
+std::vector<lua_State*> g_disarmed;
+
+SteadyClock::time_point Now()
+{
+    const STestHooks::ClockReader hooked = TestHooks().budgetClock;
+    return hooked ? hooked() : SteadyClock::now();
+}
 
 // Any event handled while a call runs starts its budget anew.
 class CProgressFilter : public wxEventFilter
@@ -34,42 +49,85 @@ public:
     int FilterEvent(wxEvent&) override
     {
         if (g_depth > 0)
-            g_start = Clock::now();
+        {
+            g_start = Now();
+            ++g_events;
+        }
         return Event_Skip;
     }
 };
 
-// The message handler xpcall installs. The interpreter runs a handler with
-// its hooks off when the error was raised from a hook, as the budget's error
-// is: a handler that looped then would never be looked at again. While a call
-// is being ended the handler is skipped and the message stays as it is.
-int GuardedHandler(lua_State* L)
+// What a disarmed message handler does: hands the message on.
+int KeepMessage(lua_State* L)
 {
-    if (g_ending)
-        return 1;
-    lua_pushvalue(L, lua_upvalueindex(1));
-    if (!lua_isfunction(L, -1))
-    {
-        lua_pushliteral(L, "error in error handling");
-        return 1;
-    }
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, 1);
+    lua_settop(L, 1);
     return 1;
 }
 
-// xpcall(f, handler) as the base library has it, the handler behind the
-// guard above.
+// xpcall(f, handler) as the base library has it: the handler lies in the
+// first slot of this frame, where the interpreter finds it and calls it
+// itself, and where the budget disarms it. One made while a call is being
+// ended is disarmed from the start.
 int GuardedXpcall(lua_State* L)
 {
     luaL_checkany(L, 2);
     lua_settop(L, 2);
-    lua_pushcclosure(L, GuardedHandler, 1);
+    if (g_ending)
+    {
+        lua_pushcfunction(L, KeepMessage);
+        lua_replace(L, 2);
+    }
     lua_insert(L, 1);
     const int status = lua_pcall(L, 0, LUA_MULTRET, 1);
     lua_pushboolean(L, status == 0);
     lua_replace(L, 1);
     return lua_gettop(L);
+}
+
+// The levels of the thread's stack (lua_getstack walks from the top, so the
+// count is found by doubling and halving).
+int Levels(lua_State* L)
+{
+    lua_Debug frame;
+    int below = 0;
+    int above = 1;
+    while (lua_getstack(L, above - 1, &frame))
+    {
+        below = above;
+        above *= 2;
+    }
+    while (above - below > 1)
+    {
+        const int middle = below + (above - below) / 2;
+        (lua_getstack(L, middle - 1, &frame) ? below : above) = middle;
+    }
+    return below;
+}
+
+// The interpreter runs the message handler of an error raised from a hook
+// with its hooks off: a handler that looped then would never be looked at
+// again. Every xpcall the ended call is inside (its levels above `base`;
+// the whole stack of another thread, a coroutine it resumed) gets the
+// handler that keeps the message, once per thread: those begun later are
+// disarmed by GuardedXpcall.
+void DisarmHandlers(lua_State* L, int baseLevels)
+{
+    if (std::find(g_disarmed.begin(), g_disarmed.end(), L) != g_disarmed.end())
+        return;
+    g_disarmed.push_back(L);
+    const int levels = Levels(L) - (L == g_state ? baseLevels : 0);
+    lua_Debug frame;
+    for (int level = 0; level < levels && lua_getstack(L, level, &frame); ++level)
+    {
+        lua_getinfo(L, "f", &frame);
+        const bool isXpcall = lua_tocfunction(L, -1) == GuardedXpcall;
+        lua_pop(L, 1);
+        if (!isXpcall)
+            continue;
+        lua_pushcfunction(L, KeepMessage);
+        if (!lua_setlocal(L, &frame, 1))
+            lua_pop(L, 1);
+    }
 }
 }
 
@@ -82,11 +140,6 @@ void CLuaCallBudget::Install(lua_State* L)
     lua_pushcfunction(L, GuardedXpcall);
     lua_setglobal(L, "xpcall");
     lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
-}
-
-bool CLuaCallBudget::IsEndingAnOverrun()
-{
-    return g_ending && g_overran;
 }
 
 void CLuaCallBudget::SetBudget(std::chrono::milliseconds budget)
@@ -108,15 +161,54 @@ CLuaCallBudget::Scope::Scope()
 {
     if (g_depth++ > 0)
         return;
-    g_start = Clock::now();
+    g_start = Now();
 }
 
 CLuaCallBudget::Scope::~Scope()
 {
     if (--g_depth > 0 || !g_ending)
         return;
+    EndingOver();
+}
+
+// A call made from inside another extension's call shares its clock, unless
+// events were handled since that clock began: the call then comes from an
+// event handler, not from the running extension.
+CLuaCallBudget::Clock::Clock()
+    : m_own(!g_clock || g_clock->m_events != g_events), m_outer(g_clock), m_outerStart(g_start), m_events(g_events),
+      m_baseLevels(0)
+{
+    if (!m_own)
+        return;
+    if (g_state)
+        m_baseLevels = Levels(g_state);
+    g_clock = this;
+    g_start = Now();
+}
+
+// The call it was made from goes on with its own clock; events handled
+// meanwhile started that anew.
+CLuaCallBudget::Clock::~Clock()
+{
+    if (!m_own)
+        return;
+    if (g_ending && g_endingClock == this)
+        EndingOver();
+    g_clock = m_outer;
+    g_start = m_outer && m_events == g_events ? m_outerStart : Now();
+}
+
+bool CLuaCallBudget::Clock::Overran() const
+{
+    return m_own && g_ending && g_overran && g_endingClock == this;
+}
+
+void CLuaCallBudget::EndingOver()
+{
     g_ending = false;
     g_overran = false;
+    g_endingClock = nullptr;
+    g_disarmed.clear();
     if (g_state)
         lua_sethook(g_state, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
 }
@@ -126,21 +218,30 @@ CLuaCallBudget::Scope::~Scope()
 //
 // Once a call is over its budget, every further instruction raises again: a
 // plugin that catches errors (pcall in a loop) would otherwise catch each one
-// and go on, since nearly every look falls inside its protected part.
+// and go on, since nearly every look falls inside its protected part. A
+// thread left looking at every instruction (a coroutine the ended call
+// resumed) goes back to the usual pace at its next look.
 void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
 {
     if (g_depth == 0)
         return;
     const bool terminating = CUiThreadSignals::Arrivals(SIGTERM) != g_terminationsTakenUp;
-    const bool overrun = g_budget.count() > 0 && Clock::now() - g_start > g_budget;
+    const bool overrun = g_budget.count() > 0 && Now() - g_start > g_budget;
     if (!terminating && !overrun)
+    {
+        if (!g_ending && lua_gethookcount(L) != kInstructionsPerLook)
+            lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
         return;
+    }
     if (!g_ending)
     {
         g_ending = true;
         g_overran = !terminating;
-        lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, 1);
+        g_endingClock = g_clock;
     }
+    if (lua_gethookcount(L) != 1)
+        lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, 1);
+    DisarmHandlers(L, g_endingClock ? g_endingClock->m_baseLevels : 0);
     if (terminating)
         luaL_error(L, "stopped: the program was asked to end while this plugin code ran");
     luaL_error(L, "stopped: this plugin code ran for more than %d ms without returning",

@@ -14,15 +14,26 @@
 // the usual way, asking about unsaved tabs).
 //
 // The budget runs from the outermost call into Lua; calls made from inside
-// it (Lua into the program into Lua again) share it. Events handled meanwhile
-// (a dialog the plugin opened and the user works in) start it anew: while
-// events are handled, nothing is frozen.
+// it (Lua into the program into Lua again) share it. Inside a firing, each
+// extension's call runs on a clock of its own (a Clock), so that one
+// extension's long but finished call is not charged to the next one; an
+// extension called from inside another one's call shares that one's clock,
+// so that no chain of calls holds the UI thread for longer than one budget.
+// Events handled meanwhile (a dialog the plugin opened and the user works
+// in) start the running clock anew: while events are handled, nothing is
+// frozen, and an extension called from an event handler there has a clock
+// of its own.
 //
-// While a call is being ended, no Lua code runs unlooked-at: xpcall's message
-// handler (which the interpreter would run with the hooks off) is skipped.
-// An extension whose call overran is not called again (CLuaInterpreter keeps
-// the list); the interpreter's close at exit, whose finalisers run with the
-// hooks off, is bounded by the budget too.
+// While a call is being ended, no Lua code runs unlooked-at: the interpreter
+// would run xpcall's message handler with the hooks off for an error raised
+// from the hook, as the budget's is, so the handlers of the xpcalls the
+// ended call is inside are disarmed (they hand the message on untouched)
+// before the error is raised. Until then the handler is called by the
+// interpreter itself, as in any Lua, and sees the stack as it stood. An
+// extension's call that overran is not called again where the program
+// repeats it (CLuaInterpreter keeps the list); the interpreter's close at
+// exit, whose finalisers run with the hooks off, is bounded by the budget
+// too.
 //
 // The budget is the setting "config/plugins/callbudget" (whole seconds; 0 or
 // less turns the limit off), which the program applies once its settings
@@ -42,10 +53,6 @@ public:
     // up (closes its frame, asking about unsaved tabs); the program says so
     // here first, so that the closing may call plugins again.
     static void TerminationTakenUp();
-    // Whether the running call is being ended because it overran its budget
-    // (not because the program was asked to end).
-    static bool IsEndingAnOverrun();
-
     // Marks a call into Lua for as long as it lives.
     class Scope
     {
@@ -56,6 +63,34 @@ public:
         Scope& operator=(const Scope&) = delete;
     };
 
+    // Marks one extension's call in a firing (its script's run, its lookup
+    // and the call itself) for as long as it lives, inside a Scope.
+    class Clock
+    {
+    public:
+        Clock();
+        ~Clock();
+        Clock(const Clock&) = delete;
+        Clock& operator=(const Clock&) = delete;
+
+        // Whether this call is being ended because its own clock ran past
+        // the budget (not because the program was asked to end, nor because
+        // the call it was made from overran).
+        bool Overran() const;
+
+    private:
+        friend class CLuaCallBudget;
+        // Whether the call has a clock of its own, and what it replaced.
+        bool m_own;
+        const Clock* m_outer;
+        std::chrono::steady_clock::time_point m_outerStart;
+        // The events handled when it began, and the stack levels below it.
+        unsigned long m_events;
+        int m_baseLevels;
+    };
+
 private:
     static void Hook(lua_State* L, lua_Debug* debug);
+    // Ends the ending of a call: its code has all returned.
+    static void EndingOver();
 };

@@ -395,8 +395,6 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     const int idStrings = base + 1;
     const int methodName = base + 2;
     const int firstArgument = base + 3;
-    // The extension being called, for a failure to name.
-    const std::string* calling = nullptr;
     try
     {
         if (!lua_checkstack(m_L, kFiringSlots + LUA_MINSTACK))
@@ -408,9 +406,10 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
         // pushed in one protected call.
         const SFiringPrologue prologue = {m_idStrings, method, push, args};
         const int arguments = PushProtected(PushFiringPrologue, &prologue) - 2;
+        const SCall call = {ids, method, idStrings, methodName, firstArgument, arguments, rules.results, repeated};
         for (size_t i = 0; i < ids.narrowIds.size(); ++i)
         {
-            if (IsStopped(ids.narrowIds[i]))
+            if (IsStopped(ids.narrowIds[i], method))
             {
                 if (rules.firstOnly)
                     break;
@@ -418,12 +417,7 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
             }
             if (refresh && i > 0)
                 RefreshProtected(refresh, args, firstArgument, arguments);
-            calling = &ids.narrowIds[i];
-            PushModuleMethod(ids, i, idStrings, methodName);
-            for (int a = 0; a < arguments; ++a)
-                lua_pushvalue(m_L, firstArgument + a);
-            luabind::detail::pcall(m_L, arguments, rules.results);
-            calling = nullptr;
+            CallExtension(call, i);
             if (rules.results && TakeAnswer(ids.narrowIds[i], method, rules, keep, keeper))
             {
                 lua_replace(m_L, base + 1);
@@ -438,8 +432,6 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     }
     catch (const luabind::error&)
     {
-        if (calling && repeated && CLuaCallBudget::IsEndingAnOverrun())
-            StopExtension(*calling, method);
         LeaveOnlyTop(base, true);
         throw;
     }
@@ -452,17 +444,41 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
     return false;
 }
 
+// The extension's script, its lookup and its call run on the extension's
+// own clock: what the extensions before it took is not charged to it.
+void CLuaInterpreter::CallExtension(const SCall& call, size_t i)
+{
+    const CLuaCallBudget::Clock clock;
+    try
+    {
+        PushModuleMethod(call.ids, i, call.idStrings, call.methodName);
+        for (int a = 0; a < call.arguments; ++a)
+            lua_pushvalue(m_L, call.firstArgument + a);
+        luabind::detail::pcall(m_L, call.arguments, call.results);
+    }
+    catch (const luabind::error&)
+    {
+        if (call.repeated && clock.Overran())
+            StopMethod(call.ids.narrowIds[i], call.method);
+        throw;
+    }
+}
+
 // A call that overran once will overrun again: a callback the program
 // repeats (an item's updateui at every idle turn) would hold every input
-// back by a whole budget, for ever.
-void CLuaInterpreter::StopExtension(const std::string& id, const char* method)
+// back by a whole budget, for ever. Only that method is stopped: the
+// extension's other methods (the item's onclick) share its id but not its
+// fault.
+void CLuaInterpreter::StopMethod(const std::string& id, const char* method)
 {
-    if (!m_stopped.insert(id).second)
+    if (!m_stopped.emplace(id, method).second)
         return;
     const wxString point = CPluginsRegistry::QueryInstance()->GetPointOf(CLuaText::ToWx(id.c_str()));
-    CLuaErrorLog::Write("The extension " + id + " (point " + CLuaText::ToLua(point) + ", method " + method +
-                        ") ran for more than its budget of " + std::to_string(CLuaCallBudget::Budget().count()) +
-                        " ms and was stopped; it is not called again until the program restarts.");
+    CLuaErrorLog::Write("The method " + std::string(method) + " of the extension " + id + " (point " +
+                        CLuaText::ToLua(point) + ") ran for more than its budget of " +
+                        std::to_string(CLuaCallBudget::Budget().count()) +
+                        " ms and was stopped; it is not called again until the program restarts. The "
+                        "extension's other methods are still called.");
 }
 
 // Pushes the extension's table and method. Where they are plainly there, a

@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 #include <wx/string.h>
 
@@ -63,10 +64,11 @@ public:
     // answer on the stack, when an answer ended the calls; otherwise leaves
     // nothing. The first failure (script, table, method, a Lua error, an
     // answer of the wrong kind) throws luabind::error with only its message
-    // pushed. In a firing the program repeats by itself (`repeated`), an
-    // extension whose call (or script) overran the call budget is stopped:
-    // every later firing of the process's life skips it, which the Plugins
-    // Output is told once. With a reader, every accepted answer is handed to it in order,
+    // pushed. Each extension's call has a budget of its own. In a firing the
+    // program repeats by itself (`repeated`), an extension whose call (or
+    // script) overran the call budget has that method stopped: every later
+    // call of the method in the process's life skips it, which the Plugins
+    // Output is told once; its other methods are still called. With a reader, every accepted answer is handed to it in order,
     // those before a failure included. With a refresher, arguments are read
     // again before each further extension.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
@@ -81,8 +83,11 @@ public:
     // message on top of the stack) or another C++ exception.
     int PushProtected(ArgumentPusher push, const void* args);
 
-    // Whether the extension was stopped for overrunning its budget.
-    bool IsStopped(const std::string& id) const { return !m_stopped.empty() && m_stopped.count(id) != 0; }
+    // Whether the extension's method was stopped for overrunning its budget.
+    bool IsStopped(const std::string& id, const char* method) const
+    {
+        return !m_stopped.empty() && m_stopped.count(std::make_pair(id, std::string(method))) != 0;
+    }
 
     // Pops n values.
     void AdjustLuaStack(int n);
@@ -105,13 +110,28 @@ private:
     void RegisterExtraClasses(const SLuaSurface& surface);
     void RequireStartupModule();
 
+    // What the calls of one firing share.
+    struct SCall
+    {
+        const CPluginsRegistry::SIdList& ids;
+        const char* method;
+        int idStrings;
+        int methodName;
+        int firstArgument;
+        int arguments;
+        int results;
+        bool repeated;
+    };
+    // Calls the extension's method with the firing's arguments, leaving its
+    // table and its answers; throws luabind::error with the message.
+    void CallExtension(const SCall& call, size_t i);
     void PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings, int methodName);
     void PushId(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings);
     bool TakeAnswer(const std::string& id, const char* method, const SCallRules& rules, AnswerReader keep,
                     void* keeper);
     void LeaveOnlyTop(int base, bool keepTop);
     void RunExtensionScript(const std::string& id);
-    void StopExtension(const std::string& id, const char* method);
+    void StopMethod(const std::string& id, const char* method);
     // Runs the refresher in a protected call, as PushProtected does.
     void RefreshProtected(ArgumentRefresher refresh, const void* args, int firstArgument, int count);
     // Throws luabind::error with the message made of the format and the path.
@@ -124,8 +144,9 @@ private:
     int m_pushProtected;
     int m_refreshProtected;
     int m_idStrings;
-    // The extensions stopped for overrunning the budget, by narrowed id.
-    std::set<std::string> m_stopped;
+    // The methods stopped for overrunning the budget, by narrowed id and
+    // method name.
+    std::set<std::pair<std::string, std::string>> m_stopped;
 };
 
 // The state goes with the application's exit, while the toolkit still lives:

@@ -7,6 +7,7 @@
 #include "pluginhost/ExtensionExecuter.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaCallBudget.h"
+#include "base/TestHooks.h"
 
 using namespace luahost;
 
@@ -360,6 +361,9 @@ TEST_F(BudgetTest, AMessageHandlerThatLoopsDoesNotHoldTheCall)
         {"test.stuck_handler", "stuck_handler"},
         {"test.stuck_handler_late", "stuck_handler_late,false handled plain"},
         {"test.stuck_loading", ""},
+        // In a coroutine, around one, and under a C function's call.
+        {"test.stuck_handler_coroutine", "stuck_handler_coroutine"},
+        {"test.stuck_handler_sort", "stuck_handler_sort"},
     };
     for (const auto& c : cases)
     {
@@ -392,9 +396,9 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
     EXPECT_EQ("stuck_repeated;stuck_repeated_after;stuck_repeated_after;", calls);
     const std::string text = errors.Text();
     EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
-    EXPECT_EQ(1u, Count(text, "The extension stuck_repeated (point test.stuck_repeated, method notify) ran for more "
-                              "than its budget of 200 ms and was stopped; it is not called again until the program "
-                              "restarts."))
+    EXPECT_EQ(1u, Count(text, "The method notify of the extension stuck_repeated (point test.stuck_repeated) ran for "
+                              "more than its budget of 200 ms and was stopped; it is not called again until the "
+                              "program restarts. The extension's other methods are still called."))
         << text;
 
     for (int firing = 0; firing < 2; ++firing)
@@ -404,6 +408,89 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
         CExtensionPoint(wxT("test.stuck_inner")).Call(EFireMode::CallAll, "notify");
         EXPECT_EQ("stuck_inner", Calls()) << "asked for, firing " << firing;
     }
+}
+
+namespace
+{
+// The budget's clock, moved on by the fixtures' advance_clock(ms) instead of
+// by real time.
+std::chrono::steady_clock::time_point g_fakeNow;
+
+int AdvanceClock(lua_State* L)
+{
+    g_fakeNow += std::chrono::milliseconds(luaL_checkinteger(L, 1));
+    return 0;
+}
+
+class FakeClockTest : public BudgetTest
+{
+protected:
+    void SetUp() override
+    {
+        BudgetTest::SetUp();
+        lua_register(State(), "advance_clock", AdvanceClock);
+        RunLua("clock_slow_overruns = false");
+    }
+
+private:
+    CScopedTestHook<STestHooks::ClockReader> m_clock{&STestHooks::budgetClock, [] { return g_fakeNow; }};
+};
+}
+
+// An extension that takes most of the budget at each firing charges none of
+// it to the next one; once it overruns, it alone is stopped and named.
+TEST_F(FakeClockTest, EachExtensionOfAFiringHasABudgetOfItsOwn)
+{
+    const CExtensionPoint point = CExtensionPoint(wxT("test.clock")).Repeated();
+    const auto fireThrice = [&] {
+        std::string calls;
+        for (int firing = 0; firing < 3; ++firing)
+        {
+            CStackCheck stack;
+            ResetCalls();
+            point.Call(EFireMode::CallAll, "onnotify");
+            calls += Calls() + ";";
+        }
+        return calls;
+    };
+    {
+        CErrorCapture errors;
+        EXPECT_EQ("clock_slow,clock_quick;clock_slow,clock_quick;clock_slow,clock_quick;", fireThrice());
+        EXPECT_EQ("", errors.Text());
+    }
+
+    RunLua("clock_slow_overruns = true");
+    CErrorCapture errors;
+    EXPECT_EQ("clock_slow;clock_quick;clock_quick;", fireThrice());
+    const std::string text = errors.Text();
+    EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
+    EXPECT_EQ(1u, Count(text, "The method onnotify of the extension clock_slow (point test.clock) ran for more than "
+                              "its budget of 200 ms and was stopped"))
+        << text;
+    EXPECT_EQ(0u, Count(text, "clock_quick")) << text;
+}
+
+// An item's update that overran is stopped; its command, which shares the
+// extension's id, still runs when asked for, and the output names only the
+// update.
+TEST_F(FakeClockTest, AnOverrunStopsOnlyTheMethodThatOverran)
+{
+    CErrorCapture errors;
+    const CExtensionPoint item = CExtensionPoint(One("clock_item"));
+    std::string calls;
+    for (const char* method : {"updateui", "updateui", "onclick", "updateui", "onclick"})
+    {
+        CStackCheck stack;
+        ResetCalls();
+        (std::string(method) == "updateui" ? item.Repeated() : item).Call(EFireMode::FirstOnly, method);
+        calls += Calls() + ";";
+    }
+    EXPECT_EQ("clock_item_update;;clock_item_click;;clock_item_click;", calls);
+    const std::string text = errors.Text();
+    EXPECT_EQ(1u, Count(text, "The method updateui of the extension clock_item (point test.clock_item) ran for more "
+                              "than its budget of 200 ms and was stopped"))
+        << text;
+    EXPECT_EQ(0u, Count(text, "onclick")) << text;
 }
 
 // The same budget holds for a script run when its extension is first used

@@ -1,6 +1,7 @@
 // The interpreter: preparation of the state, running scripts (plain files
 // with their compiled twins, scripts inside packages), finding methods, the
 // suite names, and its lifetime.
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -264,6 +265,24 @@ TEST(LuaInterpreterTest, GlobalsWithRaisingMetamethodsAreReadInProtectedMode)
         Host().AdjustLuaStack(1);
     }
     RunLua("setmetatable(_G, nil)");
+}
+
+// xpcall's message handler is called by the interpreter itself, straight
+// from the error, whatever guard the program keeps around it: it sees the
+// levels and the traceback that lua5.1 shows for the same script.
+TEST(LuaInterpreterTest, AMessageHandlerSeesTheStackAsTheErrorLeftIt)
+{
+    const std::string script = QM_TEST_FIXTURES "/handler_stack.lua";
+    const std::string ours = LuaValue("dofile('" + script + "')");
+    std::string stock;
+    FILE* lua = popen(("/usr/bin/lua5.1 -e \"io.write(dofile('" + script + "'))\"").c_str(), "r");
+    ASSERT_NE(nullptr, lua);
+    char buffer[4096];
+    for (size_t got; (got = fread(buffer, 1, sizeof buffer, lua)) > 0;)
+        stock.append(buffer, got);
+    ASSERT_EQ(0, pclose(lua));
+    ASSERT_NE(std::string::npos, stock.find("in function 'raises'")) << stock;
+    EXPECT_EQ(stock, ours);
 }
 
 TEST(LuaInterpreterTest, SuiteNamesArePublishedInOrder)
