@@ -13,10 +13,14 @@
 
 #include "support/AppTestSupport.h"
 #include "support/LuaTestSupport.h"
+#include "support/RealInput.h"
 #include "support/TestSupport.h"
+#include "editor/EditorManager.h"
 #include "editor/KeyboardShortcutManager.h"
+#include "editor/ScintillaView.h"
 #include "panes/PluginsOutput.h"
 #include "platform/wxFlatNotebook.h"
+#include "pluginhost/LuaCallBudget.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "pluginui/qmToolBar.h"
 #include "base/TestHooks.h"
@@ -59,6 +63,7 @@ struct UIFrame
 }
 
 using namespace uitest;
+using notebooktest::RealInput;
 
 TEST(PluginMenus, PathsBuildTheMenusAsWritten)
 {
@@ -187,6 +192,56 @@ TEST(PluginMenus, UpdateUIAnswersSetTheItemState)
         EXPECT_EQ(c.logsError, !ui.PluginsOutput().empty()) << ui.PluginsOutput();
     }
     ASSERT_EQ("", qmtest::RunLua("ui_answers.m_verbose = nil"));
+}
+
+// An item whose update never returns is ended, and its update is not asked
+// again; the item's command, a method of the same extension, still runs
+// when the user types its shortcut, and the output names only the update.
+TEST(PluginMenus, AnItemWhoseUpdateOverranKeepsItsCommand)
+{
+    RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    UIFrame ui;
+    const std::chrono::milliseconds before = CLuaCallBudget::Budget();
+    CLuaCallBudget::SetBudget(std::chrono::milliseconds(200));
+    CGlobalWindows::GetPluginsOutput()->ClearLog();
+    ASSERT_EQ("", qmtest::RunLua("ui_answers.m_stalled = 'stall'"));
+    const int id = ui.MenuId(wxT("Stalls"), wxT("Stalled"));
+    for (int update = 0; update < 2; ++update)
+    {
+        wxUpdateUIEvent event(id);
+        event.SetEventObject(ui.frame);
+        ui.frame->ProcessWindowEvent(event);
+        EXPECT_FALSE(event.GetSetEnabled());
+    }
+    CLuaCallBudget::SetBudget(before);
+    const wxString output = ui.PluginsOutput();
+    EXPECT_NE(wxNOT_FOUND, output.Find(wxT("The method updateui of the extension m_stalled (point quillmere.ui.menu) "
+                                           "ran for more than its budget of 200 ms and was stopped")))
+        << output;
+    // The second update was not asked: one overrun only.
+    const wxString overrun = wxT("ran for more than 200 ms without returning");
+    EXPECT_EQ(output.rfind(overrun), output.find(overrun)) << output;
+    EXPECT_EQ(wxNOT_FOUND, output.Find(wxT("onclick"))) << output;
+
+    CEditorManager* editors = ui.frame->GetEditorManager();
+    editors->New();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    ui.frame->Raise();
+    input.MoveTo(view, wxPoint(view->GetClientSize().x / 2, 10));
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == view; }));
+    TakeLog();
+    input.Chord({WXK_CONTROL, WXK_SHIFT}, 'J');
+    std::vector<std::string> log;
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        for (const std::string& line : TakeLog())
+            log.push_back(line);
+        return !log.empty();
+    }));
+    EXPECT_EQ(std::vector<std::string>{"click m_stalled"}, log);
+    ASSERT_EQ("", qmtest::RunLua("ui_answers.m_stalled = nil"));
 }
 
 TEST(PluginToolbars, ToolbarsDockInTheOrderTheirNamesFirstOccur)
