@@ -24,7 +24,7 @@ std::chrono::milliseconds g_budget = CLuaCallBudget::kDefault;
 // terminations the program has taken up so far.
 int g_depth = 0;
 SteadyClock::time_point g_start;
-const CLuaCallBudget::Clock* g_clock = nullptr;
+CLuaCallBudget::Clock* g_clock = nullptr;
 unsigned long g_events = 0;
 unsigned long g_terminationsTakenUp = 0;
 // The hooked state, and whether the running call is being ended (the hook
@@ -175,8 +175,7 @@ CLuaCallBudget::Scope::~Scope()
 // events were handled since that clock began: the call then comes from an
 // event handler, not from the running extension.
 CLuaCallBudget::Clock::Clock()
-    : m_own(!g_clock || g_clock->m_events != g_events), m_outer(g_clock), m_outerStart(g_start), m_events(g_events),
-      m_baseLevels(0)
+    : m_own(!g_clock || g_clock->m_events != g_events), m_outer(g_clock), m_events(g_events), m_baseLevels(0)
 {
     if (!m_own)
         return;
@@ -186,8 +185,9 @@ CLuaCallBudget::Clock::Clock()
     g_start = Now();
 }
 
-// The call it was made from goes on with its own clock; events handled
-// meanwhile started that anew.
+// The call it was made from, if any, came here through an event handler,
+// and goes on with its clock started anew, as after any event; the calls it
+// makes itself share that clock again.
 CLuaCallBudget::Clock::~Clock()
 {
     if (!m_own)
@@ -195,7 +195,9 @@ CLuaCallBudget::Clock::~Clock()
     if (g_ending && g_endingClock == this)
         EndingOver();
     g_clock = m_outer;
-    g_start = m_outer && m_events == g_events ? m_outerStart : Now();
+    g_start = Now();
+    if (m_outer)
+        m_outer->m_events = g_events;
 }
 
 bool CLuaCallBudget::Clock::Overran() const

@@ -80,11 +80,11 @@ public:
 
     private:
         friend class CLuaCallBudget;
-        // Whether the call has a clock of its own, and what it replaced.
+        // Whether the call has a clock of its own, and the one it replaced.
         bool m_own;
-        const Clock* m_outer;
-        std::chrono::steady_clock::time_point m_outerStart;
-        // The events handled when it began, and the stack levels below it.
+        Clock* m_outer;
+        // The events handled when its clock last began, and the stack levels
+        // below the call.
         unsigned long m_events;
         int m_baseLevels;
     };

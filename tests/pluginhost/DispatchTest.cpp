@@ -1,6 +1,7 @@
 // Firing extension points: modes, answers and their kinds, errors and the
 // Lua stack.
 #include <gtest/gtest.h>
+#include <wx/event.h>
 
 #include "InterpreterTestSupport.h"
 #include "platform/luabind/error.hpp"
@@ -422,6 +423,19 @@ int AdvanceClock(lua_State* L)
     return 0;
 }
 
+// handle_event_calling(point): an event is handled, and its handler fires
+// the point, as the program does while a plugin's dialog is open.
+int HandleEventCalling(lua_State* L)
+{
+    const wxString point(luaL_checkstring(L, 1));
+    wxEvtHandler handler;
+    handler.Bind(wxEVT_IDLE,
+                 [&](wxIdleEvent&) { CExtensionPoint(point).Repeated().Call(EFireMode::CallAll, "onnotify"); });
+    wxIdleEvent event;
+    handler.ProcessEvent(event);
+    return 0;
+}
+
 class FakeClockTest : public BudgetTest
 {
 protected:
@@ -429,6 +443,7 @@ protected:
     {
         BudgetTest::SetUp();
         lua_register(State(), "advance_clock", AdvanceClock);
+        lua_register(State(), "handle_event_calling", HandleEventCalling);
         RunLua("clock_slow_overruns = false");
     }
 
@@ -491,6 +506,42 @@ TEST_F(FakeClockTest, AnOverrunStopsOnlyTheMethodThatOverran)
                               "than its budget of 200 ms and was stopped"))
         << text;
     EXPECT_EQ(0u, Count(text, "onclick")) << text;
+}
+
+// An extension called from an event handled while another one's call waits
+// (in a dialog it opened) runs on a clock of its own: when it overruns, it
+// alone is ended and stopped, and the waiting call goes on. The calls that
+// one makes itself afterwards share its clock again: they cannot lend it
+// time.
+TEST_F(FakeClockTest, AnExtensionCalledWhileEventsAreHandledHasAClockOfItsOwn)
+{
+    const struct
+    {
+        const char* point;
+        const char* calls;
+        const char* stopped;
+        const char* spared;
+    } cases[] = {
+        {"test.clock_host", "clock_host,clock_guest,clock_host_done", "clock_guest (point test.clock_guest)",
+         "clock_host"},
+        {"test.clock_host_loop", "clock_host_loop,clock_quiet,clock_quiet,clock_quiet",
+         "clock_host_loop (point test.clock_host_loop)", "clock_quiet"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        CErrorCapture errors;
+        CStackCheck stack;
+        ResetCalls();
+        CExtensionPoint(wxString(c.point)).Repeated().Call(EFireMode::CallAll, "onnotify");
+        EXPECT_EQ(c.calls, Calls());
+        const std::string text = errors.Text();
+        EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
+        EXPECT_EQ(1u, Count(text, std::string("The method onnotify of the extension ") + c.stopped +
+                                      " ran for more than its budget of 200 ms and was stopped"))
+            << text;
+        EXPECT_EQ(0u, Count(text, c.spared)) << text;
+    }
 }
 
 // The same budget holds for a script run when its extension is first used
