@@ -113,6 +113,24 @@ TEST_F(UnsavedEdits, AFailedSaveSaysSoInTheStatusLine)
     EXPECT_EQ(wxT("Ready!"), frame->GetStatusBar()->GetStatusText(0));
 }
 
+// A plugin that fails inside a save (a Lua error, its call budget) cannot
+// tell the user itself: the box names the file and the plugin's error.
+TEST_F(UnsavedEdits, ASaveWhosePluginFailsSaysWhichFileAndWhyInABox)
+{
+    CScintillaView* view = OpenFile(wxT("failing.txt"));
+    view->DocumentEnd();
+    view->AddText(wxT(" edit"));
+    Lua("fixture.save = {'error', true}");
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(editors->Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    const wxString& text = boxes.Boxes()[0].text;
+    EXPECT_TRUE(text.Contains(path + wxT(" could not be saved"))) << text;
+    EXPECT_TRUE(text.Contains(wxT("fixture failure"))) << text;
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ(path + wxT(" was not saved."), frame->GetStatusBar()->GetStatusText(0));
+}
+
 // Two writes within one second, a write that keeps the time, one that puts
 // the old time back on as many bytes and a file of the same size and time
 // renamed over the old one are each another version of the file.
