@@ -330,7 +330,8 @@ int Save(lua_State* L)
     const char* const encodings[] = {"UTF-8", "UTF-8 BOM", "Latin-1", nullptr};
     const auto encoding = static_cast<CControlSaver::EEncoding>(luaL_checkoption(L, 3, nullptr, encodings));
     const char* const modes[] = {"replace", "in place", nullptr};
-    const EReplaceMode mode = luaL_checkoption(L, 4, "replace", modes) == 1 ? EReplaceMode::InPlace : EReplaceMode::Atomic;
+    const bool inPlace = luaL_checkoption(L, 4, "replace", modes) == 1;
+    const EReplaceMode mode = inPlace ? EReplaceMode::InPlace : EReplaceMode::Atomic;
     if (*path == '\0')
         return Refusal(L, std::strerror(ENOENT));
     // Everything the saver calls is found and made before any file is
