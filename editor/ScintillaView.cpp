@@ -36,6 +36,15 @@ void NoteLoadError(const std::string& text)
     CLuaErrorLog::Write(text);
 }
 
+// The same for the last save whose plugin failed.
+std::string g_saveError;
+
+void NoteSaveError(const std::string& text)
+{
+    g_saveError = text;
+    CLuaErrorLog::Write(text);
+}
+
 // The first change of a line count after start-up (usually the loading of
 // the first file) does not refresh the symbol view; every later one does.
 bool g_firstLineChange = true;
@@ -254,10 +263,23 @@ void CScintillaView::MarkLoaded(bool loaded)
                                 m_fileFullPath));
 }
 
+// A plugin that failed inside a save (its call budget ran out, a Lua error)
+// had no chance to tell the user why: the box says which file and why, as
+// for a load.
 bool CScintillaView::RichSaveFile(const wxString& path)
 {
     bool saved = false;
-    CFiredPoint(ExtensionPoints::kEditorFileSave).Try(saved, this, CLuaText::PathToLua(path), m_encoding);
+    g_saveError.clear();
+    const EFireOutcome outcome = CFiredPoint(ExtensionPoints::kEditorFileSave)
+                                     .ReportErrorsTo(&NoteSaveError)
+                                     .Try(saved, this, CLuaText::PathToLua(path), m_encoding);
+    if (outcome == EFireOutcome::Failed)
+    {
+        const wxString text = wxString::Format(_("%s could not be saved: a plugin failed while it wrote the file, "
+                                                 "and the document keeps its changes.\n\n%s"),
+                                               path, CLuaText::ToWx(g_saveError.c_str()));
+        CMessageBox::Show(text, kProgramTitle, wxOK | wxICON_ERROR | wxCENTRE, GetMainFrameWindow());
+    }
     if (!saved)
     {
         Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));

@@ -1,5 +1,6 @@
 #include "platform/FileReplace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -266,6 +267,29 @@ int KeepAttributes(int fd, const std::string& target)
     return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
 }
 
+// The zeros that take the blocks beyond the old end where the file system
+// allocates nothing ahead.
+int WriteZeros(int fd, off_t from, off_t to)
+{
+    static const char zeros[64 * 1024] = {};
+    while (from < to)
+    {
+        const std::size_t length = static_cast<std::size_t>(std::min<off_t>(to - from, sizeof zeros));
+        const ssize_t n = ::pwrite(fd, zeros, length, from);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : EIO;
+        from += n;
+    }
+    return 0;
+}
+
+bool AllocatesNothingAhead(int error)
+{
+    return error == EOPNOTSUPP || error == ENOSYS;
+}
+
 // Makes the rename itself survive a crash.
 void SyncFolderOf(const std::string& path)
 {
@@ -348,18 +372,61 @@ void CFileReplace::Fail(EReplaceResult result, int error)
     {
         m_outcome.result = result;
         m_outcome.error = error;
+        m_outcome.partlyWritten = m_overwriting;
     }
     Discard();
 }
 
 void CFileReplace::Discard()
 {
+    // In place, the room reserved beyond the old end goes again while the
+    // old text is still whole.
+    struct stat now;
+    if (m_fd >= 0 && m_inPlace && !m_overwriting && m_oldLength >= 0 && ::fstat(m_fd, &now) == 0 &&
+        now.st_size != m_oldLength && ::ftruncate(m_fd, static_cast<off_t>(m_oldLength)) != 0)
+    {
+        // Nothing more to do: the old text is whole either way.
+    }
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     if (!m_temp.empty())
         ::unlink(m_temp.c_str());
     m_temp.clear();
+}
+
+bool CFileReplace::Reserve(std::uint64_t length)
+{
+    if (m_fd < 0)
+    {
+        if (m_outcome.Done())
+            Fail(EReplaceResult::WriteFailed, EBADF);
+        return false;
+    }
+    if (length == 0 || m_overwriting || m_written > 0)
+        return true;
+    int error = 0;
+    if (m_inPlace)
+        error = ReserveInPlace(length);
+    else if (::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) != 0 && !AllocatesNothingAhead(errno))
+        error = errno;
+    if (error != 0)
+        Fail(EReplaceResult::WriteFailed, error);
+    return m_outcome.Done();
+}
+
+// The old text is never touched here: a failure gives the file back its old
+// length, which removes only what was added beyond it.
+int CFileReplace::ReserveInPlace(std::uint64_t length)
+{
+    struct stat old;
+    if (::fstat(m_fd, &old) != 0)
+        return errno;
+    m_oldLength = static_cast<long long>(old.st_size);
+    int error = ::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
+    if (AllocatesNothingAhead(error))
+        error = WriteZeros(m_fd, old.st_size, static_cast<off_t>(length));
+    return error;
 }
 
 bool CFileReplace::Write(const char* bytes, std::size_t length)
@@ -370,6 +437,8 @@ bool CFileReplace::Write(const char* bytes, std::size_t length)
             Fail(EReplaceResult::WriteFailed, EBADF);
         return false;
     }
+    if (m_inPlace && length > 0)
+        m_overwriting = true;
     if (!WriteAll(m_fd, bytes, length))
         Fail(EReplaceResult::WriteFailed, errno);
     else
@@ -409,6 +478,8 @@ SReplaceOutcome CFileReplace::Commit()
 
 SReplaceOutcome CFileReplace::CommitInPlace()
 {
+    // Cutting the file is a change to the old text as much as writing is.
+    m_overwriting = true;
     int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
     error = SyncAndClose(m_fd, error);
     if (error != 0)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 // Replaces a user file in one step; every writer of the user's files goes
@@ -37,6 +38,14 @@
 // In place, the target itself is opened (never created, never through a
 // link), written from its start, cut to the new length and synced: no
 // temporary file, but a failure half-way leaves a file that is partly new.
+// A writer that knows the new length reserves it first (Reserve): the file's
+// blocks are allocated for the whole new text before its first byte is
+// overwritten, so a full disk or a file-size limit fails while the file is
+// still as it was (Outcome().partlyWritten tells the two apart). Where the
+// file system allocates nothing ahead, the part beyond the old end is
+// written with zeros instead, which takes the same blocks; a failure there
+// cuts the file back to its old length, as does a discard before the first
+// byte was overwritten.
 //
 // A temporary file of this form for the same target, owned by the user,
 // whose process no longer runs (a save that was killed) is removed when the
@@ -60,6 +69,9 @@ struct SReplaceOutcome
 {
     EReplaceResult result = EReplaceResult::Done;
     int error = 0;   // the system's error number when not Done
+    // In place only: the failure came after the first byte of the old text
+    // was overwritten, so the file now holds part of the new text.
+    bool partlyWritten = false;
 
     bool Done() const { return result == EReplaceResult::Done; }
     // The system's own description of the error, such as "Permission denied";
@@ -83,9 +95,15 @@ public:
 
     // Done while the temporary file is open and nothing has failed; else why not.
     const SReplaceOutcome& Outcome() const { return m_outcome; }
+    // In place: whether the old text has been touched (written over or cut).
+    bool OldTextTouched() const { return m_overwriting; }
     // The temporary file's path (empty when none was made, and in place).
     const std::string& TemporaryPath() const { return m_temp; }
 
+    // Allocates room for the whole new text of `length` bytes before any is
+    // written (see the header comment); false once anything failed. A file
+    // system that cannot allocate ahead costs a temporary file nothing.
+    bool Reserve(std::uint64_t length);
     // Appends bytes; false once anything failed (see Outcome).
     bool Write(const char* bytes, std::size_t length);
     // Puts the written bytes in place of the target. After it, and after a
@@ -101,12 +119,17 @@ public:
 private:
     void Fail(EReplaceResult result, int error);
     SReplaceOutcome CommitInPlace();
+    int ReserveInPlace(std::uint64_t length);
 
     SReplaceOutcome m_outcome;
     std::string m_target;   // the file itself, links resolved
     std::string m_temp;
     int m_fd = -1;
     bool m_inPlace = false;
+    // In place: a write into the old text was tried; the length the file had
+    // before Reserve grew it (-1: not grown).
+    bool m_overwriting = false;
+    long long m_oldLength = -1;
     long long m_written = 0;
 };
 

@@ -2,6 +2,14 @@
 
 #include <sys/stat.h>
 
+namespace
+{
+long long Nanoseconds(const struct timespec& time)
+{
+    return static_cast<long long>(time.tv_sec) * 1000000000LL + time.tv_nsec;
+}
+}
+
 SFileStamp SFileStamp::Of(const std::string& path)
 {
     SFileStamp stamp;
@@ -9,12 +17,16 @@ SFileStamp SFileStamp::Of(const std::string& path)
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
         return stamp;
     stamp.valid = true;
-    stamp.modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    stamp.device = static_cast<unsigned long long>(info.st_dev);
+    stamp.inode = static_cast<unsigned long long>(info.st_ino);
+    stamp.modified = Nanoseconds(info.st_mtim);
+    stamp.changed = Nanoseconds(info.st_ctim);
     stamp.size = static_cast<long long>(info.st_size);
     return stamp;
 }
 
 bool SFileStamp::operator==(const SFileStamp& other) const
 {
-    return valid == other.valid && modified == other.modified && size == other.size;
+    return valid == other.valid && device == other.device && inode == other.inode && modified == other.modified &&
+           changed == other.changed && size == other.size;
 }

@@ -16,6 +16,23 @@
 // leaves it to be removed by the next save of that file. After commit or
 // discard a writer takes nothing more (a Lua error).
 //
+// Saving a document in one call (ControlSaver.h gives the steps):
+//
+//   qmsave.save(view, path, encoding [, how])
+//                                 true once the file holds the view's text;
+//                                 or nil, the reason and, where the user
+//                                 has a way out, its kind
+//
+// encoding is "UTF-8", "UTF-8 BOM" (the text after its mark) or "Latin-1"
+// (a character Latin-1 cannot hold refuses the save, kind "latin1", before
+// the file is touched); how is "replace" (the default: in one step, as
+// qmsave.open) or "in place". A folder that takes no new file gives the
+// system's reason and the kind "folder". Other reasons end in whether the
+// file is left as it was or, in place, is now partly written. An error
+// raised by the view is raised again once the file is committed or the
+// temporary file removed; in place, its text says when the file is now
+// partly written.
+//
 // Loading (modules/qmsave/TextFileReader.h says what is checked):
 //
 //   qmsave.read(path [, limit])   text, info
@@ -49,6 +66,7 @@
 #include <string>
 
 #include "modules/qmsave/ControlFiller.h"
+#include "modules/qmsave/ControlSaver.h"
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/TextFileReader.h"
@@ -280,6 +298,73 @@ int Fill(lua_State* L)
     return results;
 }
 
+// ---- saving a view ----
+
+// Called protected by the saver with (GetBytes, view, from, to): the view's
+// bytes in that range, checked to be what was asked for, so that the saver
+// never reads past a piece.
+int FetchPiece(lua_State* L)
+{
+    const lua_Number from = luaL_checknumber(L, 3);
+    const lua_Number to = luaL_checknumber(L, 4);
+    lua_settop(L, 4);
+    lua_call(L, 3, 1);
+    std::size_t length = 0;
+    if (lua_type(L, -1) == LUA_TSTRING && (lua_tolstring(L, -1, &length), static_cast<lua_Number>(length) == to - from))
+        return 1;
+    return luaL_error(L, "the view's GetBytes(%f, %f) gave no text of %f bytes", from, to, to - from);
+}
+
+// Called protected by the saver: a step of the collector as large as the
+// piece it read, in kilobytes (a finaliser may raise).
+int CollectStep(lua_State* L)
+{
+    lua_gc(L, LUA_GCSTEP, static_cast<int>(lua_tonumber(L, 1)));
+    return 0;
+}
+
+int Save(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    const char* path = CheckPath(L, 2);
+    const char* const encodings[] = {"UTF-8", "UTF-8 BOM", "Latin-1", nullptr};
+    const auto encoding = static_cast<CControlSaver::EEncoding>(luaL_checkoption(L, 3, nullptr, encodings));
+    const char* const modes[] = {"replace", "in place", nullptr};
+    const bool inPlace = luaL_checkoption(L, 4, "replace", modes) == 1;
+    const EReplaceMode mode = inPlace ? EReplaceMode::InPlace : EReplaceMode::Atomic;
+    if (*path == '\0')
+        return Refusal(L, std::strerror(ENOENT));
+    // Everything the saver calls is found and made before any file is
+    // opened: finding a method may run Lua code, making a function allocates.
+    lua_settop(L, 4);
+    lua_getfield(L, 1, "GetBytes");
+    lua_getfield(L, 1, "SendMsg");
+    lua_pushcfunction(L, FetchPiece);
+    lua_pushcfunction(L, CollectStep);
+    using EOutcome = CControlSaver::EOutcome;
+    EOutcome outcome = EOutcome::Saved;
+    bool partlyWritten = false;
+    const int results = RunGuarded(L, [&] {
+        CControlSaver saver(L, {1, 5, 6, 7, 8});
+        // The progress point (saver.SetProgress) is not shown yet.
+        outcome = saver.Save(path, encoding, mode);
+        partlyWritten = saver.PartlyWritten();
+        if (outcome == EOutcome::Refused)
+            return Refusal(L, saver.Reason(), saver.Kind());
+        lua_pushboolean(L, outcome == EOutcome::Saved);
+        return 1;
+    });
+    if (outcome != EOutcome::ViewFailed)
+        return results;
+    lua_settop(L, 9);
+    if (partlyWritten && lua_type(L, -1) == LUA_TSTRING)
+    {
+        lua_pushliteral(L, "; the file is now partly written");
+        lua_concat(L, 2);
+    }
+    return lua_error(L);
+}
+
 // ---- folders ----
 
 int Create(lua_State* L)
@@ -348,8 +433,8 @@ int List(lua_State* L)
 
 const luaL_Reg kWriterMethods[] = {{"write", Write},     {"commit", Commit},     {"discard", Discard},
                                    {"__gc", Discard},    {"__tostring", ToString}, {nullptr, nullptr}};
-const luaL_Reg kFunctions[] = {{"open", OpenWriter}, {"read", Read}, {"fill", Fill},
-                              {"create", Create}, {"list", List}, {nullptr, nullptr}};
+const luaL_Reg kFunctions[] = {{"open", OpenWriter}, {"save", Save},     {"read", Read},          {"fill", Fill},
+                               {"create", Create},   {"list", List},     {nullptr, nullptr}};
 }
 
 extern "C" __attribute__((visibility("default"))) int luaopen_qmsave(lua_State* L)

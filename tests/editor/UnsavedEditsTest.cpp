@@ -3,6 +3,7 @@
 // by other programs and the reload question, the close questions, and Save
 // As without a name.
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -38,6 +39,21 @@ void SetModificationTime(const wxString& path, timespec time)
 {
     const timespec times[2] = {{0, UTIME_OMIT}, time};
     ASSERT_EQ(0, utimensat(AT_FDCWD, std::string(path.fn_str()).c_str(), times, 0)) << path;
+}
+
+// The file system stamps a change with the clock's coarse time: until that
+// time has passed the file's change time, another change may get the same.
+void WaitForTheChangeTimeToMove(const wxString& path)
+{
+    struct stat info = {};
+    ASSERT_EQ(0, stat(std::string(path.fn_str()).c_str(), &info)) << path;
+    const auto passed = [&info] {
+        timespec now = {};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > info.st_ctim.tv_sec ||
+               (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec);
+    };
+    ASSERT_TRUE(qmtest::PumpUntil(passed));
 }
 
 // Boxes answered as a user pressing Enter would: with their default button.
@@ -97,8 +113,27 @@ TEST_F(UnsavedEdits, AFailedSaveSaysSoInTheStatusLine)
     EXPECT_EQ(wxT("Ready!"), frame->GetStatusBar()->GetStatusText(0));
 }
 
-// Two writes within one second, or a write that keeps the time, are each
-// another version of the file.
+// A plugin that fails inside a save (a Lua error, its call budget) cannot
+// tell the user itself: the box names the file and the plugin's error.
+TEST_F(UnsavedEdits, ASaveWhosePluginFailsSaysWhichFileAndWhyInABox)
+{
+    CScintillaView* view = OpenFile(wxT("failing.txt"));
+    view->DocumentEnd();
+    view->AddText(wxT(" edit"));
+    Lua("fixture.save = {'error', true}");
+    qmtest::MessageBoxRecorder boxes;
+    EXPECT_FALSE(editors->Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    const wxString& text = boxes.Boxes()[0].text;
+    EXPECT_TRUE(text.Contains(path + wxT(" could not be saved"))) << text;
+    EXPECT_TRUE(text.Contains(wxT("fixture failure"))) << text;
+    EXPECT_TRUE(view->GetModify());
+    EXPECT_EQ(path + wxT(" was not saved."), frame->GetStatusBar()->GetStatusText(0));
+}
+
+// Two writes within one second, a write that keeps the time, one that puts
+// the old time back on as many bytes and a file of the same size and time
+// renamed over the old one are each another version of the file.
 TEST_F(UnsavedEdits, AnOutsideChangeIsSeenWithinTheSameSecondOrByItsSizeAlone)
 {
     CScintillaView* view = OpenFile(wxT("outside.txt"), "one line");
@@ -108,10 +143,13 @@ TEST_F(UnsavedEdits, AnOutsideChangeIsSeenWithinTheSameSecondOrByItsSizeAlone)
         const char* name;
         std::string text;
         long nanoseconds;
+        bool renamedOver;
     } cases[] = {
-        {"0.3 s later, same size", "two line", 400000000},
-        {"same time, other size", "one line and more", 100000000},
-        {"an earlier time, same size", "two line", 0},
+        {"0.3 s later, same size", "two line", 400000000, false},
+        {"same time, other size", "one line and more", 100000000, false},
+        {"an earlier time, same size", "two line", 0, false},
+        {"same size, the old time put back", "two line", 100000000, false},
+        {"another file of the same size and time renamed over it", "two line", 100000000, true},
     };
     for (const auto& c : cases)
     {
@@ -120,8 +158,14 @@ TEST_F(UnsavedEdits, AnOutsideChangeIsSeenWithinTheSameSecondOrByItsSizeAlone)
         SetModificationTime(path, {second, 100000000});
         view->ProcessModified(false);
         EXPECT_FALSE(view->IsModifiedExternally()) << "the view took this version";
-        ASSERT_TRUE(qmtest::WriteFile(path, c.text));
-        SetModificationTime(path, {second, c.nanoseconds});
+        WaitForTheChangeTimeToMove(path);
+        const wxString written = c.renamedOver ? path + wxT(".new") : path;
+        ASSERT_TRUE(qmtest::WriteFile(written, c.text));
+        SetModificationTime(written, {second, c.nanoseconds});
+        if (c.renamedOver)
+        {
+            ASSERT_EQ(0, rename(std::string(written.fn_str()).c_str(), std::string(path.fn_str()).c_str()));
+        }
         EXPECT_TRUE(view->IsModifiedExternally());
         std::vector<wxString> changed;
         editors->CheckExternalModification(changed);

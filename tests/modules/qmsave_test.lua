@@ -196,5 +196,152 @@ check.case("the temporary file of a killed save is removed at the next save of t
   check.eq(check.read(path), "new", "and writes the file")
 end)
 
+-- ---- saving a view in one call ----
+
+local PIECE = 4 * 1024 * 1024
+local SCI_GETLENGTH, SCI_LINEFROMPOSITION = 2006, 2166
+local BOM = "\239\187\191"
+
+-- A view as qmsave.save meets it, over a string: GetBytes and SendMsg. Its
+-- GetBytes raises from the call numbered `fail_at` on.
+local function view_of(text, fail_at)
+  local view = { fetched = 0 }
+  function view:GetBytes(from, to)
+    self.fetched = self.fetched + 1
+    if fail_at and self.fetched >= fail_at then error("the view went away", 0) end
+    return text:sub(from + 1, to)
+  end
+  function view:SendMsg(message, position)
+    if message == SCI_GETLENGTH then return #text end
+    if message == SCI_LINEFROMPOSITION then return select(2, text:sub(1, position):gsub("\n", "")) end
+    return 0
+  end
+  return view
+end
+
+-- A folder holding doc.txt with the old text; the path.
+local function document(old)
+  local path = folder() .. "/doc.txt"
+  check.write(path, old)
+  return path
+end
+
+local function latin1_of_every_byte()
+  local utf8, latin1 = {}, {}
+  for b = 0, 255 do
+    latin1[#latin1 + 1] = string.char(b)
+    utf8[#utf8 + 1] = b < 128 and string.char(b) or string.char(0xC0 + math.floor(b / 64), 0x80 + b % 64)
+  end
+  return table.concat(utf8), table.concat(latin1)
+end
+
+check.case("a view's text is saved in its encoding, in one step or in place, characters whole across pieces", function()
+  local every_utf8, every_latin1 = latin1_of_every_byte()
+  local before = ("x"):rep(PIECE - 1)
+  local cases = {
+    -- name, the view's text, encoding, the file's bytes
+    { "utf-8", "h\195\169llo \226\130\172\n", "UTF-8", "h\195\169llo \226\130\172\n" },
+    { "utf-8 with its mark", "bom\r\n", "UTF-8 BOM", BOM .. "bom\r\n" },
+    { "every latin-1 character", every_utf8, "Latin-1", every_latin1 },
+    { "empty", "", "UTF-8", "" },
+    { "empty with its mark", "", "UTF-8 BOM", BOM },
+    { "latin-1 cut by a piece", before .. "\195\169t\195\169", "Latin-1", before .. "\233t\233" },
+    { "latin-1 cut after its first piece", before .. "a\195\169", "Latin-1", before .. "a\233" },
+    { "utf-8 cut by a piece", before .. "\240\159\152\128!", "UTF-8", before .. "\240\159\152\128!" },
+  }
+  for _, how in ipairs{ "replace", "in place" } do
+    for _, c in ipairs(cases) do
+      local what = how .. ", " .. c[1]
+      local path = document(("old text "):rep(100))
+      check.eq(qmsave.save(view_of(c[2]), path, c[3], how), true, what)
+      check.truthy(check.read(path) == c[4], what .. ": the file holds the text")
+      check.eq(entries(path:match("^(.*)/")), "doc.txt", what .. ": nothing else in the folder")
+    end
+  end
+  local path = folder() .. "/new.txt"
+  check.eq(qmsave.save(view_of("new"), path, "UTF-8"), true, "a new file")
+  check.eq(check.read(path), "new", "a new file's text")
+  check.eq(select(2, qmsave.save(view_of("new"), folder() .. "/absent.txt", "UTF-8", "in place")),
+    "No such file or directory", "in place never creates a file")
+  check.fails(qmsave.save, view_of("x"), path, "Shift_JIS")
+end)
+
+check.case("a character Latin-1 cannot hold refuses the save with its line before the file is touched", function()
+  local cases = {
+    -- the view's text, the line named
+    { "ab\226\130\172c", 1 },
+    { "\197\147", 1 },
+    { "x\195", 1 },
+    { "x\195y", 1 },
+    { "a\128b", 1 },
+    { "\192\175", 1 },
+    { "one\ntwo\n" .. ("x"):rep(PIECE) .. "\n\226\130\172", 4 },
+  }
+  for _, how in ipairs{ "replace", "in place" } do
+    for i, c in ipairs(cases) do
+      local what = ("%s, case %d"):format(how, i)
+      local path = document("old")
+      local ok, why, kind = qmsave.save(view_of(c[1]), path, "Latin-1", how)
+      check.eq(ok, nil, what)
+      check.eq(why, ("line %d holds a character that Latin-1 cannot hold; the file is left as it was"):format(c[2]), what)
+      check.eq(kind, "latin1", what)
+      check.eq(check.read(path), "old", what .. ": untouched")
+      check.eq(entries(path:match("^(.*)/")), "doc.txt", what .. ": no temporary file")
+    end
+  end
+end)
+
+check.case("an error of the view ends the save with no temporary file left, and says when the file is partly written", function()
+  local text = ("y"):rep(PIECE + 10)
+  local wrong = view_of(text)
+  function wrong:GetBytes() return "short" end
+  local cases = {
+    -- name, how, view, the end of the error, the file afterwards (nil: partly new)
+    { "before a byte is written", "replace", view_of(text, 1), "the view went away", "old" },
+    { "after the first piece", "replace", view_of(text, 2), "the view went away", "old" },
+    { "in place, before a byte is written", "in place", view_of(text, 1), "the view went away", "old" },
+    { "in place, after the first piece", "in place", view_of(text, 2),
+      "the view went away; the file is now partly written", nil },
+    { "a piece of the wrong length", "replace", wrong, "gave no text of 4194304 bytes", "old" },
+  }
+  for _, c in ipairs(cases) do
+    local path = document("old")
+    local message = check.fails(qmsave.save, c[3], path, "UTF-8", c[2])
+    check.eq(message:sub(-#c[4]), c[4], c[1] .. ": " .. message)
+    if c[5] then
+      check.eq(check.read(path), c[5], c[1] .. ": the file is left as it was")
+    else
+      check.eq(check.read(path):sub(1, PIECE), text:sub(1, PIECE), c[1] .. ": the first piece is in")
+    end
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", c[1] .. ": no temporary file")
+  end
+end)
+
+-- The save of a child interpreter under a file-size limit (bash counts
+-- kilobytes), which stands for a full disk; what it answered.
+local function save_under_limit(path, size, how, kilobytes)
+  local script = scratch .. "/limited.lua"
+  check.write(script, [[
+    local path, size, how = ...
+    local qmsave = require "qmsave"
+    local text = ("n"):rep(tonumber(size))
+    local view = { GetBytes = function(_, from, to) return text:sub(from + 1, to) end,
+                   SendMsg = function() return #text end }
+    io.write(tostring(select(2, qmsave.save(view, path, "UTF-8", how))))]])
+  return shell("bash -c %q", ("trap '' XFSZ; ulimit -f %d; exec %q %q %q %d %q"):format(
+    kilobytes, interpreter, script, path, size, how))
+end
+
+check.case("a disk that cannot take the new text fails before the file is touched, in place too", function()
+  local old = ("o"):rep(600000)
+  for _, how in ipairs{ "replace", "in place" } do
+    local path = document(old)
+    check.eq(save_under_limit(path, 696320, how, 640), "File too large; the file is left as it was", how)
+    check.truthy(check.read(path) == old, how .. ": the old text is whole, and as long as it was")
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", how .. ": no temporary file")
+  end
+end)
+
+os.remove(scratch .. "/limited.lua")
 shell("rm -rf %q", scratch)
 check.done()

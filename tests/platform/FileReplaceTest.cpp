@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <cstdio>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -314,6 +316,134 @@ TEST(FileReplace, AFailedWriteLeavesTheOldFileWholeAndGivesTheSystemsError)
     EXPECT_EQ(outcome.error, EFBIG);
     EXPECT_EQ(qmtest::ReadFile(file), "old");
     EXPECT_EQ(Entries(folder), std::vector<wxString>{wxT("f.xml")});
+}
+
+namespace
+{
+// A file system of a megabyte of its own (tmpfs), filled but for a few
+// pages by another file: a full disk. Needs the superuser.
+class CFullDisk
+{
+public:
+    CFullDisk() : m_folder(qmtest::MakeTempDir(wxT("disk")))
+    {
+        m_mounted = ::mount("tmpfs", Narrow(m_folder).c_str(), "tmpfs", 0, "size=1m") == 0;
+        m_error = m_mounted ? 0 : errno;
+    }
+    ~CFullDisk()
+    {
+        if (m_mounted)
+            ::umount2(Narrow(m_folder).c_str(), MNT_DETACH);
+    }
+    bool Mounted() const { return m_mounted; }
+    // Why it could not be mounted.
+    int Error() const { return m_error; }
+    const wxString& Folder() const { return m_folder; }
+
+    // Fills what the disk has left but `pages` pages.
+    void Fill(int pages)
+    {
+        const std::string filler = Narrow(m_folder + wxT("/filler"));
+        const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const std::string block(4096, 'f');
+        off_t written = 0;
+        while (::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size()))
+            written += static_cast<off_t>(block.size());
+        EXPECT_EQ(0, ::ftruncate(fd, std::max<off_t>(0, written - pages * 4096)));
+        ::close(fd);
+    }
+
+private:
+    wxString m_folder;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// The file-size limit of the process for as long as it lives; the signal
+// it sends is ignored meanwhile.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_previous = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        EXPECT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
+    }
+    ~CFileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_previous);
+    }
+
+private:
+    struct rlimit m_saved;
+    void (*m_previous)(int);
+};
+}
+
+// 600,000 bytes of old text and 696,320 of new, where the disk takes only
+// part of the difference: in place, the room is asked for before the first
+// byte is overwritten, so the old text stays whole and as long as it was.
+TEST(FileReplace, InPlaceANewTextTheDiskCannotHoldFailsBeforeTheOldTextIsTouched)
+{
+    const std::string old(600000, 'o');
+    const std::string text(696320, 'n');
+    CFullDisk disk;
+    const struct
+    {
+        const char* what;
+        wxString folder;
+        int error;
+    } cases[] = {
+        {"a file-size limit", qmtest::MakeTempDir(wxT("limit")), EFBIG},
+        {"a full disk", disk.Folder(), ENOSPC},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.error == ENOSPC && !disk.Mounted())
+        {
+            std::printf("skipped the full disk: a file system of its own cannot be mounted here (%s)\n",
+                        std::strerror(disk.Error()));
+            continue;
+        }
+        const wxString file = c.folder + wxT("/doc.txt");
+        ASSERT_TRUE(qmtest::WriteFile(file, old));
+        SReplaceOutcome outcome;
+        {
+            if (c.error == ENOSPC)
+                disk.Fill(4);
+            const CFileSizeLimit limit(c.error == EFBIG ? 640 * 1024 : RLIM_INFINITY);
+            CFileReplace replace(Narrow(file), EReplaceMode::InPlace);
+            EXPECT_FALSE(replace.Reserve(text.size()));
+            EXPECT_FALSE(replace.Write(text.data(), text.size()));
+            outcome = replace.Commit();
+        }
+        EXPECT_EQ(outcome.result, EReplaceResult::WriteFailed);
+        EXPECT_EQ(outcome.error, c.error) << outcome.ErrorText();
+        EXPECT_FALSE(outcome.partlyWritten);
+        EXPECT_TRUE(qmtest::ReadFile(file) == old) << "the old text is whole and as long as it was";
+    }
+}
+
+// Once there is room, the text goes in whatever its length beside the old.
+TEST(FileReplace, InPlaceAReservedTextIsWrittenAndCutToItsLength)
+{
+    const wxString file = qmtest::MakeTempDir(wxT("reserved")) + wxT("/doc.txt");
+    for (const std::size_t length : {std::size_t{70000}, std::size_t{5}, std::size_t{0}, std::size_t{300000}})
+    {
+        ASSERT_TRUE(qmtest::WriteFile(file, std::string(100000, 'o')));
+        const std::string text(length, 'n');
+        CFileReplace replace(Narrow(file), EReplaceMode::InPlace);
+        EXPECT_TRUE(replace.Reserve(text.size()));
+        EXPECT_TRUE(replace.Write(text.data(), text.size()));
+        const SReplaceOutcome outcome = replace.Commit();
+        EXPECT_TRUE(outcome.Done()) << outcome.ErrorText();
+        EXPECT_TRUE(qmtest::ReadFile(file) == text) << length;
+    }
 }
 
 TEST(FileReplace, ALinkedTargetIsWrittenThroughItsLinkWithItsPermissionBits)

@@ -1,6 +1,9 @@
 // The bundled plugin suite in a real frame: documents opened, edited and
 // saved through the editor manager, as the suite's menu commands do.
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
 #include <clocale>
 #include <ctime>
 #include <cstring>
@@ -20,6 +23,7 @@
 #include "scripting/GlobalWindows.h"
 #include "base/ConfigManager.h"
 #include "app/MainFrm.h"
+#include "pluginhost/LuaCallBudget.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
@@ -351,31 +355,43 @@ TEST_F(Suite, UnderALocaleThatIsNotUtf8TheControlsBytesAreWrittenAsTheyAre)
     EXPECT_EQ(text + "\xC3\xBC", qmtest::ReadFile(path));
 }
 
-TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
+TEST_F(Suite, CharactersCutByThePiecesTheSaveReadsAreWrittenWhole)
 {
-    // Ranges of seven bytes cut two-, three- and four-byte characters.
-    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 7"));
+    // The save reads the control four MiB at a time; the text before the
+    // characters puts the end of the first piece inside each kind of them.
+    // The UTF-8 ones are typed: as read from the file, they would sit on
+    // the loader's own boundaries too.
+    const std::size_t piece = 4 * 1024 * 1024;
     const struct
     {
         const char* name;
-        std::string bytes;
+        std::string bytes;     // after the text before
+        const wchar_t* typed;  // at the end
+        std::string saved;     // after the text before
         const char* encoding;
     } cases[] = {
-        {"latin1.txt", "\xE9t\xE9 \xE0 caf\xE9s \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\n\xE9\xE9\xE9", "Latin-1"},
-        {"utf8.txt", "\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\xF0\x9F\x98\x80\n", "UTF-8"},
+        {"latin1.txt", "\xE9t\xE9 \xE0 caf\xE9s \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\n\xE9\xE9\xE9", L"\u00E9",
+         "\xE9t\xE9 \xE0 caf\xE9s \xFC\xFC\xFC\xFC\xFC\xFC\xFC\xFC\n\xE9\xE9\xE9\xE9", "Latin-1"},
+        {"utf8.txt", "", L"\u20AC\u20AC\U0001F600 \u00E9t\u00E9 \U0001F600\n",
+         "\xE2\x82\xAC\xE2\x82\xAC\xF0\x9F\x98\x80 \xC3\xA9t\xC3\xA9 \xF0\x9F\x98\x80\n", "UTF-8"},
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.name);
-        const wxString path = MakeFile(wxString::FromUTF8(c.name), c.bytes);
-        CScintillaView* view = Open(path);
-        EXPECT_EQ(c.encoding, view->GetEncoding());
-        TypeAtEnd(view, wxT("\u00E9"));
-        EXPECT_TRUE(Save()) << TakePluginsOutput();
-        EXPECT_EQ(c.bytes + (view->GetEncoding() == "Latin-1" ? "\xE9" : "\xC3\xA9"), qmtest::ReadFile(path));
+        for (const std::size_t before : {piece - 1, piece - 2, piece - 3})
+        {
+            SCOPED_TRACE(std::string(c.name) + " after " + std::to_string(before));
+            const std::string prefix(before, 'x');
+            const wxString path = MakeFile(wxString::FromUTF8(c.name), prefix + c.bytes);
+            CScintillaView* view = Open(path);
+            EXPECT_EQ(c.encoding, view->GetEncoding());
+            TypeAtEnd(view, c.typed);
+            EXPECT_TRUE(Save()) << TakePluginsOutput();
+            EXPECT_TRUE(prefix + c.saved == qmtest::ReadFile(path));
+            m_frame->GetEditorManager()->Close();
+        }
     }
-    // A character Latin-1 cannot hold is found on its line in a later range.
-    const wxString path = MakeFile(wxT("late.txt"), "caf\xE9\ncaf\xE9\ncaf\xE9\n");
+    // A character Latin-1 cannot hold is found on its line in a later piece.
+    const wxString path = MakeFile(wxT("late.txt"), "caf\xE9\n" + std::string(piece, 'x') + "\ncaf\xE9\n");
     CScintillaView* view = Open(path);
     TypeAtEnd(view, wxT("\u20AC"));
     qmtest::MessageBoxRecorder boxes(wxCANCEL);
@@ -384,7 +400,109 @@ TEST_F(Suite, CharactersCutByTheRangesTheSaveReadsAreWrittenWhole)
     EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("line 4 holds a character that Latin-1 cannot hold")))
         << boxes.Boxes()[0].text;
     TakePluginsOutput();
-    ASSERT_EQ("", qmtest::RunLua("package.loaded['qmcommon.saver'].CHUNK = 1024 * 1024"));
+}
+
+namespace
+{
+// The plugins' call budget for as long as it lives.
+class CCallBudget
+{
+public:
+    explicit CCallBudget(std::chrono::milliseconds budget) : m_previous(CLuaCallBudget::Budget())
+    {
+        CLuaCallBudget::SetBudget(budget);
+    }
+    ~CCallBudget() { CLuaCallBudget::SetBudget(m_previous); }
+
+private:
+    std::chrono::milliseconds m_previous;
+};
+
+// About `size` bytes of lines, each holding `special` once; written in
+// large blocks, so that making the file costs little beside the test.
+std::string LargeText(std::size_t size, const std::string& special)
+{
+    std::string line;
+    for (int i = 0; line.size() < 100; ++i)
+        line += "word" + std::to_string(i) + " ";
+    line += special + "\n";
+    std::string text;
+    text.reserve(size + line.size());
+    while (text.size() < size)
+        text += line;
+    return text;
+}
+
+// Hidden temporary files of saves in the folder.
+std::size_t TemporaryFiles(const wxString& folder)
+{
+    wxArrayString files;
+    wxDir::GetAllFiles(folder, &files, wxT("*.qmsave"), wxDIR_FILES | wxDIR_HIDDEN);
+    return files.size();
+}
+}
+
+// Files far larger than the suite can copy in a second, edited and saved
+// with the plugins' call budget at one second: in one step as UTF-8 and as
+// Latin-1, and in place (a folder that takes no new file, the user's
+// choice). The file holds the tab's text, and no temporary file is left.
+TEST_F(Suite, LargeFilesAreSavedWholeWithinAOneSecondCallBudget)
+{
+    const CCallBudget budget(std::chrono::seconds(1));
+    const std::size_t size = 200 * 1000 * 1000;
+    const struct
+    {
+        const char* name;
+        const char* special;    // once in each line, as the file holds it
+        const char* encoding;
+        bool inPlace;
+        const char* typed;      // the typed "\u00E9" as the file then holds it
+    } cases[] = {
+        {"utf8.txt", "\xC3\xA9", "UTF-8", false, "\xC3\xA9"},
+        {"latin1.txt", "\xE9", "Latin-1", false, "\xE9"},
+        {"inplace.txt", "\xC3\xA9", "UTF-8", true, "\xC3\xA9"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string bytes = LargeText(size, c.special);
+        const wxString path = MakeFile(wxString::FromUTF8(c.name), bytes);
+        const wxString folder = wxFileName(path).GetPath();
+        CScintillaView* view = Open(path);
+        ASSERT_EQ(c.encoding, view->GetEncoding()) << TakePluginsOutput();
+        TypeAtEnd(view, wxT("\u00E9"));
+        bytes += c.typed;
+        bool saved = false;
+        {
+            std::unique_ptr<qmtest::LockedFolder> lock;
+            if (c.inPlace)
+            {
+                lock = std::make_unique<qmtest::LockedFolder>(folder);
+                if (!lock->Locked())
+                {
+                    std::printf("skipped the save in place: the file system cannot lock a folder\n");
+                    m_frame->GetEditorManager()->Close();
+                    continue;
+                }
+            }
+            qmtest::MessageBoxRecorder boxes(wxOK);
+            saved = Save();
+            EXPECT_EQ(c.inPlace ? 1u : 0u, boxes.Boxes().size()) << "only the question of the folder";
+        }
+        EXPECT_TRUE(saved) << TakePluginsOutput();
+        EXPECT_FALSE(view->GetModify());
+        const std::string onDisk = qmtest::ReadFile(path);
+        EXPECT_EQ(bytes.size(), onDisk.size());
+        EXPECT_TRUE(bytes == onDisk) << "the file holds the tab's text";
+        if (c.encoding == std::string("UTF-8"))
+        {
+            EXPECT_TRUE(ControlBytes(view) == onDisk);
+        }
+        EXPECT_EQ(0u, TemporaryFiles(folder));
+        m_frame->GetEditorManager()->Close();
+        wxRemoveFile(path);
+    }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
 TEST_F(Suite, WithoutTheSavingModuleDocumentsStillOpenAndASaveSaysWhatIsMissing)
