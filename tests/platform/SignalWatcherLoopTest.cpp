@@ -1,13 +1,19 @@
-// The program's signal watcher hands a child's end to the toolkit's handler
-// on the UI thread, through the event loop: the toolkit's process object
-// hears of it as it does without the watcher. Run in a process of its own,
-// whose watcher takes SIGCHLD.
+// The program's signal watcher with a real event loop: it hands a child's
+// end to the toolkit's handler on the UI thread, so the toolkit's process
+// object hears of it as it does without the watcher; and a modal dialog
+// holds the deadline a request to terminate set. Each case runs in a
+// process of its own.
+#include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <wx/dialog.h>
 #include <wx/process.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -49,4 +55,39 @@ TEST(SignalWatcherLoop, AChildsEndReachesTheToolkitThroughTheEventLoop)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(RunAChild()), testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+void Ignore(int) {}
+
+// A question on screen for longer than the grace, answered by a timer; the
+// request to terminate came while it was up.
+void AskPastTheGrace(std::chrono::milliseconds grace)
+{
+    wxDialog question(nullptr, wxID_ANY, wxT("Question"));
+    wxTimer answer;
+    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
+    answer.StartOnce(static_cast<int>(grace.count() * 3));
+    question.CallAfter([] { kill(getpid(), SIGUSR2); });
+    question.ShowModal();
+}
+}
+
+TEST(SignalWatcherLoop, AModalDialogHoldsTheDeadlineUntilItIsAnswered)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CUiThreadSignals::WatchFromStart({SIGUSR2});
+            struct sigaction action = {};
+            action.sa_handler = Ignore;
+            sigaction(SIGUSR2, &action, nullptr);
+            CProcessDeadline::WatchSignal(SIGUSR2, std::chrono::milliseconds(200));
+            AskPastTheGrace(std::chrono::milliseconds(200));
+            std::fputs("answered\n", stderr);
+            for (;;)
+                pause();
+        },
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
 }
