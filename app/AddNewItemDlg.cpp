@@ -1,5 +1,9 @@
 #include "app/AddNewItemDlg.h"
 
+#include <algorithm>
+#include <chrono>
+#include <optional>
+#include <sys/stat.h>
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/dirdlg.h>
@@ -14,6 +18,7 @@
 #include <wx/textctrl.h>
 #include <wx/treectrl.h>
 
+#include "platform/DeadlineWorker.h"
 #include "platform/LuaText.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
@@ -314,27 +319,68 @@ void CAddNewItemDlg::OnBrowseLocation(wxCommandEvent& event)
     event.Skip();
 }
 
-// Creates the location and the folders above it that are missing, one
-// component at a time, naming the one that fails.
+namespace
+{
+// How long the dialog waits for the location's folders: the user asked, so
+// longer than a look, but a folder that does not answer (a stalled mount)
+// must not hold the window.
+const std::chrono::milliseconds kLocationWait{2000};
+
+// The result of making a location: empty when it is there, else the folder
+// that could not be made.
+struct SMadeLocation
+{
+    std::string failed;
+};
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status;
+    return ::stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// On the worker: the location and the folders above it that are missing,
+// one component at a time.
+SMadeLocation MakeFolders(const std::string& location)
+{
+    if (IsFolder(location))
+        return {};
+    std::string path = location[0] == '/' ? "/" : "";
+    std::size_t start = 0;
+    while (start < location.size())
+    {
+        const std::size_t end = std::min(location.find('/', start), location.size());
+        if (end > start)
+        {
+            path += location.substr(start, end - start);
+            if (!IsFolder(path) && ::mkdir(path.c_str(), 0777) != 0 && !IsFolder(path))
+                return {path};
+            path += '/';
+        }
+        start = end + 1;
+    }
+    return {};
+}
+}
+
+// Creates the location and the folders above it that are missing on a
+// worker (the file system may not answer), naming the one that fails.
 bool CAddNewItemDlg::MakeLocation(const wxString& location)
 {
-    if (wxFileName::DirExists(location))
-        return true;
-    // The user is told below; the toolkit's own log window stays shut.
-    wxLogNull quiet;
-    const wxFileName folder = wxFileName::DirName(location);
-    wxString path = folder.IsAbsolute() ? folder.GetVolume() + wxFileName::GetPathSeparator() : wxString();
-    for (const wxString& component : folder.GetDirs())
+    const std::string path = CLuaText::PathToLua(location);
+    CDeadlineWorker<SMadeLocation> worker([path] { return MakeFolders(path); });
+    const std::optional<SMadeLocation> made = worker.Wait(kLocationWait);
+    if (!made)
     {
-        path += component;
-        if (!wxFileName::DirExists(path) && !wxFileName::Mkdir(path, wxS_DIR_DEFAULT))
-        {
-            Tell(_("Operation aborted, because system cannot create directory :") + path);
-            return false;
-        }
-        path += wxFileName::GetPathSeparator();
+        Tell(wxString::Format(_("%s did not answer within %ld ms; nothing was made."), location,
+                              static_cast<long>(kLocationWait.count())));
+        return false;
     }
-    return true;
+    if (made->failed.empty())
+        return true;
+    Tell(_("Operation aborted, because system cannot create directory :") +
+         CLuaText::PathToWx(made->failed));
+    return false;
 }
 
 // The selected template's id; with nothing selected the first template is

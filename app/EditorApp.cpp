@@ -89,12 +89,12 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 // A request to terminate (logout, service stop) closes the frame as the user
 // would, so every tab is asked first and plugins hear that the program exits.
 // Before the frame exists (a start-up box is up, the plugins are being
-// scanned) there is nothing to ask or save: the process ends at once. Being
-// here means the event loop took the request up, which stops the deadline
-// that ends a process held elsewhere (kTerminationGrace).
+// scanned) there is nothing to ask or save: the process ends at once. The
+// close runs plugin code, so the deadline set when the request arrived
+// (kTerminationGrace) stays until the process has ended; only a question on
+// screen holds it, and a close the user turns down drops it.
 void OnTerminateSignal(int)
 {
-    CProcessDeadline::SignalTakenUp();
     CLuaCallBudget::TerminationTakenUp();
     if (wxFrame* frame = GetMainFrameWindow())
         frame->Close(false);
@@ -128,6 +128,8 @@ CEditorApp::CEditorApp() = default;
 
 CEditorApp::~CEditorApp()
 {
+    // The signal watcher posts to this object's loop.
+    CUiThreadSignals::PostToLoop(false);
     // A start-up that ended early (a hand-over, say) never reaches OnExit.
     delete m_checker;
     delete m_locale;
@@ -202,9 +204,10 @@ bool CEditorApp::OnInit()
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
 
+    // main() has the watcher take SIGTERM; it posts each one here.
     SetSignalHandler(SIGTERM, OnTerminateSignal);
-    CUiThreadSignals::KeepOnUiThread(SIGTERM);
     CProcessDeadline::WatchSignal(SIGTERM, kTerminationGrace);
+    CUiThreadSignals::PostToLoop(true);
 
     wxCmdLineParser parser(kCommandLine, argc, argv);
     if (parser.Parse(true) != 0)

@@ -31,6 +31,7 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/ToolkitCalls.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
@@ -823,6 +824,10 @@ void CMainFrm::OnClose(wxCloseEvent& event)
     {
         if (event.CanVeto())
             event.Veto();
+        // A tab was kept (by the user, or by a plugin's answer): the program
+        // goes on, and a request to terminate that asked for this close no
+        // longer counts down.
+        CProcessDeadline::SignalDeclined();
         return;
     }
     CFiredPoint(ExtensionPoints::kAppExiting).Call();

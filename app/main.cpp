@@ -1,9 +1,11 @@
 #include <clocale>
+#include <csignal>
 #include <string>
 #include <vector>
 #include <wx/init.h>
 
 #include "app/EditorApp.h"
+#include "platform/UiThreadSignals.h"
 
 // The application object is registered here, with the entry point, and not
 // beside the class: any other program that links the class (the tests do)
@@ -17,6 +19,10 @@ wxIMPLEMENT_APP_NO_MAIN(CEditorApp);
 // argument the locale cannot read, such as a file name from another system.
 int main(int argc, char** argv)
 {
+    // Before any thread starts, so that every thread inherits the block and
+    // the signals the program handles reach only the watcher, whatever the UI
+    // thread waits for.
+    CUiThreadSignals::WatchFromStart({SIGTERM, SIGCHLD});
     std::setlocale(LC_ALL, "");
     wxSetAssertHandler(CEditorApp::LogAssertion);
     std::vector<std::wstring> arguments;

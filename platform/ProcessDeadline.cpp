@@ -10,6 +10,7 @@
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
+#include <wx/modalhook.h>
 
 #include "platform/UiThreadSignals.h"
 
@@ -21,13 +22,17 @@ using Clock = std::chrono::steady_clock;
 // until the process ends, static destructors included.
 struct SWatch
 {
-    // Posted by the signal handler (the one thing it may do) and by every
+    // Posted on each arrival of the signal (in a signal handler where the
+    // signal is not watched: the one thing it may do there) and by every
     // change below.
     sem_t wake;
     std::mutex mutex;
     int signal = 0;
     std::chrono::milliseconds grace{0};
-    unsigned long takenUp = 0;
+    // The arrivals counted when the program last decided to go on.
+    unsigned long declined = 0;
+    // Questions on screen.
+    int questions = 0;
     std::optional<Clock::time_point> signalDeadline;
     std::optional<Clock::time_point> scopeDeadline;
     std::string scopeWhat;
@@ -70,13 +75,14 @@ void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until)
     sem_timedwait(&watch.wake, &at);
 }
 
-// Sets or clears the signal's deadline from the arrivals counted so far.
+// Sets or clears the signal's deadline from the arrivals counted so far and
+// the questions on screen.
 void NoteArrivals(SWatch& watch)
 {
     if (!watch.signal)
         return;
-    const bool pending = CUiThreadSignals::Arrivals(watch.signal) != watch.takenUp;
-    if (!pending)
+    const bool pending = CUiThreadSignals::Arrivals(watch.signal) != watch.declined;
+    if (!pending || watch.questions > 0)
         watch.signalDeadline.reset();
     else if (!watch.signalDeadline)
         watch.signalDeadline = Clock::now() + watch.grace;
@@ -92,9 +98,9 @@ void Watch(SWatch& watch)
             NoteArrivals(watch);
             const Clock::time_point now = Clock::now();
             if (watch.signalDeadline && now >= *watch.signalDeadline)
-                End("the editor did not come back to its event loop within " + std::to_string(watch.grace.count()) +
+                End("the editor did not end within " + std::to_string(watch.grace.count()) +
                         " ms of a request to terminate, held by work that cannot be stopped (a plugin's call into "
-                        "native code, say); it ends now, and tabs not saved are lost",
+                        "native code, a file system that does not answer); it ends now, and tabs not saved are lost",
                     128 + watch.signal);
             if (watch.scopeDeadline && now >= *watch.scopeDeadline)
                 End(watch.scopeWhat, watch.scopeStatus);
@@ -118,6 +124,29 @@ SWatch& Watcher()
     }();
     return *watch;
 }
+
+void ChangeQuestions(int by)
+{
+    SWatch& watch = Watcher();
+    {
+        std::lock_guard<std::mutex> lock(watch.mutex);
+        watch.questions += by;
+    }
+    sem_post(&watch.wake);
+}
+
+// Every modal dialog the toolkit shows is a question in front of the user;
+// the toolkit pairs each Enter with an Exit.
+class CQuestionHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog*) override
+    {
+        ChangeQuestions(1);
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override { ChangeQuestions(-1); }
+};
 }
 
 void CProcessDeadline::WatchSignal(int signal, std::chrono::milliseconds grace)
@@ -127,23 +156,37 @@ void CProcessDeadline::WatchSignal(int signal, std::chrono::milliseconds grace)
         std::lock_guard<std::mutex> lock(watch.mutex);
         watch.signal = signal;
         watch.grace = grace;
-        watch.takenUp = CUiThreadSignals::Arrivals(signal);
+        watch.declined = CUiThreadSignals::Arrivals(signal);
         watch.signalDeadline.reset();
     }
     CUiThreadSignals::SetArrivalListener(PostWake);
+    static CQuestionHook* hook = [] {
+        auto* made = new CQuestionHook;
+        made->Register();
+        return made;
+    }();
+    (void)hook;
     sem_post(&watch.wake);
 }
 
-void CProcessDeadline::SignalTakenUp()
+void CProcessDeadline::SignalDeclined()
 {
     if (!g_watch)
         return;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
     if (g_watch->signal)
-        g_watch->takenUp = CUiThreadSignals::Arrivals(g_watch->signal);
-    // The watcher clears the deadline when it next wakes; until then a
-    // cleared count keeps it from ending anything.
+        g_watch->declined = CUiThreadSignals::Arrivals(g_watch->signal);
     g_watch->signalDeadline.reset();
+}
+
+CProcessDeadline::Question::Question()
+{
+    ChangeQuestions(1);
+}
+
+CProcessDeadline::Question::~Question()
+{
+    ChangeQuestions(-1);
 }
 
 CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what, int status)

@@ -20,12 +20,29 @@
 class CProcessDeadline
 {
 public:
-    // Each arrival of `signal` on the UI thread (as CUiThreadSignals counts
-    // them; the signal must be routed there) sets a deadline `grace` away,
-    // which SignalTakenUp clears once the event loop has handled the signal.
-    // Past it the process ends with status 128 + signal. One signal at a time.
+    // Each arrival of `signal` (as CUiThreadSignals counts them, on the
+    // watcher thread where the signal is watched) sets a deadline `grace`
+    // away, unless one is set. Past it the process ends with status
+    // 128 + signal. The deadline stays while the program handles the signal
+    // (the close it asks for runs plugin code too) and goes only when the
+    // program has ended or decides to go on (SignalDeclined: the user kept
+    // it open). One signal at a time.
     static void WatchSignal(int signal, std::chrono::milliseconds grace);
-    static void SignalTakenUp();
+    static void SignalDeclined();
+
+    // While a question is on screen in front of the user (any modal dialog,
+    // message boxes included: WatchSignal hooks them all), the signal's
+    // deadline waits: answering is not the hang. Once the last question is
+    // answered a pending deadline starts again with the whole grace.
+    // Questions nest.
+    class Question
+    {
+    public:
+        Question();
+        ~Question();
+        Question(const Question&) = delete;
+        Question& operator=(const Question&) = delete;
+    };
 
     // A deadline for the code run while the scope lives: past `bound` the
     // process ends with `status`, the line saying that `what` did not finish.

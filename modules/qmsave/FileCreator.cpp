@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/DeadlineWorker.h"
+
 namespace
 {
 bool WriteAll(int fd, const char* bytes, std::size_t length)
@@ -36,4 +38,10 @@ int CFileCreator::Create(const char* path, const char* bytes, std::size_t length
     const int error = written ? errno : writeError;
     ::unlink(path);
     return error == 0 ? EIO : error;
+}
+
+int CFileCreator::CreateWithin(const std::string& path, const std::string& bytes, std::chrono::milliseconds deadline)
+{
+    CDeadlineWorker<int> worker([path, bytes] { return Create(path.c_str(), bytes.data(), bytes.size()); });
+    return worker.Wait(deadline).value_or(ETIMEDOUT);
 }

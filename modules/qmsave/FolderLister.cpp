@@ -2,21 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
-
-struct CFolderLister::SShared
-{
-    std::mutex mutex;
-    std::condition_variable answered;
-    SListing listing;
-};
 
 namespace
 {
@@ -36,6 +26,12 @@ void StallForTest(const std::string& fifo)
     {
     }
     ::close(fd);
+}
+
+std::string StallFifo()
+{
+    const char* fifo = std::getenv(kStallVariable);
+    return fifo ? fifo : "";
 }
 
 bool IsRegularFile(int folder, const char* name)
@@ -80,25 +76,17 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
     return listing;
 }
 
-CFolderLister::CFolderLister(const std::string& folder, std::size_t limit) : m_shared(std::make_shared<SShared>())
+CFolderLister::CFolderLister(const std::string& folder, std::size_t limit)
+    : m_worker([folder, limit, stall = StallFifo()] {
+          StallForTest(stall);
+          return List(folder, limit);
+      })
 {
-    const char* stall = std::getenv(kStallVariable);
-    std::thread([shared = m_shared, folder, limit, stall = std::string(stall ? stall : "")] {
-        StallForTest(stall);
-        SListing listing = List(folder, limit);
-        const std::lock_guard<std::mutex> lock(shared->mutex);
-        shared->listing = std::move(listing);
-        shared->answered.notify_all();
-    }).detach();
 }
 
 CFolderLister::~CFolderLister() = default;
 
 CFolderLister::SListing CFolderLister::Wait(std::chrono::milliseconds deadline)
 {
-    std::unique_lock<std::mutex> lock(m_shared->mutex);
-    m_shared->answered.wait_for(lock, deadline, [this] { return m_shared->listing.done; });
-    if (!m_shared->listing.done)
-        return SListing();
-    return m_shared->listing;
+    return m_worker.Wait(deadline).value_or(SListing());
 }

@@ -2,13 +2,15 @@
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
-// Lists the regular files of a folder on a worker thread, so that a folder
-// that does not answer (a stalled network mount) cannot hold the caller:
-// the caller waits at most until its deadline and may ask again later.
+#include "platform/DeadlineWorker.h"
+
+// Lists the regular files of a folder on a worker thread (CDeadlineWorker),
+// so that a folder that does not answer (a stalled network mount) cannot hold
+// the caller: the caller waits at most until its deadline and may ask again
+// later.
 //
 // The listing holds the names of the folder's entries that are regular files
 // once links are followed, but none beginning with ".", byte for byte, sorted
@@ -41,6 +43,5 @@ public:
     static SListing List(const std::string& folder, std::size_t limit);
 
 private:
-    struct SShared;
-    std::shared_ptr<SShared> m_shared;
+    CDeadlineWorker<SListing> m_worker;
 };

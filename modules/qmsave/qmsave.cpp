@@ -52,7 +52,11 @@
 //
 // Folders (FolderLister.h and FileCreator.h say how):
 //
-//   qmsave.create(path, bytes)    true, or nil and "exists" or the reason
+//   qmsave.create(path, bytes [, milliseconds])
+//                                 true, or nil and "exists" or the reason;
+//                                 with a wait, made on a worker, and nil and
+//                                 "timeout" when the folder did not answer in
+//                                 time (the file may still appear)
 //   qmsave.list(folder, limit, milliseconds)
 //                                 names, more; or nil and "timeout" when the
 //                                 folder did not answer in time (the next
@@ -367,18 +371,32 @@ int Save(lua_State* L)
 
 // ---- folders ----
 
-int Create(lua_State* L)
+int CreationAnswer(lua_State* L, int error)
 {
-    const char* path = CheckPath(L, 1);
-    std::size_t length = 0;
-    const char* bytes = luaL_optlstring(L, 2, "", &length);
-    const int error = CFileCreator::Create(path, bytes, length);
     if (error == 0)
     {
         lua_pushboolean(L, 1);
         return 1;
     }
+    if (error == ETIMEDOUT)
+        return Refusal(L, "timeout");
     return Refusal(L, error == EEXIST ? std::string("exists") : std::string(std::strerror(error)));
+}
+
+int Create(lua_State* L)
+{
+    const char* path = CheckPath(L, 1);
+    std::size_t length = 0;
+    const char* bytes = luaL_optlstring(L, 2, "", &length);
+    if (lua_isnoneornil(L, 3))
+        return CreationAnswer(L, CFileCreator::Create(path, bytes, length));
+    const lua_Number wait = luaL_checknumber(L, 3);
+    luaL_argcheck(L, wait >= 0 && wait <= 60000, 3, "the wait is outside 0 to 60000 ms");
+    return RunGuarded(L, [&] {
+        const std::string copy(bytes, length);
+        return CreationAnswer(
+            L, CFileCreator::CreateWithin(path, copy, std::chrono::milliseconds(static_cast<long>(wait))));
+    });
 }
 
 // A listing that did not come in time goes on on its worker; the next look

@@ -21,6 +21,7 @@
 #include "app/MainFrm.h"
 #include "app/TemplateInfo.h"
 #include "support/PluginTexts.h"
+#include "support/SilentMount.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -317,6 +318,28 @@ TEST_F(NewItem, AddCreatesTheMissingFoldersOfTheLocationFirst)
               boxes.Boxes()[0].text);
     EXPECT_EQ("0", LuaText("#newitem.calls"));
     EXPECT_EQ(0, blocked->GetReturnCode());
+}
+
+// A location on a file system that never answers holds the dialog only for
+// a while: the user is told, nobody is asked to create the item, and the
+// dialog stays open for another location.
+TEST_F(NewItem, ALocationThatDoesNotAnswerIsSaidAndHoldsNothing)
+{
+    const wxString mountPoint = qmtest::MakeTempDir(wxT("silent")) + wxT("/mount");
+    ASSERT_TRUE(wxFileName::Mkdir(mountPoint, 0755));
+    const qmtest::CSilentMount silent(mountPoint);
+    if (!silent.Refusal().empty())
+        GTEST_SKIP() << "no file system that never answers: " << silent.Refusal();
+    qmtest::MessageBoxRecorder boxes;
+    SetTemplates({Fields({"P", "C", "none.png", "one", "one item", "id1"})});
+    Lua("newitem.answers.first = true");
+    const auto dialog = Open(mountPoint + wxT("/below"));
+    dialog->GetNameField()->SetValue(wxT("main.lua"));
+    Click(dialog->GetAddButton());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(mountPoint + wxT("/below did not answer within 2000 ms; nothing was made."), boxes.Boxes()[0].text);
+    EXPECT_EQ("0", LuaText("#newitem.calls"));
+    EXPECT_EQ(0, dialog->GetReturnCode());
 }
 
 TEST_F(NewItem, TheDialogEndsOnlyWhenAnExtensionCreatedTheItem)

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <semaphore.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/UiThreadSignals.h"
 
@@ -102,4 +105,100 @@ TEST_F(UiThreadSignals, ADefaultOrIgnoredSignalIsLeftAsItIs)
         EXPECT_FALSE(now.sa_flags & SA_SIGINFO);
         EXPECT_EQ(disposition, now.sa_handler);
     }
+}
+
+// The program's own way: main() blocks the signals it handles before any
+// thread starts and one watcher takes them. Each case runs in a process of
+// its own, started afresh, as main() is.
+namespace
+{
+sem_t g_arrived;
+std::atomic<pthread_t> g_takenOn;
+std::atomic<bool> g_handlerRan{false};
+
+void NoteTaker(int)
+{
+    g_takenOn = pthread_self();
+    sem_post(&g_arrived);
+}
+
+void NoteHandler(int)
+{
+    g_handlerRan = true;
+}
+
+bool Blocks(int signal)
+{
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+    return sigismember(&mask, signal) == 1;
+}
+
+bool BlocksInAThreadStartedNow(int signal)
+{
+    bool blocks = false;
+    std::thread([&] { blocks = Blocks(signal); }).join();
+    return blocks;
+}
+
+bool BlocksInAChild(int signal)
+{
+    const pid_t child = fork();
+    if (child == 0)
+        _exit(Blocks(signal) ? 1 : 0);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
+// Fails with a code naming the first check that did not hold.
+int WatchAndSend()
+{
+    sem_init(&g_arrived, 0, 0);
+    CUiThreadSignals::WatchFromStart({SIGUSR2});
+    struct sigaction action = {};
+    action.sa_handler = NoteHandler;
+    sigaction(SIGUSR2, &action, nullptr);
+    CUiThreadSignals::SetArrivalListener(NoteTaker);
+    if (!Blocks(SIGUSR2) || !CUiThreadSignals::IsWatched(SIGUSR2))
+        return 2;
+    if (!BlocksInAThreadStartedNow(SIGUSR2))
+        return 3;
+    if (BlocksInAChild(SIGUSR2))
+        return 4;
+    kill(getpid(), SIGUSR2);
+    timespec until = {};
+    clock_gettime(CLOCK_REALTIME, &until);
+    until.tv_sec += 30;
+    if (sem_timedwait(&g_arrived, &until) != 0)
+        return 5;
+    if (pthread_equal(g_takenOn.load(), pthread_self()) || CUiThreadSignals::Arrivals(SIGUSR2) != 1)
+        return 6;
+    // Without an event loop to post to, the handler is held.
+    return g_handlerRan ? 7 : 0;
+}
+
+void WaitForEver()
+{
+    for (;;)
+        pause();
+}
+}
+
+TEST(SignalWatcher, EveryThreadBlocksTheWatchedSignalsAndTheWatcherTakesThem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(WatchAndSend()), testing::ExitedWithCode(0), "");
+}
+
+TEST(SignalWatcher, AWatchedSignalLeftAtItsDefaultStillEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            CUiThreadSignals::WatchFromStart({SIGTERM});
+            kill(getpid(), SIGTERM);
+            WaitForEver();
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }

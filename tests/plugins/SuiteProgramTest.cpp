@@ -15,6 +15,7 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "support/SilentMount.h"
 #include "support/WindowManager.h"
 #include "KeyInput.h"
 #include "app/EditorApp.h"
@@ -519,6 +520,91 @@ TEST(SuiteProgram, HostilePluginsLeaveTheEditorAnsweringKeysAndNothingTypedIsLos
     }
 }
 
+namespace
+{
+// The variable as given while the object lives.
+class CScopedVariable
+{
+public:
+    CScopedVariable(const wxString& name, const wxString& value) : m_name(name)
+    {
+        m_had = wxGetEnv(name, &m_previous);
+        wxSetEnv(name, value);
+    }
+    ~CScopedVariable()
+    {
+        if (m_had)
+            wxSetEnv(m_name, m_previous);
+        else
+            wxUnsetEnv(m_name);
+    }
+
+private:
+    wxString m_name;
+    wxString m_previous;
+    bool m_had = false;
+};
+}
+
+// Started from a folder whose file system never answers, the program still
+// shows its window and answers keys, and one request to terminate ends it.
+TEST(SuiteProgram, AStartInAFolderThatNeverAnswersShowsTheWindowAndEndsAtTheFirstRequest)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString mountPoint = qmtest::MakeTempDir(wxT("silent")) + wxT("/mount");
+    ASSERT_TRUE(wxFileName::Mkdir(mountPoint, 0755));
+    const qmtest::CSilentMount silent(mountPoint);
+    if (!silent.Refusal().empty())
+        GTEST_SKIP() << "no file system that never answers: " << silent.Refusal();
+    const wxString folder = MakeProgramFolder(false);
+    std::unique_ptr<Program> program;
+    {
+        // The folder the starting shell recorded.
+        const CScopedVariable launched(wxT("PWD"), mountPoint);
+        program = std::make_unique<Program>(folder, wxEmptyString);
+    }
+    const wxRect frame = WaitForWindow(keys, *program, "Vantrel Quillmere");
+    ASSERT_FALSE(frame.IsEmpty()) << program->Errors();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.IsOnTop(EditorPoint(frame), "Vantrel Quillmere", program->Pid()); }))
+        << "the frame stays covered";
+    keys.Click(EditorPoint(frame));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus("Vantrel Quillmere", program->Pid()); }));
+    keys.Chord("alt", "t");
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return !keys.FindWindow("quillmere", program->Pid()).IsEmpty(); }))
+        << "the Tools menu opens";
+    keys.Press("Escape");
+    const auto asked = std::chrono::steady_clock::now();
+    wxKill(program->Pid(), wxSIGTERM);
+    EXPECT_EQ(0, program->Wait()) << program->Errors();
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+}
+
+// One request to terminate, as a session manager sends before it kills: the
+// close it asks for runs plugin code, and a plugin held in native code there
+// holds the program no longer than the grace.
+TEST(SuiteProgram, ARequestToTerminateEndsTheProgramWhoseCloseIsHeldInNativeCode)
+{
+    const wxString folder = MakeProgramFolder(false, wxT("queryclose"));
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/open.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "open\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
+    const auto asked = std::chrono::steady_clock::now();
+    wxKill(program.Pid(), wxSIGTERM);
+    const int status = program.Wait();
+    EXPECT_TRUE(LogHas(folder, "hostile asked")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+    EXPECT_NE(-1000, status) << "the process ended\n" << program.Errors();
+    EXPECT_NE(0, status) << program.Errors();
+    // The bound, and room for a loaded machine to notice the end.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+    EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
+        << program.Errors();
+    EXPECT_FALSE(LogHas(folder, "hostile answered"));
+}
+
 // A finaliser that never returns, run as the program closes its interpreter
 // at exit: the close is bounded by the budget, past which the rest of it is
 // skipped and the process ends.
@@ -563,7 +649,7 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramHeldInNativeCode)
     const auto took = std::chrono::steady_clock::now() - asked;
     // The bound, and room for a loaded machine to notice the end.
     EXPECT_LT(took, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
-    EXPECT_NE(std::string::npos, program.Errors().find("did not come back to its event loop within 5000 ms"))
+    EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
         << program.Errors();
     EXPECT_FALSE(LogHas(folder, "hostile found"));
 }

@@ -99,7 +99,21 @@ assert(#names == 9, #names .. " names")
 ]])
 script:close()
 run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(child) .. " " .. quote(dir) .. " " .. quote(fifo))
+
+-- Whether a path is a folder is looked at on the same worker: one that does
+-- not answer is not taken for a folder, and says why.
+local probe = root .. "/probe.lua"
+script = io.open(probe, "w")
+script:write([[
+package.path = ... .. "/?.lua;" .. package.path
+local folder = require "qmcommon.folder"
+local is, why = folder.is_folder(select(2, ...))
+assert(is == false and why == "timeout", "a stalled folder is not a folder yet: " .. tostring(why))
+]])
+script:close()
+run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(probe) .. " " .. quote(arg[1]) .. " " .. quote(dir))
 os.remove(fifo)
+check(folder.is_folder(dir) == true and folder.is_folder(dir .. "/it's") == false, "a folder, and a file")
 
 -- A template body far beyond a command line's length.
 local body = ("0123456789abcdef"):rep(200 * 64)

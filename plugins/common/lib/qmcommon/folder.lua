@@ -26,17 +26,19 @@ function M.parent(path)
   return folder
 end
 
--- Whether the path names a folder that may be read.
-function M.is_folder(path)
-  if type(path) ~= "string" or path:sub(1, 1) ~= "/" then return false end
-  local probe = io.open(M.join(path, "."), "r")
-  if probe then probe:close() end
-  return probe ~= nil
-end
-
 -- How long the UI thread waits for a folder's names: a folder that does not
 -- answer sooner (a stalled network mount) is left for a later look.
 M.WAIT_MS = 50
+
+-- Whether the path names a folder that may be read; false and "timeout" when
+-- it did not answer in time. The look is the listing's, on its worker.
+function M.is_folder(path)
+  if type(path) ~= "string" or path:sub(1, 1) ~= "/" then return false end
+  local names, why = qmsave.list(path, 0, M.WAIT_MS)
+  if names then return true end
+  if why == "timeout" then return false, "timeout" end
+  return false
+end
 
 -- The regular files in a full folder path (links followed), but those
 -- beginning with ".", sorted by their bytes, at most limit of them; the
@@ -51,11 +53,16 @@ function M.files(folder, limit)
   return {}, false
 end
 
+-- How long the UI thread waits for a new file to be made: the user asked for
+-- it, so longer than for a look.
+M.CREATE_WAIT_MS = 2000
+
 -- Makes a new file at a full path holding the bytes, in one step that fails
 -- when anything at all (a file, a folder, a link, even a dangling one) is
--- already there. Returns true, or nil and "exists" or the system's reason.
+-- already there. Returns true, or nil and "exists", "timeout" (the folder did
+-- not answer in time; the file may still appear) or the system's reason.
 function M.create(path, bytes)
-  return qmsave.create(path, bytes or "")
+  return qmsave.create(path, bytes or "", M.CREATE_WAIT_MS)
 end
 
 return M

@@ -23,10 +23,15 @@ local file_of = suite.file_of
 
 -- The folder the editor was started in: the program itself works in its own
 -- folder, so it is the one the starting shell recorded; the home folder when
--- that is gone.
+-- that is gone or does not answer, which is said.
 function M.launch_folder()
   for _, candidate in ipairs({ os.getenv("PWD"), os.getenv("HOME"), "/" }) do
-    if folder.is_folder(candidate) then return candidate end
+    local is, why = folder.is_folder(candidate)
+    if is then return candidate end
+    if why == "timeout" then
+      suite.log(("%s did not answer within %d ms: the editor does not use it as its folder."):format(candidate,
+        folder.WAIT_MS))
+    end
   end
   return "/"
 end
@@ -117,6 +122,10 @@ function M.add(id, name, location)
   if not made then
     if reason == "exists" then
       error(("%s already exists; it is left as it is. Choose another name."):format(path), 0)
+    end
+    if reason == "timeout" then
+      error(("%s cannot be made: the folder did not answer within %d ms. The file may still appear there."):format(
+        path, folder.CREATE_WAIT_MS), 0)
     end
     error(("%s cannot be made: %s."):format(path, reason), 0)
   end
