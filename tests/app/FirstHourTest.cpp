@@ -502,6 +502,44 @@ const std::vector<Scenario>& Scenarios()
                  << editor.Status() << " for " << caretOf(text);
              EXPECT_EQ(wxT("[ ") + text->GetTabText() + wxT(" ] - ") + kTitle, editor.frame->GetTitle());
          }},
+        {"the Window menu lists every tab, the welcome page included, each as its tab reads after typing",
+         [](RealInput& input) {
+             Editor editor;
+             editor.book->AddPage(new wxHtmlWindow(editor.book), wxT("Welcome!"), false);
+             const wxString path = qmtest::MakeTempDir(wxT("window")) + wxT("/typed.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "text\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             wxMenuBar* bar = editor.frame->GetMenuBar();
+             wxMenu* menu = bar->GetMenu(static_cast<size_t>(bar->FindMenu(wxT("&Window"))));
+             const auto items = [&] {
+                 std::vector<wxString> labels;
+                 for (wxMenuItem* item : menu->GetMenuItems())
+                     if (!item->IsSeparator())
+                         labels.push_back(item->GetItemLabelText());
+                 return labels;
+             };
+             const auto tabs = [&] {
+                 std::vector<wxString> labels;
+                 for (size_t page = 0; page < editor.book->GetPageCount(); ++page)
+                     labels.push_back(wxString::Format(wxT("%d "), static_cast<int>(page + 1)) +
+                                      editor.book->GetPageText(page));
+                 return labels;
+             };
+             ClickInto(input, view);
+             input.Tap('A');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return view->IsModified(); }));
+             const auto joined = [](const std::vector<wxString>& labels) {
+                 wxString text;
+                 for (const wxString& label : labels)
+                     text << label << wxT(" | ");
+                 return text;
+             };
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return items() == tabs(); }))
+                 << "menu: " << joined(items()) << " tabs: " << joined(tabs());
+             EXPECT_EQ(wxT("5 typed.txt*"), items().back());
+             EXPECT_EQ(wxT("4 Welcome!"), items()[3]);
+         }},
         {"a file dropped on the text opens in a tab",
          [](RealInput& input) {
              // A window manager keeps the drag's source window under the
