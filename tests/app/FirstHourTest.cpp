@@ -540,6 +540,21 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(wxT("5 typed.txt*"), items().back());
              EXPECT_EQ(wxT("4 Welcome!"), items()[3]);
          }},
+        {"a UTF-16 file is not opened, and a box names it and says why",
+         [](RealInput&) {
+             Editor editor;
+             const wxString path = qmtest::MakeTempDir(wxT("wide")) + wxT("/wide.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, std::string("\xFF\xFEh\0i\0\n\0", 8)));
+             qmtest::MessageBoxRecorder boxes;
+             editor.editors->Open(path);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !boxes.Boxes().empty(); }));
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path)) << boxes.Boxes()[0].text;
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("NUL bytes (a UTF-16 or binary file)")))
+                 << boxes.Boxes()[0].text;
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ASSERT_NE(nullptr, view);
+             EXPECT_FALSE(view->IsLoaded());
+         }},
         {"a file dropped on the text opens in a tab",
          [](RealInput& input) {
              // A window manager keeps the drag's source window under the
