@@ -5,6 +5,7 @@
 #include <future>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <boost/thread/thread.hpp>
 #include <wx/filename.h>
@@ -32,6 +33,8 @@ const auto kAnswerLimit = std::chrono::seconds(5);
 const auto kAppearancePoll = std::chrono::milliseconds(50);
 // How often a waiting sender checks that the running instance still exists.
 const auto kOwnerCheck = std::chrono::milliseconds(250);
+// How long a sender waits in silence before it says that it waits.
+const auto kQuietWait = std::chrono::seconds(1);
 
 void PostOpenFile(int linkActionId, const wxString& path)
 {
@@ -80,14 +83,41 @@ private:
     CIPCChannel& m_channel;
 };
 
+// A second start run from a terminal says, a second into its wait, that the
+// running instance has not answered yet and how much longer it waits (an
+// instance that is stopped or busy would otherwise leave it silent until the
+// wait ends). It says it again only when the wait grows, as it does once a
+// starting instance listens or the channel is locked.
+class CWaitNotice
+{
+public:
+    CWaitNotice() : m_quietUntil(Clock::now() + kQuietWait) {}
+
+    // Called while waiting, with the time the current wait ends by.
+    void Waiting(Clock::time_point limit)
+    {
+        const Clock::time_point now = Clock::now();
+        if (now < m_quietUntil || limit <= m_toldLimit + std::chrono::seconds(1))
+            return;
+        m_toldLimit = limit;
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(limit - now).count();
+        Platform::DebugOutput("Quillmere: the running instance has not answered yet; waiting up to " +
+                              std::to_string(seconds) + " more seconds for it to take the file");
+    }
+
+private:
+    const Clock::time_point m_quietUntil;
+    Clock::time_point m_toldLimit{};
+};
+
 // How long a sender waits for the running instance: while it is still
 // starting, as long as a start-up may take; once it listens, a few seconds
 // for the listener to answer. Waiting ends at once when the instance is gone.
 class CSenderPatience
 {
 public:
-    CSenderPatience(CIPCChannel& channel, std::chrono::milliseconds startup)
-        : m_channel(channel), m_startupBy(Clock::now() + startup)
+    CSenderPatience(CIPCChannel& channel, std::chrono::milliseconds startup, CWaitNotice& notice)
+        : m_channel(channel), m_startupBy(Clock::now() + startup), m_notice(notice)
     {
     }
 
@@ -106,7 +136,10 @@ public:
         if (!m_channel.OwnerAlive())
             throw std::runtime_error("the running instance ended before it took the file");
         if (Clock::now() < limit)
+        {
+            m_notice.Waiting(limit);
             return;
+        }
         throw std::runtime_error(m_listening ? "the running instance did not take the file"
                                              : "the running instance did not finish starting in time");
     }
@@ -114,6 +147,7 @@ public:
 private:
     CIPCChannel& m_channel;
     const Clock::time_point m_startupBy;
+    CWaitNotice& m_notice;
     Clock::time_point m_answerBy;
     bool m_listening = false;
 };
@@ -253,21 +287,28 @@ void CIPCManager::Notify(const std::string& path, std::chrono::milliseconds pati
     if (path.size() > CIPCChannel::kPathCapacity)
         throw std::runtime_error("the path is too long for the hand-over channel");
     const std::string where = ChannelPath();
+    CWaitNotice notice;
     const Clock::time_point appearBy = Clock::now() + patience;
     std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(where);
     while (!channel && Clock::now() < appearBy)
     {
+        notice.Waiting(appearBy);
         std::this_thread::sleep_for(kAppearancePoll);
         channel = CIPCChannel::Open(where);
     }
     if (!channel)
         throw std::runtime_error("no running instance listens at " + where);
 
-    if (!channel->Lock(Clock::now() + kAnswerLimit))
-        throw std::runtime_error("the running instance's channel is held by someone else");
+    const Clock::time_point lockBy = Clock::now() + kAnswerLimit;
+    while (!channel->Lock(std::min(lockBy, Clock::now() + kOwnerCheck)))
+    {
+        if (Clock::now() >= lockBy)
+            throw std::runtime_error("the running instance's channel is held by someone else");
+        notice.Waiting(lockBy);
+    }
     CChannelLock lock(*channel);
     CIPCChannel::SState& state = channel->State();
-    CSenderPatience patient(*channel, startup);
+    CSenderPatience patient(*channel, startup, notice);
     // One path at a time: the one before must have been taken.
     while (state.written != state.taken)
         patient.Wait();

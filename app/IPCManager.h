@@ -46,7 +46,10 @@ public:
     // running instance and returns once its listener has taken it. A channel
     // not there yet is looked for up to `patience`; a running instance still
     // starting up is waited for while it lives, up to `startup`; a listening
-    // one takes the path within seconds. Throws std::runtime_error saying
+    // one takes the path within seconds. A second into the wait, and again
+    // whenever the wait grows, it says on the standard error that the running
+    // instance has not answered yet and how many seconds more it waits.
+    // Throws std::runtime_error saying
     // what happened when the path does not fit or is not taken; it is then
     // withdrawn, so it never opens later.
     void Notify(const std::string& path, std::chrono::milliseconds patience = std::chrono::seconds(5),

@@ -438,11 +438,19 @@ void CMainFrm::CreateWelcomePage()
         if (!file.Open(GetExeDirectory() + wxT("/index.html"), wxT("rb")))
             return;
     }
-    auto* html = new wxHtmlWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
-                                  wxT("htmlWindow"));
-    wxString text;
-    file.ReadAll(&text, wxConvAuto());
+    m_welcomePage = new wxHtmlWindow(m_notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHW_SCROLLBAR_AUTO,
+                                     wxT("htmlWindow"));
+    file.ReadAll(&m_welcomeTemplate, wxConvAuto());
     file.Close();
+    FillWelcomePage();
+    m_notebook->AddPage(m_welcomePage, _("Welcome!"), true);
+    UpdateWindowMenu();
+}
+
+void CMainFrm::FillWelcomePage()
+{
+    if (!m_welcomePage)
+        return;
     // The tables escape what they take from paths; filling in one pass keeps
     // a path that names a placeholder from being filled in turn.
     CProjectView* projects = CGlobalWindows::GetProjectView();
@@ -454,8 +462,12 @@ void CMainFrm::CreateWelcomePage()
          ColourString(DrawingUtils::LightColour(wxSystemSettings::GetColour(wxSYS_COLOUR_ACTIVECAPTION), 11))},
         {wxT("ACTIVE_CAPTION_TEXT"), ColourString(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT))},
     };
-    html->SetPage(FillPlaceholders(text, placeholders));
-    m_notebook->AddPage(html, _("Welcome!"), true);
+    const wxString page = FillPlaceholders(m_welcomeTemplate, placeholders);
+    // Set again only when it changed, so the page keeps where it was scrolled.
+    if (page == m_welcomeShown)
+        return;
+    m_welcomeShown = page;
+    m_welcomePage->SetPage(page);
 }
 
 void CMainFrm::ShowPane(const wxString& name, bool show)
@@ -554,37 +566,28 @@ void CMainFrm::UpdateWindowMenu()
             menu->Destroy(item);
     }
     m_windowMenuIds.clear();
-    const wxString welcome = _("Welcome!");
-    for (size_t page = 0; page < m_notebook->GetPageCount() && m_windowMenuIds.size() < kWindowMenuItems; ++page)
+    for (size_t page = 0; page < m_notebook->GetPageCount() && page < kWindowMenuItems; ++page)
     {
-        const wxString text = m_notebook->GetPageText(page);
-        if (text == welcome)
-            continue;
         const int id = wxNewId();
-        menu->Append(id, wxString::Format(wxT("%d "), static_cast<int>(m_windowMenuIds.size() + 1)) + text,
-                     wxEmptyString);
+        menu->Append(id, WindowMenuLabel(page, m_notebook->GetPageText(page)), wxEmptyString);
         m_windowMenuIds.push_back(id);
         Bind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
     }
 }
 
+// The item shows the tab's own text, so it says what the tab says (the
+// unsaved-changes marker included).
+wxString CMainFrm::WindowMenuLabel(size_t page, const wxString& tabText)
+{
+    return wxString::Format(wxT("%d "), static_cast<int>(page + 1)) + tabText;
+}
+
 void CMainFrm::OnWindowMenuItemSelected(wxCommandEvent& event)
 {
     const auto found = std::find(m_windowMenuIds.begin(), m_windowMenuIds.end(), event.GetId());
-    if (found == m_windowMenuIds.end())
-        return;
-    size_t wanted = static_cast<size_t>(found - m_windowMenuIds.begin());
-    const wxString welcome = _("Welcome!");
-    for (size_t page = 0; page < m_notebook->GetPageCount(); ++page)
-    {
-        if (m_notebook->GetPageText(page) == welcome)
-            continue;
-        if (wanted-- == 0)
-        {
-            m_notebook->SetSelection(page);
-            return;
-        }
-    }
+    const size_t page = static_cast<size_t>(found - m_windowMenuIds.begin());
+    if (found != m_windowMenuIds.end() && page < m_notebook->GetPageCount())
+        m_notebook->SetSelection(page);
 }
 
 void CMainFrm::AppendToolsMenuItem(const std::string& label)
@@ -650,6 +653,7 @@ void CMainFrm::OnPoupUpdateUI(wxUpdateUIEvent& event)
 void CMainFrm::OnTabTextChanged()
 {
     UpdateFrameTitle();
+    UpdateWindowMenu();
 }
 
 void CMainFrm::OnCaretMoved(int line, int column)
@@ -744,6 +748,8 @@ void CMainFrm::OnPageChanging(wxFlatNotebookEvent& event)
 
 void CMainFrm::OnPageChanged(wxFlatNotebookEvent& event)
 {
+    if (m_welcomePage && m_notebook->GetCurrentPage() == m_welcomePage.get())
+        FillWelcomePage();
     UpdateFrameTitle();
     ShowSelectedCaret();
     UpdateSnippetView();

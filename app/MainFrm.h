@@ -5,6 +5,7 @@
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
 #include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
@@ -15,6 +16,7 @@ class wxFileHistory;
 class wxFlatNotebook;
 class wxFlatNotebookEvent;
 class wxHtmlLinkEvent;
+class wxHtmlWindow;
 class wxMenuBar;
 class wxPanel;
 class wxSpinEvent;
@@ -69,9 +71,12 @@ public:
     // The application's part; empty under another application object.
     wxString GetPartName() const override;
 
-    // The Window menu lists the editor tabs (the welcome page aside), ten at
-    // most, as "1 name" to "10 name".
+    // The Window menu lists the tabs as the tab row holds them (the welcome
+    // page included), the first ten, as "1 name" to "10 name", each with its
+    // tab's text; it is made again whenever a tab comes, goes or changes its
+    // text.
     void UpdateWindowMenu();
+    static wxString WindowMenuLabel(size_t page, const wxString& tabText);
     // The Tools menu items that Lua adds; their clicks reach the extensions
     // under "quillmere.ui.tools.menu.item" with the item's index.
     void AppendToolsMenuItem(const std::string& label) override;
@@ -126,6 +131,9 @@ private:
     // The menu of the menu bar with this (translated) title, or null.
     wxMenu* FindMenu(const wxString& title) const;
     void CreateWelcomePage();
+    // Fills the welcome page's template from the recent lists as they are
+    // now; the page is filled again each time it is shown.
+    void FillWelcomePage();
     void ShowSelectedCaret();
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
@@ -164,6 +172,10 @@ private:
     CDebugQueuePump m_debugQueuePump;
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
+    // Null once the user closed the welcome tab.
+    wxWeakRef<wxHtmlWindow> m_welcomePage;
+    wxString m_welcomeTemplate;
+    wxString m_welcomeShown;
 
     wxDECLARE_EVENT_TABLE();
 };

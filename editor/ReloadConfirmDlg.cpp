@@ -7,6 +7,8 @@
 #include <wx/sizer.h>
 #include <wx/statline.h>
 
+#include "base/DialogEscape.h"
+
 wxBEGIN_EVENT_TABLE(CReloadConfirmDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CReloadConfirmDlg::OnReload)
 wxEND_EVENT_TABLE()
@@ -17,6 +19,8 @@ CReloadConfirmDlg::CReloadConfirmDlg(wxWindow* parent, int id, const wxString& t
 {
     CreateGUI();
     Bind(wxEVT_CHAR_HOOK, &CReloadConfirmDlg::OnCharHook, this);
+    // Escape is "not now": no file is reloaded, a ticked one included.
+    CDialogEscape::BackOutOf(*this);
 #ifdef __WXGTK__
     // Under a window manager the toolkit holds a window's first show back
     // until it learns the decorations' size, and the window then opens

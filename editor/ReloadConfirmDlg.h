@@ -18,8 +18,9 @@ class wxStaticLine;
 // step in the editor).
 //
 // Enter answers OK unless the focus is on one of the selection buttons
-// (which Enter presses, as it presses any button); the dialog opens over its
-// parent.
+// (which Enter presses, as it presses any button); Escape answers as the
+// close box does, with wxID_CANCEL, and keeps the list as it was filled. The
+// dialog opens over its parent.
 class CReloadConfirmDlg : public wxDialog
 {
 public:

@@ -207,10 +207,9 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     // than the suite's may fail with part of the new text in.
     const SControlState before{GetModEventMask(), GetUndoCollection(), reload ? TextBytes() : std::string()};
     bool loaded = false;
-    const auto& point = ExtensionPoints::kEditorFileLoad;
+    CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
-    const EFireOutcome outcome =
-        CFiredPoint(point).ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
+    const EFireOutcome outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
@@ -219,7 +218,7 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         m_baseStamp = read;
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
-    MarkLoaded(loaded);
+    MarkLoaded(loaded, point.HasExtensions());
     return loaded;
 }
 
@@ -252,13 +251,21 @@ void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool rel
                       GetMainFrameWindow());
 }
 
-void CScintillaView::MarkLoaded(bool loaded)
+// Plugins that refuse a file say why themselves: the line here only tells
+// what becomes of the document.
+void CScintillaView::MarkLoaded(bool loaded, bool pluginsAsked)
 {
     const bool wasLoaded = m_loaded;
     m_loaded = loaded;
     if (!loaded)
         SetReadOnly(true);
-    if (wasLoaded && !loaded)
+    if (!wasLoaded || loaded)
+        return;
+    if (pluginsAsked)
+        Report(wxString::Format(_("%s was not loaded: the plugins that read files did not take it; the document is "
+                                  "read-only and will not be saved."),
+                                m_fileFullPath));
+    else
         Report(wxString::Format(_("No plugin loaded %s: the document is read-only and will not be saved."),
                                 m_fileFullPath));
 }

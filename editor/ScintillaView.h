@@ -117,7 +117,8 @@ private:
     void SetTabText(const wxString& text);
     void ReadModificationTime();
     bool MayOverwriteOutsideChange();
-    void MarkLoaded(bool loaded);
+    // pluginsAsked: some plugin reads files (it refused this one or failed).
+    void MarkLoaded(bool loaded, bool pluginsAsked);
     // What a failed load must leave as it found.
     struct SControlState
     {

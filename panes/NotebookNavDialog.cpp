@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 #include <wx/utils.h>
 
+#include "base/DialogEscape.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookTab.h"
 
@@ -43,6 +44,7 @@ void CNotebookNavDialog::Create(wxWindow* parent)
     // Tab key-downs never reach the list as navigation events here: they are
     // taken before the toolkit moves the focus.
     Bind(wxEVT_CHAR_HOOK, &CNotebookNavDialog::OnCharHook, this);
+    CDialogEscape::BackOutOf(*this);
     const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
     SetBackgroundColour(face);
     m_listBox->SetBackgroundColour(face);

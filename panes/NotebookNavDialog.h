@@ -11,7 +11,7 @@ class CNotebookTab;
 // The Ctrl+Tab list of a book: its tabs in most-recently-used order with the
 // previously used one highlighted. Tab under Ctrl steps forward (with Shift
 // backward); releasing Ctrl, or a double click, closes it with the
-// highlighted tab as the choice. Ctrl's release can be lost before the dialog
+// highlighted tab as the choice; Escape closes it choosing none. Ctrl's release can be lost before the dialog
 // has the keyboard, so a short timer that finds Ctrl up closes it too.
 class CNotebookNavDialog : public wxDialog
 {

@@ -25,6 +25,7 @@
 #include "settings/SymbolParserConfig.h"
 #include "settings/SyntaxHighlightConfig.h"
 #include "base/ConfigManager.h"
+#include "base/DialogEscape.h"
 #include "base/AppPaths.h"
 #include "base/MessageBox.h"
 #include "base/RapidXMLWrapper.h"
@@ -139,6 +140,7 @@ CConfigDialog::CConfigDialog(wxWindow* parent, CEditorManager* editors, int id, 
     m_pOK->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnOK), nullptr, this);
     m_pCancel->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnCancel), nullptr, this);
     m_pApply->Connect(wxEVT_BUTTON, wxCommandEventHandler(CConfigDialog::OnApply), nullptr, this);
+    CDialogEscape::BackOutOf(*this);
     // Controls know their final sizes only once they are on the screen (a
     // dialog destroyed before then takes its pending call with it).
     Bind(wxEVT_SHOW, [this](wxShowEvent& event) {

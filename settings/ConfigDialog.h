@@ -22,7 +22,8 @@ class wxStaticText;
 // Apply (and OK) has every initialised page store its settings (margins and
 // caret before folding), saves the settings store even when nothing changed
 // and has the plugins set every open editor up again, so the settings show.
-// Cancel undoes nothing that Apply stored.
+// Cancel, Escape (wherever the focus is) and the close box store nothing and
+// undo nothing that Apply stored.
 //
 // A page that fails while loading or storing is named in one message box
 // and stays as it was (a page that failed to load is tried again on its

@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
+#include "base/DialogEscape.h"
 #include "platform/LuaText.h"
 
 wxBEGIN_EVENT_TABLE(CSymbolTypesDlg, wxDialog)
@@ -17,6 +18,7 @@ CSymbolTypesDlg::CSymbolTypesDlg(wxWindow* parent, const std::vector<wxString>& 
     : wxDialog(parent, id, title, pos, size, style, wxT("dialog")), m_types(types)
 {
     CreateGUI();
+    CDialogEscape::BackOutOf(*this);
     for (const wxString& type : m_types)
         m_list->Append(CLuaText::ForRow(type));
 }

@@ -12,22 +12,37 @@
 #include <wx/dialog.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
+#include <wx/checklst.h>
 #include <wx/html/htmlwin.h>
 #include <wx/imagpng.h>
+#include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
 #include "app/AddNewItemDlg.h"
 #include "app/MainFrm.h"
+#include "base/ConfigManager.h"
 #include "base/TestHooks.h"
 #include "editor/EditorManager.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "editor/ReloadConfirmDlg.h"
 #include "editor/ScintillaView.h"
+#include "panes/Notebook.h"
+#include "panes/NotebookCustomDlg.h"
+#include "panes/NotebookNavDialog.h"
 #include "platform/wxFlatNotebook.h"
+#include "scripting/ModuleServices.h"
+#include "settings/ConfigDialog.h"
+#include "settings/RegexDlg.h"
+#include "settings/SetShortcutDlg.h"
+#include "workspace/BrowseSymbolsDlg.h"
+#include "workspace/SymbolInfoDlg.h"
+#include "workspace/SymbolTypesDlg.h"
 #include "support/AppTestSupport.h"
 #include "support/ModalDriver.h"
 #include "support/RealInput.h"
@@ -167,6 +182,96 @@ void DragOnto(RealInput& input, wxDataObject& data, wxWindow* target, const wxPo
     qmtest::PumpPending();
 }
 
+// The first control of a kind among the window's descendants.
+template <typename Control>
+Control* FirstOf(wxWindow* window)
+{
+    for (wxWindow* child : window->GetChildren())
+    {
+        if (auto* found = dynamic_cast<Control*>(child))
+            return found;
+        if (auto* found = FirstOf<Control>(child))
+            return found;
+    }
+    return nullptr;
+}
+
+// A dialog of the program, made and shown modally; the answer its caller
+// acts on comes back.
+struct EscapedDialog
+{
+    const char* name;
+    std::function<int(CMainFrm* frame)> show;
+};
+
+// Each dialog with its own state; a caller applies nothing unless the
+// answer is OK (the reload question's is 1).
+const std::vector<EscapedDialog>& EscapedDialogs()
+{
+    static const std::vector<EscapedDialog> dialogs = {
+        {"the reload question",
+         [](CMainFrm* frame) {
+             CReloadConfirmDlg dialog(frame, wxID_ANY, wxT("Reload"), wxDefaultPosition, wxSize(486, 378));
+             dialog.FileList({wxT("/nowhere/a.txt"), wxT("/nowhere/b.txt")}, {true, false});
+             dialog.GetCheckList()->Check(0, true);
+             const int answer = dialog.ShowModal();
+             EXPECT_EQ(2u, dialog.FileList().size()) << "the list is left as it was filled";
+             return answer;
+         }},
+        {"the settings", [](CMainFrm* frame) {
+             CConfigDialog dialog(frame, frame->GetEditorManager(), wxID_ANY, wxT("Configuration"),
+                                  wxDefaultPosition, wxSize(799, 629));
+             return dialog.ShowModal();
+         }},
+        {"the key dialog", [](CMainFrm* frame) {
+             CSetShortcutDlg dialog(frame, wxID_ANY, wxT("Set Shortcut"));
+             dialog.Initialize(wxT("File"), wxT("New"), wxT("Ctrl-N"));
+             return dialog.ShowModal();
+         }},
+        {"the pattern dialog", [](CMainFrm* frame) {
+             CRegexDlg dialog(frame, wxID_ANY, wxT("Regex"), wxDefaultPosition, wxSize(400, 300));
+             return dialog.ShowModal();
+         }},
+        {"the symbol types", [](CMainFrm* frame) {
+             const std::vector<wxString> types = {wxT("function"), wxT("variable")};
+             CSymbolTypesDlg dialog(frame, types, wxID_ANY, wxT("Symbol Types"), wxDefaultPosition, wxSize(338, 378));
+             return dialog.ShowModal();
+         }},
+        {"the local symbols", [](CMainFrm* frame) {
+             CBrowseSymbolsDlg dialog(frame, wxID_ANY, wxT("Browse Local Symbols"), wxDefaultPosition,
+                                      wxSize(500, 400));
+             return dialog.ShowModal();
+         }},
+        {"the symbol information", [](CMainFrm* frame) {
+             CSymbolInfoDlg dialog(frame, frame->GetEditorManager(), "int answer", "", 0, wxID_ANY,
+                                   wxT("Symbol Info"), wxDefaultPosition, wxSize(599, 369));
+             return dialog.ShowModal();
+         }},
+        {"the tab list, with Ctrl held", [](CMainFrm* frame) {
+             auto* book = new CNotebook(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
+             for (const wxChar* text : {wxT("first"), wxT("second")})
+                 book->AddPage(new wxPanel(book), text, wxEmptyString, wxNullBitmap, true);
+             auto* dialog = new CNotebookNavDialog(book);
+             const int answer = dialog->ShowModal();
+             EXPECT_EQ(nullptr, dialog->GetChosenTab()) << "no tab is chosen";
+             dialog->Destroy();
+             book->Destroy();
+             return answer;
+         }},
+        {"the tab layout", [](CMainFrm* frame) {
+             auto* book = new CNotebook(frame, wxID_ANY, wxDefaultPosition, wxSize(200, 150));
+             int answer = wxID_NONE;
+             {
+                 CNotebookCustomDlg dialog(frame, book, book->GetFixedTabWidth());
+                 answer = dialog.ShowModal();
+             }
+             book->Destroy();
+             return answer;
+         }},
+    };
+    return dialogs;
+}
+
 // Whether the scenarios run under a window manager.
 bool g_managed = false;
 
@@ -199,6 +304,104 @@ const std::vector<Scenario>& Scenarios()
                  ExpectOverTheFrame(driver.place, editor.frame);
              }
              EXPECT_EQ(3, editor.editors->GetEditorCount());
+         }},
+        {"Escape backs out of every dialog, whatever it holds",
+         [](RealInput& input) {
+             Editor editor;
+             for (const EscapedDialog& dialog : EscapedDialogs())
+             {
+                 SCOPED_TRACE(dialog.name);
+                 // The tab list is open only while Ctrl is down.
+                 const bool ctrl = strstr(dialog.name, "Ctrl") != nullptr;
+                 if (ctrl)
+                     input.Key(WXK_CONTROL, true);
+                 ModalDriver driver(input, [&](wxDialog&) { input.Tap(WXK_ESCAPE); });
+                 const int answer = dialog.show(editor.frame);
+                 if (ctrl)
+                     input.Key(WXK_CONTROL, false);
+                 EXPECT_EQ(1, driver.driven);
+                 EXPECT_EQ(0, driver.stuck) << "Escape left the dialog open";
+                 EXPECT_EQ(wxID_CANCEL, answer);
+             }
+         }},
+        {"Escape in the reload question reloads nothing, the ticked lines included",
+         [](RealInput& input) {
+             Editor editor;
+             const wxString folder = qmtest::MakeTempDir(wxT("escaped"));
+             std::vector<CScintillaView*> views;
+             for (const wxChar* name : {wxT("/edited.txt"), wxT("/clean.txt")})
+             {
+                 ASSERT_TRUE(qmtest::WriteFile(folder + name, "before\n"));
+                 ASSERT_TRUE(editor.editors->Open(folder + name));
+                 views.push_back(editor.editors->GetCurrentScintillaView());
+             }
+             editor.book->SetSelection(static_cast<size_t>(editor.book->GetPageIndex(views[0])));
+             ClickInto(input, views[0]);
+             input.Chord({WXK_CONTROL}, WXK_END);
+             input.Tap('X');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return views[0]->IsModified(); }));
+             const wxString edited = views[0]->GetText();
+             for (const wxChar* name : {wxT("/edited.txt"), wxT("/clean.txt")})
+                 edittest::WriteAsAnotherProgram(folder + name, "after\n");
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 wxCheckListBox* lines = static_cast<CReloadConfirmDlg&>(dialog).GetCheckList();
+                 ASSERT_EQ(2u, lines->GetCount());
+                 for (unsigned line = 0; line < lines->GetCount(); ++line)
+                     lines->Check(line, true);
+                 input.Tap(WXK_ESCAPE);
+             });
+             edittest::ComeBackToFrame(editor.frame);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
+             EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
+             qmtest::PumpPending();
+             EXPECT_EQ(edited, views[0]->GetText()) << "the unsaved edits stay";
+             EXPECT_TRUE(views[0]->IsModified());
+             EXPECT_EQ(wxT("before\n"), views[1]->GetText()) << "the clean tab is not reloaded";
+         }},
+        {"Escape cancels the settings, with the focus as it opens, on the page list or in a text box",
+         [](RealInput& input) {
+             Editor editor;
+             CConfigManager* settings = CConfigManager::QueryInstance();
+             const std::string key = "config/tab/width";
+             enum EFocus
+             {
+                 AsItOpens,
+                 PageList,
+                 TextBox
+             };
+             for (const EFocus focus : {AsItOpens, PageList, TextBox})
+             {
+                 SCOPED_TRACE(focus);
+                 settings->SetInt(key, 4);
+                 ModalDriver driver(input, [&](wxDialog& dialog) {
+                     auto* width = FirstOf<wxSpinCtrl>(FirstOf<wxListbook>(&dialog)->GetPage(0));
+                     width->SetValue(7);
+                     if (focus == PageList)
+                     {
+                         wxListView* pages = FirstOf<wxListbook>(&dialog)->GetListView();
+                         wxRect first;
+                         pages->GetItemRect(0, first);
+                         Click(input, pages, first.GetTopLeft() + wxPoint(first.width / 2, first.height / 2));
+                         ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == pages; }));
+                     }
+                     else if (focus == TextBox)
+                     {
+                         // XTest clicks do not reach the toolkit's spin entry here; the
+                         // focus is put there as Tab would.
+                         width->SetFocus();
+                         ASSERT_TRUE(qmtest::PumpUntil([&] {
+                             wxWindow* now = wxWindow::FindFocus();
+                             return now && (now == width || now->GetParent() == width);
+                         }));
+                         input.Tap('9');
+                     }
+                     input.Tap(WXK_ESCAPE);
+                 });
+                 ShowConfigDialog();
+                 EXPECT_EQ(1, driver.driven);
+                 EXPECT_EQ(0, driver.stuck) << "Escape left the settings open";
+                 EXPECT_EQ(4, settings->GetInt(key)) << "nothing is applied";
+             }
          }},
         {"a file made from a template opens with the caret after the template's text",
          [](RealInput& input) {
@@ -298,6 +501,59 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.Status() == caretOf(text); }))
                  << editor.Status() << " for " << caretOf(text);
              EXPECT_EQ(wxT("[ ") + text->GetTabText() + wxT(" ] - ") + kTitle, editor.frame->GetTitle());
+         }},
+        {"the Window menu lists every tab, the welcome page included, each as its tab reads after typing",
+         [](RealInput& input) {
+             Editor editor;
+             editor.book->AddPage(new wxHtmlWindow(editor.book), wxT("Welcome!"), false);
+             const wxString path = qmtest::MakeTempDir(wxT("window")) + wxT("/typed.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "text\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             wxMenuBar* bar = editor.frame->GetMenuBar();
+             wxMenu* menu = bar->GetMenu(static_cast<size_t>(bar->FindMenu(wxT("&Window"))));
+             const auto items = [&] {
+                 std::vector<wxString> labels;
+                 for (wxMenuItem* item : menu->GetMenuItems())
+                     if (!item->IsSeparator())
+                         labels.push_back(item->GetItemLabelText());
+                 return labels;
+             };
+             const auto tabs = [&] {
+                 std::vector<wxString> labels;
+                 for (size_t page = 0; page < editor.book->GetPageCount(); ++page)
+                     labels.push_back(wxString::Format(wxT("%d "), static_cast<int>(page + 1)) +
+                                      editor.book->GetPageText(page));
+                 return labels;
+             };
+             ClickInto(input, view);
+             input.Tap('A');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return view->IsModified(); }));
+             const auto joined = [](const std::vector<wxString>& labels) {
+                 wxString text;
+                 for (const wxString& label : labels)
+                     text << label << wxT(" | ");
+                 return text;
+             };
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return items() == tabs(); }))
+                 << "menu: " << joined(items()) << " tabs: " << joined(tabs());
+             EXPECT_EQ(wxT("5 typed.txt*"), items().back());
+             EXPECT_EQ(wxT("4 Welcome!"), items()[3]);
+         }},
+        {"a UTF-16 file is not opened, and a box names it and says why",
+         [](RealInput&) {
+             Editor editor;
+             const wxString path = qmtest::MakeTempDir(wxT("wide")) + wxT("/wide.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, std::string("\xFF\xFEh\0i\0\n\0", 8)));
+             qmtest::MessageBoxRecorder boxes;
+             editor.editors->Open(path);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !boxes.Boxes().empty(); }));
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path)) << boxes.Boxes()[0].text;
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("NUL bytes (a UTF-16 or binary file)")))
+                 << boxes.Boxes()[0].text;
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ASSERT_NE(nullptr, view);
+             EXPECT_FALSE(view->IsLoaded());
          }},
         {"a file dropped on the text opens in a tab",
          [](RealInput& input) {

@@ -1,6 +1,7 @@
 // The real program, started as a child process from a program folder of its
 // own (it finds rc/, plugins/ and index.html beside itself).
 #include <gtest/gtest.h>
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <map>
@@ -375,6 +376,35 @@ TEST(Startup, SecondStartWithAPathThatNamesNoFileSaysSoItselfAndEndsNonZero)
     }
     EXPECT_EQ(0, first.Terminate());
     EXPECT_TRUE(first.Errors().empty()) << "the first instance heard nothing: " << first.Errors();
+}
+
+TEST(Startup, AHandOverToAStoppedInstanceSaysWithinASecondThatItWaitsAndHowLong)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString file = qmtest::MakeTempDir() + wxT("/while stopped.txt");
+    qmtest::WriteFile(file, "x\n");
+    Program first(folder, wxEmptyString);
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp)) << first.Errors();
+    ASSERT_EQ(0, kill(static_cast<pid_t>(first.Pid()), SIGSTOP));
+    const auto started = std::chrono::steady_clock::now();
+    Program second(folder, wxT("-f \"") + file + wxT("\""));
+    const bool told = second.WaitForOutput(wxT("the running instance has not answered yet; waiting up to "));
+    const auto silent = std::chrono::steady_clock::now() - started;
+    kill(static_cast<pid_t>(first.Pid()), SIGCONT);
+    ASSERT_TRUE(told) << second.Errors();
+    // The whole wait is several seconds: a line that comes in a second or two
+    // was not held back until the end.
+    EXPECT_LT(silent, std::chrono::seconds(3)) << second.Errors();
+    // How long it waits: a number of seconds still to come.
+    const wxString opening = wxT("waiting up to ");
+    const wxString line = second.Errors().Mid(static_cast<size_t>(second.Errors().Find(opening)) + opening.size());
+    long seconds = 0;
+    EXPECT_TRUE(line.BeforeFirst(wxT(' ')).ToLong(&seconds)) << line;
+    EXPECT_GT(seconds, 0) << line;
+    EXPECT_TRUE(line.Contains(wxT(" more seconds for it to take the file"))) << line;
+    EXPECT_EQ(0, second.Wait()) << "the instance, going on, takes the file\n" << second.Errors();
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
 }
 
 // Shown for real, the box goes by itself: the second start still ends.

@@ -131,7 +131,10 @@ TEST_F(EditorView, AFileNoPluginLoadedIsReadOnlyAndNeverWrittenBack)
         EXPECT_TRUE(view->GetReadOnly()) << answer;
         EXPECT_EQ(wxT("unread.txt"), TabText(view)) << answer;
         const wxString output = TakePluginsOutput();
-        EXPECT_NE(wxNOT_FOUND, output.Find(wxT("No plugin loaded"))) << output;
+        // A plugin was there and said no: the line does not claim there was none.
+        EXPECT_NE(wxNOT_FOUND, output.Find(wxT("unread.txt was not loaded: the plugins that read files did not take it")))
+            << output;
+        EXPECT_EQ(wxNOT_FOUND, output.Find(wxT("No plugin loaded"))) << output;
         TakeLog();
         EXPECT_FALSE(editors->Save()) << answer;
         editors->SaveAll();

@@ -350,8 +350,8 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(1u, boxes.Boxes().size()) << "Cancel ends the closing round";
              const std::vector<wxString> left = {tabs.names[0] + wxT("*"), tabs.names[1] + wxT("*"), tabs.names[2]};
              EXPECT_EQ(left, tabs.TabTexts()) << "the clean tab asked first stays too";
-             // No tab closed, so the Window menu still lists them all as made.
-             EXPECT_EQ(tabs.Items(tabs.names), tabs.WindowItems());
+             // No tab closed, so the Window menu still lists them all, as the tabs read.
+             EXPECT_EQ(tabs.Items(left), tabs.WindowItems());
              // The tab asked last stays selected: the one the user answered about.
              EXPECT_EQ(wxT("[ ") + left[1] + wxT(" ] - Tabs test frame"), tabs.frame->GetTitle());
              EXPECT_EQ(wxT("first"), tabs.views[0]->GetText());

@@ -135,6 +135,29 @@ TEST(WelcomePage, RecentFileLinksOpenTabs)
     apptest::DestroyFrame(frame);
 }
 
+// The recent files the page lists are those of the list as it is whenever
+// the page is shown: the last run's at start, then those opened since.
+TEST(WelcomePage, ListsTheRecentFilesAsTheyAreEachTimeItIsShown)
+{
+    const wxString before = MakeFile(wxT("from the last run.txt"), "before");
+    StoreRecentLists({before}, {});
+    CMainFrm* frame = MakeEditorFrame();
+    CEditorManager* editors = frame->GetEditorManager();
+    ASSERT_TRUE(editors->IsWelcomePage(0));
+    auto* page = dynamic_cast<wxHtmlWindow*>(frame->GetNotebook()->GetPage(0));
+    ASSERT_NE(nullptr, page);
+    EXPECT_TRUE(page->ToText().Contains(wxT("from the last run.txt"))) << page->ToText();
+
+    editors->Open(MakeFile(wxT("opened now.txt"), "now"));
+    frame->GetNotebook()->SetSelection(0);
+    EXPECT_TRUE(qmtest::PumpUntil([page] { return page->ToText().Contains(wxT("opened now.txt")); }))
+        << page->ToText();
+    EXPECT_TRUE(page->ToText().Contains(wxT("from the last run.txt"))) << page->ToText();
+    EXPECT_FALSE(page->ToText().Contains(wxT("No files found."))) << page->ToText();
+    editors->CloseAll();
+    apptest::DestroyFrame(frame);
+}
+
 // Saves the frame as the X server shows it: the welcome tab and two editor
 // tabs, the second modified.
 TEST(WelcomePage, ScreenshotOfTheEditorArea)

@@ -525,10 +525,15 @@ TEST_F(Suite, WithoutTheSavingModuleDocumentsStillOpenAndASaveSaysWhatIsMissing)
 
 TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
 {
+    qmtest::MessageBoxRecorder boxes;
     const wxString binary = MakeFile(wxT("image.bin"), std::string("GIF\0\x01", 5));
     Open(binary);
     wxString output = TakePluginsOutput();
-    EXPECT_TRUE(output.Contains(wxT("Cannot open ") + binary + wxT(": it holds NUL bytes"))) << output;
+    const wxString why = wxT("Cannot open ") + binary + wxT(": it holds NUL bytes (a UTF-16 or binary file)");
+    EXPECT_TRUE(output.Contains(why)) << output;
+    EXPECT_FALSE(output.Contains(wxT("No plugin loaded"))) << "the suite read the file and refused it\n" << output;
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "the user is told where they look";
+    EXPECT_TRUE(boxes.Boxes()[0].text.StartsWith(why)) << boxes.Boxes()[0].text;
     CScintillaView* view = m_frame->GetEditorManager()->GetCurrentScintillaView();
     ASSERT_NE(nullptr, view);
     EXPECT_FALSE(view->IsLoaded());
@@ -542,6 +547,8 @@ TEST_F(Suite, AFileThatCannotBeShownIsNotLoadedAndSaysWhy)
     output = TakePluginsOutput();
     EXPECT_TRUE(output.Contains(wxT("Cannot open ") + huge + wxT(": it is 2147483648 bytes long; the editor holds less than 2 GiB")))
         << output;
+    ASSERT_EQ(2u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[1].text.StartsWith(wxT("Cannot open ") + huge)) << boxes.Boxes()[1].text;
 }
 
 TEST_F(Suite, SourceFilesAreColouredByTheirKind)

@@ -127,6 +127,7 @@ TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCut)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
+        qmtest::MessageBoxRecorder boxes;
         CScintillaView* view = Open(m_frame, MakeFile(wxString::FromUTF8(c.name), c.bytes));
         ASSERT_NE(nullptr, view);
         EXPECT_EQ(c.text, ControlBytes(view));
@@ -138,6 +139,7 @@ TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCut)
         else
         {
             EXPECT_TRUE(TakePluginsOutput().Contains(wxT("NUL")));
+            EXPECT_EQ(1u, boxes.Boxes().size());
         }
         EXPECT_FALSE(view->GetModify());
     }

@@ -49,30 +49,35 @@ void Select(CMainFrm* frame, int id)
 }
 }
 
-TEST(FrameMenus, WindowMenuListsTenTabsAndPassesOverTheWelcomePage)
+TEST(FrameMenus, WindowMenuListsTheFirstTenTabsTheWelcomePageIncluded)
 {
     CMainFrm* frame = apptest::MakeFrame();
     wxFlatNotebook* book = frame->GetNotebook();
+    std::vector<wxString> texts;
     for (int i = 1; i <= 11; ++i)
     {
-        book->AddPage(new wxWindow(book, wxID_ANY), wxString::Format(wxT("f%d.lua"), i), false);
+        texts.push_back(wxString::Format(wxT("f%d.lua"), i));
         if (i == 3)
-            book->AddPage(new wxWindow(book, wxID_ANY), _("Welcome!"), false);
+            texts.push_back(_("Welcome!"));
     }
+    for (const wxString& text : texts)
+        book->AddPage(new wxWindow(book, wxID_ANY), text, false);
     frame->UpdateWindowMenu();
     wxMenu* window = MenuOf(frame, _("&Window"));
     std::vector<wxString> expected;
-    for (int i = 1; i <= 10; ++i)
-        expected.push_back(wxString::Format(wxT("%d f%d.lua"), i, i));
-    EXPECT_EQ(expected, AddedLabels(window)) << "ten items, the eleventh file and the welcome page left out";
+    for (size_t i = 0; i < 10; ++i)
+        expected.push_back(wxString::Format(wxT("%d "), static_cast<int>(i + 1)) + texts[i]);
+    EXPECT_EQ(expected, AddedLabels(window)) << "ten items, the welcome page among them";
 
-    // Item k selects the k-th tab other than the welcome page.
+    // Item k selects the k-th tab.
     std::vector<int> ids;
     for (wxMenuItem* item : window->GetMenuItems())
         if (!item->IsSeparator())
             ids.push_back(item->GetId());
     Select(frame, ids[4]);
-    EXPECT_EQ(wxT("f5.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+    EXPECT_EQ(wxT("f4.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+    Select(frame, ids[3]);
+    EXPECT_EQ(_("Welcome!"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
     Select(frame, ids[1]);
     EXPECT_EQ(wxT("f2.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
 

@@ -57,7 +57,11 @@ suite.extension("qmcommon_file_load", {
     loaded[id] = nil
     local info, why = loader.fill(view, path, reload)
     if not info then
-      suite.log(("Cannot open %s: %s."):format(path, why))
+      -- The tab the user opened stays empty: the box says why, where the
+      -- user looks.
+      local failure = ("Cannot open %s: %s."):format(path, why)
+      suite.log(failure)
+      suite.alert(failure)
       return false
     end
     view:SetEncoding(info.encoding)

@@ -33,7 +33,7 @@ function M.file_size(path)
   return size
 end
 
-local NUL_REFUSED = "it holds NUL bytes (a binary file), which the editor cannot hold"
+local NUL_REFUSED = "it holds NUL bytes (a UTF-16 or binary file), which the editor does not open"
 local TOO_LARGE = "as UTF-8 it grows beyond the 2 GiB the editor holds"
 
 -- The reason a refusal of qmsave gives, in the suite's words.
