@@ -16,6 +16,9 @@ struct CFolderLister::SShared
     std::mutex mutex;
     std::condition_variable answered;
     SListing listing;
+    // Entries the worker has read so far: a folder that answers slowly is
+    // told from one that does not answer.
+    std::atomic<std::size_t> read{0};
 };
 
 namespace
@@ -38,14 +41,67 @@ void StallForTest(const std::string& fifo)
     ::close(fd);
 }
 
+// The regular file a name leads to, links followed; false for anything else.
+bool StatRegularFile(int folder, const char* name, struct stat& status)
+{
+    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 bool IsRegularFile(int folder, const char* name)
 {
     struct stat status;
-    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    return StatRegularFile(folder, name, status);
+}
+
+void Count(std::atomic<std::size_t>* read)
+{
+    if (read)
+        read->fetch_add(1, std::memory_order_relaxed);
+}
+
+// The names to list, sorted: the first `limit` by their bytes, and the
+// wanted one (which may be hidden) in its place. Only the `limit` smallest
+// are held while the folder is read, however many entries it has.
+std::vector<std::string> FirstNames(DIR* dir, std::size_t limit, const std::string& wanted, bool& more,
+                                    std::atomic<std::size_t>* read)
+{
+    // A heap whose top is the largest name held.
+    std::vector<std::string> first;
+    bool wantedFound = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        Count(read);
+        const bool isWanted = wanted == entry->d_name;
+        if (entry->d_name[0] == '.' && !isWanted)
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        // Only links and entries of a file system that does not say what
+        // they are need a look of their own.
+        if (entry->d_type != DT_REG && !IsRegularFile(::dirfd(dir), entry->d_name))
+            continue;
+        wantedFound = wantedFound || isWanted;
+        if (first.size() == limit)
+        {
+            more = true;
+            if (limit == 0 || !(entry->d_name < first.front()))
+                continue;
+            std::pop_heap(first.begin(), first.end());
+            first.pop_back();
+        }
+        first.emplace_back(entry->d_name);
+        std::push_heap(first.begin(), first.end());
+    }
+    std::sort_heap(first.begin(), first.end());
+    const auto place = std::lower_bound(first.begin(), first.end(), wanted);
+    if (wantedFound && (place == first.end() || *place != wanted))
+        first.insert(place, wanted);
+    return first;
 }
 }
 
-CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size_t limit)
+CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size_t limit, const std::string& wanted,
+                                            std::atomic<std::size_t>* read)
 {
     SListing listing;
     listing.done = true;
@@ -58,34 +114,26 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
             ::close(fd);
         return listing;
     }
-    while (const dirent* entry = ::readdir(dir))
+    // Sizes and times are read for the names that are listed only.
+    for (std::string& name : FirstNames(dir, limit, wanted, listing.more, read))
     {
-        if (entry->d_name[0] == '.')
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        // Only links and entries of a file system that does not say what
-        // they are need a look of their own.
-        if (entry->d_type != DT_REG && !IsRegularFile(::dirfd(dir), entry->d_name))
-            continue;
-        if (listing.names.size() == limit)
-        {
-            listing.more = true;
-            break;
-        }
-        listing.names.emplace_back(entry->d_name);
+        Count(read);
+        struct stat status;
+        if (StatRegularFile(::dirfd(dir), name.c_str(), status))
+            listing.files.push_back({std::move(name), static_cast<std::int64_t>(status.st_size),
+                                     static_cast<std::int64_t>(status.st_mtim.tv_sec)});
     }
     ::closedir(dir);
-    std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
 
-CFolderLister::CFolderLister(const std::string& folder, std::size_t limit) : m_shared(std::make_shared<SShared>())
+CFolderLister::CFolderLister(const std::string& folder, std::size_t limit, const std::string& wanted)
+    : m_shared(std::make_shared<SShared>())
 {
     const char* stall = std::getenv(kStallVariable);
-    std::thread([shared = m_shared, folder, limit, stall = std::string(stall ? stall : "")] {
+    std::thread([shared = m_shared, folder, limit, wanted, stall = std::string(stall ? stall : "")] {
         StallForTest(stall);
-        SListing listing = List(folder, limit);
+        SListing listing = List(folder, limit, wanted, &shared->read);
         const std::lock_guard<std::mutex> lock(shared->mutex);
         shared->listing = std::move(listing);
         shared->answered.notify_all();
@@ -97,8 +145,17 @@ CFolderLister::~CFolderLister() = default;
 CFolderLister::SListing CFolderLister::Wait(std::chrono::milliseconds deadline)
 {
     std::unique_lock<std::mutex> lock(m_shared->mutex);
-    m_shared->answered.wait_for(lock, deadline, [this] { return m_shared->listing.done; });
-    if (!m_shared->listing.done)
-        return SListing();
-    return m_shared->listing;
+    std::size_t read = m_shared->read.load(std::memory_order_relaxed);
+    for (int waits = 0; waits < kMostWaits; ++waits)
+    {
+        if (m_shared->answered.wait_for(lock, deadline, [this] { return m_shared->listing.done; }))
+            return m_shared->listing;
+        const std::size_t now = m_shared->read.load(std::memory_order_relaxed);
+        if (now == read)
+            break;
+        read = now;
+    }
+    SListing late;
+    late.answering = read > 0;
+    return late;
 }
