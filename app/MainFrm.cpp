@@ -840,10 +840,16 @@ void CMainFrm::OnClose(wxCloseEvent& event)
     Destroy();
 }
 
+// Coming back to the window is when what changed outside shows: the open
+// documents are checked, then plugins hear of it (the File list looks at its
+// folder again).
 void CMainFrm::OnFrameActivate(wxActivateEvent& event)
 {
     if (m_constructed && event.GetActive() && !g_checkingExternalChanges)
+    {
         CheckExternalModification();
+        CFiredPoint(ExtensionPoints::kFrameActivated).Call();
+    }
     event.Skip();
 }
 

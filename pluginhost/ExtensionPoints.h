@@ -65,6 +65,9 @@ struct SModuleCall
 inline constexpr SFiredPoint kSplash{wxT("quillmere.ui.splash"), "get_suite_name", EFireMode::CallAll};
 // notify() -, once every editor tab agreed to close
 inline constexpr SFiredPoint kAppExiting{wxT("quillmere.app.exiting"), "notify", EFireMode::CallAll};
+// onactivated() -, when the main frame becomes the active window (the user comes back to it)
+inline constexpr SFiredPoint kFrameActivated{wxT("quillmere.ui.frame.activated"), "onactivated",
+                                             EFireMode::CallAll};
 // any extension: the frame is built without the Debug pane
 inline constexpr SPresencePoint kDebugPaneHide{wxT("quillmere.ui.pane.debug.hide")};
 
@@ -266,6 +269,6 @@ inline constexpr auto kAllNames = NamesOf(
     kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kSymbolViewFill, kSymbolViewActivated,
     kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference, kLocalSymbolsInfo,
     kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay, kRelationActivated,
-    kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput);
+    kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput, kFrameActivated);
 
 } // namespace ExtensionPoints

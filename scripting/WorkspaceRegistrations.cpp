@@ -54,6 +54,7 @@ luabind::scope Views()
                .def("GetOption", &CRelationView::GetOption),
            LuaClass<CFilelistView>("CFilelistView")
                .def("Add", &F::Add)
+               .def("AddFile", &F::AddFile)
                .def("Clear", &F::Clear)
                .def("Remove", &F::Remove)
                .def("Update", &F::UpdateList),

@@ -22,19 +22,29 @@ size_t NameStart(const wxString& path)
     return slash == wxString::npos ? 0 : slash + 1;
 }
 
-wxString SizeText(const wxString& path)
+wxString SizeText(const SFileEntry& entry)
 {
+    if (entry.facts.known)
+        return wxString::Format(wxT("%lld"), entry.facts.size);
     wxLogNull quiet;
-    const wxULongLong size = wxFileName::GetSize(path);
+    const wxULongLong size = wxFileName::GetSize(entry.path);
     return size == wxInvalidSize ? wxString(wxT("-1")) : size.ToString();
 }
 
 // A time that cannot be read leaves the cell empty.
-wxString DateText(const wxString& path)
+wxString DateText(const SFileEntry& entry)
 {
+    if (entry.facts.known)
+        return wxDateTime(static_cast<time_t>(entry.facts.modified)).Format(wxT("%Y-%m-%d"));
     wxLogNull quiet;
-    const wxDateTime modified = wxFileName(path).GetModificationTime();
+    const wxDateTime modified = wxFileName(entry.path).GetModificationTime();
     return modified.IsValid() ? modified.Format(wxT("%Y-%m-%d")) : wxString();
+}
+
+// A number from Lua that is a whole number a file's size or time can be.
+bool IsWhole(double value)
+{
+    return value >= -9.0e15 && value <= 9.0e15 && value == static_cast<double>(static_cast<long long>(value));
 }
 }
 
@@ -59,6 +69,14 @@ void CFileListCtrl::Update(const wxString& filter)
     SetItemCount(static_cast<long>(m_filtered.size()));
 }
 
+long CFileListCtrl::RowOf(const wxString& path) const
+{
+    for (size_t row = 0; row < m_filtered.size(); ++row)
+        if (m_entries[m_filtered[row]].path == path)
+            return static_cast<long>(row);
+    return -1;
+}
+
 void CFileListCtrl::ClearRows()
 {
     m_filtered.clear();
@@ -67,7 +85,7 @@ void CFileListCtrl::ClearRows()
 
 const SFileEntry& CFileListCtrl::GetVirtualPath(long row) const
 {
-    static const SFileEntry none{wxString(), 0, 0};
+    static const SFileEntry none{wxString(), 0, 0, SFileFacts()};
     if (m_filtered.empty())
         return none;
     const bool inside = row >= 0 && static_cast<size_t>(row) < m_filtered.size();
@@ -78,18 +96,18 @@ wxString CFileListCtrl::OnGetItemText(long row, long column) const
 {
     if (row < 0 || static_cast<size_t>(row) >= m_filtered.size())
         return wxString();
-    const wxString& path = GetVirtualPath(row).path;
+    const SFileEntry& entry = GetVirtualPath(row);
     switch (column)
     {
     case 0:
     {
-        const wxFileName file(path);
+        const wxFileName file(entry.path);
         return CLuaText::ForRow(file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")"));
     }
     case 1:
-        return SizeText(path);
+        return SizeText(entry);
     case 2:
-        return DateText(path);
+        return DateText(entry);
     default:
         return wxString();
     }
@@ -162,17 +180,35 @@ unsigned CFilelistView::TagIndex(const std::string& tag)
 
 void CFilelistView::Add(const std::string& path, const std::string& tag)
 {
+    Wait({path, TagIndex(tag), SFileFacts()});
+}
+
+void CFilelistView::AddFile(const std::string& path, const std::string& tag, double size, double modified)
+{
+    // Facts that no file can have are not shown: the file is looked at.
+    SFileFacts facts;
+    facts.known = IsWhole(size) && size >= 0 && IsWhole(modified);
+    if (facts.known)
+    {
+        facts.size = static_cast<long long>(size);
+        facts.modified = static_cast<long long>(modified);
+    }
+    Wait({path, TagIndex(tag), facts});
+}
+
+void CFilelistView::Wait(SWaitingFile file)
+{
     if (m_waiting.empty())
         wxWakeUpIdle();
-    m_waiting.push_back({path, TagIndex(tag)});
+    m_waiting.push_back(std::move(file));
 }
 
 void CFilelistView::Keep(const SWaitingFile& file)
 {
     const wxString wide = CLuaText::PathToWx(file.path);
-    if (!wxFileName::FileExists(wide))
+    if (!file.facts.known && !wxFileName::FileExists(wide))
         return;
-    m_entries.push_back({wide, file.tag, NameStart(wide)});
+    m_entries.push_back({wide, file.tag, NameStart(wide), file.facts});
     if (!m_known.insert(m_entries.size() - 1).second)
         m_entries.pop_back();
 }
@@ -229,6 +265,9 @@ void CFilelistView::Remove(const std::string& path, const std::string& tag)
 
 void CFilelistView::Clear()
 {
+    const long selected = m_list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected >= 0 && m_reselect.empty())
+        m_reselect = m_list->GetVirtualPath(selected).path;
     m_waiting.clear();
     m_refreshWanted = false;
     m_entries.clear();
@@ -248,7 +287,15 @@ void CFilelistView::ShowRows()
     m_refreshWanted = false;
     m_list->Freeze();
     m_list->Update(m_filter->GetValue());
-    if (m_list->GetItemCount() > 0)
+    const long kept = m_reselect.empty() ? -1 : m_list->RowOf(m_reselect);
+    m_reselect.clear();
+    if (kept >= 0)
+    {
+        m_list->SetItemState(kept, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
+                             wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+        m_list->EnsureVisible(kept);
+    }
+    else if (m_list->GetItemCount() > 0)
         CListCtrlOperator(m_list).SelectFirst();
     m_list->Thaw();
 }

@@ -10,13 +10,25 @@
 
 class CTextCtrl;
 
+// What a plugin read of a file when it found it: its size in bytes and its
+// modification time in seconds since the epoch.
+struct SFileFacts
+{
+    bool known = false;
+    long long size = 0;
+    long long modified = 0;
+};
+
 // One file of the list: its full path and the index of its tag in the tag
 // table. The name's start is kept so that filtering never parses paths.
+// A file a plugin found with its facts shows them; any other is looked at
+// when its row is shown.
 struct SFileEntry
 {
     wxString path;
     unsigned tag;
     size_t nameStart;
+    SFileFacts facts;
 };
 
 // The virtual list of the file finder: rows are the view's entries that pass
@@ -35,6 +47,8 @@ public:
     using wxListCtrl::Update;
     // The row's entry; the first row's for a row out of range.
     const SFileEntry& GetVirtualPath(long row) const;
+    // The row of the path, -1 when no row shows it.
+    long RowOf(const wxString& path) const;
     void ClearRows();
 
     wxString OnGetItemText(long row, long column) const override;
@@ -59,10 +73,15 @@ private:
 // The refresh is a member of its own (UpdateList), not the window's Update,
 // which the toolkit calls for every repaint.
 //
-// Each added path is looked at on disk (is it a regular file?) later, in
-// slices at idle time, so that a folder of thousands of files never holds
-// the keys: Update refreshes at once when what is waiting fits in one slice,
-// else once the last slice is done.
+// Each added path is taken later, in slices at idle time, so that a folder
+// of thousands of files never holds the keys: Update refreshes at once when
+// what is waiting fits in one slice, else once the last slice is done. A
+// path given by Add is looked at on disk then (is it a regular file?); one
+// given by AddFile comes with what its plugin read of it on a worker, so the
+// view never looks at it (a folder that does not answer cannot hold the UI).
+//
+// A refill (Clear, the adds, Update) keeps the row the user had selected
+// when the new rows hold its path; the filter box keeps its text.
 class CFilelistView : public wxPanel
 {
 public:
@@ -74,6 +93,9 @@ public:
 
     // For plugins (narrow strings in the locale's encoding).
     void Add(const std::string& path, const std::string& tag);
+    // A regular file the plugin found, with its size in bytes and its
+    // modification time in seconds since the epoch.
+    void AddFile(const std::string& path, const std::string& tag, double size, double modified);
     void Remove(const std::string& path, const std::string& tag);
     void Clear();
     // Filters the rows anew with the box's text and selects the first row.
@@ -116,10 +138,12 @@ private:
     {
         std::string path;
         unsigned tag;
+        SFileFacts facts;
     };
 
     void CreateGUI();
     unsigned TagIndex(const std::string& tag);
+    void Wait(SWaitingFile file);
     // Keeps the path when it names a file and is not kept yet.
     void Keep(const SWaitingFile& file);
     // Looks at waiting paths for one slice, or at all of them; true when
@@ -148,6 +172,9 @@ private:
     std::deque<SWaitingFile> m_waiting;
     // Update was asked for while paths were waiting.
     bool m_refreshWanted = false;
+    // The path of the row selected when the list was cleared: the next
+    // refresh selects it again.
+    wxString m_reselect;
     wxString m_caption;
 
     wxDECLARE_EVENT_TABLE();

@@ -34,14 +34,67 @@ std::string StallFifo()
     return fifo ? fifo : "";
 }
 
+// The regular file a name leads to, links followed; false for anything else.
+bool StatRegularFile(int folder, const char* name, struct stat& status)
+{
+    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+}
+
 bool IsRegularFile(int folder, const char* name)
 {
     struct stat status;
-    return ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode);
+    return StatRegularFile(folder, name, status);
+}
+
+void Count(std::atomic<std::size_t>* read)
+{
+    if (read)
+        read->fetch_add(1, std::memory_order_relaxed);
+}
+
+// The names to list, sorted: the first `limit` by their bytes, and the
+// wanted one (which may be hidden) in its place. Only the `limit` smallest
+// are held while the folder is read, however many entries it has.
+std::vector<std::string> FirstNames(DIR* dir, std::size_t limit, const std::string& wanted, bool& more,
+                                    std::atomic<std::size_t>* read)
+{
+    // A heap whose top is the largest name held.
+    std::vector<std::string> first;
+    bool wantedFound = false;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        Count(read);
+        const bool isWanted = wanted == entry->d_name;
+        if (entry->d_name[0] == '.' && !isWanted)
+            continue;
+        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+            continue;
+        // Only links and entries of a file system that does not say what
+        // they are need a look of their own.
+        if (entry->d_type != DT_REG && !IsRegularFile(::dirfd(dir), entry->d_name))
+            continue;
+        wantedFound = wantedFound || isWanted;
+        if (first.size() == limit)
+        {
+            more = true;
+            if (limit == 0 || !(entry->d_name < first.front()))
+                continue;
+            std::pop_heap(first.begin(), first.end());
+            first.pop_back();
+        }
+        first.emplace_back(entry->d_name);
+        std::push_heap(first.begin(), first.end());
+    }
+    std::sort_heap(first.begin(), first.end());
+    const auto place = std::lower_bound(first.begin(), first.end(), wanted);
+    if (wantedFound && (place == first.end() || *place != wanted))
+        first.insert(place, wanted);
+    return first;
 }
 }
 
-CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size_t limit)
+CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size_t limit, const std::string& wanted,
+                                            std::atomic<std::size_t>* read)
 {
     SListing listing;
     listing.done = true;
@@ -54,32 +107,24 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
             ::close(fd);
         return listing;
     }
-    while (const dirent* entry = ::readdir(dir))
+    // Sizes and times are read for the names that are listed only.
+    for (std::string& name : FirstNames(dir, limit, wanted, listing.more, read))
     {
-        if (entry->d_name[0] == '.')
-            continue;
-        if (entry->d_type != DT_REG && entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
-            continue;
-        // Only links and entries of a file system that does not say what
-        // they are need a look of their own.
-        if (entry->d_type != DT_REG && !IsRegularFile(::dirfd(dir), entry->d_name))
-            continue;
-        if (listing.names.size() == limit)
-        {
-            listing.more = true;
-            break;
-        }
-        listing.names.emplace_back(entry->d_name);
+        Count(read);
+        struct stat status;
+        if (StatRegularFile(::dirfd(dir), name.c_str(), status))
+            listing.files.push_back({std::move(name), static_cast<std::int64_t>(status.st_size),
+                                     static_cast<std::int64_t>(status.st_mtim.tv_sec)});
     }
     ::closedir(dir);
-    std::sort(listing.names.begin(), listing.names.end());
     return listing;
 }
 
-CFolderLister::CFolderLister(const std::string& folder, std::size_t limit)
-    : m_worker([folder, limit, stall = StallFifo()] {
+CFolderLister::CFolderLister(const std::string& folder, std::size_t limit, const std::string& wanted)
+    : m_read(std::make_shared<std::atomic<std::size_t>>(0)),
+      m_worker([folder, limit, wanted, read = m_read, stall = StallFifo()] {
           StallForTest(stall);
-          return List(folder, limit);
+          return List(folder, limit, wanted, read.get());
       })
 {
 }
@@ -88,5 +133,17 @@ CFolderLister::~CFolderLister() = default;
 
 CFolderLister::SListing CFolderLister::Wait(std::chrono::milliseconds deadline)
 {
-    return m_worker.Wait(deadline).value_or(SListing());
+    std::size_t read = m_read->load(std::memory_order_relaxed);
+    for (int waits = 0; waits < kMostWaits; ++waits)
+    {
+        if (std::optional<SListing> listing = m_worker.Wait(deadline))
+            return *listing;
+        const std::size_t now = m_read->load(std::memory_order_relaxed);
+        if (now == read)
+            break;
+        read = now;
+    }
+    SListing late;
+    late.answering = read > 0;
+    return late;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,34 +17,55 @@
 //
 // The listing holds the names of the folder's entries that are regular files
 // once links are followed, but none beginning with ".", byte for byte, sorted
-// by their bytes; at most `limit` of them, and whether the folder holds
-// more. A folder that cannot be read gives the system's reason. A worker
-// whose caller gave up finishes (or stays blocked) on its own; it holds
-// nothing of the caller's.
+// by their bytes: the first `limit` of them in that order, and whether the
+// folder holds more. A name the caller asks for comes as well, in its place,
+// when it is such a file. Each name comes with the size and modification
+// time the worker read, so the caller never looks at the files itself. A
+// folder that cannot be read gives the system's reason. A worker whose
+// caller gave up finishes (or stays blocked) on its own; it holds nothing of
+// the caller's.
 class CFolderLister
 {
 public:
+    struct SFile
+    {
+        std::string name;
+        std::int64_t size = 0;
+        std::int64_t modified = 0;  // seconds since the epoch
+    };
+
     struct SListing
     {
         bool done = false;
+        // Not done, but the folder answered: a huge or slow folder, not a
+        // stalled one.
+        bool answering = false;
         int error = 0;  // errno of a folder that cannot be read
-        std::vector<std::string> names;
+        std::vector<SFile> files;
         bool more = false;
     };
 
     // Starts the worker. Throws std::system_error when no thread can start.
-    CFolderLister(const std::string& folder, std::size_t limit);
+    CFolderLister(const std::string& folder, std::size_t limit, const std::string& wanted = std::string());
     ~CFolderLister();
     CFolderLister(const CFolderLister&) = delete;
     CFolderLister& operator=(const CFolderLister&) = delete;
 
-    // Waits for the listing until the deadline; done is false if it did not
-    // come.
+    // Waits for the listing. A folder that answers nothing for `deadline`
+    // leaves done false; one that goes on answering (a huge folder) is
+    // waited for as long as it does, up to `kMostWaits` deadlines, and is
+    // then said to be answering.
     SListing Wait(std::chrono::milliseconds deadline);
+    static constexpr int kMostWaits = 10;
 
-    // The listing itself, on the calling thread.
-    static SListing List(const std::string& folder, std::size_t limit);
+    // The listing itself, on the calling thread; each entry read counts one
+    // up in `read` when given.
+    static SListing List(const std::string& folder, std::size_t limit, const std::string& wanted = std::string(),
+                         std::atomic<std::size_t>* read = nullptr);
 
 private:
+    // Entries the worker has read so far: a folder that answers slowly is
+    // told from one that does not answer.
+    std::shared_ptr<std::atomic<std::size_t>> m_read;
     CDeadlineWorker<SListing> m_worker;
 };

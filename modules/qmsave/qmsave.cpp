@@ -57,11 +57,13 @@
 //                                 with a wait, made on a worker, and nil and
 //                                 "timeout" when the folder did not answer in
 //                                 time (the file may still appear)
-//   qmsave.list(folder, limit, milliseconds)
-//                                 names, more; or nil and "timeout" when the
-//                                 folder did not answer in time (the next
-//                                 call for that folder waits for the same
-//                                 listing), or the reason
+//   qmsave.list(folder, limit, milliseconds [, name])
+//                                 names, more, sizes, times (seconds since
+//                                 the epoch); or nil and "timeout" when the
+//                                 folder did not answer in time, or "busy"
+//                                 when it answers but was not read whole in
+//                                 time (the next call for that folder waits
+//                                 for the same listing), or the reason
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -407,6 +409,7 @@ struct SLateListing
 {
     std::string folder;
     std::size_t limit = 0;
+    std::string wanted;
     std::unique_ptr<CFolderLister> lister;
 };
 
@@ -416,36 +419,57 @@ SLateListing& LateListing()
     return late;
 }
 
+// The names of a listing, then whether the folder holds more, then the
+// sizes and the modification times of the names, in their order.
+int PushListing(lua_State* L, const CFolderLister::SListing& listing)
+{
+    const int count = static_cast<int>(listing.files.size());
+    lua_createtable(L, count, 0);
+    lua_pushboolean(L, listing.more);
+    lua_createtable(L, count, 0);
+    lua_createtable(L, count, 0);
+    int index = 0;
+    for (const CFolderLister::SFile& file : listing.files)
+    {
+        ++index;
+        lua_pushlstring(L, file.name.data(), file.name.size());
+        lua_rawseti(L, -5, index);
+        lua_pushnumber(L, static_cast<lua_Number>(file.size));
+        lua_rawseti(L, -3, index);
+        lua_pushnumber(L, static_cast<lua_Number>(file.modified));
+        lua_rawseti(L, -2, index);
+    }
+    return 4;
+}
+
+// list(folder, limit, wait ms [, name]): the first names of the folder by
+// their bytes, and the given name too when it is one of its files.
 int List(lua_State* L)
 {
     const std::string folder = CheckPath(L, 1);
     const lua_Number limit = luaL_checknumber(L, 2);
     const lua_Number wait = luaL_checknumber(L, 3);
+    std::size_t length = 0;
+    const char* name = luaL_optlstring(L, 4, "", &length);
+    const std::string wanted(name, length);
     luaL_argcheck(L, limit >= 0 && limit <= 1e9, 2, "the limit is outside 0 to a billion");
     luaL_argcheck(L, wait >= 0 && wait <= 60000, 3, "the wait is outside 0 to 60000 ms");
     return RunGuarded(L, [&] {
         const auto most = static_cast<std::size_t>(limit);
         SLateListing& late = LateListing();
-        std::unique_ptr<CFolderLister> lister = late.lister && late.folder == folder && late.limit == most
-                                                    ? std::move(late.lister)
-                                                    : std::make_unique<CFolderLister>(folder, most);
+        std::unique_ptr<CFolderLister> lister =
+            late.lister && late.folder == folder && late.limit == most && late.wanted == wanted
+                ? std::move(late.lister)
+                : std::make_unique<CFolderLister>(folder, most, wanted);
         const CFolderLister::SListing listing = lister->Wait(std::chrono::milliseconds(static_cast<long>(wait)));
         if (!listing.done)
         {
-            late = {folder, most, std::move(lister)};
-            return Refusal(L, "timeout");
+            late = {folder, most, wanted, std::move(lister)};
+            return Refusal(L, listing.answering ? "busy" : "timeout");
         }
         if (listing.error != 0)
             return Refusal(L, std::strerror(listing.error));
-        lua_createtable(L, static_cast<int>(listing.names.size()), 0);
-        int index = 0;
-        for (const std::string& name : listing.names)
-        {
-            lua_pushlstring(L, name.data(), name.size());
-            lua_rawseti(L, -2, ++index);
-        }
-        lua_pushboolean(L, listing.more);
-        return 2;
+        return PushListing(L, listing);
     });
 }
 

@@ -3,6 +3,7 @@
 // folder and the Symbol view of a Lua document.
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/time.h>
@@ -25,6 +27,7 @@
 #include "editor/ScintillaView.h"
 #include "scripting/GlobalWindows.h"
 #include "pluginhost/LuaInterpreter.h"
+#include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
@@ -362,6 +365,58 @@ protected:
         EXPECT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 0; })) << list->GetItemCount();
     }
 
+    // A row's file name, without its folder.
+    static wxString NameOfRow(wxListCtrl* list, long row) { return list->GetItemText(row, 0).BeforeFirst(wxT('(')); }
+    static bool HasRow(wxListCtrl* list, const wxString& name)
+    {
+        for (long row = 0; row < list->GetItemCount(); ++row)
+            if (NameOfRow(list, row) == name)
+                return true;
+        return false;
+    }
+
+    // A folder of a few files, a document of it open and the File list
+    // showing it with a filter typed and a row other than the first chosen;
+    // then a file made in the folder from outside, which the list does not
+    // hold yet.
+    void ListAFolderAndMakeAFileFromOutside(wxString& folder, CScintillaView*& first, CScintillaView*& second)
+    {
+        folder = qmtest::MakeTempDir(wxT("outside"));
+        for (const wxChar* name : {wxT("a.txt"), wxT("b.txt"), wxT("c.txt"), wxT("notes.md")})
+            ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/") + name, "text\n"));
+        first = Open(frame, folder + wxT("/a.txt"));
+        ASSERT_NE(nullptr, first);
+        second = Open(frame, folder + wxT("/b.txt"));
+        ASSERT_NE(nullptr, second);
+        wxListCtrl* list = ListOf(FileList());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 4; })) << list->GetItemCount();
+        ASSERT_TRUE(qmtest::PumpUntil([] { return FileList()->IsShownOnScreen(); }));
+        ClickInto(FilterOf(FileList()));
+        keys.Type(".txt");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 3; })) << list->GetItemCount();
+        keys.Press("Down");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return Selected(list) == 1; })) << Selected(list);
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/added.txt"), "new\n"));
+        qmtest::PumpPending();
+        ASSERT_FALSE(HasRow(list, wxT("added.txt")));
+    }
+
+    // The list holds the file made from outside, under the filter typed, and
+    // the row chosen is still chosen.
+    void ExpectTheFileMadeFromOutsideAndTheChoiceKept()
+    {
+        wxListCtrl* list = ListOf(FileList());
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return HasRow(list, wxT("added.txt")); }))
+            << list->GetItemCount() << "\n" << TakePluginsOutput();
+        EXPECT_EQ(wxT(".txt"), FilterOf(FileList())->GetValue()) << "the filter is kept";
+        EXPECT_EQ(4, list->GetItemCount()) << "added.txt, a.txt, b.txt and c.txt";
+        const long selected = Selected(list);
+        ASSERT_GE(selected, 0);
+        EXPECT_EQ(wxT("b.txt"), NameOfRow(list, selected)) << "the row chosen stays chosen";
+    }
+
+    static long Selected(wxListCtrl* list) { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
+
     std::unique_ptr<notebooktest::WindowManager> manager;
     KeyInput keys;
     wxString launch;
@@ -530,4 +585,102 @@ TEST_F(SuiteWorkspace, ALuaFilesFunctionsAreInTheSymbolViewAndEnterOnOneGoesToIt
 TEST_F(SuiteWorkspaceManaged, UnderAWindowManagerTheSymbolViewGoesToALineAsWell)
 {
     GoToALuaFunctionFromTheSymbolView();
+}
+
+// Of a folder larger than the list takes, the list shows the first files by
+// name, the whole way through the folder, and the open document wherever it
+// falls; Plugins Output says one thing of it.
+TEST_F(SuiteWorkspace, AFolderLargerThanTheListShowsItsFirstFilesByNameAndTheOpenDocument)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("huge"));
+    const std::string base = Bytes(folder) + "/";
+    // Made out of name order, so the folder's own order is not the names'.
+    const int count = 20000;
+    for (int i = 0; i < count; ++i)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d.c", (i * 7919) % count);
+        const int fd = open((base + name).c_str(), O_CREAT | O_WRONLY, 0600);
+        ASSERT_GE(fd, 0);
+        close(fd);
+    }
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/zz-open.txt"), "open\n"));
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').LIMIT = 100"));
+    TakePluginsOutput();
+    ASSERT_NE(nullptr, Open(frame, folder + wxT("/zz-open.txt")));
+
+    wxListCtrl* list = ListOf(FileList());
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return list->GetItemCount() == 101; })) << list->GetItemCount();
+    for (long row = 0; row < 100; ++row)
+        ASSERT_EQ(wxString::Format(wxT("f%05ld.c"), row), NameOfRow(list, row)) << row;
+    EXPECT_EQ(wxT("zz-open.txt"), NameOfRow(list, 100)) << "the open document is listed";
+    EXPECT_EQ(wxT("0"), list->GetItemText(0, 1));
+    EXPECT_EQ(wxT("5"), list->GetItemText(100, 1));
+
+    const wxString output = TakePluginsOutput();
+    size_t said = 0;
+    for (size_t at = output.find(folder); at != wxString::npos; at = output.find(folder, at + 1))
+        ++said;
+    EXPECT_EQ(1u, said) << output;
+    EXPECT_NE(wxNOT_FOUND, output.Find(wxT("holds only part of ") + folder)) << output;
+    EXPECT_NE(wxNOT_FOUND, output.Find(wxT("the first 100 by name, and the open document"))) << output;
+}
+
+// Coming back to the window from another one looks at the folder again.
+TEST_F(SuiteWorkspaceManaged, AFileMadeFromOutsideShowsWhenTheWindowIsActivatedAgain)
+{
+    wxString folder;
+    CScintillaView* first = nullptr;
+    CScintillaView* second = nullptr;
+    ListAFolderAndMakeAFileFromOutside(folder, first, second);
+    if (HasFatalFailure())
+        return;
+
+    // Another window of the desktop takes the focus by a click, then a click
+    // brings the user back.
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxT("Another window"), wxPoint(900, 700), wxSize(240, 160));
+    struct Closer
+    {
+        wxFrame* window;
+        ~Closer() { window->Destroy(); }
+    } closer{other};
+    other->Show();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return other->IsShownOnScreen(); }));
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        if (!other->IsActive())
+            keys.Click(CentreOf(other));
+        return other->IsActive();
+    })) << "the other window never became active";
+    EXPECT_FALSE(HasRow(ListOf(FileList()), wxT("added.txt")));
+
+    keys.Click(CentreOf(second));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return frame->IsActive(); })) << "the frame never became active again";
+    ExpectTheFileMadeFromOutsideAndTheChoiceKept();
+}
+
+TEST_F(SuiteWorkspace, AFileMadeFromOutsideShowsWhenATabOfItsFolderIsChosen)
+{
+    wxString folder;
+    CScintillaView* first = nullptr;
+    CScintillaView* second = nullptr;
+    ListAFolderAndMakeAFileFromOutside(folder, first, second);
+    if (HasFatalFailure())
+        return;
+
+    ASSERT_NE(first, Current());
+    wxAuiTabCtrl* row = nullptr;
+    int index = -1;
+    ASSERT_TRUE(frame->GetNotebook()->FindTab(first, &row, &index));
+    wxRect tab;
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        row->Refresh();
+        row->Update();
+        tab = row->GetPage(static_cast<size_t>(index)).rect;
+        return !tab.IsEmpty();
+    }));
+    // Left of the middle: clear of the tab's close button.
+    keys.Click(row->ClientToScreen(wxPoint(tab.x + tab.width / 3, tab.y + tab.height / 2)));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return Current() == first && wxWindow::GetCapture() == nullptr; }))
+        << "the tab was not chosen";
+    ExpectTheFileMadeFromOutsideAndTheChoiceKept();
 }

@@ -72,6 +72,46 @@ check(read(marker) == nil, "no name ran as a command")
 -- A folder larger than the limit gives the limit's first names and says so.
 local cut, over = folder.files(dir, 3)
 check(#cut == 3 and over, "the listing stops at the limit and tells")
+for i = 1, 3 do check(cut[i] == expected[i], ("cut name %d: %q"):format(i, tostring(cut[i]))) end
+
+-- Of a folder of many files, made out of name order, the first names by
+-- their bytes come, whatever the folder's own order, with their sizes and
+-- times; the name wanted comes as well, in its place, hidden or not.
+local many = root .. "/many"
+run("mkdir -- " .. quote(many))
+local count = 5000
+for i = 0, count - 1 do
+  local made = folder.create(("%s/f%05d"):format(many, (i * 7919) % count), ("x"):rep(i % 7))
+  if not made then error("cannot make the files of " .. many) end
+end
+check(folder.create(many .. "/.open", "hidden"), "a hidden file")
+local now = os.time()
+for _, case in ipairs({
+  { wanted = nil, count = 100 },
+  { wanted = "f04999", extra = "f04999", at = 101, count = 101 },
+  { wanted = "f00042", at = 43, count = 100 },
+  { wanted = ".open", extra = ".open", at = 1, count = 100 },
+  { wanted = "absent", count = 100 },
+}) do
+  local label = tostring(case.wanted)
+  local first, beyond, sizes, times = folder.files(many, 100, case.wanted)
+  check(beyond, label .. ": the folder holds more")
+  check(#first == case.count, ("%s: %d names"):format(label, #first))
+  local offset = 0
+  for i = 1, #first do
+    if first[i] == case.extra then
+      offset = 1
+      check(i == case.at, ("%s: listed at %d"):format(label, i))
+    else
+      local number = i - 1 - offset
+      check(first[i] == ("f%05d"):format(number), ("%s: name %d is %q"):format(label, i, first[i]))
+    end
+    check(type(sizes[i]) == "number" and math.abs(times[i] - now) < 3600, ("%s: the facts of %d"):format(label, i))
+  end
+  if case.at and not case.extra then check(first[case.at] == case.wanted, label .. ": in its place") end
+end
+local sizes = select(3, folder.files(many, 2, ".open"))
+check(sizes[1] == 6 and sizes[2] == 0, "sizes are the files' bytes: " .. table.concat(sizes, ","))
 
 -- A folder that did not answer in time is waited for again by the next
 -- look, on the same worker: its names come then, and a stalled folder holds

@@ -223,6 +223,55 @@ TEST_F(FileList, SizesAndDatesAreReadWhenShown)
     EXPECT_EQ("file " + gone, qmtest::TakeLuaText("tree_log")) << "a vanished file is still handed over";
 }
 
+// A file a plugin found on its worker comes with its size and time: the
+// view shows them and never looks at the file itself (here there is none to
+// look at), in the order of adding among files it does look at.
+TEST_F(FileList, AFileAddedWithItsFactsShowsThemWithoutALook)
+{
+    const std::string folder = qmtest::Narrow(m_dir) + "/elsewhere";
+    const wxDateTime noon(1, wxDateTime::Mar, 2021, 12, 0, 0);
+    const double time = static_cast<double>(noon.GetTicks());
+    m_view->AddFile(folder + "/found.c", "src", 3.0 * 1024 * 1024 * 1024, time);
+    m_view->Add(File("looked.c"), "src");
+    m_view->AddFile(folder + "/empty.c", "src", 0, time);
+    m_view->AddFile(folder + "/found.c", "src", 1, time);
+    m_view->UpdateList();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_view->IsFilling(); }));
+    EXPECT_EQ((std::vector<std::string>{"found.c", "looked.c", "empty.c"}), Rows()) << "a path is kept once per tag";
+    EXPECT_EQ(wxT("3221225472"), m_list->GetItemText(0, 1));
+    EXPECT_EQ(wxT("2021-03-01"), m_list->GetItemText(0, 2));
+    EXPECT_EQ(wxT("2"), m_list->GetItemText(1, 1));
+    EXPECT_EQ(wxT("0"), m_list->GetItemText(2, 1));
+}
+
+// A plugin that lists its files again (Clear, the adds, Update) leaves the
+// user's filter and chosen row as they were, wherever the row moved to; a
+// chosen file that went away leaves the first row chosen.
+TEST_F(FileList, ARefillKeepsTheFilterAndTheChosenRow)
+{
+    for (const char* file : {"a.c", "b.c", "c.c", "b.h"})
+        m_view->Add(File(file), "src");
+    m_view->UpdateList();
+    m_view->GetFilterBox()->SetValue(wxT(".c"));
+    Key(WXK_DOWN);
+    ASSERT_EQ((std::vector<std::string>{"a.c", "b.c", "c.c"}), Rows());
+    ASSERT_EQ(1, Selected());
+
+    const auto refill = [&](std::vector<const char*> files) {
+        m_view->Clear();
+        for (const char* file : files)
+            m_view->Add(File(file), "src");
+        m_view->UpdateList();
+    };
+    refill({"0.c", "a.c", "b.c", "c.c", "b.h"});
+    EXPECT_EQ(wxT(".c"), m_view->GetFilterBox()->GetValue());
+    EXPECT_EQ((std::vector<std::string>{"0.c", "a.c", "b.c", "c.c"}), Rows());
+    EXPECT_EQ(2, Selected()) << "b.c stays chosen";
+
+    refill({"a.c", "c.c"});
+    EXPECT_EQ(0, Selected());
+}
+
 TEST_F(FileList, TheToolkitsRepaintKeepsTheSelection)
 {
     for (const char* file : {"one.c", "two.c"})

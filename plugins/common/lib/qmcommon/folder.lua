@@ -7,9 +7,9 @@ local qmsave = require "qmsave"
 
 local M = {}
 
--- The File list takes at most this many names of one folder: adding a name
--- costs a few microseconds on the UI thread, and the rest is left out with a
--- message.
+-- The File list takes the first this many names of one folder by their
+-- bytes (and the open document): adding a name costs a few microseconds on
+-- the UI thread, and the rest is left out with a message.
 M.LIMIT = 10000
 
 -- The path of a name in a folder ("/" joins, and the root stays "/").
@@ -26,31 +26,38 @@ function M.parent(path)
   return folder
 end
 
--- How long the UI thread waits for a folder's names: a folder that does not
--- answer sooner (a stalled network mount) is left for a later look.
+-- How long the UI thread waits for a folder to answer: a folder that gives
+-- nothing sooner (a stalled network mount) is left for a later look. One
+-- that goes on answering (a huge folder) is waited for while it does, for
+-- ten such waits at most, well inside the plugins' call budget.
 M.WAIT_MS = 50
 
 -- Whether the path names a folder that may be read; false and "timeout" when
--- it did not answer in time. The look is the listing's, on its worker.
+-- it did not answer in time. The look is the listing's, on its worker; a
+-- folder still being read (a huge one) has answered, so it is one.
 function M.is_folder(path)
   if type(path) ~= "string" or path:sub(1, 1) ~= "/" then return false end
   local names, why = qmsave.list(path, 0, M.WAIT_MS)
-  if names then return true end
+  if names or why == "busy" then return true end
   if why == "timeout" then return false, "timeout" end
   return false
 end
 
 -- The regular files in a full folder path (links followed), but those
--- beginning with ".", sorted by their bytes, at most limit of them; the
--- second result is true when the folder holds more. A folder that did not
--- answer in time gives nil and "timeout"; an unreadable one no names.
-function M.files(folder, limit)
+-- beginning with ".": the first limit of them by their bytes, and the name
+-- wanted when it is one of them, sorted by their bytes. The second result is
+-- true when the folder holds more; the third and fourth are the sizes and
+-- modification times (seconds since the epoch) of the names, in their order,
+-- read on the worker. A folder that did not answer in time gives nil and
+-- "timeout", one that answers but was not read whole in time nil and "busy"
+-- (the next look takes up the same listing); an unreadable one no names.
+function M.files(folder, limit, wanted)
   limit = limit or M.LIMIT
-  if folder:sub(1, 1) ~= "/" then return {}, false end
-  local names, more = qmsave.list(folder, limit, M.WAIT_MS)
-  if names then return names, more end
-  if more == "timeout" then return nil, "timeout" end
-  return {}, false
+  if folder:sub(1, 1) ~= "/" then return {}, false, {}, {} end
+  local names, more, sizes, times = qmsave.list(folder, limit, M.WAIT_MS, wanted)
+  if names then return names, more, sizes, times end
+  if more == "timeout" or more == "busy" then return nil, more end
+  return {}, false, {}, {}
 end
 
 -- How long the UI thread waits for a new file to be made: the user asked for

@@ -180,32 +180,80 @@ suite.extension("qmcommon_new_add", {
 
 local TAG = "folder"
 
--- The folder the File list shows (nil before the first listing).
+-- The folder the File list shows (nil before the first listing), and what
+-- it shows of it: a look that finds the same files changes nothing.
 M.listed = nil
+local shown = nil
+-- The folder last said not to answer: looking at it again does not say so
+-- again.
+local unanswered = nil
 
--- Lists the folder's files unless the list shows it already.
-function M.show_folder(path)
-  if not path or path == M.listed then return end
+local function same_files(a, b)
+  if not (a and b) or a.path ~= b.path or a.more ~= b.more or #a.names ~= #b.names then return false end
+  for i = 1, #a.names do
+    if a.names[i] ~= b.names[i] or a.sizes[i] ~= b.sizes[i] or a.times[i] ~= b.times[i] then return false end
+  end
+  return true
+end
+
+-- The current document's name when it lies in the folder: the list holds it
+-- wherever it falls in a folder larger than the list.
+local function document_in(path)
+  local document = file_of(current_view())
+  if document and folder.parent(document) == path then return document:match("[^/]*$") end
+  return nil
+end
+
+-- Lists the folder's files unless the list shows it already; again looks at
+-- the folder the list shows once more, for files made or removed from
+-- outside. The rows, the selected one and the filter stay while nothing
+-- changed.
+function M.show_folder(path, again)
+  if not path or (path == M.listed and not again) then return end
   local list = Q.CGW.GetFilelistView()
   if not list then return end
-  M.listed = path
-  local names, more = folder.files(path)
-  list:Clear()
+  local wanted = document_in(path)
+  local names, more, sizes, times = folder.files(path, nil, wanted)
   if not names then
-    -- Looked at again when the views are next filled.
-    M.listed = nil
-    list:Update()
-    suite.log(("The File list does not show %s: the folder did not answer."):format(path))
+    -- Looked at again when the views are next filled; the rows of another
+    -- folder would mislead. A folder that answers but is slow to read whole
+    -- is not said to be silent: its listing goes on for the next look.
+    if path ~= M.listed then
+      M.listed, shown = nil, nil
+      list:Clear()
+      list:Update()
+    end
+    if more == "timeout" and unanswered ~= path then
+      unanswered = path
+      suite.log(("The File list does not show %s: the folder did not answer."):format(path))
+    end
     return
   end
-  -- The list keeps a path only when it names a regular file (links followed).
-  for _, name in ipairs(names) do list:Add(folder.join(path, name), TAG) end
+  unanswered = nil
+  local files = { path = path, names = names, more = more, sizes = sizes, times = times }
+  if path == M.listed and same_files(files, shown) then return end
+  local told = shown and shown.path == path and shown.more
+  M.listed, shown = path, files
+  list:Clear()
+  for i, name in ipairs(names) do list:AddFile(folder.join(path, name), TAG, sizes[i], times[i]) end
   list:Update()
-  if more then
-    suite.log(("The File list holds only part of %s: the folder has more than %d entries."):format(path,
-      folder.LIMIT))
+  if more and not told then
+    suite.log(("The File list holds only part of %s: the folder has more than %d files, and the list shows "
+      .. "the first %d by name%s."):format(path, folder.LIMIT, folder.LIMIT,
+      #names > folder.LIMIT and ", and the open document" or ""))
   end
 end
+
+-- The File list's folder looked at once more: files made from a shell show
+-- when the user comes back to the window.
+function M.look_again()
+  if not M.started then return end
+  M.show_folder(M.working_folder(), true)
+end
+
+suite.extension("qmcommon_filelist_again", {
+  onactivated = function() M.look_again() end,
+})
 
 suite.extension("qmcommon_filelist_open", {
   onnotify = function(path)
@@ -262,13 +310,18 @@ function M.show_symbols(view)
   outlined = true
 end
 
+-- The document the views were last filled for: another one means a tab was
+-- chosen, and its folder is looked at again.
+local filled_for = nil
+
 -- Another tab became current, or lines were added: both views follow the
 -- current document.
 suite.extension("qmcommon_views_fill", {
   fill = function()
     local view = current_view()
     local path = file_of(view)
-    if path then M.show_folder(folder.parent(path)) end
+    if path then M.show_folder(folder.parent(path), path ~= filled_for) end
+    filled_for = path
     M.show_symbols(view)
   end,
 })
