@@ -187,7 +187,8 @@ CLuaCallBudget::Clock::Clock()
 
 // The call it was made from, if any, came here through an event handler,
 // and goes on with its clock started anew, as after any event; the calls it
-// makes itself share that clock again.
+// makes itself share that clock again. Without one, the next extension
+// starts its own clock and the firing runs no Lua code in between.
 CLuaCallBudget::Clock::~Clock()
 {
     if (!m_own)
@@ -195,9 +196,10 @@ CLuaCallBudget::Clock::~Clock()
     if (g_ending && g_endingClock == this)
         EndingOver();
     g_clock = m_outer;
+    if (!m_outer)
+        return;
     g_start = Now();
-    if (m_outer)
-        m_outer->m_events = g_events;
+    m_outer->m_events = g_events;
 }
 
 bool CLuaCallBudget::Clock::Overran() const

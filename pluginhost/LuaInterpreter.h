@@ -68,8 +68,9 @@ public:
     // program repeats by itself (`repeated`), an extension whose call (or
     // script) overran the call budget has that method stopped: every later
     // call of the method in the process's life skips it, which the Plugins
-    // Output is told once; its other methods are still called. With a reader, every accepted answer is handed to it in order,
-    // those before a failure included. With a refresher, arguments are read
+    // Output is told once; its other methods are still called. With a
+    // reader, every accepted answer is handed to it in order, those before a
+    // failure included. With a refresher, arguments are read
     // again before each further extension.
     bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
                            ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
