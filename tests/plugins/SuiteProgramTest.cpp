@@ -132,6 +132,16 @@ public:
         });
         return m_ended ? m_status : -1000;
     }
+    // Whether the program ends before the limit passes.
+    bool EndsWithin(std::chrono::milliseconds limit)
+    {
+        return qmtest::PumpUntil(
+            [this] {
+                Drain();
+                return m_ended;
+            },
+            limit);
+    }
     long Pid() const { return m_pid; }
     std::string Errors()
     {
@@ -603,6 +613,30 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramWhoseCloseIsHeldInNativeCode
     EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
         << program.Errors();
     EXPECT_FALSE(LogHas(folder, "hostile answered"));
+}
+
+// A request to terminate asks about an unsaved edit; the answer that keeps
+// the tab (the box's default) keeps the program running past the grace.
+TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString folder = MakeProgramFolder(false);
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/kept.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    bool focused = false;
+    FocusTheEnd(keys, program, folder, std::string(path.fn_str()), "[ kept.txt ]", focused);
+    ASSERT_TRUE(focused);
+    keys.Type("x");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 1; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    wxKill(program.Pid(), wxSIGTERM);
+    ASSERT_TRUE(qmtest::PumpUntil(
+        [&] { return qmtest::ReadFile(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
+        << program.Errors();
+    EXPECT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(3)));
+    EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
 }
 
 // A finaliser that never returns, run as the program closes its interpreter
