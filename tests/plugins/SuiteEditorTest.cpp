@@ -516,6 +516,26 @@ TEST_F(Suite, RawStringsAreColouredAsStringsToTheirEndAndCodeFollowsThem)
     }
 }
 
+// A CMake bracket comment holds commands as text up to its own close, also
+// when styling starts again inside it after an edit, and code follows it.
+TEST_F(Suite, CMakeBracketCommentsStayCommentsToTheirCloseAfterAnEditInside)
+{
+    const std::string text = "#[==[.rst:\nset(x)\n]]\n#]==]\nset(y)\n";
+    CScintillaView* view = Open(MakeFile(wxT("module.cmake"), text));
+    const int code = static_cast<int>(text.find("set(y)"));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetStyleAt(code) == wxSTC_CMAKE_COMMANDS; }))
+        << view->GetStyleAt(code);
+    const int inside = view->PositionFromLine(2);
+    view->InsertText(inside, wxT("if(z)"));
+    view->Colourise(inside, -1);
+    for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(wxSTC_CMAKE_COMMENT, view->GetStyleAt(view->PositionFromLine(line))) << "line " << line;
+    EXPECT_EQ(wxSTC_CMAKE_COMMENT, view->GetStyleAt(view->GetLineEndPosition(3) - 1)) << "the closing bracket";
+    EXPECT_EQ(wxSTC_CMAKE_DEFAULT, view->GetStyleAt(view->GetLineEndPosition(3))) << "after the closing bracket";
+    EXPECT_EQ(wxSTC_CMAKE_COMMANDS, view->GetStyleAt(view->PositionFromLine(4)));
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}
+
 TEST_F(Suite, LargeFilesStayPlainText)
 {
     CConfigManager::QueryInstance()->SetInt("config/file/largesize", 1000);
