@@ -194,7 +194,7 @@ bool CEditorManager::Open(const wxString& path)
         return false;
     const wxString fullPath = AbsolutePath(path);
     auto* view = new CScintillaView(m_notebook, fullPath, this);
-    AddView(view, wxFileName(fullPath).GetFullName());
+    AddView(view, CScintillaView::TabCaption(fullPath));
     RecordPath(view, fullPath);
     m_notebook->SetFocus();
     view->SetFocus();
@@ -232,7 +232,7 @@ void CEditorManager::Navigate(const wxString& path, int position)
         return;
     const wxString fullPath = AbsolutePath(path);
     auto* view = new CScintillaView(m_notebook, fullPath, this);
-    AddView(view, wxFileName(fullPath).GetFullName());
+    AddView(view, CScintillaView::TabCaption(fullPath));
     m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
     view->GotoPos(position);
     RecordPath(view, fullPath);
@@ -545,8 +545,8 @@ wxString CEditorManager::CreateFilesTable()
         const wxString path = HtmlEscape(file.GetFullPath());
         table += wxT("<tr bgcolor=\"") + HtmlColour(row) + wxT("\">");
         table += wxT("<td>") + font + wxT("<a href=\"action:open-file:") + path + wxT("\" >") +
-                 HtmlEscape(file.GetFullName()) + wxT("</a></font></td>");
-        table += wxT("<td>") + font + path + wxT("</font></td>");
+                 HtmlEscape(CLuaText::ForLabel(file.GetFullName())) + wxT("</a></font></td>");
+        table += wxT("<td>") + font + HtmlEscape(CLuaText::ForLabel(file.GetFullPath())) + wxT("</font></td>");
         table += wxT("</tr>");
     }
     return table + wxT("</table>");

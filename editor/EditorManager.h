@@ -3,11 +3,11 @@
 #include <map>
 #include <string>
 #include <vector>
-#include <wx/filehistory.h>
 #include <wx/string.h>
 #include <wx/tracker.h>
 
 #include "base/NavigationEditor.h"
+#include "base/RowFileHistory.h"
 
 class CScintillaView;
 class IEditorObserver;
@@ -113,5 +113,5 @@ private:
     wxFlatNotebook* m_notebook = nullptr;
     IEditorObserver* m_observer = nullptr;
     std::map<wxWindow*, wxString> m_pagePaths;
-    wxFileHistory m_history;
+    CRowFileHistory m_history;
 };

@@ -8,6 +8,7 @@
 #include <wx/statline.h>
 
 #include "base/DialogEscape.h"
+#include "platform/LuaText.h"
 
 wxBEGIN_EVENT_TABLE(CReloadConfirmDlg, wxDialog)
     EVT_BUTTON(wxID_OK, CReloadConfirmDlg::OnReload)
@@ -74,7 +75,7 @@ void CReloadConfirmDlg::FileList(const std::vector<wxString>& paths, const std::
     for (size_t i = 0; i < paths.size(); ++i)
     {
         const bool edited = i < unsaved.size() && unsaved[i];
-        const wxString name = wxFileName(paths[i]).GetFullName();
+        const wxString name = CLuaText::ForLabel(wxFileName(paths[i]).GetFullName());
         const unsigned int line =
             m_checkList->Append(edited ? wxString::Format(_("%s (has unsaved changes)"), name) : name);
         m_checkList->Check(line, !edited);

@@ -59,11 +59,6 @@ wxString WithoutTrailingBlanks(wxString path)
     return path.Trim(true);
 }
 
-wxString FullName(const wxString& path)
-{
-    return wxFileName(path).GetFullName();
-}
-
 // The plugins tell the user why a save failed; the status line must not go
 // on saying all is well meanwhile.
 void ShowSaveOutcome(const wxString& path, bool saved)
@@ -327,7 +322,7 @@ bool CScintillaView::Save()
     const bool saved = MayOverwriteOutsideChange() && RichSaveFile(m_fileFullPath);
     ShowSaveOutcome(m_fileFullPath, saved);
     if (saved)
-        SetTabText(FullName(m_fileFullPath));
+        SetTabText(TabCaption(m_fileFullPath));
     return saved;
 }
 
@@ -418,6 +413,11 @@ IEditorObserver* CScintillaView::Observer() const
     return m_editors ? m_editors->GetObserver() : nullptr;
 }
 
+wxString CScintillaView::TabCaption(const wxString& path)
+{
+    return CLuaText::ForLabel(wxFileName(path).GetFullName());
+}
+
 wxString CScintillaView::GetTabText() const
 {
     const int index = OwnTabIndex();
@@ -444,7 +444,7 @@ void CScintillaView::FixFlatNotebookTabTitle()
     if (GetModify())
     {
         if (!m_fileFullPath.empty())
-            SetTabText(FullName(m_fileFullPath) + wxT("*"));
+            SetTabText(TabCaption(m_fileFullPath) + wxT("*"));
         else if (!text.EndsWith(wxT("*")))
             SetTabText(text + wxT("*"));
     }

@@ -101,6 +101,8 @@ public:
 
     // The text of this view's own tab, or empty when it is not a page.
     wxString GetTabText() const;
+    // What the tab of a file shows: its name as a label.
+    static wxString TabCaption(const wxString& path);
 
     // A view closed from inside one of its own handlers (a plugin closing
     // its tab on a typed character, say) is destroyed only once every

@@ -170,3 +170,15 @@ wxString CLuaText::ForRow(const wxString& text)
     }
     return shown;
 }
+
+wxString CLuaText::ForLabel(const wxString& name)
+{
+    wxString latin;
+    latin.reserve(name.length());
+    for (const wxUniChar& unit : name)
+    {
+        const auto c = static_cast<wchar_t>(unit.GetValue());
+        latin << (IsByteCharacter(c) ? wxUniChar(static_cast<wxUint32>(c - kByteBase)) : unit);
+    }
+    return ForRow(latin);
+}

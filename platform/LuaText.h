@@ -23,6 +23,12 @@
 // characters (a tab, CR, LF...) their visible pictures (U+2400 block) so a
 // row never draws over its neighbours. It is for display only; what is
 // stored and handed back to plugins keeps the original characters.
+//
+// A file name shows in a label (the title, a tab, a menu item, a row) through
+// ForLabel: a byte of the name that is not part of a UTF-8 character shows
+// as the Latin-1 character it would be, as names written under a Latin-1
+// locale were meant to read, and the row's pictures apply. Only the label
+// changes; the path behind it keeps its bytes.
 class CLuaText
 {
 public:
@@ -36,4 +42,5 @@ public:
 
     static wxString ForRow(const wxString& text);
     static wxString RowFromLua(const std::string& bytes) { return ForRow(ToWx(bytes)); }
+    static wxString ForLabel(const wxString& name);
 };

@@ -102,7 +102,7 @@ wxString CFileListCtrl::OnGetItemText(long row, long column) const
     case 0:
     {
         const wxFileName file(entry.path);
-        return CLuaText::ForRow(file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")"));
+        return CLuaText::ForLabel(file.GetFullName() + wxT("(") + file.GetPath(wxPATH_GET_VOLUME) + wxT(")"));
     }
     case 1:
         return SizeText(entry);

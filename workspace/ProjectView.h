@@ -7,7 +7,7 @@
 #include <wx/panel.h>
 #include <wx/treectrl.h>
 
-#include "workspace/RowFileHistory.h"
+#include "base/RowFileHistory.h"
 
 // The kinds of nodes in the project tree; plugins see the same numbers, and
 // each is also the node's picture in the tree's image list.

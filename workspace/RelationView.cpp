@@ -103,7 +103,8 @@ void CRelationView::AppendItem(const wxString&, const wxString& path, int line, 
         }
     }
     const wxTreeItemId fileNode =
-        m_tree->AppendItem(root, CLuaText::ForRow(wxFileName(path).GetFullName()), -1, -1, new CRelationFileInfo(path));
+        m_tree->AppendItem(root, CLuaText::ForLabel(wxFileName(path).GetFullName()), -1, -1,
+                           new CRelationFileInfo(path));
     AppendDetailNode(fileNode, line, path, symbol, text);
 }
 

@@ -52,6 +52,8 @@ public:
     Sci_Position LineStart(Sci_Position line) const { return m_document.LineStart(line); }
     int LevelAt(Sci_Position line) const { return m_document.GetLevel(line); }
     void SetLevel(Sci_Position line, int level) { m_document.SetLevel(line, level); }
+    int GetLineState(Sci_Position line) const { return m_document.GetLineState(line); }
+    void SetLineState(Sci_Position line, int state) { m_document.SetLineState(line, state); }
     int GetPropertyInt(const char* key, int defaultValue = 0) const
     {
         return m_document.GetPropertyInt(key, defaultValue);

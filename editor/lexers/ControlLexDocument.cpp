@@ -84,6 +84,17 @@ void ControlLexDocument::SetLevel(Sci_Position line, int level)
     m_control.SetFoldLevel(line, level);
 }
 
+int ControlLexDocument::GetLineState(Sci_Position line) const
+{
+    return m_control.GetLineState(line);
+}
+
+// The control tells of a line state only when it changes.
+void ControlLexDocument::SetLineState(Sci_Position line, int state)
+{
+    m_control.SetLineState(line, state);
+}
+
 int ControlLexDocument::GetPropertyInt(const char* key, int defaultValue) const
 {
     return m_control.GetPropertyInt(wxString::FromUTF8(key), defaultValue);

@@ -26,6 +26,9 @@ public:
     int GetLevel(Sci_Position line) const override;
     void SetLevel(Sci_Position line, int level) override;
 
+    int GetLineState(Sci_Position line) const override;
+    void SetLineState(Sci_Position line, int state) override;
+
     int GetPropertyInt(const char* key, int defaultValue) const override;
 
 private:

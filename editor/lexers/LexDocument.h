@@ -5,7 +5,7 @@ using Sci_Position = int;
 using Sci_PositionU = unsigned int;
 
 // The document a lexer works on: its bytes, its styles, its lines, its fold
-// levels and its lexer properties. One implementation reads an editing control,
+// levels, its line states and its lexer properties. One implementation reads an editing control,
 // another a plain string, so that the lexers run the same with or without a display.
 class LexDocument
 {
@@ -26,6 +26,11 @@ public:
 
     virtual int GetLevel(Sci_Position line) const = 0;
     virtual void SetLevel(Sci_Position line, int level) = 0;
+
+    // What a lexer keeps about the end of a line for styling that resumes
+    // on the next one (0 until set).
+    virtual int GetLineState(Sci_Position line) const = 0;
+    virtual void SetLineState(Sci_Position line, int state) = 0;
 
     virtual int GetPropertyInt(const char* key, int defaultValue) const = 0;
 };

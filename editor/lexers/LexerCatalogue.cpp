@@ -9,7 +9,8 @@ const std::vector<const LexerModule*>& LexerCatalogue::Modules()
 {
     // Named here, rather than registered by the lexer files themselves, so
     // that the linker keeps every lexer of the static library.
-    static const std::vector<const LexerModule*> modules = {&lmGcc, &lmFif, &lmSvn, &lmCppCheck, &lmABAP, &lmBiB};
+    static const std::vector<const LexerModule*> modules = {&lmGcc, &lmFif, &lmSvn, &lmCppCheck, &lmABAP, &lmBiB,
+                                                                  &lmCMake};
     return modules;
 }
 

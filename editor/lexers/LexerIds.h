@@ -13,6 +13,8 @@ using qmc::SCLEX_GCC;
 using qmc::SCLEX_FIF;
 using qmc::SCLEX_SVN;
 using qmc::SCLEX_CPPCHECK;
+// The program's lexer for CMake takes the stock lexer's number and styles.
+using qmc::SCLEX_CMAKE;
 
 // gcc and cppcheck output (cppcheck has no styles of its own).
 using qmc::SCLEX_GCC_DEFAULT;
@@ -65,6 +67,20 @@ using qmc::SCE_BIB_FIELD;
 using qmc::SCE_BIB_STRING;
 using qmc::SCE_BIB_KEY;
 using qmc::SCE_BIB_TEXT;
+
+using qmc::SCE_CMAKE_DEFAULT;
+using qmc::SCE_CMAKE_COMMENT;
+using qmc::SCE_CMAKE_STRINGDQ;
+using qmc::SCE_CMAKE_COMMANDS;
+using qmc::SCE_CMAKE_PARAMETERS;
+using qmc::SCE_CMAKE_VARIABLE;
+using qmc::SCE_CMAKE_USERDEFINED;
+using qmc::SCE_CMAKE_WHILEDEF;
+using qmc::SCE_CMAKE_FOREACHDEF;
+using qmc::SCE_CMAKE_IFDEFINEDEF;
+using qmc::SCE_CMAKE_MACRODEF;
+using qmc::SCE_CMAKE_STRINGVAR;
+using qmc::SCE_CMAKE_NUMBER;
 
 // Fold level layout shared with the editing component.
 inline constexpr int QM_FOLDLEVELBASE = qmc::SC_FOLDLEVELBASE;

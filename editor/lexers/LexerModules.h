@@ -9,6 +9,7 @@ extern const LexerModule lmSvn;
 extern const LexerModule lmCppCheck;
 extern const LexerModule lmABAP;
 extern const LexerModule lmBiB;
+extern const LexerModule lmCMake;
 
 // A colour hook of the gcc or cppcheck lexer: given the position of a line's
 // first character and the line's text (line end included), returns the line's

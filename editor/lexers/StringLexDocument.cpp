@@ -16,6 +16,7 @@ StringLexDocument::StringLexDocument(std::string text)
          end = LineEnds::NextLineEnd(Text(), length, end + 1, length))
         m_lineStarts.push_back(end + 1);
     m_levels.assign(m_lineStarts.size(), QM_FOLDLEVELBASE);
+    m_lineStates.assign(m_lineStarts.size(), 0);
 }
 
 int StringLexDocument::StyleAt(Sci_Position pos) const
@@ -59,6 +60,19 @@ void StringLexDocument::SetLevel(Sci_Position line, int level)
 {
     if (line >= 0 && line < LineCount())
         m_levels[line] = level;
+}
+
+int StringLexDocument::GetLineState(Sci_Position line) const
+{
+    if (line < 0 || line >= LineCount())
+        return 0;
+    return m_lineStates[line];
+}
+
+void StringLexDocument::SetLineState(Sci_Position line, int state)
+{
+    if (line >= 0 && line < LineCount())
+        m_lineStates[line] = state;
 }
 
 int StringLexDocument::GetPropertyInt(const char* key, int defaultValue) const

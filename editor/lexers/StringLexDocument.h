@@ -26,6 +26,9 @@ public:
     int GetLevel(Sci_Position line) const override;
     void SetLevel(Sci_Position line, int level) override;
 
+    int GetLineState(Sci_Position line) const override;
+    void SetLineState(Sci_Position line, int state) override;
+
     int GetPropertyInt(const char* key, int defaultValue) const override;
     void SetProperty(const std::string& key, const std::string& value) { m_properties[key] = value; }
 
@@ -38,5 +41,6 @@ private:
     std::vector<char> m_styles;
     std::vector<Sci_Position> m_lineStarts;
     std::vector<int> m_levels;
+    std::vector<int> m_lineStates;
     std::map<std::string, std::string> m_properties;
 };

@@ -2,10 +2,15 @@
 // (XTest), on the bare display and under a window manager: the dialogs that
 // open over the frame and answer Escape and Enter, a quit that can be
 // cancelled without losing a tab, the status line and title that follow the
-// selected tab, files dropped on the text, and the keys that switch tabs
-// giving way to a shortcut the user gave them.
+// selected tab, file names that read as text wherever they are shown, files
+// dropped on the text, and the keys that switch tabs giving way to a shortcut
+// the user gave them.
+#include <cstring>
+#include <dirent.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <wx/button.h>
@@ -35,7 +40,9 @@
 #include "panes/Notebook.h"
 #include "panes/NotebookCustomDlg.h"
 #include "panes/NotebookNavDialog.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
+#include "scripting/GlobalWindows.h"
 #include "scripting/ModuleServices.h"
 #include "settings/ConfigDialog.h"
 #include "settings/RegexDlg.h"
@@ -49,6 +56,7 @@
 #include "support/ReloadQuestion.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
+#include "workspace/FilelistView.h"
 
 using notebooktest::ModalDriver;
 using notebooktest::RealInput;
@@ -270,6 +278,56 @@ const std::vector<EscapedDialog>& EscapedDialogs()
          }},
     };
     return dialogs;
+}
+
+// A file at a path given as bytes, which need not be text in the locale.
+bool WriteBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    return static_cast<bool>(out);
+}
+
+std::string ReadBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> EntriesOf(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str()))
+    {
+        while (const dirent* entry = readdir(dir))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
+wxMenu* MenuOf(wxFrame* frame, const wxString& title)
+{
+    const int index = frame->GetMenuBar()->FindMenu(title);
+    return index == wxNOT_FOUND ? nullptr : frame->GetMenuBar()->GetMenu(static_cast<size_t>(index));
+}
+
+wxMenu* SubmenuOf(wxMenu* menu, const wxString& label)
+{
+    for (wxMenuItem* item : menu ? menu->GetMenuItems() : wxMenuItemList())
+        if (item->GetSubMenu() && item->GetItemLabelText() == label)
+            return item->GetSubMenu();
+    return nullptr;
+}
+
+// The label of the menu's first item that holds the text, as the menu shows it.
+wxString ItemNaming(wxMenu* menu, const wxString& part)
+{
+    for (wxMenuItem* item : menu ? menu->GetMenuItems() : wxMenuItemList())
+        if (item->GetItemLabelText().Contains(part))
+            return item->GetItemLabelText();
+    return wxT("(no item holds ") + part + wxT(")");
 }
 
 // Whether the scenarios run under a window manager.
@@ -554,6 +612,47 @@ const std::vector<Scenario>& Scenarios()
              CScintillaView* view = editor.editors->GetCurrentScintillaView();
              ASSERT_NE(nullptr, view);
              EXPECT_FALSE(view->IsLoaded());
+         }},
+        {"a file named in Latin-1 reads as its characters in every label and is saved by its bytes",
+         [](RealInput& input) {
+             Editor editor;
+             const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("latin1")));
+             const std::string bytes = folder + "/r\xE9sum\xE9.txt";
+             ASSERT_TRUE(WriteBytes(bytes, "text\n"));
+             const wxString path = CLuaText::PathToWx(bytes);
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ClickInto(input, view);
+             input.Chord({WXK_CONTROL}, WXK_END);
+             input.Tap('X');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetModify(); }));
+             input.Chord({WXK_CONTROL}, 'S');
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return ReadBytes(bytes) == "text\nx"; })) << ReadBytes(bytes);
+             EXPECT_EQ(std::vector<std::string>{"r\xE9sum\xE9.txt"}, EntriesOf(folder)) << "saved under no other name";
+
+             const wxString name = wxString::FromUTF8("r\u00E9sum\u00E9.txt");
+             wxListCtrl* files = qmtest::Controls<wxListCtrl>(CGlobalWindows::GetFilelistView()).front();
+             // The list shows the document's folder, which holds this file only.
+             ASSERT_TRUE(qmtest::PumpUntil([&] {
+                 return files->GetItemCount() == 1 && files->GetItemText(0, 0).Contains(wxT("sum"));
+             })) << files->GetItemCount();
+             const struct
+             {
+                 const char* where;
+                 wxString shown;
+             } labels[] = {
+                 {"the title", editor.frame->GetTitle()},
+                 {"the tab", editor.book->GetPageText(static_cast<size_t>(editor.book->GetPageIndex(view)))},
+                 {"the File list", files->GetItemText(0, 0)},
+                 {"the Window menu", ItemNaming(MenuOf(editor.frame, wxT("Window")), wxT("sum"))},
+                 {"File - Recent Files", ItemNaming(SubmenuOf(MenuOf(editor.frame, wxT("File")), wxT("Recent Files")),
+                                                    wxT("sum"))},
+                 {"the Welcome page's recent files", editor.editors->CreateFilesTable()},
+             };
+             for (const auto& label : labels)
+                 EXPECT_TRUE(label.shown.Contains(name)) << label.where << ": " << label.shown;
+             EXPECT_TRUE(editor.editors->CreateFilesTable().Contains(wxT("action:open-file:") + path))
+                 << "the link keeps the path's bytes";
          }},
         {"a file dropped on the text opens in a tab",
          [](RealInput& input) {

@@ -159,7 +159,7 @@ TEST(StringLexDocument, LinesStartAfterEachLineEnd)
 TEST(LexerCatalogue, FindsEachLexerByNumberAndName)
 {
     const std::vector<std::pair<int, const char*>> lexers = {
-        {49, "bib"}, {141, "abap"}, {150, "gcc"}, {151, "fif"}, {152, "svn"}, {153, "cppcheck"}};
+        {49, "bib"}, {80, "cmake"}, {141, "abap"}, {150, "gcc"}, {151, "fif"}, {152, "svn"}, {153, "cppcheck"}};
     for (const auto& lexer : lexers)
     {
         const LexerModule* byNumber = LexerCatalogue::Find(lexer.first);
@@ -524,6 +524,66 @@ TEST(BibLexer, EntriesFoldAndEmptyLinesAreWhiteWhenCompact)
               (std::vector<int>{B | H, B + 1, B + 1, B | W, B | H, B + 1, B}));
     EXPECT_EQ(FoldLevels({SCLEX_BIBTEX, lextest::WithCrLf(text), kBibFields, {{"fold.compact", "0"}}}),
               (std::vector<int>{B | H, B + 1, B + 1, B, B | H, B + 1, B}));
+}
+
+// ---- CMake ----
+
+namespace
+{
+const std::map<int, std::string> kCMakeLists = {{0, "message project set"}, {1, "EQUAL REQUIRED"}};
+}
+
+// Styles: 1 comment, 2 string, 5 command, 6 parameter, 7 variable, b if,
+// d variable in a string, e number.
+TEST(CMakeLexer, BracketCommentsAndArgumentsRunToTheirOwnCloseAndCodeFollows)
+{
+    ExpectStyles(SCLEX_CMAKE,
+                 {
+                     {"#[==[\nset(x)\n]==]\nset(y)\n", "1111111111111111105550000"},
+                     {"#[[ x ]] set(a)\n", "1111111105550000"},
+                     // Only as many '=' as opened it close it.
+                     {"#[=[\n]]\n]==]\n]=]\nset(z)\n", "111111111111111105550000"},
+                     {"# set(x) #[[\nset(y)\n", "11111111111115550000"},
+                     {"message([=[\n${x} \"q\n]=] 1)\n", "555555502222222222222220e00"},
+                     // A bracket only opens an argument.
+                     {"set(a[[b]] v1.2 1.2)\n", "5550000000000000eee00"},
+                 },
+                 kCMakeLists);
+}
+
+TEST(CMakeLexer, ColoursCommandsBlocksVariablesAndQuotedStrings)
+{
+    ExpectStyles(SCLEX_CMAKE,
+                 {
+                     {"set(a \"x${b}\\\"y\")\n", "55500022dddd222200"},
+                     {"if(${A} EQUAL 2)\nendif()\n", "bb077770666660e00bbbbb000"},
+                     {"set(s \"one\ntwo ${v}\")\n", "555000222222222dddd200"},
+                     {"SET (x)\n", "55500000"},
+                 },
+                 kCMakeLists);
+}
+
+// Styling resumes at any line: inside a bracket, after one, inside a quoted string.
+TEST(CMakeLexer, StylingFromAnyLineStylesAsAWholeRun)
+{
+    for (const std::string& eol : {std::string("\n"), std::string("\r\n"), std::string("\r")})
+    {
+        const std::string text = "#[==[" + eol + "set(x)" + eol + "]]" + eol + "]==]" + eol + "set(y)" + eol +
+                                 "message([[" + eol + "a" + eol + "]] \"q" + eol + "r\")" + eol + "set(z)";
+        const Sci_Position length = static_cast<Sci_Position>(text.size());
+        StringLexDocument lines(text);
+        for (Sci_Position line = 1; line < lines.LineCount(); ++line)
+            ExpectRangeAsWhole(SCLEX_CMAKE, text, lines.LineStart(line), length, kCMakeLists);
+    }
+}
+
+TEST(CMakeLexer, BlocksFoldAndBracketCommentsFoldWithFoldComment)
+{
+    const std::string text = "if(x)\n#[[\nc\n]]\nendif()\n";
+    EXPECT_EQ(FoldLevels({SCLEX_CMAKE, text, kCMakeLists, {{"fold.comment", "1"}}}),
+              (std::vector<int>{B | H, (B + 1) | H, B + 2, B + 2, B + 1, B}));
+    EXPECT_EQ(FoldLevels({SCLEX_CMAKE, lextest::WithCrLf(text), kCMakeLists, {}}),
+              (std::vector<int>{B | H, B + 1, B + 1, B + 1, B + 1, B}));
 }
 
 TEST(ScintillaMessages, TableIsOrderedAndKnowsWhatMessagesTake)

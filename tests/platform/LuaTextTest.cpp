@@ -104,3 +104,31 @@ TEST(LuaText, RowsShowControlCharactersAsPicturesAndKeepTheRest)
     for (const auto& c : cases)
         EXPECT_EQ(wxString(c.shown), CLuaText::ForRow(wxString(c.text)));
 }
+
+TEST(LuaText, NameLabelsShowBytesOutsideUtf8AsTheirLatin1Characters)
+{
+    wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxMBConv* const old = wxConvFileName;
+    wxConvFileName = &keepingBytes;
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        const wchar_t* shown;
+    } cases[] = {
+        {"ASCII", "plain.txt", L"plain.txt"},
+        {"UTF-8 untouched", "caf\xC3\xA9 \xE2\x82\xAC.txt", L"caf\u00E9 \u20AC.txt"},
+        {"lone high bytes", "r\xE9sum\xE9.txt", L"r\u00E9sum\u00E9.txt"},
+        {"UTF-8 and Latin-1 in one name", "\xC3\xA9t\xE9 \xA4", L"\u00E9t\u00E9 \u00A4"},
+        {"a cut-off sequence", "end\xE2\x82", L"end\u00E2\u0082"},
+        {"a control character", "tab\there", L"tab\u2409here"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const wxString path = CLuaText::PathToWx(c.bytes);
+        EXPECT_EQ(wxString(c.shown), CLuaText::ForLabel(path));
+        EXPECT_EQ(c.bytes, CLuaText::PathToLua(path)) << "the path keeps its bytes";
+    }
+    wxConvFileName = old;
+}

@@ -566,6 +566,7 @@ TEST_F(Suite, SourceFilesAreColouredByTheirKind)
         {"tool.py", "def f(): pass\n", wxSTC_LEX_PYTHON, 0, wxSTC_P_WORD},
         {"Makefile", "all:\n\techo\n", wxSTC_LEX_MAKEFILE, 0, wxSTC_MAKE_TARGET},
         {"CMakeLists.txt", "project(x)\n", wxSTC_LEX_CMAKE, 0, wxSTC_CMAKE_COMMANDS},
+        {"module.cmake", "#[==[\nset(x)\n]==]\n", wxSTC_LEX_CMAKE, 7, wxSTC_CMAKE_COMMENT},
         {"data.json", "{ \"a\": true }\n", wxSTC_LEX_CPP, 8, wxSTC_C_WORD},
         {"refs.bib", "@article{key,\n}\n", 49, 0, -1},
         {"notes.txt", "int x;\n", wxSTC_LEX_NULL, 0, 0},
@@ -575,14 +576,88 @@ TEST_F(Suite, SourceFilesAreColouredByTheirKind)
         SCOPED_TRACE(c.name);
         CScintillaView* view = Open(MakeFile(wxString::FromUTF8(c.name), c.text));
         EXPECT_EQ(c.lexer, view->GetLexer());
+        // The program's own lexers style the whole text once the program is idle.
         if (c.keywordStyle >= 0)
         {
-            EXPECT_EQ(c.keywordStyle, view->GetStyleAt(c.keywordAt));
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return view->GetStyleAt(c.keywordAt) == c.keywordStyle; }))
+                << view->GetStyleAt(c.keywordAt);
         }
         EXPECT_EQ(4, view->GetTabWidth());
         EXPECT_GT(view->GetMarginWidth(0), 0) << "line numbers";
         EXPECT_GT(view->GetMarginWidth(2), 0) << "folds";
     }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}
+
+// Raw strings run over lines to their own end, however the lines end, and
+// restyling from inside one still knows where it ends.
+TEST_F(Suite, RawStringsAreColouredAsStringsToTheirEndAndCodeFollowsThem)
+{
+    const std::string text = "auto a = R\"(one\n"
+                             "  \"two\" )\";\n"
+                             "int b;\n"
+                             "auto c = u8R\"x(say )\" x)x\";\n"
+                             "int d;\n"
+                             "auto e = {LR\"(wide)\", uR\"(sixteen)\", UR\"(thirtytwo)\"};\n"
+                             "int f;\n"
+                             "auto g = R\"--(multi\n"
+                             "middle\n"
+                             "end)--\";\n"
+                             "int h;\n";
+    const char* const inStrings[] = {"one", "two", "say", "wide", "sixteen", "thirtytwo", "multi", "middle", "end"};
+    const char* const code[] = {"int b", "int d", "int f", "int h"};
+    const struct
+    {
+        const char* name;
+        const char* lineEnd;
+    } forms[] = {{"lf.cpp", "\n"}, {"crlf.cpp", "\r\n"}, {"cr.cpp", "\r"}};
+    for (const auto& form : forms)
+    {
+        SCOPED_TRACE(form.name);
+        std::string bytes;
+        for (char c : text)
+            bytes += c == '\n' ? std::string(form.lineEnd) : std::string(1, c);
+        CScintillaView* view = Open(MakeFile(wxString::FromUTF8(form.name), bytes));
+        view->Colourise(0, -1);
+        const auto expectColours = [&](const char* when) {
+            SCOPED_TRACE(when);
+            const std::string shown = ControlBytes(view);
+            const wxString stringColour = view->StyleGetForeground(wxSTC_C_STRING).GetAsString(wxC2S_HTML_SYNTAX);
+            for (const char* part : inStrings)
+            {
+                const int at = static_cast<int>(shown.find(part));
+                EXPECT_EQ(stringColour, view->StyleGetForeground(view->GetStyleAt(at)).GetAsString(wxC2S_HTML_SYNTAX))
+                    << part << " has style " << view->GetStyleAt(at);
+            }
+            for (const char* part : code)
+                EXPECT_EQ(wxSTC_C_WORD, view->GetStyleAt(static_cast<int>(shown.find(part)))) << part;
+        };
+        expectColours("the whole file");
+        // A change inside the last raw string restyles from its line on.
+        const int middle = view->PositionFromLine(8);
+        view->InsertText(middle, wxT("x"));
+        view->Colourise(middle, -1);
+        expectColours("restyled from inside a raw string");
+    }
+}
+
+// A CMake bracket comment holds commands as text up to its own close, also
+// when styling starts again inside it after an edit, and code follows it.
+TEST_F(Suite, CMakeBracketCommentsStayCommentsToTheirCloseAfterAnEditInside)
+{
+    const std::string text = "#[==[.rst:\nset(x)\n]]\n#]==]\nset(y)\n";
+    CScintillaView* view = Open(MakeFile(wxT("module.cmake"), text));
+    const int code = static_cast<int>(text.find("set(y)"));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetStyleAt(code) == wxSTC_CMAKE_COMMANDS; }))
+        << view->GetStyleAt(code);
+    const int inside = view->PositionFromLine(2);
+    view->InsertText(inside, wxT("if(z)"));
+    view->Colourise(inside, -1);
+    for (int line = 1; line <= 3; ++line)
+        EXPECT_EQ(wxSTC_CMAKE_COMMENT, view->GetStyleAt(view->PositionFromLine(line))) << "line " << line;
+    EXPECT_EQ(wxSTC_CMAKE_COMMENT, view->GetStyleAt(view->GetLineEndPosition(3) - 1)) << "the closing bracket";
+    EXPECT_EQ(wxSTC_CMAKE_DEFAULT, view->GetStyleAt(view->GetLineEndPosition(3))) << "after the closing bracket";
+    EXPECT_EQ(wxSTC_CMAKE_COMMANDS, view->GetStyleAt(view->PositionFromLine(4)));
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 

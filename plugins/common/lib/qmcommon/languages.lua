@@ -56,6 +56,10 @@ local cmake_commands = table.concat({
   "target_include_directories target_link_libraries target_link_options target_sources unset while",
 }, " ")
 
+-- The control's C++ lexer gives raw strings (R"(...)", u8R"x(...)x") a style
+-- of their own, number 20, which the module's table still names SCE_C_WORD3.
+local SCE_C_STRINGRAW = 20
+
 -- Style numbers of the C++ lexer's styles (shared by JSON, which it also shows).
 local cpp_styles = {
   [Q.SCE_C_COMMENT] = "comment", [Q.SCE_C_COMMENTLINE] = "comment",
@@ -65,7 +69,7 @@ local cpp_styles = {
   [Q.SCE_C_CHARACTER] = "character", [Q.SCE_C_PREPROCESSOR] = "preprocessor",
   [Q.SCE_C_OPERATOR] = "operator", [Q.SCE_C_IDENTIFIER] = "identifier",
   [Q.SCE_C_STRINGEOL] = "unclosed", [Q.SCE_C_VERBATIM] = "string", [Q.SCE_C_REGEX] = "string",
-  [Q.SCE_C_GLOBALCLASS] = "type",
+  [Q.SCE_C_GLOBALCLASS] = "type", [SCE_C_STRINGRAW] = "string",
 }
 
 -- Whether and what folds at all ("fold", "fold.compact", "fold.preprocessor",

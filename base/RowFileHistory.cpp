@@ -1,4 +1,4 @@
-#include "workspace/RowFileHistory.h"
+#include "base/RowFileHistory.h"
 
 #include <wx/menu.h>
 
@@ -40,7 +40,7 @@ void CRowFileHistory::ShowAsRows()
             if (!item)
                 continue;
             const wxString label = item->GetItemLabel();
-            const wxString shown = CLuaText::ForRow(label);
+            const wxString shown = CLuaText::ForLabel(label);
             if (shown != label)
                 item->SetItemLabel(shown);
         }
