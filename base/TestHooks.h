@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -47,6 +48,9 @@ struct STestHooks
     // How long a debugger session started from now on waits for an answer;
     // read on the debugger link's thread.
     std::atomic<std::chrono::milliseconds> debuggerAnswerDeadline{std::chrono::milliseconds::zero()};
+    // How long a load or save runs before the status line shows how far it
+    // has come, instead of the program's half second.
+    std::optional<std::chrono::milliseconds> workProgressDelay;
 };
 
 STestHooks& TestHooks();
