@@ -52,9 +52,10 @@ void CStatusLine::ShowWork(const SWorkStep& step)
         ShowStep(*m_work, step);
 }
 
-// Written when the percentage changes; painted with every step, so that a
-// window uncovered meanwhile does not wait a whole percent. The first
-// showing waits until the line has painted: the frame may never have been.
+// Written when the percentage changes; the frame painted at most every
+// kRepaintEvery, so that a window uncovered meanwhile does not wait a whole
+// percent. The first showing waits until the line has painted: the frame
+// may never have been.
 void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
 {
     const bool first = !work.shown;
@@ -67,7 +68,11 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
         work.percent = step.Percent();
         SetStatusText(WorkText(step), 0);
     }
+    const auto now = std::chrono::steady_clock::now();
+    if (!first && now - work.painted < kRepaintEvery)
+        return;
     CPaintPump::Paint(
         *GetParent(), [&] { return m_paints != paints; },
         first ? kFirstPaintWait : std::chrono::milliseconds::zero());
+    work.painted = std::chrono::steady_clock::now();
 }

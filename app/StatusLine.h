@@ -14,7 +14,7 @@
 // message is still shown at once, as it may precede a long operation.
 //
 // A load or save that runs past kWorkShownAfter is shown in field 0 as it
-// goes ("Loading /path/file... 42%"), and the frame painted with each step
+// goes ("Loading /path/file... 42%"), and the frame painted as it goes
 // (see CPaintPump: the work holds the UI thread, and a frame shown just
 // before it would otherwise stay unpainted to its end). The message that
 // stood there comes back when the work ends.
@@ -27,6 +27,9 @@ public:
     // How long the first showing waits for the display to expose a frame
     // shown just before the work.
     static constexpr std::chrono::milliseconds kFirstPaintWait{1000};
+    // The least time between two paints of the frame during a work: painting
+    // after every piece would cost a large load a good part of its time.
+    static constexpr std::chrono::milliseconds kRepaintEvery{50};
 
     // A step of the work under way (platform/WorkProgress.h).
     void ShowWork(const SWorkStep& step);
@@ -40,6 +43,7 @@ private:
     struct SWork
     {
         std::chrono::steady_clock::time_point began;
+        std::chrono::steady_clock::time_point painted;
         bool shown = false;
         int percent = -1;
         wxString before;

@@ -147,6 +147,10 @@ int main(int argc, char** argv)
     if (!bench::StartProgram("bench_largeopen", argv))
         return 1;
     bench::AnswerMessageBoxes();
+    // QM_BENCH_NO_PROGRESS set: the same runs with the status line's
+    // progress never shown, to tell its share.
+    if (std::getenv("QM_BENCH_NO_PROGRESS"))
+        TestHooks().workProgressDelay = std::chrono::hours(1);
     wxXmlResource::Get()->InitAllHandlers();
     if (!wxXmlResource::Get()->Load(wxT(QM_STAGE_DIR "/rc/menu.xrc")) ||
         !CConfigManager::PrepareSettingsFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml")))

@@ -331,7 +331,7 @@ TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
     qmtest::PumpPending();
     m_frame->Show();
     const wxString before = m_frame->GetStatusBar()->GetStatusText(0);
-    const wxString path = MakeFile(wxT("long.txt"), std::string(6 * 1024 * 1024, 'x') + "\n");
+    const wxString path = MakeLargeFile(wxT("long.txt"), 6);
     CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
     qmtest::MessageBoxRecorder boxes;
     std::vector<wxString> shown;
@@ -341,16 +341,23 @@ TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
         shown = paints.Texts();
     }
     ASSERT_FALSE(shown.empty()) << "the frame was not painted while the file loaded";
+    // Each paint of the load names the file and how far it has come, never
+    // less far than the one before.
     const wxString loading = wxT("Loading ") + path + wxT("\u2026 ");
-    std::vector<wxString> progress;
+    long last = -1;
+    int progress = 0;
     for (const wxString& text : shown)
-        if (text.StartsWith(loading))
-            progress.push_back(text.Mid(loading.length()));
-    ASSERT_GE(progress.size(), 2u) << shown.front();
-    long first = -1, last = -1;
-    EXPECT_TRUE(progress.front().BeforeLast('%').ToLong(&first)) << progress.front();
-    EXPECT_TRUE(progress.back().BeforeLast('%').ToLong(&last)) << progress.back();
-    EXPECT_LT(first, last);
+    {
+        if (!text.StartsWith(loading))
+            continue;
+        long percent = -1;
+        EXPECT_TRUE(text.Mid(loading.length()).BeforeLast('%').ToLong(&percent)) << text;
+        EXPECT_GE(percent, last) << text;
+        EXPECT_LT(percent, 100) << text;
+        last = percent;
+        ++progress;
+    }
+    EXPECT_GE(progress, 1) << shown.front();
     EXPECT_EQ(before, m_frame->GetStatusBar()->GetStatusText(0));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
