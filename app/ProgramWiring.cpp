@@ -1,5 +1,9 @@
 #include "app/ProgramWiring.h"
 
+#include <wx/frame.h>
+
+#include "app/StatusLine.h"
+#include "base/IMainFrame.h"
 #include "editor/NavigateManager.h"
 #include "rundebug/RunDebugViews.h"
 #include "scripting/CoreBindings.h"
@@ -7,6 +11,7 @@
 #include "panes/PluginsOutput.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "pluginhost/LuaInterpreter.h"
+#include "platform/WorkProgress.h"
 #include "scripting/ProgramSurface.h"
 
 namespace
@@ -20,12 +25,21 @@ bool WriteToPluginsOutput(const std::string& text)
     output->AppendLog(text, 0);
     return true;
 }
+
+// Loads and saves before the frame or after it go unshown.
+void ShowWorkProgress(const SWorkStep& step)
+{
+    wxFrame* frame = GetMainFrameWindow();
+    if (auto* line = frame ? dynamic_cast<CStatusLine*>(frame->GetStatusBar()) : nullptr)
+        line->ShowWork(step);
+}
 }
 
 void CProgramWiring::Install()
 {
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
+    CWorkProgress::Listen(&ShowWorkProgress);
 }
 
 void CProgramWiring::HandEditors(CEditorManager& editors)

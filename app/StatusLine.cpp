@@ -1,8 +1,15 @@
 #include "app/StatusLine.h"
 
+#include "app/PaintPump.h"
+#include "base/TestHooks.h"
+
 CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name)
 {
+    Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+        ++m_paints;
+        event.Skip();
+    });
 }
 
 void CStatusLine::DoUpdateStatusText(int number)
@@ -12,4 +19,60 @@ void CStatusLine::DoUpdateStatusText(int number)
     wxRect field;
     if (GetFieldRect(number, field))
         RefreshRect(field);
+}
+
+wxString CStatusLine::WorkText(const SWorkStep& step)
+{
+    const wxString path = wxString(step.path.c_str(), *wxConvFileName);
+    const wxString format =
+        step.work == SWorkStep::EWork::Saving ? _(L"Saving %s\u2026 %d%%") : _(L"Loading %s\u2026 %d%%");
+    return wxString::Format(format, path, step.Percent());
+}
+
+void CStatusLine::ShowWork(const SWorkStep& step)
+{
+    if (!m_work)
+    {
+        if (!step.Ends())
+        {
+            m_work.emplace();
+            m_work->began = std::chrono::steady_clock::now();
+        }
+        return;
+    }
+    if (step.Ends())
+    {
+        if (m_work->shown)
+            SetStatusText(m_work->before, 0);
+        m_work.reset();
+        return;
+    }
+    const std::chrono::milliseconds after = TestHooks().workProgressDelay.value_or(kWorkShownAfter);
+    if (m_work->shown || std::chrono::steady_clock::now() - m_work->began >= after)
+        ShowStep(*m_work, step);
+}
+
+// Written when the percentage changes; the frame painted at most every
+// kRepaintEvery, so that a window uncovered meanwhile does not wait a whole
+// percent. The first showing waits until the line has painted: the frame
+// may never have been.
+void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
+{
+    const bool first = !work.shown;
+    if (first)
+        work.before = GetStatusText(0);
+    work.shown = true;
+    const unsigned paints = m_paints;
+    if (step.Percent() != work.percent)
+    {
+        work.percent = step.Percent();
+        SetStatusText(WorkText(step), 0);
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!first && now - work.painted < kRepaintEvery)
+        return;
+    CPaintPump::Paint(
+        *GetParent(), [&] { return m_paints != paints; },
+        first ? kFirstPaintWait : std::chrono::milliseconds::zero());
+    work.painted = std::chrono::steady_clock::now();
 }

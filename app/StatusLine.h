@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <wx/statusbr.h>
+
+#include "platform/WorkProgress.h"
 
 // The frame's status line: field 0 carries messages, field 1 the caret's
 // place. A field is written only when its text changes (the toolkit
@@ -8,11 +12,44 @@
 // toolkit's status bar repaints itself on the spot, which on every key that
 // moves the caret painted the window before the typed character showed. A
 // message is still shown at once, as it may precede a long operation.
+//
+// A load or save that runs past kWorkShownAfter is shown in field 0 as it
+// goes ("Loading /path/file... 42%"), and the frame painted as it goes
+// (see CPaintPump: the work holds the UI thread, and a frame shown just
+// before it would otherwise stay unpainted to its end). The message that
+// stood there comes back when the work ends.
 class CStatusLine : public wxStatusBar
 {
 public:
     CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name);
 
+    static constexpr std::chrono::milliseconds kWorkShownAfter{500};
+    // How long the first showing waits for the display to expose a frame
+    // shown just before the work.
+    static constexpr std::chrono::milliseconds kFirstPaintWait{1000};
+    // The least time between two paints of the frame during a work: painting
+    // after every piece would cost a large load a good part of its time.
+    static constexpr std::chrono::milliseconds kRepaintEvery{50};
+
+    // A step of the work under way (platform/WorkProgress.h).
+    void ShowWork(const SWorkStep& step);
+    // The text shown for a step.
+    static wxString WorkText(const SWorkStep& step);
+
 protected:
     void DoUpdateStatusText(int number) override;
+
+private:
+    struct SWork
+    {
+        std::chrono::steady_clock::time_point began;
+        std::chrono::steady_clock::time_point painted;
+        bool shown = false;
+        int percent = -1;
+        wxString before;
+    };
+    void ShowStep(SWork& work, const SWorkStep& step);
+
+    std::optional<SWork> m_work;
+    unsigned m_paints = 0;
 };

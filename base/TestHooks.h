@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
@@ -51,6 +52,9 @@ struct STestHooks
     // The time the plugin call budget measures by, instead of the steady
     // clock; read on the UI thread.
     ClockReader budgetClock = nullptr;
+    // How long a load or save runs before the status line shows how far it
+    // has come, instead of the program's half second.
+    std::optional<std::chrono::milliseconds> workProgressDelay;
 };
 
 STestHooks& TestHooks();

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <vector>
 #include <wx/stc/stc.h>
 
@@ -142,7 +144,7 @@ const Entry kMessages[] = {
     QM_STYLE_MESSAGE(qmc::SCI_STYLESETHOTSPOT),
     {qmc::SCI_COPYTEXT, Param::Number, Param::TextCount},
     {qmc::SCI_SETWHITESPACECHARS, Param::Number, Param::Text},
-    {qmc::SCI_ALLOCATE, Param::Bytes, Param::Number},
+    {qmc::SCI_ALLOCATE, Param::Bytes, Param::LoadedFile},
     {qmc::SCI_TARGETASUTF8, Param::Number, Param::Result},
     {qmc::SCI_ENCODEDFROMUTF8, Param::EncodeSource, Param::Result},
     {qmc::SCI_SETWRAPSTARTINDENT, Param::Extent, Param::Number},
@@ -279,17 +281,25 @@ bool IsNumberKind(Param kind)
 }
 
 // The numbers a kind of parameter allows for the control as it is now;
-// `other` is the other parameter's number, which a span counts from.
+// `other` is the other parameter, whose number a span counts from and whose
+// file an allocation is for.
 struct Bounds
 {
     long low;
     long high;
 };
 
-Bounds BoundsOf(Param kind, wxScintilla& control, long other)
+// A script's cap, or what the file named beside the size needs when that is more.
+long AllocationBound(const RawArg& file)
+{
+    const long room = IsText(file) ? CRawMessageGuard::RoomForFile(std::string(file.text, file.length)) : 0;
+    return std::max(CRawMessageGuard::kScriptBytes, room);
+}
+
+Bounds BoundsOf(Param kind, wxScintilla& control, const RawArg& otherArg)
 {
     constexpr long kExtent = 65535;
-    constexpr long kBytes = 256L << 20;
+    const long other = AsNumber(otherArg);
     switch (kind)
     {
     case Param::Line:
@@ -335,7 +345,7 @@ Bounds BoundsOf(Param kind, wxScintilla& control, long other)
     case Param::SplitWidth:
         return {wxScintilla::kMinSplitWidth, kExtent};
     case Param::Bytes:
-        return {0, kBytes};
+        return {0, AllocationBound(otherArg)};
     default:
         return {LONG_MIN, LONG_MAX};
     }
@@ -343,7 +353,7 @@ Bounds BoundsOf(Param kind, wxScintilla& control, long other)
 
 // Checks one parameter against its kind; false after reporting the refusal.
 bool AdmitsParam(wxScintilla& control, int message, const char* which, Param kind, const RawArg& arg,
-                 long other)
+                 const RawArg& other)
 {
     if (!IsNumberKind(kind))
         return true;
@@ -380,8 +390,8 @@ bool CRawMessageGuard::Admits(wxScintilla& control, int message, const RawArg& w
         Refuse(message, unmet);
         return false;
     }
-    return AdmitsParam(control, message, "wParam", e.wParam, wParam, AsNumber(lParam)) &&
-           AdmitsParam(control, message, "lParam", e.lParam, lParam, AsNumber(wParam));
+    return AdmitsParam(control, message, "wParam", e.wParam, wParam, lParam) &&
+           AdmitsParam(control, message, "lParam", e.lParam, lParam, wParam);
 }
 
 bool CRawMessageGuard::IsKeyCommand(int message)
@@ -466,6 +476,18 @@ const CRawMessageGuard::Entry* CRawMessageGuard::Find(int message)
     const auto it = std::lower_bound(std::begin(kMessages), end, message,
                                      [](const Entry& e, int m) { return e.message < m; });
     return (it != end && it->message == message) ? &*it : nullptr;
+}
+
+long CRawMessageGuard::RoomForFile(const std::string& path)
+{
+    struct stat status{};
+    if (path.find('\0') != std::string::npos || ::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    const std::uint64_t held = std::min<std::uint64_t>(static_cast<std::uint64_t>(status.st_size),
+                                                       static_cast<std::uint64_t>(status.st_blocks) * 512);
+    constexpr std::uint64_t kSlack = 1 << 20;
+    const std::uint64_t room = 2 * held + 2 * held / 8 + kSlack;
+    return static_cast<long>(std::min<std::uint64_t>(room, INT_MAX));
 }
 
 long CRawMessageGuard::Refuse(int message, const std::string& why)

@@ -80,7 +80,10 @@ public:
         CacheLevel,     // how many line layouts the component keeps, 0..3
         CodePage,       // 65001 (UTF-8) only: the toolkit converts all text as UTF-8
         SplitWidth,     // 0 (the view's width), or wxScintilla::kMinSplitWidth..65535 pixels
-        Bytes,          // a size to allocate for the text, 0..256 MiB
+        Bytes,          // a size to allocate for the text: 0..256 MiB, or what the file the
+                        // other parameter names needs (see RoomForFile)
+        LoadedFile,     // 0, or the path of the file whose text the allocation is for (the
+                        // component is given 0)
         Text,           // a nul-terminated string the component reads
         ListText,       // as Text, not empty: the items of a list to show
         ShortText,      // as Text, at most 32 bytes: the component draws it through a fixed buffer
@@ -140,6 +143,16 @@ public:
     // Whether the text is an image in the XPM text form whose every row
     // fits what its header declares (the component trusts the header).
     static bool IsXpmText(const char* text, std::size_t length);
+
+    // The most a script may allocate for a text without naming a file.
+    static constexpr long kScriptBytes = 256L << 20;
+    // The most an allocation for the text of the file at path may take: its
+    // bytes as UTF-8 (each byte at most two, as Latin-1 converts), an eighth
+    // more for the edits to come and a piece's slack, within the control's
+    // limit. The bytes are those the file holds on disk, so that a sparse
+    // file, which costs nothing to make, earns no more than kScriptBytes. 0
+    // for what is not a regular file (or a path with a NUL byte).
+    static long RoomForFile(const std::string& path);
 
     // Reports a refused message on the debug output; returns 0.
     static long Refuse(int message, const std::string& why);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 
+#include "modules/qmsave/ProgressReport.h"
 #include "modules/qmsave/TextFileStream.h"
 
 extern "C" {
@@ -37,7 +38,8 @@ struct SControlError
 };
 }
 
-CControlFiller::CControlFiller(lua_State* L, int control) : m_L(L), m_control(lua_gettop(L) + 1)
+CControlFiller::CControlFiller(lua_State* L, int control, const char* path)
+    : m_L(L), m_control(lua_gettop(L) + 1), m_path(path)
 {
     lua_pushvalue(L, control);
     lua_getfield(L, -1, "SendMsg");
@@ -67,6 +69,17 @@ long CControlFiller::Send(int message, long wParam, long lParam)
     const long answer = static_cast<long>(lua_tonumber(m_L, -1));
     lua_pop(m_L, 1);
     return answer;
+}
+
+void CControlFiller::Allocate(long bytes)
+{
+    lua_pushvalue(m_L, m_method);
+    lua_pushvalue(m_L, m_control);
+    lua_pushinteger(m_L, SCI_ALLOCATE);
+    lua_pushnumber(m_L, static_cast<lua_Number>(bytes));
+    lua_pushstring(m_L, m_path);
+    Call(4);
+    lua_pop(m_L, 1);
 }
 
 void CControlFiller::Append(const std::string& piece)
@@ -158,10 +171,14 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable, int eolMode)
     m_cleared = true;
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
-    Send(SCI_ALLOCATE, RoomFor(static_cast<std::size_t>(text.TextBytes())), 0);
+    Allocate(RoomFor(static_cast<std::size_t>(text.TextBytes())));
+    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.TextBytes());
     std::string piece;
     while (text.NextBodyPiece(piece))
+    {
         Append(piece);
+        progress.Advance(piece.size());
+    }
     text.LastPiece(piece);
     Send(SCI_SETMODEVENTMASK, m_mask, 0);
     m_mask = -1;

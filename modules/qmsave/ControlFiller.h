@@ -8,16 +8,19 @@ extern "C" {
 }
 
 // Hands a whole text to an editing control in one C call, through the
-// control's own Lua method SendMsg(message, wParam, lParam): the module
-// links neither the program nor the toolkit, and any control a script holds
-// (or a table that answers SendMsg, in tests) will do.
+// control's own Lua method SendMsg(message, wParam, lParam), lParam a number
+// or (for the allocation) a string: the module links neither the program
+// nor the toolkit, and any control a script holds (or a table that answers
+// SendMsg, in tests) will do.
 //
 // The messages, in order:
 //   1. the control is made writable (read-only again at the end);
 //   2. undoable: one undo action begins; otherwise undo collection stops;
 //   3. the old text is cleared, reported as gone to whoever listens;
 //   4. modification notifications stop, and room is allocated for the text
-//      and an eighth more, so that the first edits need no reallocation;
+//      and an eighth more, so that the first edits need no reallocation
+//      (the file's path goes with the size: the control allows a script an
+//      allocation beyond its cap only as far as the file named needs);
 //   5. the body of the text is appended, piece by piece, each piece
 //      collected by the interpreter before the next is made, so that the
 //      load holds the control's copy and not a second one in garbage;
@@ -25,6 +28,9 @@ extern "C" {
 //      once that the text came, and each piece is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;
 //   8. the line-end mode is set and the save point taken.
+//
+// The program is told how far the hand-over has come after each piece
+// (ProgressReport.h), so that it can show a long load.
 //
 // No Lua code runs between the messages, so a plugin's call budget cannot
 // end the load half-way (listeners the control calls run in calls of their
@@ -37,8 +43,8 @@ class CTextFileStream;
 class CControlFiller
 {
 public:
-    // The control at stack index `control`.
-    CControlFiller(lua_State* L, int control);
+    // The control at stack index `control`, to be filled from the file at path.
+    CControlFiller(lua_State* L, int control, const char* path);
 
     enum class EOutcome
     {
@@ -60,6 +66,7 @@ public:
 
 private:
     long Send(int message, long wParam, long lParam);
+    void Allocate(long bytes);
     void Append(const std::string& piece);
     void Call(int arguments);
     void SendAll(CTextFileStream& text, bool undoable, int eolMode);
@@ -67,6 +74,7 @@ private:
 
     lua_State* m_L;
     int m_control;
+    const char* m_path;
     int m_method = 0;
     // What is to be put back if a message fails.
     bool m_readOnly = false;

@@ -287,7 +287,7 @@ int Fill(lua_State* L)
         if (text.Result().failure != CTextFileReader::EFailure::None)
             return Refused(L, text.Result());
         PushInfo(L, text.Result());
-        CControlFiller filler(L, 1);
+        CControlFiller filler(L, 1, path);
         outcome = filler.Fill(text, undoable, text.Result().eol);
         if (outcome != EOutcome::ReadFailed)
             return 1;

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
 #include <wx/frame.h>
@@ -733,6 +734,51 @@ TEST_F(ScintillaControl, RawNumbersAreCheckedAgainstTheControl)
     m_ctrl->wxStyledTextCtrl::SetText(wxT("x\ny"));
     m_ctrl->SendMsg(SCI_LINESJOIN);
     EXPECT_EQ(wxT("x y"), m_ctrl->GetText());
+}
+
+// A script allocates up to its cap; naming a file earns what that file's
+// text needs when that is more: its bytes on disk, not the size a sparse
+// file claims.
+TEST_F(ScintillaControl, AnAllocationBeyondTheCapIsWhatTheFileNamedNeeds)
+{
+    const wxString folder = qmtest::MakeTempDir();
+    const std::string real = std::string(folder.fn_str()) + "/real.txt";
+    const std::string sparse = std::string(folder.fn_str()) + "/sparse.txt";
+    ASSERT_TRUE(qmtest::WriteFile(wxString(real.c_str(), *wxConvFileName), std::string(1 << 20, 'x')));
+    ASSERT_TRUE(qmtest::WriteFile(wxString(sparse.c_str(), *wxConvFileName), ""));
+    ASSERT_EQ(0, truncate(sparse.c_str(), 1L << 30));
+    const long kSlack = 1 << 20;
+    const struct
+    {
+        std::string path;
+        long room;
+    } rooms[] = {
+        {real, 2 * (1 << 20) + 2 * (1 << 20) / 8 + kSlack},
+        {sparse, kSlack},
+        {std::string(folder.fn_str()), 0},
+        {real + "/missing", 0},
+        {std::string(real).append(1, '\0').append("x"), 0},
+    };
+    for (const auto& r : rooms)
+        EXPECT_EQ(r.room, CRawMessageGuard::RoomForFile(r.path)) << r.path;
+
+    const long cap = CRawMessageGuard::kScriptBytes;
+    const struct
+    {
+        long bytes;
+        RawArg file;
+        bool admitted;
+    } allocations[] = {
+        {cap, RawArg::Number(0), true},
+        {cap + 1, RawArg::Number(0), false},
+        {cap + 1, RawArg::Text(real.c_str()), false},
+        {cap + 1, RawArg::Text(sparse.c_str()), false},
+        {cap + 1, RawArg::Text("/no/such/file"), false},
+        {-1, RawArg::Text(real.c_str()), false},
+    };
+    for (const auto& a : allocations)
+        EXPECT_EQ(a.admitted, CRawMessageGuard::Admits(*m_ctrl, qmc::SCI_ALLOCATE, RawArg::Number(a.bytes), a.file))
+            << a.bytes << " " << (a.file.isText ? a.file.text : "0");
 }
 
 // Thousands of messages, every number the component answers to, with

@@ -107,7 +107,8 @@ local function control(text, fail_at)
     if name == "SETREADONLY" then self.readonly = w end
     if name == "GETMODEVENTMASK" then return self.mask end
     if name == "SETMODEVENTMASK" then self.mask = w end
-    if name == "ALLOCATE" then self.allocated = w end
+    -- The allocation names the file it is for.
+    if name == "ALLOCATE" then self.allocated, self.allocated_for = w, l end
     if name == "CLEARALL" then self.text = "" end
     if name == "APPENDTEXT" then
       self.text = self.text .. l:sub(1, w)
@@ -124,7 +125,8 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
   local expected = ("line of text\n"):rep(20000) .. "caf\195\169\r\n"
   for _, undoable in ipairs({ false, true }) do
     local c = control("old")
-    local info = qmsave.fill(c, file(body), undoable)
+    local path = file(body)
+    local info = qmsave.fill(c, path, undoable)
     check.eq(c.text, expected, "text")
     check.eq(info.encoding, "Latin-1")
     check.eq(#c.inserts, 2, "insertions")
@@ -132,6 +134,7 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
     check.eq(c.inserts[2].heard, true, "the last piece is heard")
     check.truthy(c.inserts[2].bytes <= 64 * 1024, "the last piece is small")
     check.truthy(c.allocated >= #expected + #expected / 8, "room after the text: " .. c.allocated)
+    check.eq(c.allocated_for, path, "the allocation names the file it is for")
     check.eq(c.mask, 0x1FFFFF, "notifications are on again")
     check.eq(c.readonly, 1, "read-only again")
     check.eq(c.eol, LF, "line ends")
@@ -260,6 +263,40 @@ check.case("a file that changes while it is handed over is refused and the contr
       local log = table.concat(c.log, " ")
       check.truthy(log:find(undoable and "ENDUNDOACTION UNDO" or "SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
     end
+  end
+end)
+
+check.case("each piece handed over is told to the program's door, and the end however the fill ends", function()
+  local registry = debug.getregistry()
+  local DOOR = "quillmere.work_progress"
+  local steps
+  local function door(...) steps[#steps + 1] = { ... } end
+  local path = file(("line of text\n"):rep(300000))
+  -- name, the control's failing message, a door that raises
+  local cases = {
+    { "a fill", nil, false },
+    { "a control failing half-way", "APPENDTEXT", false },
+    { "a door that raises", nil, true },
+  }
+  for _, case in ipairs(cases) do
+    steps = {}
+    registry[DOOR] = case[3] and function(...) door(...); error("a hostile door") end or door
+    local c = control("old", case[2])
+    local ok = pcall(qmsave.fill, c, path, false)
+    registry[DOOR] = nil
+    check.eq(ok, case[2] == nil, case[1] .. ": filled")
+    if ok then check.eq(#c.text, 300000 * 13, case[1] .. ": the whole text") end
+    check.truthy(#steps >= 2, case[1] .. ": steps told")
+    local total = 300000 * 13
+    check.eq(steps[1][1], "load", case[1] .. ": the work")
+    check.eq(steps[1][2], path, case[1] .. ": the file")
+    check.eq(steps[1][3], 0, case[1] .. ": the first step")
+    for i, step in ipairs(steps) do
+      check.eq(step[4], total, case[1] .. ": the total")
+      if i > 1 then check.truthy(step[3] >= steps[i - 1][3], case[1] .. ": steps go forward") end
+      check.eq(step[3] == total, i == #steps, case[1] .. ": only the last step is the end")
+    end
+    if ok then check.truthy(#steps >= 4, case[1] .. ": a step per piece: " .. #steps) end
   end
 end)
 

@@ -2,13 +2,21 @@
 // pieces: the view hears once that the text came, a first load leaves no
 // undo history and a reload one step, and a large C file is shown styled at
 // once and styled to its end while the program is idle, as one pass over
-// the whole text would style it.
+// the whole text would style it. A file above what a script may allocate in
+// one message is filled in one allocation, and a long load is shown in the
+// status line of a frame painted while it runs.
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
 
 #include "SuiteTestSupport.h"
+#include "app/ProgramWiring.h"
+#include "app/StatusLine.h"
+#include "base/TestHooks.h"
+#include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
@@ -70,6 +78,91 @@ std::string Styles(CScintillaView* view)
         styles += static_cast<char>(view->GetStyleAt(pos));
     return styles;
 }
+
+// What the process writes to its standard error (the debug output, where
+// refused messages are reported) while this lives.
+class ErrorOutput
+{
+public:
+    ErrorOutput() : m_file(std::tmpfile()), m_saved(dup(STDERR_FILENO))
+    {
+        std::fflush(stderr);
+        dup2(fileno(m_file), STDERR_FILENO);
+    }
+    ~ErrorOutput()
+    {
+        Restore();
+        std::fclose(m_file);
+    }
+    ErrorOutput(const ErrorOutput&) = delete;
+    ErrorOutput& operator=(const ErrorOutput&) = delete;
+
+    std::string Text()
+    {
+        Restore();
+        std::string text;
+        std::rewind(m_file);
+        for (int c; (c = std::fgetc(m_file)) != EOF;)
+            text += static_cast<char>(c);
+        return text;
+    }
+
+private:
+    void Restore()
+    {
+        if (m_saved < 0)
+            return;
+        std::fflush(stderr);
+        dup2(m_saved, STDERR_FILENO);
+        close(m_saved);
+        m_saved = -1;
+    }
+
+    std::FILE* m_file;
+    int m_saved;
+};
+
+// A file of `megabytes` MiB of text lines, written a MiB at a time.
+wxString MakeLargeFile(const wxString& name, int megabytes)
+{
+    std::string block;
+    while (block.size() + 64 <= 1024 * 1024)
+        block += "a line of plain text, long enough to fill a mebibyte quickly.\n";
+    block.resize(1024 * 1024, '.');
+    block.back() = '\n';
+    const wxString path = qmtest::MakeTempDir() + wxT("/") + name;
+    std::FILE* file = std::fopen(path.fn_str(), "wb");
+    EXPECT_NE(nullptr, file);
+    for (int i = 0; file && i < megabytes; ++i)
+        std::fwrite(block.data(), 1, block.size(), file);
+    if (file)
+        std::fclose(file);
+    return path;
+}
+
+// Each text the status line showed when it painted, and whether it was
+// painted at all, while this lives.
+class StatusPaints
+{
+public:
+    explicit StatusPaints(wxStatusBar* line) : m_line(line)
+    {
+        m_line->Bind(wxEVT_PAINT, &StatusPaints::OnPaint, this);
+    }
+    ~StatusPaints() { m_line->Unbind(wxEVT_PAINT, &StatusPaints::OnPaint, this); }
+
+    const std::vector<wxString>& Texts() const { return m_texts; }
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        m_texts.push_back(m_line->GetStatusText(0));
+        event.Skip();
+    }
+
+    wxStatusBar* m_line;
+    std::vector<wxString> m_texts;
+};
 
 class SuiteLoading : public testing::Test
 {
@@ -180,4 +273,93 @@ TEST_F(SuiteLoading, ALargeCFileIsShownStyledAndStyledToItsEndWhenIdle)
     for (int line = 0; line < view->GetLineCount(); ++line)
         wholeLevels.push_back(view->GetFoldLevel(line));
     EXPECT_TRUE(idleLevels == wholeLevels) << "fold levels differ from a whole pass";
+}
+
+// The loader's allocation names the file it is for, and the control gives it
+// what that file needs beyond a script's cap; a script's own allocation
+// above the cap is still refused, and naming the file earns no more than it
+// needs.
+TEST_F(SuiteLoading, AFileAboveTheScriptsAllocationCapIsFilledWithoutRefusal)
+{
+    constexpr int kMegabytes = 300;
+    const wxString path = MakeLargeFile(wxT("large.txt"), kMegabytes);
+    CScintillaView* view = nullptr;
+    std::string said;
+    qmtest::MessageBoxRecorder boxes;
+    {
+        ErrorOutput errors;
+        view = Open(m_frame, path);
+        said = errors.Text();
+    }
+    ASSERT_NE(nullptr, view);
+    for (const auto& box : boxes.Boxes())
+        ADD_FAILURE() << box.text;
+    EXPECT_EQ(kMegabytes * 1024 * 1024, view->GetLength());
+    EXPECT_EQ(std::string::npos, said.find("message 2446 refused")) << said;
+
+    const std::string file(path.fn_str());
+    const long needed = CRawMessageGuard::RoomForFile(file);
+    EXPECT_GT(needed, CRawMessageGuard::kScriptBytes);
+    EXPECT_TRUE(CRawMessageGuard::Admits(*view, qmc::SCI_ALLOCATE, RawArg::Number(needed), RawArg::Text(file.c_str())));
+    {
+        ErrorOutput errors;
+        EXPECT_FALSE(
+            CRawMessageGuard::Admits(*view, qmc::SCI_ALLOCATE, RawArg::Number(needed + 1), RawArg::Text(file.c_str())));
+        view->SendMsg(qmc::SCI_ALLOCATE, CRawMessageGuard::kScriptBytes + 1);
+        said = errors.Text();
+    }
+    EXPECT_EQ(2u, [&] {
+        std::size_t count = 0;
+        for (std::size_t at = said.find("message 2446 refused"); at != std::string::npos;
+             at = said.find("message 2446 refused", at + 1))
+            ++count;
+        return count;
+    }()) << said;
+    view->SetSavePoint();
+    m_frame->GetEditorManager()->CloseAll();
+    wxRemoveFile(path);
+}
+
+// A frame shown and not yet painted (as at start-up, where a file given on
+// the command line is loaded before the first paint) is painted while a load
+// longer than the moment runs, its status line naming the file and how far
+// the load has come; the message before comes back at the end.
+TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
+{
+    // The program's wiring hands the status line the steps of a load.
+    CProgramWiring::Install();
+    // Shown again and opened at once: the display has yet to expose it.
+    m_frame->Hide();
+    qmtest::PumpPending();
+    m_frame->Show();
+    const wxString before = m_frame->GetStatusBar()->GetStatusText(0);
+    const wxString path = MakeLargeFile(wxT("long.txt"), 6);
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+    qmtest::MessageBoxRecorder boxes;
+    std::vector<wxString> shown;
+    {
+        StatusPaints paints(m_frame->GetStatusBar());
+        ASSERT_NE(nullptr, Open(m_frame, path));
+        shown = paints.Texts();
+    }
+    ASSERT_FALSE(shown.empty()) << "the frame was not painted while the file loaded";
+    // Each paint of the load names the file and how far it has come, never
+    // less far than the one before.
+    const wxString loading = wxT("Loading ") + path + wxT("\u2026 ");
+    long last = -1;
+    int progress = 0;
+    for (const wxString& text : shown)
+    {
+        if (!text.StartsWith(loading))
+            continue;
+        long percent = -1;
+        EXPECT_TRUE(text.Mid(loading.length()).BeforeLast('%').ToLong(&percent)) << text;
+        EXPECT_GE(percent, last) << text;
+        EXPECT_LT(percent, 100) << text;
+        last = percent;
+        ++progress;
+    }
+    EXPECT_GE(progress, 1) << shown.front();
+    EXPECT_EQ(before, m_frame->GetStatusBar()->GetStatusText(0));
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

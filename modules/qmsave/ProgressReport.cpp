@@ -1,0 +1,36 @@
+#include "modules/qmsave/ProgressReport.h"
+
+#include <algorithm>
+
+CProgressReport::CProgressReport(lua_State* L, SWorkStep::EWork work, const char* path, std::uint64_t total)
+    : m_L(L), m_work(work == SWorkStep::EWork::Saving ? "save" : "load"), m_path(path), m_total(total)
+{
+    Tell(0);
+}
+
+CProgressReport::~CProgressReport()
+{
+    Tell(m_total);
+}
+
+void CProgressReport::Advance(std::uint64_t bytes)
+{
+    m_done = std::min(m_total, m_done + bytes);
+    if (m_done < m_total)
+        Tell(m_done);
+}
+
+void CProgressReport::Tell(std::uint64_t done)
+{
+    const int top = lua_gettop(m_L);
+    lua_getfield(m_L, LUA_REGISTRYINDEX, CWorkProgress::kLuaDoor);
+    if (lua_isfunction(m_L, -1))
+    {
+        lua_pushstring(m_L, m_work);
+        lua_pushlstring(m_L, m_path.data(), m_path.size());
+        lua_pushnumber(m_L, static_cast<lua_Number>(done));
+        lua_pushnumber(m_L, static_cast<lua_Number>(m_total));
+        lua_pcall(m_L, 4, 0, 0);
+    }
+    lua_settop(m_L, top);
+}

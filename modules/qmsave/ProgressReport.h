@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/WorkProgress.h"
+
+extern "C" {
+#include <lua.h>
+}
+
+// Tells the program the steps of a long load or save, through the door its
+// interpreter keeps in the registry (platform/WorkProgress.h says what a
+// step is and what the door takes). Made as the work begins (the first
+// step, done 0); Advance after each piece; the last step (done equal to the
+// total) is told when the report goes, whichever way the work ends. A
+// script that replaced the door cannot end the work: what the door raises
+// is dropped.
+class CProgressReport
+{
+public:
+    CProgressReport(lua_State* L, SWorkStep::EWork work, const char* path, std::uint64_t total);
+    ~CProgressReport();
+    CProgressReport(const CProgressReport&) = delete;
+    CProgressReport& operator=(const CProgressReport&) = delete;
+
+    // `bytes` more are done.
+    void Advance(std::uint64_t bytes);
+
+private:
+    void Tell(std::uint64_t done);
+
+    lua_State* m_L;
+    const char* m_work;
+    std::string m_path;
+    std::uint64_t m_total;
+    std::uint64_t m_done = 0;
+};

@@ -1,0 +1,55 @@
+#include "platform/WorkProgress.h"
+
+#include <algorithm>
+#include <cstring>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+CWorkProgress::Listener CWorkProgress::s_listener = nullptr;
+
+int SWorkStep::Percent() const
+{
+    if (total == 0 || done >= total)
+        return 100;
+    return static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
+}
+
+void CWorkProgress::Listen(Listener listener)
+{
+    s_listener = listener;
+}
+
+void CWorkProgress::Tell(const SWorkStep& step)
+{
+    if (s_listener)
+        s_listener(step);
+}
+
+void CWorkProgress::OpenLuaDoor(lua_State* L)
+{
+    lua_pushcfunction(L, &CWorkProgress::LuaDoor);
+    lua_setfield(L, LUA_REGISTRYINDEX, kLuaDoor);
+}
+
+// Any script can reach the registry: what it gives is taken as far as it
+// makes sense and otherwise ignored, never raised.
+int CWorkProgress::LuaDoor(lua_State* L)
+{
+    const char* work = lua_tostring(L, 1);
+    std::size_t length = 0;
+    const char* path = lua_tolstring(L, 2, &length);
+    const lua_Number done = lua_tonumber(L, 3);
+    const lua_Number total = lua_tonumber(L, 4);
+    if (!work || !path || !(done >= 0) || !(total >= 0) || total > 9e15)
+        return 0;
+    SWorkStep step;
+    step.work = std::strcmp(work, "save") == 0 ? SWorkStep::EWork::Saving : SWorkStep::EWork::Loading;
+    step.path.assign(path, length);
+    step.total = static_cast<std::uint64_t>(total);
+    step.done = std::min(step.total, static_cast<std::uint64_t>(std::min(done, total)));
+    Tell(step);
+    return 0;
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct lua_State;
+
+// How far a long load or save of a file has come, for whoever shows it.
+//
+// Native code that reads a file into a control or writes one out tells each
+// step: one with done 0 when the work begins, one after each piece, and one
+// with done equal to total when it ends, whatever way it ends (a failure
+// half-way too). The program installs the one listener (the status line,
+// which shows the steps of a work that has run past a moment). Steps come
+// on the UI thread.
+//
+// A native Lua module holds its own copy of what it compiles of this layer,
+// not the program's: it tells its steps through the door the program's
+// interpreter keeps in the Lua registry under kLuaDoor, a C function called
+//     door(work, path, done, total)
+// with work "load" or "save", the file's path as given, and the byte
+// counts as numbers. Where the registry holds no function there (the stock
+// interpreter), nothing is told. The door raises nothing a step can give.
+struct SWorkStep
+{
+    enum class EWork
+    {
+        Loading,
+        Saving
+    };
+
+    EWork work = EWork::Loading;
+    std::string path;
+    std::uint64_t done = 0;
+    std::uint64_t total = 0;
+
+    bool Ends() const { return done >= total; }
+    // Whole percent done, 0..100.
+    int Percent() const;
+};
+
+class CWorkProgress
+{
+public:
+    using Listener = void (*)(const SWorkStep& step);
+
+    static constexpr const char* kLuaDoor = "quillmere.work_progress";
+
+    // The one listener; null for none.
+    static void Listen(Listener listener);
+    static void Tell(const SWorkStep& step);
+    // Puts the door in the interpreter's registry.
+    static void OpenLuaDoor(lua_State* L);
+
+private:
+    static int LuaDoor(lua_State* L);
+    static Listener s_listener;
+};
