@@ -285,9 +285,12 @@ int WriteZeros(int fd, off_t from, off_t to)
     return 0;
 }
 
-bool AllocatesNothingAhead(int error)
+// Whether a failed allocation said there is no room: any other failure
+// (EOPNOTSUPP, or EINVAL from a file system that takes no part of the
+// call) only means the file system allocates nothing ahead.
+bool NoRoom(int error)
 {
-    return error == EOPNOTSUPP || error == ENOSYS;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG;
 }
 
 // Makes the rename itself survive a crash.
@@ -408,7 +411,7 @@ bool CFileReplace::Reserve(std::uint64_t length)
     int error = 0;
     if (m_inPlace)
         error = ReserveInPlace(length);
-    else if (::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) != 0 && !AllocatesNothingAhead(errno))
+    else if (::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) != 0 && NoRoom(errno))
         error = errno;
     if (error != 0)
         Fail(EReplaceResult::WriteFailed, error);
@@ -424,7 +427,7 @@ int CFileReplace::ReserveInPlace(std::uint64_t length)
         return errno;
     m_oldLength = static_cast<long long>(old.st_size);
     int error = ::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) == 0 ? 0 : errno;
-    if (AllocatesNothingAhead(error))
+    if (error != 0 && !NoRoom(error))
         error = WriteZeros(m_fd, old.st_size, static_cast<off_t>(length));
     return error;
 }

@@ -108,7 +108,10 @@ TEST_F(EditorView, AFailedSaveKeepsTheDocumentModifiedAndSaysSo)
         CScintillaView* view = OpenFile(wxT("kept.txt"));
         view->AddText(wxT(" edit"));
         TakePluginsOutput();
+        qmtest::MessageBoxRecorder boxes;
         EXPECT_FALSE(editors->Save()) << answers;
+        // A plugin that failed could not say why itself: the box does.
+        EXPECT_EQ(answers[1] == '\'' ? 1u : 0u, boxes.Boxes().size()) << answers;
         EXPECT_TRUE(view->GetModify()) << answers;
         EXPECT_EQ(wxT("kept.txt*"), TabText(view)) << answers;
         EXPECT_EQ("one line", qmtest::ReadFile(path)) << answers;
