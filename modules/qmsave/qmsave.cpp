@@ -69,12 +69,14 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "modules/qmsave/ControlFiller.h"
 #include "modules/qmsave/ControlSaver.h"
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
+#include "modules/qmsave/ProgressReport.h"
 #include "modules/qmsave/TextFileReader.h"
 #include "modules/qmsave/TextFileStream.h"
 #include "modules/rapidxml/LuaGuard.h"
@@ -352,7 +354,16 @@ int Save(lua_State* L)
     bool partlyWritten = false;
     const int results = RunGuarded(L, [&] {
         CControlSaver saver(L, {1, 5, 6, 7, 8});
-        // The progress point (saver.SetProgress) is not shown yet.
+        // The report goes with this scope, so its end is told before any
+        // error of the view is raised.
+        std::optional<CProgressReport> progress;
+        std::uint64_t told = 0;
+        saver.SetProgress([&](std::uint64_t done, std::uint64_t total) {
+            if (!progress)
+                progress.emplace(L, SWorkStep::EWork::Saving, path, total);
+            progress->Advance(done - told);
+            told = done;
+        });
         outcome = saver.Save(path, encoding, mode);
         partlyWritten = saver.PartlyWritten();
         if (outcome == EOutcome::Refused)
