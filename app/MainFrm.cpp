@@ -121,6 +121,11 @@ void LaunchLink(const wxString& url)
 
 // An activation while the reload question is open asks nothing more.
 bool g_checkingExternalChanges = false;
+// The frame becomes active again as the reload question closes. That is not
+// the user coming back: asking again at once would leave no way to answer
+// "not now" but to reload. The question comes back once the user has been
+// elsewhere (the frame was deactivated) and returns.
+bool g_questionJustAnswered = false;
 
 bool HasExtensions(const wxString& point)
 {
@@ -845,9 +850,14 @@ void CMainFrm::OnClose(wxCloseEvent& event)
 // folder again).
 void CMainFrm::OnFrameActivate(wxActivateEvent& event)
 {
-    if (m_constructed && event.GetActive() && !g_checkingExternalChanges)
+    if (!event.GetActive())
+        g_questionJustAnswered = false;
+    else if (m_constructed && !g_checkingExternalChanges)
     {
-        CheckExternalModification();
+        if (g_questionJustAnswered)
+            g_questionJustAnswered = false;
+        else
+            CheckExternalModification();
         CFiredPoint(ExtensionPoints::kFrameActivated).Call();
     }
     event.Skip();
@@ -865,7 +875,9 @@ void CMainFrm::CheckExternalModification()
         CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
                                  wxDefaultPosition, wxSize(486, 378));
         dialog.FileList(changed, unsaved);
-        if (dialog.ShowModal() == 1)
+        const int answer = dialog.ShowModal();
+        g_questionJustAnswered = true;
+        if (answer == 1)
             m_editorManager.Reload(dialog.FileList());
     }
     g_checkingExternalChanges = false;

@@ -42,14 +42,28 @@ void CStatusLine::ShowWork(const SWorkStep& step)
     }
     if (step.Ends())
     {
-        if (m_work->shown)
-            SetStatusText(m_work->before, 0);
+        const std::optional<wxString> before =
+            m_work->shown ? std::optional<wxString>(m_work->before) : std::nullopt;
         m_work.reset();
+        if (before)
+            ShowEnd(*before);
         return;
     }
     const std::chrono::milliseconds after = TestHooks().workProgressDelay.value_or(kWorkShownAfter);
     if (m_work->shown || std::chrono::steady_clock::now() - m_work->began >= after)
         ShowStep(*m_work, step);
+}
+
+// The text from before the work comes back, painted at once: the last of a
+// long save (its sync) may have taken seconds, and the paint, like any event
+// handled during a plugin's call, tells its budget that the UI thread was
+// not the plugin's to hold meanwhile.
+void CStatusLine::ShowEnd(const wxString& before)
+{
+    const unsigned paints = m_paints;
+    SetStatusText(before, 0);
+    CPaintPump::Paint(
+        *GetParent(), [&] { return m_paints != paints; }, std::chrono::milliseconds::zero());
 }
 
 // Written when the percentage changes; the frame painted at most every

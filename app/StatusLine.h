@@ -49,6 +49,7 @@ private:
         wxString before;
     };
     void ShowStep(SWork& work, const SWorkStep& step);
+    void ShowEnd(const wxString& before);
 
     std::optional<SWork> m_work;
     unsigned m_paints = 0;

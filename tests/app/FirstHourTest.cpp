@@ -415,6 +415,15 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(edited, views[0]->GetText()) << "the unsaved edits stay";
              EXPECT_TRUE(views[0]->IsModified());
              EXPECT_EQ(wxT("before\n"), views[1]->GetText()) << "the clean tab is not reloaded";
+             // The frame is active again as the question closes: that is no
+             // return of the user's, and asks nothing.
+             edittest::ActivateFrame(editor.frame, true);
+             qmtest::PumpPending();
+             EXPECT_EQ(1, driver.driven) << "the question came back as it closed";
+             // Going elsewhere and coming back asks again.
+             edittest::ComeBackToFrame(editor.frame);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 2 && !driver.IsOpen(); }));
+             EXPECT_EQ(edited, views[0]->GetText());
          }},
         {"Escape cancels the settings, with the focus as it opens, on the page list or in a text box",
          [](RealInput& input) {

@@ -45,11 +45,17 @@ int ReloadQuestion::Enter(wxDialog* dialog)
     return wxID_NONE;
 }
 
-void ComeBackToFrame(CMainFrm* frame)
+void ActivateFrame(CMainFrm* frame, bool active)
 {
-    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
+    wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
     event.SetEventObject(frame);
     frame->GetEventHandler()->ProcessEvent(event);
+}
+
+void ComeBackToFrame(CMainFrm* frame)
+{
+    ActivateFrame(frame, false);
+    ActivateFrame(frame, true);
 }
 
 void WriteAsAnotherProgram(const wxString& path, const std::string& text)

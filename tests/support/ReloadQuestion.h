@@ -29,9 +29,14 @@ private:
     std::vector<unsigned> m_check;
 };
 
-// The frame becomes active, as when the user comes back to it: it looks for
-// files that changed on disk and asks about them.
+// The frame is left and becomes active again, as when the user goes to
+// another window and comes back: it looks for files that changed on disk and
+// asks about them.
 void ComeBackToFrame(CMainFrm* frame);
+
+// Only the frame's activation (or deactivation), as when a dialog over it
+// closes.
+void ActivateFrame(CMainFrm* frame, bool active);
 
 // Another program writes the file: the new text, with a modification time
 // one second after the file's last one, so that every change is a new
