@@ -416,8 +416,12 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_TRUE(views[0]->IsModified());
              EXPECT_EQ(wxT("before\n"), views[1]->GetText()) << "the clean tab is not reloaded";
              // The frame is active again as the question closes: that is no
-             // return of the user's, and asks nothing.
-             edittest::ActivateFrame(editor.frame, true);
+             // return of the user's, and asks nothing. A window manager
+             // activates it; without one, the test does.
+             if (g_managed)
+                 EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             else
+                 edittest::ActivateFrame(editor.frame, true);
              qmtest::PumpPending();
              EXPECT_EQ(1, driver.driven) << "the question came back as it closed";
              // Going elsewhere and coming back asks again.

@@ -104,11 +104,15 @@ void ChangeOutside(const wxString& path, const std::string& text)
     wxFileName(path).SetTimes(nullptr, &later, nullptr);
 }
 
+// The user goes to another window and comes back to the frame.
 void Activate(CMainFrm* frame)
 {
-    wxActivateEvent event(wxEVT_ACTIVATE, true, frame->GetId());
-    event.SetEventObject(frame);
-    frame->GetEventHandler()->ProcessEvent(event);
+    for (const bool active : {false, true})
+    {
+        wxActivateEvent event(wxEVT_ACTIVATE, active, frame->GetId());
+        event.SetEventObject(frame);
+        frame->GetEventHandler()->ProcessEvent(event);
+    }
 }
 }
 
