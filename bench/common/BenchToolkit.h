@@ -1,8 +1,10 @@
 #pragma once
 
 // Start-up shared by the benchmarks that need a display.
+#include <chrono>
 #include <cstdio>
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/init.h>
 
 #include "app/ProgramWiring.h"
@@ -11,6 +13,25 @@
 
 namespace bench
 {
+// Runs the event loop's work (events, pending events, idle) until the
+// condition holds or the limit has passed; false on the limit.
+template <class Condition>
+bool PumpUntil(Condition done, double limitMs = 5000)
+{
+    const auto start = std::chrono::steady_clock::now();
+    while (!done())
+    {
+        if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() > limitMs)
+            return false;
+        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+        while (loop->Pending())
+            loop->Dispatch();
+        wxTheApp->ProcessPendingEvents();
+        loop->ProcessIdle();
+    }
+    return true;
+}
+
 // Brings the toolkit up. The arguments after the program name are the
 // benchmark's own (sizes, counts), so the toolkit sees none of them. False,
 // with one line naming the benchmark, when there is no display.

@@ -36,22 +36,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <class Condition>
-bool PumpUntil(Condition done, double limitMs)
-{
-    const auto start = Clock::now();
-    while (!done())
-    {
-        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() > limitMs)
-            return false;
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        loop->ProcessIdle();
-    }
-    return true;
-}
+using bench::PumpUntil;
 
 void Settle()
 {

@@ -89,23 +89,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-// Runs the event loop until the condition holds.
-template <class Condition>
-bool PumpUntil(Condition done, double limitMs = 5000)
-{
-    const auto start = Clock::now();
-    while (!done())
-    {
-        if (std::chrono::duration<double, std::milli>(Clock::now() - start).count() > limitMs)
-            return false;
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        loop->ProcessIdle();
-    }
-    return true;
-}
+using bench::PumpUntil;
 
 struct STiming
 {
