@@ -56,22 +56,7 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <class Condition>
-bool PumpUntil(Condition done, double limitMs = 10000)
-{
-    const auto start = Clock::now();
-    while (!done())
-    {
-        if (Ms(start, Clock::now()) > limitMs)
-            return false;
-        wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-        while (loop->Pending())
-            loop->Dispatch();
-        wxTheApp->ProcessPendingEvents();
-        loop->ProcessIdle();
-    }
-    return true;
-}
+using bench::PumpUntil;
 
 void RunLua(const std::string& code)
 {
@@ -171,7 +156,7 @@ int main(int argc, char** argv)
     }
     // The files are looked at on disk in slices at idle time, after the fill.
     const auto start = Clock::now();
-    PumpUntil([list] { return !list->IsFilling(); });
+    PumpUntil([list] { return !list->IsFilling(); }, 10000);
     std::printf("File list of a folder of %d files: fill median %.1f ms, then idle slices %.1f ms (rows %ld)\n",
                 files, Median(fills), Ms(start, Clock::now()), Rows(list));
     // Its parts: the listing by the child, and the rows added.
@@ -227,7 +212,7 @@ int main(int argc, char** argv)
         const auto start = Clock::now();
         editors->Open(luaPath);
         if (outline)
-            PumpUntil([&] { return Rows(symbols) > 0; });
+            PumpUntil([&] { return Rows(symbols) > 0; }, 10000);
         else
             PumpUntil([] { return true; });
         const double ms = Ms(start, Clock::now());
