@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "modules/qmsave/TextFileReader.h"
+
 namespace
 {
 // The editing component's message numbers (its interface is fixed).
@@ -24,24 +26,6 @@ struct SViewError
 bool IsContinuation(unsigned char byte)
 {
     return (byte & 0xC0) == 0x80;
-}
-
-// The length of the bytes that end on a whole character: an unfinished
-// sequence at the end of a piece goes with the next one.
-std::size_t WholeCharacters(const char* bytes, std::size_t length)
-{
-    for (std::size_t back = 1; back <= 3 && back <= length; ++back)
-    {
-        const auto byte = static_cast<unsigned char>(bytes[length - back]);
-        if (byte < 0x80)
-            break;
-        if (byte >= 0xC0)
-        {
-            const std::size_t needed = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
-            return back < needed ? length - back : length;
-        }
-    }
-    return length;
 }
 
 // The offset of the first byte that is no ASCII, from `at` on.
@@ -126,7 +110,7 @@ CControlSaver::SPiece CControlSaver::Fetch(std::int64_t from, std::int64_t to, b
     SPiece piece;
     piece.bytes = lua_tolstring(m_L, -1, &piece.length);
     if (wholeCharacters)
-        piece.length = WholeCharacters(piece.bytes, piece.length);
+        piece.length = CTextFileReader::WholeSequences(piece.bytes, piece.length);
     return piece;
 }
 
