@@ -77,6 +77,10 @@ std::vector<std::string> FirstNames(DIR* dir, std::size_t limit, const std::stri
         if (first.size() == limit)
         {
             more = true;
+            // A look that wants no names (is it a folder, does it hold
+            // files) has its answer at the first file.
+            if (limit == 0 && wanted.empty())
+                break;
             if (limit == 0 || !(entry->d_name < first.front()))
                 continue;
             std::pop_heap(first.begin(), first.end());
