@@ -55,9 +55,9 @@ void CStatusLine::ShowWork(const SWorkStep& step)
 }
 
 // The text from before the work comes back, painted at once: the last of a
-// long save (its sync) may have taken seconds, and the paint, like any event
-// handled during a plugin's call, tells its budget that the UI thread was
-// not the plugin's to hold meanwhile.
+// long save (its sync) may have taken seconds, and the paint, like any paint
+// during a plugin's call, tells its budget that the UI thread was not the
+// plugin's to hold meanwhile.
 void CStatusLine::ShowEnd(const wxString& before)
 {
     const unsigned paints = m_paints;

@@ -17,6 +17,11 @@ public:
     // Removes a source from the toolkit's main loop (g_source_remove).
     static void RemoveSource(unsigned id);
 
+    // How many dispatches of the toolkit's main loop the UI thread is inside
+    // now (g_main_depth): one more inside a yield or a nested loop than in the
+    // code that started it; 0 without the toolkit.
+    static int MainLoopDepth();
+
     // Has the text layer read the font configuration now, on its own thread
     // (it starts with the first request for the default font map), instead
     // of when the first text is measured, which then waits for it.

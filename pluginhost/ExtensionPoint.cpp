@@ -118,7 +118,8 @@ CExtensionPoint::CExtensionPoint(std::vector<wxString> ids) : m_ids(ListOf(ids))
 
 // The answers are read by the rules of the site's kind; a Lua error, a
 // missing script, table or method, and an answer of the wrong kind all end
-// the firing with the error logged and the stack as it was.
+// the firing with the error logged and the stack as it was. A firing in
+// which an extension overran and no later one answered failed.
 EFireOutcome CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKind kind, Pusher push,
                                    Refresher refresh, const void* args, std::vector<SAnswer>* answers,
                                    SAnswer& answer) const
@@ -133,9 +134,11 @@ EFireOutcome CExtensionPoint::Fire(EFireMode mode, const char* method, ResultKin
     lua_State* L = interpreter.GetLuaState();
     try
     {
-        if (!interpreter.CallModuleMethods(*m_ids, method, rules, push, args, answers ? KeepAnswer : nullptr,
-                                           &keeper, refresh, m_repeated))
-            return EFireOutcome::Declined;
+        const CLuaInterpreter::ECallsEnd end = interpreter.CallModuleMethods(
+            *m_ids, method, rules, push, args, m_errorSink, answers ? KeepAnswer : nullptr, &keeper, refresh,
+            m_repeated);
+        if (end != CLuaInterpreter::ECallsEnd::Answered)
+            return end == CLuaInterpreter::ECallsEnd::Overran ? EFireOutcome::Failed : EFireOutcome::Declined;
         kindRule.read(L, -1, answer);
         lua_pop(L, 1);
         return EFireOutcome::Answered;

@@ -48,11 +48,14 @@ enum class EFireMode
 // The first failing extension (its script missing or failing, its table or
 // method missing, a Lua error in the method, an answer of the wrong kind)
 // has its error logged and ends the firing; the Lua stack is always left as
-// it was found. Sites nest freely: a method may cause further firings.
+// it was found. An extension the call budget ended for overrunning its own
+// clock has its error logged too, but the firing goes on with the
+// extensions after it: the fault was its own. Sites nest freely: a method
+// may cause further firings.
 class CExtensionPoint
 {
 public:
-    using ErrorSink = void (*)(const std::string& text);
+    using ErrorSink = CLuaInterpreter::ErrorSink;
 
     // What a site reads from each extension it calls.
     enum class ResultKind

@@ -5,8 +5,10 @@
 #include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/evtloop.h>
 
 #include "base/TestHooks.h"
+#include "platform/ToolkitCalls.h"
 #include "platform/UiThreadSignals.h"
 
 namespace
@@ -42,13 +44,41 @@ SteadyClock::time_point Now()
     return hooked ? hooked() : SteadyClock::now();
 }
 
-// Any event handled while a call runs starts its budget anew.
+using SLoopMark = CLuaCallBudget::SLoopMark;
+
+SLoopMark LoopNow()
+{
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    return {CToolkitCalls::MainLoopDepth(), active, active && active->IsYielding()};
+}
+
+// Whether the loop has taken a turn the call itself runs since the mark (a
+// yield, a dialog's loop): an event handled there comes from the user or the
+// system, not from the call.
+bool TurnedSince(const SLoopMark& mark)
+{
+    const SLoopMark now = LoopNow();
+    return now.depth > mark.depth || now.loop != mark.loop || (now.yielding && !mark.yielding);
+}
+
+// Where the loop stood when the running call, or the extension's call it
+// belongs to, began.
+SLoopMark g_mark = {0, nullptr, false};
+
+// An event from the loop handled while a call runs starts its budget anew:
+// the user's input, a paint, a timer, taken in a yield or a dialog the call
+// opened. The notifications the call's own calls into the program raise
+// (each edit of a control sends some) are handled where the call stands,
+// and do not: a plugin that keeps editing holds the UI thread as surely as
+// one that loops doing nothing. A paint counts wherever it comes from (the
+// status line paints the frame at once during a long load or save): what
+// is painted is shown, and no call a plugin makes paints by itself.
 class CProgressFilter : public wxEventFilter
 {
 public:
-    int FilterEvent(wxEvent&) override
+    int FilterEvent(wxEvent& event) override
     {
-        if (g_depth > 0)
+        if (g_depth > 0 && (event.GetEventType() == wxEVT_PAINT || TurnedSince(g_mark)))
         {
             g_start = Now();
             ++g_events;
@@ -157,8 +187,12 @@ void CLuaCallBudget::TerminationTakenUp()
     g_terminationsTakenUp = CUiThreadSignals::Arrivals(SIGTERM);
 }
 
-CLuaCallBudget::Scope::Scope()
+// A call made from an event handler inside a turn of the loop (a plugin's
+// dialog, a yield) marks where the loop stands for the events it sees: its
+// own notifications are handled there, and only a further turn is the user's.
+CLuaCallBudget::Scope::Scope() : m_outerMark(g_mark)
 {
+    g_mark = LoopNow();
     if (g_depth++ > 0)
         return;
     g_start = Now();
@@ -166,6 +200,7 @@ CLuaCallBudget::Scope::Scope()
 
 CLuaCallBudget::Scope::~Scope()
 {
+    g_mark = m_outerMark;
     if (--g_depth > 0 || !g_ending)
         return;
     EndingOver();
@@ -175,13 +210,15 @@ CLuaCallBudget::Scope::~Scope()
 // events were handled since that clock began: the call then comes from an
 // event handler, not from the running extension.
 CLuaCallBudget::Clock::Clock()
-    : m_own(!g_clock || g_clock->m_events != g_events), m_outer(g_clock), m_events(g_events), m_baseLevels(0)
+    : m_own(!g_clock || g_clock->m_events != g_events), m_outer(g_clock), m_outerMark(g_mark), m_events(g_events),
+      m_baseLevels(0)
 {
     if (!m_own)
         return;
     if (g_state)
         m_baseLevels = Levels(g_state);
     g_clock = this;
+    g_mark = LoopNow();
     g_start = Now();
 }
 
@@ -196,6 +233,7 @@ CLuaCallBudget::Clock::~Clock()
     if (g_ending && g_endingClock == this)
         EndingOver();
     g_clock = m_outer;
+    g_mark = m_outerMark;
     if (!m_outer)
         return;
     g_start = Now();

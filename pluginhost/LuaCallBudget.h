@@ -4,6 +4,8 @@
 
 #include "platform/luabind/lua_include.hpp"
 
+class wxEventLoopBase;
+
 // Every call from the program into Lua runs on the UI thread, so a plugin
 // stuck in a loop would freeze the editor for good, and only a kill would
 // end it, losing every unsaved tab. A count hook looks at the clock every few
@@ -19,10 +21,14 @@
 // extension's long but finished call is not charged to the next one; an
 // extension called from inside another one's call shares that one's clock,
 // so that no chain of calls holds the UI thread for longer than one budget.
-// Events handled meanwhile (a dialog the plugin opened and the user works
-// in) start the running clock anew: while events are handled, nothing is
-// frozen, and an extension called from an event handler there has a clock
-// of its own.
+// Events the loop brings meanwhile (the input, paints and timers of a
+// dialog the plugin opened and the user works in, or of a yield) start the
+// running clock anew: while the loop turns, nothing is frozen, and an
+// extension called from an event handler there has a clock of its own. The
+// notifications the plugin's own calls raise (an edit of a control sends
+// several) do not: a plugin that keeps editing is stopped as one that loops
+// doing nothing is. When an extension's own clock runs past the budget, it
+// alone is ended: the firing goes on with the extensions after it.
 //
 // While a call is being ended, no Lua code runs unlooked-at: the interpreter
 // would run xpcall's message handler with the hooks off for an error raised
@@ -53,6 +59,16 @@ public:
     // up (closes its frame, asking about unsaved tabs); the program says so
     // here first, so that the closing may call plugins again.
     static void TerminationTakenUp();
+
+    // Where the event loop stood when a call began: how deep in the
+    // toolkit's dispatches, which loop was active and whether it was yielding.
+    struct SLoopMark
+    {
+        int depth;
+        const wxEventLoopBase* loop;
+        bool yielding;
+    };
+
     // Marks a call into Lua for as long as it lives.
     class Scope
     {
@@ -61,6 +77,10 @@ public:
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
+
+    private:
+        // Where the loop stood for the call this one was made from.
+        SLoopMark m_outerMark;
     };
 
     // Marks one extension's call in a firing (its script's run, its lookup
@@ -83,6 +103,7 @@ public:
         // Whether the call has a clock of its own, and the one it replaced.
         bool m_own;
         Clock* m_outer;
+        SLoopMark m_outerMark;
         // The events handled when its clock last began, and the stack levels
         // below the call.
         unsigned long m_events;

@@ -387,16 +387,20 @@ bool CLuaInterpreter::GetModuleMethod(const std::string& id, const char* method)
 }
 
 // Errors of the site's pusher, of a script, a lookup or a method, and
-// answers refused, all end the calls with only the message left.
-bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method,
-                                        const SCallRules& rules, ArgumentPusher push, const void* args,
-                                        AnswerReader keep, void* keeper, ArgumentRefresher refresh, bool repeated)
+// answers refused, all end the calls with only the message left; a call
+// that overran is reported and the calls go on.
+CLuaInterpreter::ECallsEnd CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids,
+                                                              const char* method, const SCallRules& rules,
+                                                              ArgumentPusher push, const void* args,
+                                                              ErrorSink report, AnswerReader keep, void* keeper,
+                                                              ArgumentRefresher refresh, bool repeated)
 {
     const CLuaCallBudget::Scope running;
     const int base = lua_gettop(m_L);
     const int idStrings = base + 1;
     const int methodName = base + 2;
     const int firstArgument = base + 3;
+    ECallsEnd end = ECallsEnd::Declined;
     try
     {
         if (!lua_checkstack(m_L, kFiringSlots + LUA_MINSTACK))
@@ -419,12 +423,16 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
             }
             if (refresh && i > 0)
                 RefreshProtected(refresh, args, firstArgument, arguments);
-            CallExtension(call, i);
-            if (rules.results && TakeAnswer(ids.narrowIds[i], method, rules, keep, keeper))
+            if (!CallExtension(call, i))
+            {
+                end = ECallsEnd::Overran;
+                ReportOverrun(call, i, report);
+            }
+            else if (rules.results && TakeAnswer(ids.narrowIds[i], method, rules, keep, keeper))
             {
                 lua_replace(m_L, base + 1);
                 lua_settop(m_L, base + 1);
-                return true;
+                return ECallsEnd::Answered;
             }
             if (rules.firstOnly)
                 break;
@@ -443,12 +451,12 @@ bool CLuaInterpreter::CallModuleMethods(const CPluginsRegistry::SIdList& ids, co
         throw;
     }
     lua_settop(m_L, base);
-    return false;
+    return end;
 }
 
 // The extension's script, its lookup and its call run on the extension's
 // own clock: what the extensions before it took is not charged to it.
-void CLuaInterpreter::CallExtension(const SCall& call, size_t i)
+bool CLuaInterpreter::CallExtension(const SCall& call, size_t i)
 {
     const CLuaCallBudget::Clock clock;
     try
@@ -457,13 +465,23 @@ void CLuaInterpreter::CallExtension(const SCall& call, size_t i)
         for (int a = 0; a < call.arguments; ++a)
             lua_pushvalue(m_L, call.firstArgument + a);
         luabind::detail::pcall(m_L, call.arguments, call.results);
+        return true;
     }
     catch (const luabind::error&)
     {
-        if (call.repeated && clock.Overran())
-            StopMethod(call.ids.narrowIds[i], call.method);
-        throw;
+        if (!clock.Overran())
+            throw;
+        return false;
     }
+}
+
+// The overrun's message (on top) is the extension's error; a method the
+// program repeats by itself is then stopped.
+void CLuaInterpreter::ReportOverrun(const SCall& call, size_t i, ErrorSink report)
+{
+    report(CLuaErrorLog::TextOf(m_L, -1));
+    if (call.repeated)
+        StopMethod(call.ids.narrowIds[i], call.method);
 }
 
 // A call that overran once will overrun again: a callback the program

@@ -58,23 +58,39 @@ public:
         bool firstOnly;                             // only the first extension is called
     };
 
+    // Where an extension's error goes (the Plugins Output log, unless a site
+    // names another).
+    using ErrorSink = void (*)(const std::string& text);
+
+    // How the calls of a firing ended, short of an error that stopped them.
+    enum class ECallsEnd
+    {
+        Answered,  // an answer ended them; it is left on the stack
+        Declined,  // no answer ended them
+        Overran    // no answer ended them, and an extension's call overran its budget
+    };
+
     // Calls `method` of each extension of the list, in order, with the
     // pushed arguments, finding each method as GetModuleMethod does; each
-    // method runs in a protected call of its own. Returns true, leaving that
-    // answer on the stack, when an answer ended the calls; otherwise leaves
-    // nothing. The first failure (script, table, method, a Lua error, an
-    // answer of the wrong kind) throws luabind::error with only its message
-    // pushed. Each extension's call has a budget of its own. In a firing the
-    // program repeats by itself (`repeated`), an extension whose call (or
-    // script) overran the call budget has that method stopped: every later
-    // call of the method in the process's life skips it, which the Plugins
-    // Output is told once; its other methods are still called. With a
-    // reader, every accepted answer is handed to it in order, those before a
-    // failure included. With a refresher, arguments are read
-    // again before each further extension.
-    bool CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
-                           ArgumentPusher push, const void* args, AnswerReader keep = nullptr,
-                           void* keeper = nullptr, ArgumentRefresher refresh = nullptr, bool repeated = false);
+    // method runs in a protected call of its own. Gives Answered, leaving
+    // that answer on the stack, when an answer ended the calls; otherwise
+    // leaves nothing. The first failure (script, table, method, a Lua error,
+    // an answer of the wrong kind) throws luabind::error with only its
+    // message pushed. Each extension's call has a budget of its own: one
+    // that overran it was ended by the budget, not by a fault the later
+    // extensions share, so its error goes to `report` and the calls go on
+    // (Overran when no later answer ends them). In a firing the program
+    // repeats by itself (`repeated`), an extension whose call (or script)
+    // overran the call budget has that method stopped: every later call of
+    // the method in the process's life skips it, which the Plugins Output is
+    // told once; its other methods are still called. With a reader, every
+    // accepted answer is handed to it in order, those before a failure
+    // included. With a refresher, arguments are read again before each
+    // further extension.
+    ECallsEnd CallModuleMethods(const CPluginsRegistry::SIdList& ids, const char* method, const SCallRules& rules,
+                                ArgumentPusher push, const void* args, ErrorSink report,
+                                AnswerReader keep = nullptr, void* keeper = nullptr,
+                                ArgumentRefresher refresh = nullptr, bool repeated = false);
 
     // Runs the pusher inside a protected call and leaves what it pushed on
     // the stack; returns how many values that is. Pushing allocates, and an
@@ -124,8 +140,10 @@ private:
         bool repeated;
     };
     // Calls the extension's method with the firing's arguments, leaving its
-    // table and its answers; throws luabind::error with the message.
-    void CallExtension(const SCall& call, size_t i);
+    // table and its answers; throws luabind::error with the message. False,
+    // with the message on top, when the call overran its own budget.
+    bool CallExtension(const SCall& call, size_t i);
+    void ReportOverrun(const SCall& call, size_t i, ErrorSink report);
     void PushModuleMethod(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings, int methodName);
     void PushId(const CPluginsRegistry::SIdList& ids, size_t i, int idStrings);
     bool TakeAnswer(const std::string& id, const char* method, const SCallRules& rules, AnswerReader keep,

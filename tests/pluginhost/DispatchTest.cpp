@@ -1,7 +1,11 @@
 // Firing extension points: modes, answers and their kinds, errors and the
 // Lua stack.
+#include <memory>
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/event.h>
+#include <wx/evtloop.h>
 
 #include "InterpreterTestSupport.h"
 #include "platform/luabind/error.hpp"
@@ -314,7 +318,8 @@ size_t Count(const std::string& text, const std::string& part)
 }
 
 // A plugin that never returns is ended like any failing plugin: its error is
-// logged, the firing stops, and the program (and the plugin) go on.
+// logged, and the program (and the plugin) go on. The fault is its own: the
+// extensions after it in the firing are still called.
 TEST_F(BudgetTest, AStuckPluginIsEndedAndReportedLikeAnyError)
 {
     const std::string ended = "ran for more than 200 ms without returning";
@@ -325,7 +330,7 @@ TEST_F(BudgetTest, AStuckPluginIsEndedAndReportedLikeAnyError)
         size_t errors;
     };
     const Case cases[] = {
-        {"test.stuck", "stuck_loop", 1},
+        {"test.stuck", "stuck_loop,stuck_after", 1},
         {"test.stuck_stubborn", "stuck_stubborn", 1},
         // The inner firing is ended and logged, then the outer one that made it.
         {"test.stuck_nested", "stuck_nested,stuck_inner", 2},
@@ -394,7 +399,7 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
         CExtensionPoint(wxT("test.stuck_repeated")).Repeated().Call(EFireMode::CallAll, "notify");
         calls += Calls() + ";";
     }
-    EXPECT_EQ("stuck_repeated;stuck_repeated_after;stuck_repeated_after;", calls);
+    EXPECT_EQ("stuck_repeated,stuck_repeated_after;stuck_repeated_after;stuck_repeated_after;", calls);
     const std::string text = errors.Text();
     EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
     EXPECT_EQ(1u, Count(text, "The method notify of the extension stuck_repeated (point test.stuck_repeated) ran for "
@@ -423,16 +428,30 @@ int AdvanceClock(lua_State* L)
     return 0;
 }
 
-// handle_event_calling(point): an event is handled, and its handler fires
-// the point, as the program does while a plugin's dialog is open.
+// handle_event_calling(point): an event is handled in the loop of a dialog
+// the call opened, and its handler fires the point, as the program does
+// while a plugin's dialog is open.
 int HandleEventCalling(lua_State* L)
 {
     const wxString point(luaL_checkstring(L, 1));
     wxEvtHandler handler;
     handler.Bind(wxEVT_IDLE,
                  [&](wxIdleEvent&) { CExtensionPoint(point).Repeated().Call(EFireMode::CallAll, "onnotify"); });
+    const std::unique_ptr<wxEventLoopBase> dialogLoop(wxAppConsole::GetInstance()->GetTraits()->CreateEventLoop());
+    const wxEventLoopActivator active(dialogLoop.get());
     wxIdleEvent event;
     handler.ProcessEvent(event);
+    return 0;
+}
+
+// notify_self(): the call's own call into the program raises a
+// notification, handled at once where the call stands, as each edit of a
+// control does.
+int NotifySelf(lua_State*)
+{
+    wxEvtHandler control;
+    wxCommandEvent modified(wxEVT_TEXT);
+    control.ProcessEvent(modified);
     return 0;
 }
 
@@ -444,6 +463,7 @@ protected:
         BudgetTest::SetUp();
         lua_register(State(), "advance_clock", AdvanceClock);
         lua_register(State(), "handle_event_calling", HandleEventCalling);
+        lua_register(State(), "notify_self", NotifySelf);
         RunLua("clock_slow_overruns = false");
     }
 
@@ -453,7 +473,8 @@ private:
 }
 
 // An extension that takes most of the budget at each firing charges none of
-// it to the next one; once it overruns, it alone is stopped and named.
+// it to the next one; once it overruns, it alone is stopped and named, and
+// the next one is still called.
 TEST_F(FakeClockTest, EachExtensionOfAFiringHasABudgetOfItsOwn)
 {
     const CExtensionPoint point = CExtensionPoint(wxT("test.clock")).Repeated();
@@ -476,13 +497,49 @@ TEST_F(FakeClockTest, EachExtensionOfAFiringHasABudgetOfItsOwn)
 
     RunLua("clock_slow_overruns = true");
     CErrorCapture errors;
-    EXPECT_EQ("clock_slow;clock_quick;clock_quick;", fireThrice());
+    EXPECT_EQ("clock_slow,clock_quick;clock_quick;clock_quick;", fireThrice());
     const std::string text = errors.Text();
     EXPECT_EQ(1u, Count(text, "ran for more than 200 ms without returning")) << text;
     EXPECT_EQ(1u, Count(text, "The method onnotify of the extension clock_slow (point test.clock) ran for more than "
                               "its budget of 200 ms and was stopped"))
         << text;
     EXPECT_EQ(0u, Count(text, "clock_quick")) << text;
+}
+
+// A plugin that keeps editing raises notifications at every edit; they come
+// from its own calls, not from the loop, and lend it no time: it is stopped
+// at its budget, and the extension after it is called. A firing that walks
+// to the first true answer takes the later one's; without one it failed.
+TEST_F(FakeClockTest, APluginThatKeepsEditingIsStoppedAndTheExtensionsAfterItAreCalled)
+{
+    const CExtensionPoint point(wxT("test.clock_editing"));
+    const std::string ended = "ran for more than 200 ms without returning";
+    {
+        CStackCheck stack;
+        ResetCalls();
+        CErrorCapture errors;
+        EXPECT_FALSE(point.Call(EFireMode::CallAll, "onnotify"));
+        EXPECT_EQ("clock_editing,clock_after", Calls());
+        EXPECT_EQ(1u, Count(errors.Text(), ended)) << errors.Text();
+    }
+    const struct
+    {
+        const char* answer;
+        EFireOutcome outcome;
+    } cases[] = {{"true", EFireOutcome::Answered}, {"false", EFireOutcome::Failed}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer);
+        RunLua(std::string("clock_after_answers = ") + c.answer);
+        CStackCheck stack;
+        ResetCalls();
+        CErrorCapture errors;
+        bool loaded = false;
+        EXPECT_EQ(c.outcome, point.Try(EFireMode::StopAtFirstTrue, "load", loaded));
+        EXPECT_EQ(c.outcome == EFireOutcome::Answered, loaded);
+        EXPECT_EQ("clock_editing,clock_after", Calls());
+        EXPECT_EQ(1u, Count(errors.Text(), ended)) << errors.Text();
+    }
 }
 
 // An item's update that overran is stopped; its command, which shares the
