@@ -530,6 +530,41 @@ TEST(SuiteProgram, HostilePluginsLeaveTheEditorAnsweringKeysAndNothingTypedIsLos
     }
 }
 
+// A plugin that keeps editing (a formatter gone wrong: it adds a new line
+// and takes it away, round after round) raises the control's notifications
+// at every edit. They are its own, not the user's: it is stopped at its
+// budget as a plugin that loops doing nothing is, the keys typed meanwhile
+// reach the document and are saved, and it is not called again.
+TEST(SuiteProgram, APluginThatKeepsEditingIsStoppedAndTheEditorAnswersKeys)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const CShortBudget budget;
+    const wxString folder = MakeProgramFolder(false, wxT("editloop"));
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/typed.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    const std::string file(path.fn_str());
+    bool focused = false;
+    FocusTheEnd(keys, program, folder, file, "[ typed.txt ]", focused);
+    ASSERT_TRUE(focused);
+    // The first character sets the plugin going; the others wait for it.
+    keys.Type("abc");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char " + file + " ") >= 3; }))
+        << "the keys never reached the document\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Chord("ctrl", "s");
+    // The plugin may have been stopped between its two edits, with its new
+    // line in.
+    std::string onDisk;
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        onDisk = qmtest::ReadFile(path);
+        return onDisk == "kept\nabc" || onDisk == "kept\nabc\n";
+    })) << "on disk: " << onDisk << "\n" << program.Errors();
+    EXPECT_EQ(1u, CountLines(folder, "hostile editloop")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+    wxKill(program.Pid(), wxSIGKILL);
+    program.Wait();
+}
+
 namespace
 {
 // The variable as given while the object lives.
