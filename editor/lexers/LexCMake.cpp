@@ -40,13 +40,21 @@ bool IsBracketState(int state)
     return state == SCE_CMAKE_COMMENT || state == SCE_CMAKE_STRINGDQ;
 }
 
-bool IsBlockStyle(int style)
+// The styles a command's name may have.
+bool IsCommandStyle(int style)
 {
-    return style == SCE_CMAKE_IFDEFINEDEF || style == SCE_CMAKE_WHILEDEF || style == SCE_CMAKE_FOREACHDEF ||
+    return style == SCE_CMAKE_DEFAULT || style == SCE_CMAKE_COMMANDS || style == SCE_CMAKE_USERDEFINED ||
+           style == SCE_CMAKE_IFDEFINEDEF || style == SCE_CMAKE_WHILEDEF || style == SCE_CMAKE_FOREACHDEF ||
            style == SCE_CMAKE_MACRODEF;
 }
 
-// The commands that open and close blocks, styled as blocks of their kind.
+// A block command styled by the word lists, as any other command.
+const int kByLists = -1;
+
+// The commands that open and close blocks. Those the stock lexer gave a
+// style of their own keep it, whatever the lists say; the later ones
+// (function, block) are commands a scheme colours through its list of
+// commands, as the stock lexer had them.
 struct SBlockWord
 {
     const char* word;
@@ -60,8 +68,8 @@ const SBlockWord kBlockWords[] = {
     {"while", SCE_CMAKE_WHILEDEF, 1},          {"endwhile", SCE_CMAKE_WHILEDEF, -1},
     {"foreach", SCE_CMAKE_FOREACHDEF, 1},      {"endforeach", SCE_CMAKE_FOREACHDEF, -1},
     {"macro", SCE_CMAKE_MACRODEF, 1},          {"endmacro", SCE_CMAKE_MACRODEF, -1},
-    {"function", SCE_CMAKE_MACRODEF, 1},       {"endfunction", SCE_CMAKE_MACRODEF, -1},
-    {"block", SCE_CMAKE_MACRODEF, 1},          {"endblock", SCE_CMAKE_MACRODEF, -1},
+    {"function", kByLists, 1},                 {"endfunction", kByLists, -1},
+    {"block", kByLists, 1},                    {"endblock", kByLists, -1},
 };
 
 const SBlockWord* FindBlockWord(const char* lower)
@@ -312,12 +320,15 @@ private:
             return WordRun(after, m_lists[kParameters]->InList(word) ? SCE_CMAKE_PARAMETERS : SCE_CMAKE_DEFAULT);
         char lower[kWordCapacity + 1];
         ReadWord(m_styler, Pos(), lower, true);
+        const SBlockWord* block = FindBlockWord(lower);
         int style = SCE_CMAKE_DEFAULT;
-        if (const SBlockWord* block = FindBlockWord(lower))
+        if (block && block->style != kByLists)
             style = block->style;
         else if (m_lists[kCommands]->InList(lower))
             style = SCE_CMAKE_COMMANDS;
-        else if (m_lists[kUserDefined]->InList(lower))
+        // Listed as written, as the stock lexer looked them up, or in lower
+        // case, as CMake reads a command's name.
+        else if (m_lists[kUserDefined]->InList(word) || m_lists[kUserDefined]->InList(lower))
             style = SCE_CMAKE_USERDEFINED;
         WordRun(after, style);
     }
@@ -386,6 +397,24 @@ bool CommentOpenAfter(const Accessor& styler, Sci_Position line, Sci_Position li
            styler.StyleAt(lineEnd - 1) == SCE_CMAKE_COMMENT;
 }
 
+// Whether a command's name starts at pos: a word in code, outside a
+// comment, a string or a variable, with its '(' after it. Its style alone
+// does not tell: a command the lists do not name has the default style, as
+// an argument has.
+bool StartsCommandName(const Accessor& styler, Sci_Position pos)
+{
+    if (!kWordStarts.Contains(static_cast<unsigned char>(styler[pos])) || !IsCommandStyle(styler.StyleAt(pos)))
+        return false;
+    if (pos > 0 && kWordChars.Contains(static_cast<unsigned char>(styler[pos - 1])))
+        return false;
+    Sci_Position next = pos;
+    while (kWordChars.Contains(static_cast<unsigned char>(styler[next])))
+        ++next;
+    while (IsBlank(static_cast<unsigned char>(styler[next])))
+        ++next;
+    return styler[next] == '(';
+}
+
 // How far the line [start, end) opens (+) or closes (-) blocks: the block
 // commands, and, with "fold.comment", bracket comments over several lines.
 int LineFold(const Accessor& styler, Sci_Position line, Sci_Position start, Sci_Position end, bool foldComments,
@@ -397,11 +426,9 @@ int LineFold(const Accessor& styler, Sci_Position line, Sci_Position start, Sci_
         const int c = static_cast<unsigned char>(styler[pos]);
         if (!IsBlank(c) && c != '\r' && c != '\n')
             ++visible;
-        const int style = styler.StyleAt(pos);
-        if (IsBlockStyle(style) && (pos == start || styler.StyleAt(pos - 1) != style))
+        char lower[kWordCapacity + 1];
+        if (StartsCommandName(styler, pos) && ReadWord(styler, pos, lower, true) > 0)
         {
-            char lower[kWordCapacity + 1];
-            ReadWord(styler, pos, lower, true);
             if (const SBlockWord* block = FindBlockWord(lower))
                 fold += block->fold;
         }

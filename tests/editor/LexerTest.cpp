@@ -563,6 +563,39 @@ TEST(CMakeLexer, ColoursCommandsBlocksVariablesAndQuotedStrings)
                  kCMakeLists);
 }
 
+// The word classes a scheme relies on, as the control's stock lexer had
+// them: the blocks it knew by name keep their own styles (9 while, a
+// foreach, b if, c macro) whatever the lists say; function and block are
+// commands when the list of commands names them, as any other; user-defined
+// commands (8) are found as listed; ${...} is a variable; digits a number.
+TEST(CMakeLexer, KeepsTheStockWordClasses)
+{
+    const std::map<int, std::string> lists = {
+        {0, "message project set function endfunction block endblock"},
+        {1, "EQUAL REQUIRED"},
+        {2, "MyHelper my_tool"}};
+    ExpectStyles(SCLEX_CMAKE,
+                 {
+                     {"function(f)\nendfunction()\n", "55555555000055555555555000"},
+                     {"block()\nendblock()\n", "5555500055555555000"},
+                     {"macro(m)\nendmacro()\n", "ccccc0000cccccccc000"},
+                     {"if(a)\nelseif(b)\nelse()\nendif()\n", "bb0000bbbbbb0000bbbb000bbbbb000"},
+                     {"foreach(i 1 2)\nendforeach()\n", "aaaaaaa000e0e00aaaaaaaaaa000"},
+                     {"while(x)\nendwhile()\n", "99999000099999999000"},
+                     {"MyHelper(${A})\nmy_tool(y)\n", "88888888077770088888880000"},
+                     {"set(x 10 v2 2x)\n", "555000ee00000000"},
+                     // Styled otherwise on purpose: a command's name is in
+                     // any case, $ENV{...} is a variable, a version a number,
+                     // and an argument is never a command nor a quote ('...').
+                     {"MY_TOOL(z)\n", "88888880000"},
+                     {"set(v $ENV{HOME} 3.16)\n", "55500077777777770eeee00"},
+                     {"set(x message 'a b')\n", "555000000000000000000"},
+                 },
+                 lists);
+    // Not in the list of commands, function is no command.
+    ExpectStyles(SCLEX_CMAKE, {{"function(f)\n", "000000000000"}}, kCMakeLists);
+}
+
 // Styling resumes at any line: inside a bracket, after one, inside a quoted string.
 TEST(CMakeLexer, StylingFromAnyLineStylesAsAWholeRun)
 {
@@ -584,6 +617,15 @@ TEST(CMakeLexer, BlocksFoldAndBracketCommentsFoldWithFoldComment)
               (std::vector<int>{B | H, (B + 1) | H, B + 2, B + 2, B + 1, B}));
     EXPECT_EQ(FoldLevels({SCLEX_CMAKE, lextest::WithCrLf(text), kCMakeLists, {}}),
               (std::vector<int>{B | H, B + 1, B + 1, B + 1, B + 1, B}));
+    // Functions and blocks fold whether the list of commands names them or
+    // not; the words as arguments, or in a comment, fold nothing.
+    const std::string blocks = "function(f)\nblock()\nset(x block endblock)\n# endfunction()\nendblock()\n"
+                               "endfunction()\n";
+    for (const auto& lists : {kCMakeLists, std::map<int, std::string>{{0, "set function endfunction block endblock"}}})
+    {
+        EXPECT_EQ(FoldLevels({SCLEX_CMAKE, blocks, lists, {}}),
+                  (std::vector<int>{B | H, (B + 1) | H, B + 2, B + 2, B + 2, B + 1, B}));
+    }
 }
 
 TEST(ScintillaMessages, TableIsOrderedAndKnowsWhatMessagesTake)

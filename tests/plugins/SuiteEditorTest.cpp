@@ -661,6 +661,27 @@ TEST_F(Suite, CMakeBracketCommentsStayCommentsToTheirCloseAfterAnEditInside)
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
+// The commands that open and close functions and blocks are commands, in
+// the scheme's colour of commands, as the control's stock lexer had them.
+TEST_F(Suite, CMakeFunctionsAndBlocksHaveTheColourOfCommands)
+{
+    const std::string text = "function(f)\nblock()\nset(x 1)\nendblock()\nendfunction()\n";
+    CScintillaView* view = Open(MakeFile(wxT("functions.cmake"), text));
+    const int set = static_cast<int>(text.find("set"));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetStyleAt(set) == wxSTC_CMAKE_COMMANDS; }))
+        << view->GetStyleAt(set);
+    const auto colourOf = [&](int style) { return view->StyleGetForeground(style).GetAsString(wxC2S_HTML_SYNTAX); };
+    const wxString command = colourOf(wxSTC_CMAKE_COMMANDS);
+    EXPECT_NE(colourOf(wxSTC_CMAKE_DEFAULT), command);
+    for (const char* word : {"function", "block", "endblock", "endfunction"})
+    {
+        const int at = static_cast<int>(text.find(std::string(word) + "("));
+        EXPECT_EQ(wxSTC_CMAKE_COMMANDS, view->GetStyleAt(at)) << word;
+        EXPECT_EQ(command, colourOf(view->GetStyleAt(at))) << word;
+    }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}
+
 TEST_F(Suite, LargeFilesStayPlainText)
 {
     CConfigManager::QueryInstance()->SetInt("config/file/largesize", 1000);

@@ -47,8 +47,8 @@ local shell_keywords = "if then else elif fi case esac for select while until do
 
 local cmake_commands = table.concat({
   "add_compile_definitions add_compile_options add_custom_command add_custom_target add_definitions",
-  "add_dependencies add_executable add_library add_link_options add_subdirectory add_test",
-  "cmake_minimum_required cmake_parse_arguments configure_file else elseif enable_testing endforeach",
+  "add_dependencies add_executable add_library add_link_options add_subdirectory add_test block",
+  "cmake_minimum_required cmake_parse_arguments configure_file else elseif enable_testing endblock endforeach",
   "endfunction endif endmacro endwhile file find_library find_package find_path find_program",
   "foreach function get_filename_component if include include_directories install list macro",
   "message option project return set set_property set_target_properties set_tests_properties",
