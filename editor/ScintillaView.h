@@ -162,8 +162,8 @@ private:
     CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
-    bool m_loaded = true;
     bool m_refused = false;
+    bool m_loaded = true;
     // Set once the view is built: a load after that is a reload.
     bool m_shownOnce = false;
     // The caret position last shown in the status line.
