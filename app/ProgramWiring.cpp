@@ -4,6 +4,7 @@
 
 #include "app/StatusLine.h"
 #include "base/IMainFrame.h"
+#include "base/OutputNotices.h"
 #include "editor/NavigateManager.h"
 #include "rundebug/RunDebugViews.h"
 #include "scripting/CoreBindings.h"
@@ -39,6 +40,7 @@ void CProgramWiring::Install()
 {
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
+    COutputNotices::SetSink(&WriteToPluginsOutput);
     CWorkProgress::Listen(&ShowWorkProgress);
 }
 
@@ -52,4 +54,6 @@ void CProgramWiring::HandPanes(COutputPane* output, CWorkspacePane* workspace, C
 {
     CRunDebugViews::SetPanes(output, debug);
     CGlobalWindows::SetPanes(output, workspace, debug);
+    // What was found about the user's files before the view existed.
+    COutputNotices::Flush();
 }

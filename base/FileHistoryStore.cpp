@@ -1,6 +1,11 @@
 #include "base/FileHistoryStore.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <map>
+#include <sys/stat.h>
 #include <wx/filehistory.h>
 #include <wx/fileconf.h>
 #include <wx/filename.h>
@@ -10,22 +15,27 @@
 
 #include "base/AppPaths.h"
 #include "base/FileAside.h"
+#include "base/LeftAlone.h"
+#include "base/OutputNotices.h"
 #include "base/RegularFile.h"
+#include "platform/FileReplace.h"
 #include "platform/LuaText.h"
 
 namespace
 {
-const wxChar* const kVendor = wxT("Vantrel Software");
-
-void ReportFailedSave(const wxString& file)
+void ReportFailedSave(const std::string& file, const std::string& reason)
 {
-    std::fprintf(stderr, "Quillmere: the recent list could not be written to %s\n",
-                 static_cast<const char*>(file.fn_str()));
+    std::fprintf(stderr, "Quillmere: the recent list could not be written to %s: %s\n", file.c_str(),
+                 reason.c_str());
 }
 
-// The toolkit's keys, "file1" on, numbered without gaps. Reading stops at
-// the first empty or missing entry, so an empty entry is never written: it
-// would hide every entry after it at the next start.
+void Say(const wxString& text)
+{
+    COutputNotices::Say(CLuaText::ToLua(text));
+}
+
+// The toolkit's keys, "file1" on, numbered without gaps; an empty entry is
+// never written.
 void WriteEntries(const wxFileHistory& history, wxConfigBase& config)
 {
     int key = 1;
@@ -36,6 +46,108 @@ void WriteEntries(const wxFileHistory& history, wxConfigBase& config)
             config.Write(wxString::Format(wxT("file%d"), key++), file);
     }
 }
+
+// A store held only in memory: nothing is read from or written to a file.
+class CMemoryStore : public wxFileConfig
+{
+public:
+    explicit CMemoryStore(const std::string& bytes = std::string())
+        : CMemoryStore(wxMemoryInputStream(bytes.data(), bytes.size()))
+    {
+    }
+
+private:
+    explicit CMemoryStore(wxMemoryInputStream&& stream) : wxFileConfig(stream)
+    {
+        // The entries are file names: "$HOME" or "$(x)" in one is part of the name.
+        SetExpandEnvVars(false);
+    }
+};
+
+// "file<N>" with N from 1, written without leading zeros; 0 for any other name.
+long EntryNumber(const wxString& name)
+{
+    const wxString digits = name.Mid(4);
+    long number = 0;
+    if (!name.StartsWith(wxT("file")) || digits.empty() || digits[0] == wxT('0') ||
+        digits.find_first_not_of(wxT("0123456789")) != wxString::npos || !digits.ToLong(&number))
+        return 0;
+    return number;
+}
+
+bool IsEntryLine(const std::string& line)
+{
+    const size_t start = line.find_first_not_of(" \t\r");
+    return start != std::string::npos && line[start] != ';' && line[start] != '#';
+}
+
+struct SReadList
+{
+    std::map<long, wxString> entries;  // by number
+    bool damaged = false;
+};
+
+// Every line that is not blank or a comment should be one entry of a path.
+// A line holding a NUL byte is dropped before parsing: the toolkit's reader
+// would take the text as ending there.
+SReadList ReadEntries(const std::string& bytes)
+{
+    SReadList list;
+    std::string clean;
+    size_t lines = 0;
+    for (size_t start = 0; start < bytes.size();)
+    {
+        const size_t end = std::min(bytes.find('\n', start), bytes.size());
+        const std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (!IsEntryLine(line))
+            continue;
+        ++lines;
+        if (line.find('\0') == std::string::npos)
+            clean += line + "\n";
+    }
+    CMemoryStore config(clean);
+    wxString name;
+    long cookie = 0;
+    for (bool more = config.GetFirstEntry(name, cookie); more; more = config.GetNextEntry(name, cookie))
+    {
+        const long number = EntryNumber(name);
+        wxString file;
+        if (number > 0 && config.Read(name, &file) && !file.empty())
+            list.entries[number] = file;
+    }
+    list.damaged = list.entries.size() != lines;
+    return list;
+}
+
+// As the settings file is, the file is renamed; a list the user linked
+// from elsewhere stays linked, its bytes copied aside instead, and its
+// target is written over at exit.
+bool SetAside(const std::string& path, const std::string& bytes, const std::string& backup)
+{
+    struct stat info;
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
+    {
+        const SReplaceOutcome copied = ReplaceFileContents(backup, bytes);
+        errno = copied.error;
+        return copied.Done();
+    }
+    return ::rename(path.c_str(), backup.c_str()) == 0;
+}
+
+void KeepDamagedAside(const std::string& path, const std::string& bytes)
+{
+    const wxString shown = CLuaText::PathToWx(path);
+    const std::string backup = CFileAside::FreeBackupName(path);
+    if (SetAside(path, bytes, backup))
+        Say(wxString::Format(_("The recent list %s was damaged: the entries that could be read are kept, and the "
+                               "file as it was is kept as %s."),
+                             shown, CLuaText::PathToWx(backup)));
+    else
+        Say(wxString::Format(_("The recent list %s was damaged and cannot be kept aside (%s): the entries that "
+                               "could be read are kept."),
+                             shown, CLuaText::ToWx(std::strerror(errno))));
+}
 }
 
 // The store is read from bytes measured first: a list of a few paths never
@@ -44,34 +156,46 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
 {
     wxLogNull quiet;
     const std::string path = CLuaText::PathToLua(CAppPaths::UserConfigFile(application));
-    if (CFileAside::SetAsideWhenOversized(path, _("Your list of recent files")))
+    const bool leftAlone =
+        CLeftAlone::SayWhenRefused(path, _("The recent list"), _("this session's changes to it are not kept."));
+    if (!leftAlone && CFileAside::SetAsideWhenOversized(path, _("Your list of recent files")))
         return;
     std::string bytes;
     if (CRegularFile::Read(path, bytes, CFileAside::kLargestKeptFile) != CRegularFile::EResult::Read)
         return;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    wxFileConfig config(stream);
-    // The entries are file names: "$HOME" or "$(x)" in one is part of the name.
-    config.SetExpandEnvVars(false);
-    history.Load(config);
+    const SReadList list = ReadEntries(bytes);
+    if (list.damaged && !leftAlone)
+        KeepDamagedAside(path, bytes);
+    // The toolkit reads its entries from "file1" on, without gaps.
+    CMemoryStore numbered;
+    int key = 1;
+    for (const auto& entry : list.entries)
+        numbered.Write(wxString::Format(wxT("file%d"), key++), entry.second);
+    history.Load(numbered);
 }
 
-// wxFileConfig writes through a temporary file renamed over the old one.
 bool SaveFileHistory(wxFileHistory& history, const wxString& application)
 {
     wxLogNull quiet;
-    const wxString path = CAppPaths::UserConfigFile(application);
-    const wxFileName file(path);
+    const wxFileName file(CAppPaths::UserConfigFile(application));
+    const std::string path = CLuaText::PathToLua(file.GetFullPath());
     if (!file.DirExists() && !wxFileName::Mkdir(file.GetPath(), 0700, wxPATH_MKDIR_FULL))
     {
-        ReportFailedSave(path);
+        ReportFailedSave(path, "its folder cannot be created");
         return false;
     }
-    wxFileConfig config(application, kVendor, path, wxEmptyString, wxCONFIG_USE_LOCAL_FILE);
-    config.DeleteAll();
+    if (!CFileReplace::Refusal(path).Done())
+        return false;
+    CMemoryStore config;
     WriteEntries(history, config);
-    if (config.Flush())
+    wxMemoryOutputStream text;
+    if (!config.Save(text))
+        return false;
+    std::string bytes(text.GetLength(), '\0');
+    text.CopyTo(&bytes[0], bytes.size());
+    const SReplaceOutcome outcome = ReplaceFileContents(path, bytes);
+    if (outcome.Done())
         return true;
-    ReportFailedSave(path);
+    ReportFailedSave(path, outcome.ErrorText());
     return false;
 }

@@ -199,7 +199,7 @@ bool CEditorManager::Open(const wxString& path)
     m_notebook->SetFocus();
     view->SetFocus();
     view->SetSTCFocus(true);
-    m_history.AddFileToHistory(fullPath);
+    RememberOpened(*view);
     AnnounceTabsChanged();
     return true;
 }
@@ -238,7 +238,7 @@ void CEditorManager::Navigate(const wxString& path, int position)
     RecordPath(view, fullPath);
     view->SetFocus();
     view->SetSTCFocus(true);
-    m_history.AddFileToHistory(fullPath);
+    RememberOpened(*view);
     AnnounceTabsChanged();
 }
 
@@ -505,6 +505,14 @@ void CEditorManager::LoadHistory()
 void CEditorManager::SaveHistory()
 {
     SaveFileHistory(m_history, wxT("Quillmere"));
+}
+
+// A file the plugins did not take (a binary, a file too large) is no file
+// the user will want to open again from the list.
+void CEditorManager::RememberOpened(const CScintillaView& view)
+{
+    if (!view.IsRefused())
+        m_history.AddFileToHistory(view.GetFileFullPath());
 }
 
 void CEditorManager::RemoveFileHistory(const std::string& path)

@@ -108,6 +108,7 @@ private:
     void RemovePageWindow(wxWindow* page);
     void LoadHistory();
     void SaveHistory();
+    void RememberOpened(const CScintillaView& view);
     void AnnounceTabsChanged();
 
     wxFlatNotebook* m_notebook = nullptr;

@@ -14,6 +14,7 @@
 #include "base/AppPaths.h"
 #include "base/KeyNames.h"
 #include "platform/FileReplace.h"
+#include "base/LeftAlone.h"
 #include "platform/LuaText.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -299,6 +300,15 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
                                        CLuaText::ToWx(outcome.ErrorText())),
                       wxT("Message"), wxOK | wxICON_ERROR);
     return false;
+}
+
+bool CKeyboardShortcutManager::SaveDefault()
+{
+    const wxString path = DefaultFilePath();
+    if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
+                                   _("the shortcuts the plugins declare are not written to it.")))
+        return false;
+    return Save(path);
 }
 
 CKeyboardShortcutManager& CKeyboardShortcutManagerHolder::Instance()

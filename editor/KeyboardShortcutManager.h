@@ -63,7 +63,10 @@ public:
     // the old file. False on failure.
     bool Save(const wxString& path);
     bool SaveCurrent() { return Save(CurrentFilePath()); }
-    bool SaveDefault() { return Save(DefaultFilePath()); }
+    // The program writes the defaults at every start: what stands in their
+    // place and cannot be replaced (a folder, a pipe, a link to nothing) is
+    // left alone and said in Plugins Output instead of a box at each start.
+    bool SaveDefault();
 
     bool IsDirty() const { return m_bDirty; }
 

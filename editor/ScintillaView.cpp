@@ -252,6 +252,7 @@ void CScintillaView::MarkLoaded(bool loaded, bool pluginsAsked)
 {
     const bool wasLoaded = m_loaded;
     m_loaded = loaded;
+    m_refused = !loaded && pluginsAsked;
     if (!loaded)
         SetReadOnly(true);
     if (!wasLoaded || loaded)

@@ -64,6 +64,9 @@ public:
 
     // Whether the text came from the file (always so for unnamed documents).
     bool IsLoaded() const { return m_loaded; }
+    // Whether the plugins that read files were asked for the text and did
+    // not give it (a binary file, one too large, a plugin that failed).
+    bool IsRefused() const { return m_refused; }
 
     std::string GetFilePath() const;
     std::string GetEncoding() const;
@@ -159,6 +162,7 @@ private:
     CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
+    bool m_refused = false;
     bool m_loaded = true;
     // Set once the view is built: a load after that is a reload.
     bool m_shownOnce = false;

@@ -330,6 +330,18 @@ bool CFileReplace::IsTemporaryName(const std::string& name, const std::string& t
     return true;
 }
 
+SReplaceOutcome CFileReplace::Refusal(const std::string& path)
+{
+    SReplaceOutcome outcome;
+    std::string target;
+    const int refused = ResolveTarget(path, target);
+    if (refused == kLinkRefused)
+        outcome = {EReplaceResult::LinkRefused, EACCES, false};
+    else if (refused)
+        outcome = {EReplaceResult::CannotOpen, refused, false};
+    return outcome;
+}
+
 CFileReplace::CFileReplace(const std::string& path, EReplaceMode mode)
     : m_inPlace(mode == EReplaceMode::InPlace)
 {

@@ -112,6 +112,12 @@ public:
     // Removes the temporary file; the target stays as it was.
     void Discard();
 
+    // Why a replacement of `path` would be refused before anything is made
+    // (see the header comment: not a regular file, a link to nothing or one
+    // not followed, a read-only file); Done when it would be tried. Nothing
+    // is created or removed.
+    static SReplaceOutcome Refusal(const std::string& path);
+
     // Whether a file name has the form of a temporary file of the target
     // name (see the header comment); the process id it names in *pid.
     static bool IsTemporaryName(const std::string& name, const std::string& targetName, long* pid = nullptr);

@@ -16,6 +16,7 @@
 #include "app/ProgramWiring.h"
 #include "app/StatusLine.h"
 #include "base/TestHooks.h"
+#include "editor/EditorManager.h"
 #include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
 #include "app/MainFrm.h"
@@ -195,7 +196,20 @@ TEST_F(SuiteLoading, AFileOfManyPiecesIsOneNotificationAndNoUndoHistory)
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
-TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCut)
+namespace
+{
+// Only a file the suite took is offered again in Recent Files.
+bool InRecentFiles(CMainFrm* frame, const wxString& path)
+{
+    const wxFileHistory& history = frame->GetEditorManager()->GetFileHistory();
+    for (size_t i = 0; i < history.GetCount(); ++i)
+        if (history.GetHistoryFile(i) == path)
+            return true;
+    return false;
+}
+}
+
+TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCutAndARefusedFileIsNoRecentFile)
 {
     // The loader reads 64 KiB pieces; each file's telling byte comes late.
     const std::string ascii(200 * 1024, 'a');
@@ -221,9 +235,11 @@ TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCut)
     {
         SCOPED_TRACE(c.name);
         qmtest::MessageBoxRecorder boxes;
-        CScintillaView* view = Open(m_frame, MakeFile(wxString::FromUTF8(c.name), c.bytes));
+        const wxString path = MakeFile(wxString::FromUTF8(c.name), c.bytes);
+        CScintillaView* view = Open(m_frame, path);
         ASSERT_NE(nullptr, view);
         EXPECT_EQ(c.text, ControlBytes(view));
+        EXPECT_EQ(c.encoding != nullptr, InRecentFiles(m_frame, view->GetFileFullPath()));
         if (c.encoding)
         {
             EXPECT_EQ(c.encoding, view->GetEncoding());

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <sys/stat.h>
@@ -589,6 +590,124 @@ private:
     wxString m_previous;
     bool m_had = false;
 };
+}
+
+namespace
+{
+// The user's folders of a start of their own: settings, schemes and
+// shortcuts below `data`, the recent lists below `config`.
+struct SUserFolders
+{
+    SUserFolders()
+        : home(qmtest::MakeTempDir(wxT("user"))), config(wxT("XDG_CONFIG_HOME"), home + wxT("/config")),
+          data(wxT("XDG_DATA_HOME"), home + wxT("/data"))
+    {
+        for (const wxChar* folder : {wxT("/config/Vantrel Software"), wxT("/data/Quillmere/scheme"), wxT("/dotfiles")})
+            EXPECT_TRUE(wxFileName::Mkdir(home + folder, 0700, wxPATH_MKDIR_FULL));
+    }
+    std::string Path(const wxString& below) const { return std::string((home + below).fn_str()); }
+
+    wxString home;
+    CScopedVariable config;
+    CScopedVariable data;
+};
+
+// A file to open with -f, and the probe's word that its set-up ran through.
+std::string OpenedFile(const SUserFolders& user)
+{
+    const std::string path = user.Path(wxT("/opened.c"));
+    EXPECT_TRUE(qmtest::WriteFile(wxString(path.c_str(), wxConvFile), "int opened;\n"));
+    return path;
+}
+
+bool SetUpRan(const wxString& folder, const std::string& path)
+{
+    return CountLines(folder, "lexer " + path + " ") >= 2;
+}
+
+bool IsLink(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+}
+
+// Dotfiles kept in one folder and linked into place (as stow does) stay
+// links after a start and a polite exit, and what the program wrote is in
+// the kept files.
+TEST(SuiteProgram, TheUsersFilesLinkedFromADotfilesFolderAreWrittenThroughTheirLinks)
+{
+    const SUserFolders user;
+    const std::string opened = OpenedFile(user);
+    std::string shipped = qmtest::ReadFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml"));
+    const size_t budget = shipped.find("<plugins>");
+    ASSERT_NE(std::string::npos, budget);
+    shipped.erase(budget, shipped.find("</plugins>") + 10 - budget);
+    const struct
+    {
+        const wxChar* place;
+        std::string before;
+        std::string after;  // what the kept file then holds
+    } cases[] = {
+        // The file opened goes to the top of the recent files.
+        {wxT("/config/Vantrel Software/Quillmere.conf"), "file1=/old/a.c\n", "file1=" + opened + "\nfile2=/old/a.c\n"},
+        {wxT("/config/Vantrel Software/QuillmereSolution.conf"), "file1=/old/s.qmsln\n", "file1=/old/s.qmsln\n"},
+        // The settings a file of an older version lacks are added.
+        {wxT("/data/Quillmere/ScintillaConfig.xml"), shipped, "<callbudget>10</callbudget>"},
+        // The plugins' shortcuts are written at every start.
+        {wxT("/data/Quillmere/default.qmacc"), "", "<accelarators"},
+    };
+    for (const auto& c : cases)
+    {
+        const std::string kept = user.Path(wxT("/dotfiles/") + wxFileName(c.place).GetFullName());
+        ASSERT_TRUE(qmtest::WriteFile(wxString(kept.c_str(), wxConvFile), c.before));
+        ASSERT_EQ(0, ::symlink(kept.c_str(), user.Path(c.place).c_str())) << user.Path(c.place);
+    }
+    const wxString folder = MakeProgramFolder(false);
+    Program program(folder, wxT("-f \"") + wxString(opened.c_str(), wxConvFile) + wxT("\""));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, opened); })) << program.Errors();
+    wxKill(program.Pid(), wxSIGTERM);
+    ASSERT_EQ(0, program.Wait()) << program.Errors();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(wxString(c.place).utf8_str()));
+        EXPECT_TRUE(IsLink(user.Path(c.place))) << "the link is kept";
+        const std::string held = qmtest::ReadFile(user.home + wxT("/dotfiles/") + wxFileName(c.place).GetFullName());
+        EXPECT_NE(std::string::npos, held.find(c.after)) << held;
+    }
+    EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+}
+
+// A colour scheme that is a pipe or a device: the suite reads no scheme
+// and its own colours serve; the start is not held.
+TEST(SuiteProgram, AColourSchemeThatIsNoFileLeavesTheStartAnswering)
+{
+    const struct
+    {
+        const char* name;
+        std::function<int(const std::string&)> make;
+    } cases[] = {
+        {"a pipe", [](const std::string& at) { return ::mkfifo(at.c_str(), 0600); }},
+        {"a link to a device", [](const std::string& at) { return ::symlink("/dev/zero", at.c_str()); }},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const SUserFolders user;
+        const std::string opened = OpenedFile(user);
+        const std::string scheme = user.Path(wxT("/data/Quillmere/scheme/Default.qmscheme"));
+        ASSERT_EQ(0, c.make(scheme));
+        struct stat before;
+        ASSERT_EQ(0, ::lstat(scheme.c_str(), &before));
+        const wxString folder = MakeProgramFolder(false);
+        Program program(folder, wxT("-f \"") + wxString(opened.c_str(), wxConvFile) + wxT("\""));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, opened); })) << program.Errors();
+        wxKill(program.Pid(), wxSIGTERM);
+        EXPECT_EQ(0, program.Wait()) << program.Errors();
+        struct stat after;
+        ASSERT_EQ(0, ::lstat(scheme.c_str(), &after));
+        EXPECT_EQ(before.st_mode, after.st_mode);
+    }
 }
 
 // Started from a folder whose file system never answers, the program still

@@ -1,12 +1,18 @@
 // The frame's own menus (Window, Tools, recent lists), the hand-over of
 // debugger responses at idle time and the panes' registration.
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 #include <wx/filehistory.h>
 #include <wx/menu.h>
 
 #include "support/AppTestSupport.h"
 #include "support/TestSupport.h"
+#include "base/AppPaths.h"
+#include "panes/PluginsOutput.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/CommandQueue.h"
 #include "rundebug/DebugQueuePump.h"
@@ -235,4 +241,29 @@ TEST(FramePanes, EachPaneIsRegisteredWithItsPlace)
     }
     EXPECT_TRUE(frame->GetAuiManager().GetPane(wxT("Editors")).dock_direction == wxAUI_DOCK_CENTER);
     apptest::DestroyFrame(frame);
+}
+
+// Found while the frame is built, before Plugins Output exists: a recent
+// list that is no file is named there once the view is made, and stays.
+TEST(FrameMenus, ARecentListThatIsAPipeIsNamedOnceInPluginsOutputAndLeftAlone)
+{
+    for (const wxChar* application : {wxT("Quillmere"), wxT("QuillmereSolution")})
+    {
+        SCOPED_TRACE(std::string(wxString(application).utf8_str()));
+        const wxString store = CAppPaths::UserConfigFile(application);
+        const std::string place = CLuaText::PathToLua(store);
+        wxFileName::Mkdir(wxFileName(store).GetPath(), 0700, wxPATH_MKDIR_FULL);
+        ::unlink(place.c_str());
+        ASSERT_EQ(0, ::mkfifo(place.c_str(), 0600));
+        CMainFrm* frame = apptest::MakeFrame(wxString());
+        const wxString log = CGlobalWindows::GetPluginsOutput()->GetLogText();
+        const wxString said = store + wxT(" is left alone (it is not a regular file)");
+        EXPECT_NE(wxNOT_FOUND, log.Find(said)) << log;
+        EXPECT_EQ(wxString::npos, log.find(said, log.find(said) + 1)) << "said once";
+        apptest::DestroyFrame(frame);
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(place.c_str(), &info));
+        EXPECT_TRUE(S_ISFIFO(info.st_mode));
+        ::unlink(place.c_str());
+    }
 }

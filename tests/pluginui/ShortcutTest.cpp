@@ -1,8 +1,11 @@
 // Keyboard shortcut texts, the shortcut files and their use at start-up.
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 #include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <wx/accel.h>
 #include <wx/dir.h>
@@ -281,4 +284,41 @@ TEST(Shortcuts, AMalformedUsersFileLeavesTheDefaultsAndIsLogged)
     EXPECT_NE(wxNOT_FOUND, log.Find(wxT("current.qmacc"))) << log;
     apptest::DestroyFrame(frame);
     wxRemoveFile(CKeyboardShortcutManager::CurrentFilePath());
+}
+
+// The defaults are written at every start; what stands in their place and
+// is no file is the user's, and is named once in Plugins Output rather
+// than in a box at each start.
+TEST(Shortcuts, WhatIsNoFileInTheDefaultsPlaceIsLeftAloneAndSaidInPluginsOutput)
+{
+    ASSERT_TRUE(CAppPaths::EnsureUserDataDir());
+    const std::string place = CLuaText::PathToLua(CKeyboardShortcutManager::DefaultFilePath());
+    const std::string gone = CLuaText::PathToLua(qmtest::MakeTempDir(wxT("gone"))) + "/default.qmacc";
+    const struct
+    {
+        const char* name;
+        std::function<int()> make;
+        const wxChar* said;
+    } cases[] = {
+        {"a folder", [&] { return ::mkdir(place.c_str(), 0700); }, wxT("it is a folder")},
+        {"a link to nothing", [&] { return ::symlink(gone.c_str(), place.c_str()); }, wxT("it is a link to nothing")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ::unlink(place.c_str());
+        ASSERT_EQ(0, c.make());
+        qmtest::MessageBoxRecorder boxes;
+        CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/badkeys"));
+        const wxString log = CGlobalWindows::GetPluginsOutput()->GetLogText();
+        EXPECT_NE(wxNOT_FOUND, log.Find(wxT("default.qmacc is left alone (") + wxString(c.said))) << log;
+        EXPECT_TRUE(boxes.Boxes().empty());
+        apptest::DestroyFrame(frame);
+        struct stat info;
+        EXPECT_EQ(0, ::lstat(place.c_str(), &info));
+        EXPECT_FALSE(S_ISREG(info.st_mode));
+        ::rmdir(place.c_str());
+        ::unlink(place.c_str());
+    }
+    EXPECT_FALSE(wxFileName::Exists(CLuaText::PathToWx(gone)));
 }

@@ -14,6 +14,7 @@
 local colours = require "qmcommon.colours"
 local languages = require "qmcommon.languages"
 local settings = require "qmcommon.settings"
+local qmsave = require "qmsave"
 
 local M = {}
 
@@ -130,18 +131,13 @@ local cache = {}
 function M.current()
   local name = scheme_name()
   if not name then return nil end
-  local file = io.open(data_directory() .. "/scheme/" .. name .. ".qmscheme", "rb")
-  if not file then return nil end
-  -- A scheme is some kilobytes; the program moves a far larger one aside at
-  -- start-up, and one that grew since is not read at every set-up.
-  local size = file:seek("end")
-  if not size or size > M.LARGEST then
-    file:close()
-    return nil
-  end
-  file:seek("set")
-  local bytes = file:read("*a")
-  file:close()
+  -- Read as the suite reads a document: only a regular file, opened
+  -- without waiting (a pipe in its place would hold the start for ever) and
+  -- measured first; a scheme is some kilobytes, the program moves a far
+  -- larger one aside at start-up, and one that grew since is not read at
+  -- every set-up.
+  local bytes = qmsave.read(data_directory() .. "/scheme/" .. name .. ".qmscheme", M.LARGEST)
+  if not bytes then return nil end
   if bytes ~= cache.bytes then
     -- Whatever the file holds, a scheme that cannot be read is no scheme.
     local ok, scheme = pcall(function()
