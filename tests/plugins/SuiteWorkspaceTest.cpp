@@ -832,3 +832,34 @@ TEST_F(SuiteWorkspace, AtStartALaunchFolderHeldBackIsKeptAndItsListFillsWhenItAn
                                  "assert(folder == '" + Bytes(started) + "', folder)"));
     EXPECT_EQ(wxNOT_FOUND, output.Find(wxT("did not answer"))) << output;
 }
+
+// Of a folder larger than the list takes, Plugins Output says so once in a
+// session, however often its tabs are chosen and the window is come back
+// to, and what it says is true then.
+TEST_F(SuiteWorkspace, APartlyListedFolderIsSaidOnceForEachFolderAndTrulySo)
+{
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').LIMIT = 2"));
+    std::vector<wxString> folders;
+    for (const wxChar* name : {wxT("parta"), wxT("partb")})
+    {
+        folders.push_back(qmtest::MakeTempDir(name));
+        for (const wxChar* file : {wxT("a.txt"), wxT("b.txt"), wxT("c.txt"), wxT("zz.txt")})
+            ASSERT_TRUE(qmtest::WriteFile(folders.back() + wxT("/") + file, "text\n"));
+    }
+    wxString output = TakePluginsOutput();
+    for (int round = 0; round < 3; ++round)
+        for (const wxString& folder : folders)
+        {
+            ASSERT_NE(nullptr, Open(frame, folder + wxT("/zz.txt")));
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return HasRow(ListOf(FileList()), wxT("zz.txt")); }));
+            ASSERT_EQ("", qmtest::RunLua("require('qmcommon.workspace').look_again()"));
+            output += TakePluginsOutput();
+        }
+    for (const wxString& folder : folders)
+    {
+        EXPECT_EQ(1u, Occurrences(output, wxT("holds only part of ") + folder + wxT(":"))) << output;
+        EXPECT_EQ(1u, Occurrences(output, folder + wxT(": the folder has more than 2 files, and the list shows the "
+                                                        "first 2 by name, and the open document.")))
+            << output;
+    }
+}

@@ -193,6 +193,8 @@ local waiting = nil
 -- The folders said not to answer, until they do: looking at one again does
 -- not say so again.
 local unanswered = {}
+-- The folders said to hold more files than the list takes: once each.
+local told_partial = {}
 
 -- How soon a folder whose listing has not come is looked at again: soon
 -- while it may only be slow, seldom once it was said not to answer. A look
@@ -248,12 +250,12 @@ function M.show_folder(path, again, wait)
   unanswered[path] = nil
   local files = { path = path, names = names, more = more, sizes = sizes, times = times }
   if path == M.listed and same_files(files, shown) then return end
-  local told = shown and shown.path == path and shown.more
   M.listed, shown = path, files
   list:Clear()
   for i, name in ipairs(names) do list:AddFile(folder.join(path, name), TAG, sizes[i], times[i]) end
   list:Update()
-  if more and not told then
+  if more and not told_partial[path] then
+    told_partial[path] = true
     suite.log(("The File list holds only part of %s: the folder has more than %d files, and the list shows "
       .. "the first %d by name%s."):format(path, folder.LIMIT, folder.LIMIT,
       #names > folder.LIMIT and ", and the open document" or ""))
