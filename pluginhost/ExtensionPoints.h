@@ -269,9 +269,9 @@ inline constexpr auto kAllNames = NamesOf(
     kEditorMarginClick, kEditorDwellStart, kEditorDwellEnd, kContextDisplay, kContextInitScintilla,
     kContextInitBuffer, kContextFileLoad, kContextEditorActivated, kContextListItemActivated, kSearchResultActivated,
     kBuildStart, kBuildNormal, kBuildError, kBuildEnd, kProjectOpen, kProjectCreate, kProjectSelectionChanged,
-    kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kFilelistLookAgain, kSymbolViewFill, kSymbolViewActivated,
-    kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference, kLocalSymbolsInfo,
-    kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay, kRelationActivated,
-    kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput, kFrameActivated);
+    kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kFilelistLookAgain, kSymbolViewFill,
+    kSymbolViewActivated, kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference,
+    kLocalSymbolsInfo, kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay,
+    kRelationActivated, kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput, kFrameActivated);
 
 } // namespace ExtensionPoints

@@ -1,6 +1,7 @@
 #include "workspace/FilelistView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -285,7 +286,7 @@ void CFilelistView::UpdateList()
 
 void CFilelistView::LookAgainIn(double milliseconds)
 {
-    const double wait = std::clamp(milliseconds == milliseconds ? milliseconds : 0.0, 10.0, 60000.0);
+    const double wait = std::isnan(milliseconds) ? 10.0 : std::clamp(milliseconds, 10.0, 60000.0);
     m_again.StartOnce(static_cast<int>(wait));
 }
 
