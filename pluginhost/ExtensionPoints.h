@@ -191,6 +191,9 @@ inline constexpr SFiredPoint kProjectLabelEdited{wxT("quillmere.ui.project_view.
 // onnotify(s path) -
 inline constexpr SFiredPoint kFilelistActivated{wxT("quillmere.ui.filelist.view.item.activated"), "onnotify",
                                                 EFireMode::CallAll};
+// onnotify() -, once the wait a plugin asked of the view (LookAgainIn) is over
+inline constexpr SFiredPoint kFilelistLookAgain{wxT("quillmere.ui.filelist.view.again"), "onnotify",
+                                                EFireMode::CallAll};
 
 // ---- the workspace: symbols ----
 
@@ -266,9 +269,9 @@ inline constexpr auto kAllNames = NamesOf(
     kEditorMarginClick, kEditorDwellStart, kEditorDwellEnd, kContextDisplay, kContextInitScintilla,
     kContextInitBuffer, kContextFileLoad, kContextEditorActivated, kContextListItemActivated, kSearchResultActivated,
     kBuildStart, kBuildNormal, kBuildError, kBuildEnd, kProjectOpen, kProjectCreate, kProjectSelectionChanged,
-    kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kSymbolViewFill, kSymbolViewActivated,
-    kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference, kLocalSymbolsInfo,
-    kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay, kRelationActivated,
-    kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput, kFrameActivated);
+    kProjectItemActivated, kProjectLabelEdited, kFilelistActivated, kFilelistLookAgain, kSymbolViewFill,
+    kSymbolViewActivated, kSymbolInfoReference, kLocalSymbolsBrowse, kLocalSymbolsJump, kLocalSymbolsReference,
+    kLocalSymbolsInfo, kSnippetListFill, kSnippetActivated, kSnippetSelected, kRelationPage, kRelationDisplay,
+    kRelationActivated, kAddNewItemTemplates, kAddNewItemAdd, kDebugResponse, kCScopeOutput, kFrameActivated);
 
 } // namespace ExtensionPoints

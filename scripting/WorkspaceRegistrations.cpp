@@ -57,7 +57,8 @@ luabind::scope Views()
                .def("AddFile", &F::AddFile)
                .def("Clear", &F::Clear)
                .def("Remove", &F::Remove)
-               .def("Update", &F::UpdateList),
+               .def("Update", &F::UpdateList)
+               .def("LookAgainIn", &F::LookAgainIn),
            LuaClass<CPropertyView>("CPropertyView")
                .def("Clear", &P::Clear)
                .def("bool", &P::AppendBoolean)

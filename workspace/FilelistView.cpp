@@ -1,6 +1,7 @@
 #include "workspace/FilelistView.h"
 
 #include <algorithm>
+#include <cmath>
 #include <wx/app.h>
 #include <wx/datetime.h>
 #include <wx/filename.h>
@@ -140,9 +141,10 @@ wxEND_EVENT_TABLE()
 
 CFilelistView::CFilelistView(wxWindow* parent, const wxString& caption, wxWindowID id)
     : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, wxT("panel")),
-      m_known(0, SEntryHash{&m_entries}, SEntryEqual{&m_entries}), m_caption(caption)
+      m_known(0, SEntryHash{&m_entries}, SEntryEqual{&m_entries}), m_caption(caption), m_again(this)
 {
     CreateGUI();
+    Bind(wxEVT_TIMER, &CFilelistView::OnLookAgain, this, m_again.GetId());
 }
 
 void CFilelistView::CreateGUI()
@@ -280,6 +282,17 @@ void CFilelistView::UpdateList()
     m_refreshWanted = !TakeWaiting(true);
     if (!m_refreshWanted)
         ShowRows();
+}
+
+void CFilelistView::LookAgainIn(double milliseconds)
+{
+    const double wait = std::isnan(milliseconds) ? 10.0 : std::clamp(milliseconds, 10.0, 60000.0);
+    m_again.StartOnce(static_cast<int>(wait));
+}
+
+void CFilelistView::OnLookAgain(wxTimerEvent&)
+{
+    CFiredPoint(ExtensionPoints::kFilelistLookAgain).Call();
 }
 
 void CFilelistView::ShowRows()

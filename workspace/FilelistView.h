@@ -7,6 +7,7 @@
 #include <vector>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
+#include <wx/timer.h>
 
 class CTextCtrl;
 
@@ -82,6 +83,12 @@ private:
 //
 // A refill (Clear, the adds, Update) keeps the row the user had selected
 // when the new rows hold its path; the filter box keeps its text.
+//
+// A plugin whose files are not ready yet (a folder still being read on a
+// worker) asks the view to call it again: LookAgainIn fires
+// "quillmere.ui.filelist.view.again" once that many milliseconds are over,
+// so the list fills when the files come without the user doing anything.
+// A later ask replaces one still waiting; the wait goes with the view.
 class CFilelistView : public wxPanel
 {
 public:
@@ -100,6 +107,10 @@ public:
     void Clear();
     // Filters the rows anew with the box's text and selects the first row.
     void UpdateList();
+    // Fires "quillmere.ui.filelist.view.again" in that many milliseconds
+    // (10 to 60000).
+    void LookAgainIn(double milliseconds);
+    bool IsLookingAgain() const { return m_again.IsRunning(); }
 
     // At most this many waiting paths are looked at in one slice, and no
     // more once the slice's time is up.
@@ -152,6 +163,7 @@ private:
     void ShowRows();
 
     void OnIdle(wxIdleEvent& event);
+    void OnLookAgain(wxTimerEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnTextEnter(wxCommandEvent& event);
     void OnTextUpdated(wxCommandEvent& event);
@@ -176,6 +188,7 @@ private:
     // refresh selects it again.
     wxString m_reselect;
     wxString m_caption;
+    wxTimer m_again;
 
     wxDECLARE_EVENT_TABLE();
 };

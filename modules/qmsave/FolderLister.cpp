@@ -137,17 +137,17 @@ CFolderLister::~CFolderLister() = default;
 
 CFolderLister::SListing CFolderLister::Wait(std::chrono::milliseconds deadline)
 {
-    std::size_t read = m_read->load(std::memory_order_relaxed);
-    for (int waits = 0; waits < kMostWaits; ++waits)
+    if (std::optional<SListing> listing = m_worker.Wait(deadline))
+        return *listing;
+    const auto now = std::chrono::steady_clock::now();
+    const std::size_t read = m_read->load(std::memory_order_relaxed);
+    if (read != m_readSeen)
     {
-        if (std::optional<SListing> listing = m_worker.Wait(deadline))
-            return *listing;
-        const std::size_t now = m_read->load(std::memory_order_relaxed);
-        if (now == read)
-            break;
-        read = now;
+        m_readSeen = read;
+        m_answered = now;
     }
     SListing late;
     late.answering = read > 0;
+    late.silent = std::chrono::duration_cast<std::chrono::milliseconds>(now - m_answered);
     return late;
 }

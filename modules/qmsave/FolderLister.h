@@ -13,7 +13,9 @@
 // Lists the regular files of a folder on a worker thread (CDeadlineWorker),
 // so that a folder that does not answer (a stalled network mount) cannot hold
 // the caller: the caller waits at most until its deadline and may ask again
-// later.
+// later, as often as it likes (a wait of none only looks). Each look tells
+// how long the folder has given nothing, so the caller tells a slow folder
+// (a busy machine) from a silent one.
 //
 // The listing holds the names of the folder's entries that are regular files
 // once links are followed, but none beginning with ".", byte for byte, sorted
@@ -40,6 +42,9 @@ public:
         // Not done, but the folder answered: a huge or slow folder, not a
         // stalled one.
         bool answering = false;
+        // Not done: how long the folder has read nothing, since the worker
+        // started or since the last entry a look saw read.
+        std::chrono::milliseconds silent{0};
         int error = 0;  // errno of a folder that cannot be read
         std::vector<SFile> files;
         bool more = false;
@@ -51,12 +56,9 @@ public:
     CFolderLister(const CFolderLister&) = delete;
     CFolderLister& operator=(const CFolderLister&) = delete;
 
-    // Waits for the listing. A folder that answers nothing for `deadline`
-    // leaves done false; one that goes on answering (a huge folder) is
-    // waited for as long as it does, up to `kMostWaits` deadlines, and is
-    // then said to be answering.
+    // Waits for the listing no longer than `deadline`, however much the
+    // folder answers meanwhile; a listing not done by then leaves done false.
     SListing Wait(std::chrono::milliseconds deadline);
-    static constexpr int kMostWaits = 10;
 
     // The listing itself, on the calling thread; each entry read counts one
     // up in `read` when given.
@@ -67,5 +69,8 @@ private:
     // Entries the worker has read so far: a folder that answers slowly is
     // told from one that does not answer.
     std::shared_ptr<std::atomic<std::size_t>> m_read;
+    // What the last look saw read, and since when.
+    std::size_t m_readSeen = 0;
+    std::chrono::steady_clock::time_point m_answered = std::chrono::steady_clock::now();
     CDeadlineWorker<SListing> m_worker;
 };

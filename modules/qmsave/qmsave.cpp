@@ -62,8 +62,11 @@
 //                                 the epoch); or nil and "timeout" when the
 //                                 folder did not answer in time, or "busy"
 //                                 when it answers but was not read whole in
-//                                 time (the next call for that folder waits
-//                                 for the same listing), or the reason
+//                                 time, then how many milliseconds the
+//                                 folder has given nothing (the next call
+//                                 for that folder takes up the same listing:
+//                                 a wait of 0 only looks whether it came);
+//                                 or nil and the reason
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -414,7 +417,7 @@ int Create(lua_State* L)
 
 // A listing that did not come in time goes on on its worker; the next look
 // at the same folder waits for that worker instead of starting another, so
-// a slow folder is listed at the second look and a stalled one holds one
+// a slow folder is listed at a later look and a stalled one holds one
 // thread however often it is looked at.
 struct SLateListing
 {
@@ -476,7 +479,10 @@ int List(lua_State* L)
         if (!listing.done)
         {
             late = {folder, most, wanted, std::move(lister)};
-            return Refusal(L, listing.answering ? "busy" : "timeout");
+            lua_pushnil(L);
+            lua_pushstring(L, listing.answering ? "busy" : "timeout");
+            lua_pushnumber(L, static_cast<lua_Number>(listing.silent.count()));
+            return 3;
         }
         if (listing.error != 0)
             return Refusal(L, std::strerror(listing.error));

@@ -133,6 +133,56 @@ wxButton* ButtonLabelled(wxWindow* root, const wxString& label)
     return nullptr;
 }
 
+// Listings held back through the module's test seam, as a busy machine or a
+// stalled mount holds them: while held, every listing the suite starts waits
+// for a writer of a FIFO. Release lets every waiting one go on and holds no
+// new one; it is called again and again while waiting for the effect, since
+// a worker may come to the FIFO only after a release.
+class HeldListings
+{
+public:
+    HeldListings() : m_fifo(Bytes(qmtest::MakeTempDir(wxT("held"))) + "/hold")
+    {
+        m_made = mkfifo(m_fifo.c_str(), 0600) == 0;
+        setenv("QM_TEST_STALL_LISTING", m_fifo.c_str(), 1);
+    }
+    ~HeldListings() { Release(); }
+    HeldListings(const HeldListings&) = delete;
+    HeldListings& operator=(const HeldListings&) = delete;
+
+    bool Made() const { return m_made; }
+    void Release()
+    {
+        unsetenv("QM_TEST_STALL_LISTING");
+        const int fd = open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            close(fd);
+    }
+
+private:
+    std::string m_fifo;
+    bool m_made = false;
+};
+
+// The times the text occurs in the output.
+size_t Occurrences(const wxString& output, const wxString& text)
+{
+    size_t said = 0;
+    for (size_t at = output.find(text); at != wxString::npos; at = output.find(text, at + 1))
+        ++said;
+    return said;
+}
+
+// Pumps the loop for the time given, gathering what Plugins Output says.
+void PumpFor(std::chrono::milliseconds time, wxString& output)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    qmtest::PumpUntil([&] {
+        output += TakePluginsOutput();
+        return std::chrono::steady_clock::now() >= end;
+    }, time + std::chrono::seconds(30));
+}
+
 class SuiteWorkspace : public testing::Test
 {
 protected:
@@ -157,7 +207,7 @@ protected:
         // One Lua state serves every frame of this process: the suite's start
         // is this frame's as well.
         ASSERT_EQ("", qmtest::RunLua("local w = package.loaded['qmcommon.workspace']\n"
-                                     "if w then w.started = nil; w.listed = nil end"));
+                                     "if w then w.started = nil; w.listed = nil; w.launched = nil end"));
         // What the program does once its frame shows.
         CLuaInterpreterHolder::Instance().PrepareSuiteNames();
     }
@@ -415,6 +465,25 @@ protected:
         EXPECT_EQ(wxT("b.txt"), NameOfRow(list, selected)) << "the row chosen stays chosen";
     }
 
+    // Chooses the view's tab with a click.
+    void ChooseTab(CScintillaView* view)
+    {
+        wxAuiTabCtrl* row = nullptr;
+        int index = -1;
+        ASSERT_TRUE(frame->GetNotebook()->FindTab(view, &row, &index));
+        wxRect tab;
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            row->Refresh();
+            row->Update();
+            tab = row->GetPage(static_cast<size_t>(index)).rect;
+            return !tab.IsEmpty();
+        }));
+        // Left of the middle: clear of the tab's close button.
+        keys.Click(row->ClientToScreen(wxPoint(tab.x + tab.width / 3, tab.y + tab.height / 2)));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return Current() == view && wxWindow::GetCapture() == nullptr; }))
+            << "the tab was not chosen";
+    }
+
     static long Selected(wxListCtrl* list) { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
 
     std::unique_ptr<notebooktest::WindowManager> manager;
@@ -668,19 +737,129 @@ TEST_F(SuiteWorkspace, AFileMadeFromOutsideShowsWhenATabOfItsFolderIsChosen)
         return;
 
     ASSERT_NE(first, Current());
-    wxAuiTabCtrl* row = nullptr;
-    int index = -1;
-    ASSERT_TRUE(frame->GetNotebook()->FindTab(first, &row, &index));
-    wxRect tab;
-    ASSERT_TRUE(qmtest::PumpUntil([&] {
-        row->Refresh();
-        row->Update();
-        tab = row->GetPage(static_cast<size_t>(index)).rect;
-        return !tab.IsEmpty();
-    }));
-    // Left of the middle: clear of the tab's close button.
-    keys.Click(row->ClientToScreen(wxPoint(tab.x + tab.width / 3, tab.y + tab.height / 2)));
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return Current() == first && wxWindow::GetCapture() == nullptr; }))
-        << "the tab was not chosen";
+    ChooseTab(first);
+    if (HasFatalFailure())
+        return;
     ExpectTheFileMadeFromOutsideAndTheChoiceKept();
+}
+
+// A look held back for a second (a busy machine) is taken up when it
+// answers: the list fills by itself, under the filter typed and with the row
+// chosen, and nothing is said.
+TEST_F(SuiteWorkspace, AFolderHeldBackForASecondFillsTheListByItselfAndNothingIsSaid)
+{
+    wxString folder;
+    CScintillaView* first = nullptr;
+    CScintillaView* second = nullptr;
+    ListAFolderAndMakeAFileFromOutside(folder, first, second);
+    if (HasFatalFailure())
+        return;
+    HeldListings held;
+    ASSERT_TRUE(held.Made());
+    wxString output = TakePluginsOutput();
+
+    ChooseTab(first);
+    if (HasFatalFailure())
+        return;
+    PumpFor(std::chrono::seconds(1), output);
+    EXPECT_FALSE(HasRow(ListOf(FileList()), wxT("added.txt"))) << "the look was not held back";
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        held.Release();
+        output += TakePluginsOutput();
+        return HasRow(ListOf(FileList()), wxT("added.txt"));
+    })) << output;
+    ExpectTheFileMadeFromOutsideAndTheChoiceKept();
+    output += TakePluginsOutput();
+    EXPECT_EQ(wxNOT_FOUND, output.Find(wxT("did not answer"))) << output;
+}
+
+// A folder that gives nothing for ten seconds is said not to answer once,
+// after several seconds, and is shown when it answers at last.
+TEST_F(SuiteWorkspace, AFolderHeldBackForTenSecondsIsSaidOnceAfterSeveralSeconds)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("silent"));
+    for (const wxChar* name : {wxT("a.txt"), wxT("b.txt"), wxT("c.txt")})
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/") + name, "text\n"));
+    HeldListings held;
+    ASSERT_TRUE(held.Made());
+    wxString output = TakePluginsOutput();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_NE(nullptr, Open(frame, folder + wxT("/a.txt")));
+
+    const wxString said = wxT("The File list does not show ") + folder + wxT(": the folder did not answer.");
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        output += TakePluginsOutput();
+        return output.Contains(said);
+    })) << output;
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4)) << "said too soon";
+    EXPECT_EQ(0, ListOf(FileList())->GetItemCount());
+    PumpFor(std::chrono::duration_cast<std::chrono::milliseconds>(start + std::chrono::seconds(10) -
+                                                                  std::chrono::steady_clock::now()),
+            output);
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        held.Release();
+        output += TakePluginsOutput();
+        return ListOf(FileList())->GetItemCount() == 3;
+    })) << ListOf(FileList())->GetItemCount();
+    EXPECT_EQ(1u, Occurrences(output, wxT("did not answer"))) << output;
+}
+
+// The start-up look at the launch folder held back: the editor keeps the
+// folder it was started in, and its File list fills once the folder answers.
+TEST_F(SuiteWorkspace, AtStartALaunchFolderHeldBackIsKeptAndItsListFillsWhenItAnswers)
+{
+    const wxString started = qmtest::MakeTempDir(wxT("slowlaunch"));
+    for (const wxChar* name : {wxT("one.txt"), wxT("two.txt"), wxT("three.txt")})
+        ASSERT_TRUE(qmtest::WriteFile(started + wxT("/") + name, "text\n"));
+    setenv("PWD", Bytes(started).c_str(), 1);
+    HeldListings held;
+    ASSERT_TRUE(held.Made());
+    wxString output = TakePluginsOutput();
+    ASSERT_EQ("", qmtest::RunLua("local w = require('qmcommon.workspace')\n"
+                                 "w.started, w.listed, w.launched = nil, nil, nil"));
+    CLuaInterpreterHolder::Instance().PrepareSuiteNames();
+
+    PumpFor(std::chrono::milliseconds(1500), output);
+    wxListCtrl* list = ListOf(FileList());
+    EXPECT_FALSE(HasRow(list, wxT("one.txt"))) << "the look was not held back";
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        held.Release();
+        output += TakePluginsOutput();
+        return list->GetItemCount() == 3;
+    })) << list->GetItemCount() << "\n" << output;
+    EXPECT_TRUE(HasRow(list, wxT("one.txt")));
+    EXPECT_EQ("", qmtest::RunLua("local folder = require('qmcommon.workspace').working_folder()\n"
+                                 "assert(folder == '" + Bytes(started) + "', folder)"));
+    EXPECT_EQ(wxNOT_FOUND, output.Find(wxT("did not answer"))) << output;
+}
+
+// Of a folder larger than the list takes, Plugins Output says so once in a
+// session, however often its tabs are chosen and the window is come back
+// to, and what it says is true then.
+TEST_F(SuiteWorkspace, APartlyListedFolderIsSaidOnceForEachFolderAndTrulySo)
+{
+    ASSERT_EQ("", qmtest::RunLua("require('qmcommon.folder').LIMIT = 2"));
+    std::vector<wxString> folders;
+    for (const wxChar* name : {wxT("parta"), wxT("partb")})
+    {
+        folders.push_back(qmtest::MakeTempDir(name));
+        for (const wxChar* file : {wxT("a.txt"), wxT("b.txt"), wxT("c.txt"), wxT("zz.txt")})
+            ASSERT_TRUE(qmtest::WriteFile(folders.back() + wxT("/") + file, "text\n"));
+    }
+    wxString output = TakePluginsOutput();
+    for (int round = 0; round < 3; ++round)
+        for (const wxString& folder : folders)
+        {
+            ASSERT_NE(nullptr, Open(frame, folder + wxT("/zz.txt")));
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return HasRow(ListOf(FileList()), wxT("zz.txt")); }));
+            ASSERT_EQ("", qmtest::RunLua("require('qmcommon.workspace').look_again()"));
+            output += TakePluginsOutput();
+        }
+    for (const wxString& folder : folders)
+    {
+        EXPECT_EQ(1u, Occurrences(output, wxT("holds only part of ") + folder + wxT(":"))) << output;
+        EXPECT_EQ(1u, Occurrences(output, folder + wxT(": the folder has more than 2 files, and the list shows the "
+                                                        "first 2 by name, and the open document.")))
+            << output;
+    }
 }

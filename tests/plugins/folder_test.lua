@@ -115,8 +115,10 @@ check(sizes[1] == 6 and sizes[2] == 0, "sizes are the files' bytes: " .. table.c
 
 -- A folder that did not answer in time is waited for again by the next
 -- look, on the same worker: its names come then, and a stalled folder holds
--- one thread however often it is looked at. The module's test variable
--- stands a FIFO in for the stall; the child runs with it set.
+-- one thread however often it is looked at. Each look says how long the
+-- folder has given nothing, so a slow folder is told from a silent one. The
+-- module's test variable stands a FIFO in for the stall; the child runs with
+-- it set.
 local fifo = root .. "/stall"
 run("mkfifo -- " .. quote(fifo))
 local child = root .. "/late.lua"
@@ -128,11 +130,15 @@ local function threads()
   local status = io.open("/proc/self/status"):read("*a")
   return tonumber(status:match("Threads:%s*(%d+)"))
 end
-local first, why = qmsave.list(dir, 100, 0)
+local first, why, silent = qmsave.list(dir, 100, 0)
 assert(first == nil and why == "timeout", "a stalled folder times out: " .. tostring(why))
+assert(type(silent) == "number" and silent >= 0, "the silence is told: " .. tostring(silent))
 local before = threads()
 for _ = 1, 5 do assert(select(2, qmsave.list(dir, 100, 0)) == "timeout") end
 assert(threads() == before, ("%d threads after five looks, %d before"):format(threads(), before))
+assert(os.execute("sleep 0.3") == 0)
+local _, _, later = qmsave.list(dir, 100, 0)
+assert(later >= 300, ("silent for %s ms after a pause of 300 ms"):format(tostring(later)))
 io.open(fifo, "w"):close()
 local names = assert(qmsave.list(dir, 100, 5000))
 assert(#names == 9, #names .. " names")

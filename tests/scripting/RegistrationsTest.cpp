@@ -64,7 +64,7 @@ vocabulary = {
     'CloseSolution', 'GetNodeInfo', 'GetNodeType', 'GetNodeText', 'GetParent', 'SetAsStartUpProject',
     'IsStartUpProject', 'Toggle', 'ClearSolutionHistory', 'RemoveSolutionHistory', 'AddFileToFolder'}},
   {'CRelationView', {}, {'Clear', 'Add', 'Display', 'GetOption'}},
-  {'CFilelistView', {}, {'Add', 'AddFile', 'Clear', 'Remove', 'Update'}},
+  {'CFilelistView', {}, {'Add', 'AddFile', 'Clear', 'LookAgainIn', 'Remove', 'Update'}},
   {'CPropertyView', {}, {'Clear', 'bool', 'Int', 'Float', 'Time', 'File', 'Dir', 'Text', 'LongText'}},
   {'CThreadView', {}, {'Clear', 'Add'}},
   {'CCallStackView', {}, {'Clear', 'Add'}},

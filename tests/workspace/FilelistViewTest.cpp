@@ -311,6 +311,19 @@ TEST_F(FileList, AfterSelectingTheListTypingGoesToTheFilter)
 // Files named with each kind of text are listed, shown on one line, and
 // handed to the plugins as their exact names; tags that differ in a byte are
 // two tags.
+// A plugin whose files are not ready yet asks to be called again: the view
+// calls it once the wait is over, and a later ask replaces one waiting.
+TEST_F(FileList, APluginThatAsksToLookAgainIsCalledOnceWhenItsWaitIsOver)
+{
+    ASSERT_EQ("", qmtest::RunLua("local view = Quillmere.CGW.GetFilelistView()\n"
+                                 "view:LookAgainIn(60000)\n"
+                                 "view:LookAgainIn(20)"));
+    EXPECT_TRUE(m_view->IsLookingAgain());
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_view->IsLookingAgain(); }));
+    qmtest::PumpPending();
+    EXPECT_EQ("again", qmtest::TakeLuaText("tree_log"));
+}
+
 TEST_F(FileList, EachKindOfNameIsListedAndHandedBackAsItIs)
 {
     const std::string dir = qmtest::Narrow(m_dir);

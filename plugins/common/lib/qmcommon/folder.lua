@@ -26,11 +26,15 @@ function M.parent(path)
   return folder
 end
 
--- How long the UI thread waits for a folder to answer: a folder that gives
--- nothing sooner (a stalled network mount) is left for a later look. One
--- that goes on answering (a huge folder) is waited for while it does, for
--- ten such waits at most, well inside the plugins' call budget.
+-- How long the UI thread waits for a folder to answer: a listing that has
+-- not come by then goes on on its worker, and a later look (a wait of 0
+-- only looks) takes it up.
 M.WAIT_MS = 50
+
+-- How long a folder gives nothing before it is said not to answer (a
+-- stalled network mount): a busy machine may hold an ordinary folder's
+-- listing for a second or two.
+M.SILENT_MS = 5000
 
 -- Whether the path names a folder that may be read; false and "timeout" when
 -- it did not answer in time. The look is the listing's, on its worker; a
@@ -48,15 +52,17 @@ end
 -- wanted when it is one of them, sorted by their bytes. The second result is
 -- true when the folder holds more; the third and fourth are the sizes and
 -- modification times (seconds since the epoch) of the names, in their order,
--- read on the worker. A folder that did not answer in time gives nil and
--- "timeout", one that answers but was not read whole in time nil and "busy"
--- (the next look takes up the same listing); an unreadable one no names.
-function M.files(folder, limit, wanted)
+-- read on the worker. A folder whose listing has not come within the wait
+-- (WAIT_MS when not given) gives nil, "timeout" (it has read nothing yet)
+-- or "busy" (it answers but was not read whole), and how many milliseconds
+-- it has given nothing: the next look takes up the same listing. An
+-- unreadable folder gives no names.
+function M.files(folder, limit, wanted, wait)
   limit = limit or M.LIMIT
   if folder:sub(1, 1) ~= "/" then return {}, false, {}, {} end
-  local names, more, sizes, times = qmsave.list(folder, limit, M.WAIT_MS, wanted)
+  local names, more, sizes, times = qmsave.list(folder, limit, wait or M.WAIT_MS, wanted)
   if names then return names, more, sizes, times end
-  if more == "timeout" or more == "busy" then return nil, more end
+  if more == "timeout" or more == "busy" then return nil, more, sizes end
   return {}, false, {}, {}
 end
 

@@ -23,17 +23,20 @@ local file_of = suite.file_of
 
 -- The folder the editor was started in: the program itself works in its own
 -- folder, so it is the one the starting shell recorded; the home folder when
--- that is gone or does not answer, which is said.
+-- that is not a folder. Chosen once: a folder whose look has not answered
+-- yet (a busy machine, a slow or stalled mount) is kept, and the File list
+-- fills once it answers or says that it does not.
 function M.launch_folder()
-  for _, candidate in ipairs({ os.getenv("PWD"), os.getenv("HOME"), "/" }) do
+  if M.launched then return M.launched end
+  M.launched = "/"
+  for _, candidate in ipairs({ os.getenv("PWD"), os.getenv("HOME") }) do
     local is, why = folder.is_folder(candidate)
-    if is then return candidate end
-    if why == "timeout" then
-      suite.log(("%s did not answer within %d ms: the editor does not use it as its folder."):format(candidate,
-        folder.WAIT_MS))
+    if is or why == "timeout" then
+      M.launched = candidate
+      break
     end
   end
-  return "/"
+  return M.launched
 end
 
 -- The folder of the current document, else the launch folder.
@@ -184,9 +187,20 @@ local TAG = "folder"
 -- it shows of it: a look that finds the same files changes nothing.
 M.listed = nil
 local shown = nil
--- The folder last said not to answer: looking at it again does not say so
--- again.
-local unanswered = nil
+-- The folder whose listing has not come yet: the view calls again until it
+-- comes, so the list fills by itself.
+local waiting = nil
+-- The folders said not to answer, until they do: looking at one again does
+-- not say so again.
+local unanswered = {}
+-- The folders said to hold more files than the list takes: once each.
+local told_partial = {}
+
+-- How soon a folder whose listing has not come is looked at again: soon
+-- while it may only be slow, seldom once it was said not to answer. A look
+-- then waits for nothing.
+M.AGAIN_MS = 200
+M.SILENT_AGAIN_MS = 2000
 
 local function same_files(a, b)
   if not (a and b) or a.path ~= b.path or a.more ~= b.more or #a.names ~= #b.names then return false end
@@ -204,45 +218,65 @@ local function document_in(path)
   return nil
 end
 
+-- A listing that has not come: the rows of another folder would mislead,
+-- those of this one stay until it comes. Only a folder that has given
+-- nothing for several seconds is said not to answer.
+local function wait_for(list, path, silent)
+  if path ~= M.listed then
+    M.listed, shown = nil, nil
+    list:Clear()
+    list:Update()
+  end
+  waiting = path
+  if silent >= folder.SILENT_MS and not unanswered[path] then
+    unanswered[path] = true
+    suite.log(("The File list does not show %s: the folder did not answer."):format(path))
+  end
+  list:LookAgainIn(unanswered[path] and M.SILENT_AGAIN_MS or M.AGAIN_MS)
+end
+
 -- Lists the folder's files unless the list shows it already; again looks at
 -- the folder the list shows once more, for files made or removed from
 -- outside. The rows, the selected one and the filter stay while nothing
--- changed.
-function M.show_folder(path, again)
-  if not path or (path == M.listed and not again) then return end
+-- changed. A look waits `wait` ms (folder.WAIT_MS when not given) at most.
+function M.show_folder(path, again, wait)
+  if not path or ((path == M.listed or path == waiting) and not again) then return end
   local list = Q.CGW.GetFilelistView()
   if not list then return end
   local wanted = document_in(path)
-  local names, more, sizes, times = folder.files(path, nil, wanted)
-  if not names then
-    -- Looked at again when the views are next filled; the rows of another
-    -- folder would mislead. A folder that answers but is slow to read whole
-    -- is not said to be silent: its listing goes on for the next look.
-    if path ~= M.listed then
-      M.listed, shown = nil, nil
-      list:Clear()
-      list:Update()
-    end
-    if more == "timeout" and unanswered ~= path then
-      unanswered = path
-      suite.log(("The File list does not show %s: the folder did not answer."):format(path))
-    end
-    return
-  end
-  unanswered = nil
+  local names, more, sizes, times = folder.files(path, nil, wanted, wait)
+  if not names then return wait_for(list, path, sizes or 0) end
+  waiting = nil
+  unanswered[path] = nil
   local files = { path = path, names = names, more = more, sizes = sizes, times = times }
   if path == M.listed and same_files(files, shown) then return end
-  local told = shown and shown.path == path and shown.more
   M.listed, shown = path, files
   list:Clear()
   for i, name in ipairs(names) do list:AddFile(folder.join(path, name), TAG, sizes[i], times[i]) end
   list:Update()
-  if more and not told then
+  if more and not told_partial[path] then
+    told_partial[path] = true
     suite.log(("The File list holds only part of %s: the folder has more than %d files, and the list shows "
       .. "the first %d by name%s."):format(path, folder.LIMIT, folder.LIMIT,
       #names > folder.LIMIT and ", and the open document" or ""))
   end
 end
+
+-- The view calls again while a listing has not come: the list's folder is
+-- looked at without waiting, the answer taken up when it is there.
+function M.take_up()
+  if not waiting then return end
+  local path = M.working_folder()
+  if path ~= waiting then
+    waiting = nil
+    return
+  end
+  M.show_folder(path, true, 0)
+end
+
+suite.extension("qmcommon_filelist_waiting", {
+  onnotify = function() M.take_up() end,
+})
 
 -- The File list's folder looked at once more: files made from a shell show
 -- when the user comes back to the window.
