@@ -165,6 +165,9 @@ bool CControlSaver::WriteText(CFileReplace& replace, std::int64_t length, EEncod
     const bool latin1 = encoding == EEncoding::Latin1;
     for (std::int64_t from = 0; from < length;)
     {
+        // A text cut short meanwhile has no piece to give.
+        if (from > 0 && Send(SCI_GETLENGTH, 0) != length)
+            return false;
         const std::int64_t to = std::min<std::int64_t>(from + static_cast<std::int64_t>(kPiece), length);
         const SPiece piece = Fetch(from, to, latin1 && to < length);
         const char* bytes = piece.bytes;

@@ -322,16 +322,17 @@ check.case("a text that changes between the check and the write is never committ
   -- The Latin-1 check reads three pieces; the write starts at the fourth
   -- fetch, the first piece ending before the second character.
   local body = E_ACUTE .. ("x"):rep(PIECE - 3) .. E_ACUTE .. ("y"):rep(PIECE) .. E_ACUTE .. "\n"
-  -- A view whose text becomes `after` at its fetch numbered `at`, as a
-  -- finaliser run by a collector step may edit it.
+  -- A view whose text becomes `after` once its fetch numbered `at` is
+  -- served, as a finaliser run by the collector step after it may edit it.
   local function changing(before, after, at)
     local view = view_of(before)
     local send = view.SendMsg
     local text = before
     function view:GetBytes(from, to)
-      if self.fetched + 1 == at then text = after end
       self.fetched = self.fetched + 1
-      return text:sub(from + 1, to)
+      local piece = text:sub(from + 1, to)
+      if self.fetched == at then text = after end
+      return piece
     end
     function view:SendMsg(message, position)
       if message == SCI_GETLENGTH then return #text end
@@ -342,19 +343,24 @@ check.case("a text that changes between the check and the write is never committ
   local changed = "the document changed while it was saved; "
   local swapped = body:gsub(E_ACUTE, A_MACRON)
   local cases = {
-    -- name, how, encoding, text before, after, the fetch that changes it, answer, file afterwards (nil: partly new)
-    { "a character Latin-1 cannot hold, in the first piece written", "replace", "Latin-1", body, swapped, 4,
+    -- name, how, encoding, text before, after, the fetch after which it changes, answer, file afterwards
+    -- (nil: partly new)
+    { "a character Latin-1 cannot hold, in the first piece written", "replace", "Latin-1", body, swapped, 3,
       changed .. "the file is left as it was", "old" },
-    { "a character Latin-1 cannot hold, in a later piece", "replace", "Latin-1", body, swapped, 5,
+    { "a character Latin-1 cannot hold, in a later piece", "replace", "Latin-1", body, swapped, 4,
       changed .. "the file is left as it was", "old" },
-    { "in place, before a byte is written", "in place", "Latin-1", body, swapped, 4,
+    { "in place, before a byte is written", "in place", "Latin-1", body, swapped, 3,
       changed .. "the file is left as it was", "old" },
-    { "in place, after the first piece", "in place", "Latin-1", body, swapped, 5,
+    { "in place, after the first piece", "in place", "Latin-1", body, swapped, 4,
       changed .. "the file is now partly written", nil },
-    { "a text that grew", "replace", "UTF-8", body, body .. "more", 2,
+    { "a text that grew", "replace", "UTF-8", body, body .. "more", 1,
       changed .. "the file is left as it was", "old" },
-    { "a text that grew, with its mark", "replace", "UTF-8 BOM", body, body .. "more", 3,
+    { "a text that grew at its last piece, with its mark", "replace", "UTF-8 BOM", body, body .. "more", 3,
       changed .. "the file is left as it was", "old" },
+    { "a text cut short", "replace", "UTF-8", body, body:sub(1, PIECE + 10), 1,
+      changed .. "the file is left as it was", "old" },
+    { "a text cut short, in place", "in place", "UTF-8", body, body:sub(1, PIECE + 10), 1,
+      changed .. "the file is now partly written", nil },
   }
   for _, c in ipairs(cases) do
     local path = document("old")
@@ -369,7 +375,7 @@ check.case("a text that changes between the check and the write is never committ
   local shorter = body:gsub("yy", E_ACUTE, 1)
   for _, how in ipairs{ "replace", "in place" } do
     local path = document("old")
-    check.eq(qmsave.save(changing(body, shorter, 5), path, "Latin-1", how), true, how .. ": shorter")
+    check.eq(qmsave.save(changing(body, shorter, 4), path, "Latin-1", how), true, how .. ": shorter")
     local expected = shorter:gsub(E_ACUTE, "\233")
     local got = check.read(path)
     check.eq(#got, #expected, how .. ": no zeros after the text")
