@@ -49,7 +49,9 @@ bool Digest(const std::string& path, const SFileStamp& stamp, std::uint64_t& val
     const CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.Get() < 0 || !Matches(fd.Get(), stamp))
         return false;
-    std::string piece(kPiece, '\0');
+    // A small file costs a buffer of its own size, not a whole piece.
+    const auto size = static_cast<std::size_t>(stamp.size > 0 ? stamp.size : 0);
+    std::string piece(size < kPiece ? size + 1 : kPiece, '\0');
     value = 14695981039346656037ULL;
     for (;;)
     {

@@ -486,7 +486,7 @@ local function save_under_limit(path, size, how, kilobytes, encoding)
     local view = { GetBytes = function(_, from, to) return text:sub(from + 1, to) end,
                    SendMsg = function() return #text end }
     io.write(tostring(select(2, qmsave.save(view, path, encoding, how))))]])
-  return shell("sh -c %q", ("trap '' XFSZ; ulimit -f %d; exec %q %q %q %d %q %q"):format(
+  return shell("bash -c %q", ("trap '' XFSZ; ulimit -f %d; exec %q %q %q %d %q %q"):format(
     kilobytes, interpreter, script, path, size, how, encoding or "UTF-8"))
 end
 
