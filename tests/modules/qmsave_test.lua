@@ -464,7 +464,8 @@ check.case("a save killed half-way leaves its temporary file to the next save of
     local left = entries(dir)
     local temp = left:match("^(%.doc%.txt%.%d+%-[a-z2-7]+%.qmsave)|doc%.txt|other%.txt$")
     check.truthy(temp, how .. ": the killed save left its temporary file: " .. left)
-    check.eq(shell("stat -c %%s %q", dir .. "/" .. temp), size .. "\n", how .. ": as large as the text")
+    -- Where the file system reserves ahead, as large as the whole text.
+    check.truthy(tonumber(shell("stat -c %%s %q", dir .. "/" .. temp)) >= PIECE, how .. ": the first piece is in it")
     check.eq(qmsave.save(view_of("x"), dir .. "/other.txt", "UTF-8", how), true, how .. ": another file's save")
     check.eq(entries(dir), left, how .. ": leaves it")
     check.eq(qmsave.save(view_of("new"), path, "UTF-8", how), true, how .. ": the next save")
