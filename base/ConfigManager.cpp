@@ -95,6 +95,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
     case EReplaceResult::FolderRefused:
         throw pt::xml_parser_error("cannot open file: " + outcome.ErrorText(), path, 0);
     case EReplaceResult::WriteFailed:
+    case EReplaceResult::Replaced:
         throw pt::xml_parser_error("write error: " + outcome.ErrorText(), path, 0);
     }
 }

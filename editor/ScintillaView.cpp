@@ -210,7 +210,7 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         RecoverFromFailedLoad(before, reload, path);
     // A failed reload keeps the text, and with it the version it came from.
     if (loaded)
-        m_baseStamp = read;
+        m_baseVersion.Take(std::string(path.fn_str()), read, &m_fileVersion);
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
     MarkLoaded(loaded, point.HasExtensions());
@@ -290,15 +290,17 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     }
     SetSavePoint();
     ReadModificationTime();
-    m_baseStamp = SFileStamp::Of(std::string(path.fn_str()));
+    const std::string file(path.fn_str());
+    m_baseVersion.Take(file, SFileStamp::Of(file), &m_fileVersion);
     return true;
 }
 
 // A file that is gone is not asked about: the save puts it back.
 bool CScintillaView::MayOverwriteOutsideChange()
 {
-    const SFileStamp now = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
-    if (!now.valid || now == m_baseStamp)
+    const std::string file(m_fileFullPath.fn_str());
+    const SFileStamp now = SFileStamp::Of(file);
+    if (!now.valid || m_baseVersion.Compare(file, now) == CFileVersion::EVerdict::Same)
         return true;
     CMessageBox::Labels labels;
     labels.ok = _("Overwrite");
@@ -334,7 +336,10 @@ void CScintillaView::SetFileFullPath(const wxString& path)
     // A new name (Save As) is written as the caller chose; whoever asked
     // for it asked about a file already there.
     if (newPath != m_fileFullPath)
-        m_baseStamp = SFileStamp::Of(std::string(newPath.fn_str()));
+    {
+        const std::string file(newPath.fn_str());
+        m_baseVersion.Take(file, SFileStamp::Of(file), &m_fileVersion);
+    }
     m_fileFullPath = newPath;
     if (sameExtension)
         return;
@@ -345,12 +350,10 @@ void CScintillaView::SetFileFullPath(const wxString& path)
     InitializeLexer();
 }
 
-// A file that cannot be read leaves the stamp as it was.
+// A file that cannot be read leaves the version as it was.
 void CScintillaView::ReadModificationTime()
 {
-    const SFileStamp stamp = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
-    if (stamp.valid)
-        m_fileStamp = stamp;
+    m_fileVersion.Take(std::string(m_fileFullPath.fn_str()), &m_baseVersion);
 }
 
 // The control's bytes as they are, without a conversion.
@@ -385,13 +388,15 @@ void CScintillaView::SetEncoding(const std::string& name)
 }
 
 // Any other time counts, not only a later one: a checkout or a copy that
-// keeps the source's time may set an earlier one.
+// keeps the source's time may set an earlier one. A file whose change time
+// alone moved is asked about once its bytes are known to differ.
 bool CScintillaView::IsModifiedExternally() const
 {
     if (m_fileFullPath.empty())
         return false;
-    const SFileStamp stamp = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
-    return stamp.valid && stamp != m_fileStamp;
+    const std::string file(m_fileFullPath.fn_str());
+    const SFileStamp stamp = SFileStamp::Of(file);
+    return stamp.valid && m_fileVersion.Compare(file, stamp) == CFileVersion::EVerdict::Changed;
 }
 
 void CScintillaView::ProcessModified(bool reload)

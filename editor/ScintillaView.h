@@ -7,7 +7,7 @@
 #include "editor/HotfieldManager.h"
 #include "editor/IdleStyler.h"
 #include "editor/wxScintilla.h"
-#include "platform/FileStamp.h"
+#include "platform/FileVersion.h"
 #include "pluginhost/FiredPoint.h"
 
 class wxFlatNotebook;
@@ -155,9 +155,10 @@ private:
     wxString m_fileFullPath;
     wxString m_encoding;
     // The file as last seen (the reload dialog asks again only for a newer
-    // change), and as it was when the text was loaded or last saved.
-    SFileStamp m_fileStamp;
-    SFileStamp m_baseStamp;
+    // change), and as it was when the text was loaded or last saved. A
+    // change of the file's mode or owner alone is no new version of either.
+    mutable CFileVersion m_fileVersion;
+    CFileVersion m_baseVersion;
     CFiredPoint m_charAdded;
     CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;

@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,10 +70,12 @@ bool MayFollow(const std::string& link, const struct stat& info)
 
 // Follows links to the file they name, so the link itself is kept. A link
 // chain that ends nowhere is refused: its folder may be a drive that is not
-// mounted, and a file created in its place would surprise the user.
-int ResolveTarget(const std::string& path, std::string& target)
+// mounted, and a file created in its place would surprise the user. The
+// file's status goes to `file` (st_nlink 0: there is no file yet).
+int ResolveTarget(const std::string& path, std::string& target, struct stat& file)
 {
     target = path;
+    file = {};
     for (int hops = 0; hops <= kMaxLinks; ++hops)
     {
         struct stat info;
@@ -80,6 +83,7 @@ int ResolveTarget(const std::string& path, std::string& target)
             return errno == ENOENT && hops == 0 ? 0 : errno;
         if (!S_ISLNK(info.st_mode))
         {
+            file = info;
             if (S_ISDIR(info.st_mode))
                 return EISDIR;
             if (!S_ISREG(info.st_mode))
@@ -248,23 +252,50 @@ mode_t ProcessUmask()
 // The old file's owner and group where the user may give them (a user can
 // give a file only to himself, and only to a group he belongs to; the file
 // then keeps the user's own), then its permission bits, which a change of
-// owner may have cleared. A new file gets what open() would have given it.
-int KeepAttributes(int fd, const std::string& target)
+// owner may have cleared. They are those the file had when the replacement
+// began: whatever sits at the name by the commit may be another's. A new
+// file gets what open() would have given it.
+int KeepAttributes(int fd, const struct stat* old)
 {
-    struct stat old;
     struct stat mine;
     if (::fstat(fd, &mine) != 0)
         return errno;
-    if (::stat(target.c_str(), &old) != 0)
+    if (!old)
         return ::fchmod(fd, 0666 & ~ProcessUmask()) == 0 ? 0 : errno;
-    if ((old.st_uid != mine.st_uid || old.st_gid != mine.st_gid) && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    if ((old->st_uid != mine.st_uid || old->st_gid != mine.st_gid) && ::fchown(fd, old->st_uid, old->st_gid) != 0)
     {
         if (errno != EPERM)
             return errno;
-        if (old.st_gid != mine.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0 && errno != EPERM)
+        if (old->st_gid != mine.st_gid && ::fchown(fd, static_cast<uid_t>(-1), old->st_gid) != 0 && errno != EPERM)
             return errno;
     }
-    return ::fchmod(fd, old.st_mode & 07777) == 0 ? 0 : errno;
+    return ::fchmod(fd, old->st_mode & 07777) == 0 ? 0 : errno;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Whether the name still holds the file the replacement began with (not
+// following a link: one swapped in is not that file). A name that held no
+// file may be taken by a new one meanwhile: replacing it gives no one the
+// text.
+bool StillHolds(const std::string& target, const struct stat& original)
+{
+    if (original.st_nlink == 0)
+        return true;
+    struct stat now;
+    return ::lstat(target.c_str(), &now) == 0 && SameFile(now, original);
+}
+
+// A text longer than the process may write (RLIMIT_FSIZE) fails before a
+// byte of it goes in, whether the file system allocates ahead or not.
+bool BeyondSizeLimit(std::uint64_t length)
+{
+    struct rlimit limit;
+    return ::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+           length > static_cast<std::uint64_t>(limit.rlim_cur);
 }
 
 // The zeros that take the blocks beyond the old end where the file system
@@ -309,6 +340,8 @@ std::string SReplaceOutcome::ErrorText() const
 {
     if (result == EReplaceResult::LinkRefused)
         return "it is a link that another user owns, in a folder others may write to, and is not followed";
+    if (result == EReplaceResult::Replaced)
+        return "the file was replaced while it was saved";
     return std::strerror(error);
 }
 
@@ -345,7 +378,7 @@ SReplaceOutcome CFileReplace::Refusal(const std::string& path)
 CFileReplace::CFileReplace(const std::string& path, EReplaceMode mode)
     : m_inPlace(mode == EReplaceMode::InPlace)
 {
-    const int refused = ResolveTarget(path, m_target);
+    const int refused = ResolveTarget(path, m_target, m_original);
     if (refused == kLinkRefused)
     {
         Fail(EReplaceResult::LinkRefused, EACCES);
@@ -356,15 +389,19 @@ CFileReplace::CFileReplace(const std::string& path, EReplaceMode mode)
         Fail(EReplaceResult::CannotOpen, refused);
         return;
     }
+    RemoveLeftovers(m_target);
     if (m_inPlace)
     {
-        // Only a file that is there: in place never creates one.
+        // Only a file that is there: in place never creates one. The file
+        // opened must be the one just examined, not one swapped in since.
         m_fd = ::open(m_target.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat opened;
         if (m_fd < 0)
             Fail(EReplaceResult::CannotOpen, errno);
+        else if (::fstat(m_fd, &opened) != 0 || !SameFile(opened, m_original))
+            Fail(EReplaceResult::Replaced, 0);
         return;
     }
-    RemoveLeftovers(m_target);
     m_fd = CreateTemporary(m_target, m_temp);
     if (m_fd < 0)
     {
@@ -421,7 +458,9 @@ bool CFileReplace::Reserve(std::uint64_t length)
     if (length == 0 || m_overwriting || m_written > 0)
         return true;
     int error = 0;
-    if (m_inPlace)
+    if (BeyondSizeLimit(length))
+        error = EFBIG;
+    else if (m_inPlace)
         error = ReserveInPlace(length);
     else if (::fallocate(m_fd, 0, 0, static_cast<off_t>(length)) != 0 && NoRoom(errno))
         error = errno;
@@ -471,12 +510,21 @@ SReplaceOutcome CFileReplace::Commit()
     }
     if (m_inPlace)
         return CommitInPlace();
-    // The text is on the disk before the file is widened to its final
-    // readers, and the widening before it takes the target's place.
-    int error = ::fdatasync(m_fd) == 0 ? 0 : errno;
+    // The room reserved and not written goes (a text that came out shorter
+    // than it was counted must not end in zeros); the text is on the disk
+    // before the file is widened to its final readers, and the widening
+    // before it takes the target's place.
+    int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
+    if (error == 0 && ::fdatasync(m_fd) != 0)
+        error = errno;
     if (error == 0)
-        error = KeepAttributes(m_fd, m_target);
+        error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original);
     error = SyncAndClose(m_fd, error);
+    if (error == 0 && !StillHolds(m_target, m_original))
+    {
+        Fail(EReplaceResult::Replaced, 0);
+        return m_outcome;
+    }
     if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
         error = errno;
     if (error != 0)
@@ -499,6 +547,10 @@ SReplaceOutcome CFileReplace::CommitInPlace()
     error = SyncAndClose(m_fd, error);
     if (error != 0)
         Fail(EReplaceResult::WriteFailed, error);
+    // The text went into the file that was opened; a name that holds
+    // another by now does not hold it.
+    else if (!StillHolds(m_target, m_original))
+        Fail(EReplaceResult::Replaced, 0);
     return m_outcome;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <sys/stat.h>
 
 // Replaces a user file in one step; every writer of the user's files goes
 // through here, the program's own and the suite's (through the qmsave module,
@@ -14,11 +15,15 @@
 //     "." <target's name, cut to kMaxStemLength bytes> "." <process id> "-" <12 random letters> ".qmsave"
 // (at most 232 bytes, within every file system's name limit). It is created
 // readable by its owner only, so no other user can open it while the new text
-// goes in; once the last byte is written and flushed it is given the old
-// file's owner, group and permission bits where the user may give them (a new
-// file: read and write for all under the process's umask), synced to disk and
-// renamed over the target; the folder is synced last, so a reader never sees
-// half a file and a crash leaves the old file or the new one.
+// goes in; once the last byte is written it is cut to what was written (the
+// room reserved ahead is no part of the text), flushed and given the owner,
+// group and permission bits the old file had when the replacement began,
+// where the user may give them (a new file: read and write for all under the
+// process's umask), synced to disk and renamed over the target; the folder is
+// synced last, so a reader never sees half a file and a crash leaves the old
+// file or the new one. A name that by then holds another file than the one
+// the replacement began with (another user's, swapped in through a folder
+// open to all) is not replaced: Replaced, and the temporary file goes.
 //
 // A linked target is written where the link points, so the link survives. The
 // links are resolved here, so the kernel's protection of links in shared
@@ -41,22 +46,26 @@
 // A writer that knows the new length reserves it first (Reserve): the file's
 // blocks are allocated for the whole new text before its first byte is
 // overwritten, so a full disk or a file-size limit fails while the file is
-// still as it was (Outcome().partlyWritten tells the two apart). Where the
+// still as it was (Outcome().partlyWritten tells the two apart); a text
+// longer than the process may write (RLIMIT_FSIZE) fails there too, on any
+// file system. The file opened in place must be the one examined at the
+// start (Replaced otherwise). Where the
 // file system allocates nothing ahead, the part beyond the old end is
 // written with zeros instead, which takes the same blocks; a failure there
 // cuts the file back to its old length, as does a discard before the first
 // byte was overwritten.
 //
-// A temporary file of this form for the same target, owned by the user,
-// whose process no longer runs (a save that was killed) is removed when the
-// next replacement of that target starts.
+// A temporary file of this form for the same target, a regular file owned by
+// the user, whose process no longer runs (a save that was killed) is removed
+// when the next replacement of that target starts, in either mode.
 enum class EReplaceResult
 {
     Done,
     CannotOpen,     // the target is refused or the temporary file cannot be created
     LinkRefused,    // the target is a link of another user that is not followed
     FolderRefused,  // the target may be written, but its folder takes no temporary file
-    WriteFailed     // writing, keeping the attributes, flushing or renaming failed
+    WriteFailed,    // writing, keeping the attributes, flushing or renaming failed
+    Replaced        // the name no longer holds the file the replacement began with
 };
 
 enum class EReplaceMode
@@ -129,6 +138,9 @@ private:
 
     SReplaceOutcome m_outcome;
     std::string m_target;   // the file itself, links resolved
+    // The file at the start (st_nlink 0: there was none), whose attributes
+    // the new one takes.
+    struct stat m_original = {};
     std::string m_temp;
     int m_fd = -1;
     bool m_inPlace = false;

@@ -12,10 +12,15 @@ long long Nanoseconds(const struct timespec& time)
 
 SFileStamp SFileStamp::Of(const std::string& path)
 {
-    SFileStamp stamp;
     struct stat info;
     if (path.empty() || ::stat(path.c_str(), &info) != 0)
-        return stamp;
+        return SFileStamp();
+    return Of(info);
+}
+
+SFileStamp SFileStamp::Of(const struct stat& info)
+{
+    SFileStamp stamp;
     stamp.valid = true;
     stamp.device = static_cast<unsigned long long>(info.st_dev);
     stamp.inode = static_cast<unsigned long long>(info.st_ino);

@@ -2,6 +2,8 @@
 
 #include <string>
 
+struct stat;
+
 // What tells one version of a file from another: the file itself (device and
 // inode: a file renamed over it is another), its modification time at the
 // file system's full resolution, its size, and its change time. Two writes
@@ -21,6 +23,8 @@ struct SFileStamp
     // The stamp of the file a path names, symbolic links followed; not
     // valid when there is no such file.
     static SFileStamp Of(const std::string& path);
+    // The stamp of a file already examined.
+    static SFileStamp Of(const struct stat& info);
 
     bool operator==(const SFileStamp& other) const;
     bool operator!=(const SFileStamp& other) const { return !(*this == other); }

@@ -17,6 +17,7 @@ enum : int
 const char kBom[] = "\xEF\xBB\xBF";
 const char kLeftAsItWas[] = "the file is left as it was";
 const char kPartlyWritten[] = "the file is now partly written";
+const char kDocumentChanged[] = "the document changed while it was saved";
 
 // A call into Lua that raised: its error is on the stack.
 struct SViewError
@@ -149,18 +150,24 @@ bool CControlSaver::CheckLatin1(std::int64_t length, std::uint64_t& converted)
     return true;
 }
 
-void CControlSaver::WriteText(CFileReplace& replace, std::int64_t length, EEncoding encoding, std::uint64_t total)
+// False when the text is no longer the one counted before the file was
+// opened (a finaliser run by a collector step may edit the view): a piece
+// that no longer converts whole, or a length that moved.
+bool CControlSaver::WriteText(CFileReplace& replace, std::int64_t length, EEncoding encoding, std::uint64_t total)
 {
     std::uint64_t done = 0;
     if (encoding == EEncoding::Utf8Bom)
     {
         if (!replace.Write(kBom, 3))
-            return;
+            return true;
         done = 3;
     }
     const bool latin1 = encoding == EEncoding::Latin1;
     for (std::int64_t from = 0; from < length;)
     {
+        // A text cut short meanwhile has no piece to give.
+        if (from > 0 && Send(SCI_GETLENGTH, 0) != length)
+            return false;
         const std::int64_t to = std::min<std::int64_t>(from + static_cast<std::int64_t>(kPiece), length);
         const SPiece piece = Fetch(from, to, latin1 && to < length);
         const char* bytes = piece.bytes;
@@ -169,17 +176,19 @@ void CControlSaver::WriteText(CFileReplace& replace, std::int64_t length, EEncod
         {
             m_converted.clear();
             std::uint64_t converted = 0;
-            ToLatin1(piece.bytes, piece.length, &m_converted, converted);
+            if (ToLatin1(piece.bytes, piece.length, &m_converted, converted) < piece.length || piece.length == 0)
+                return false;
             bytes = m_converted.data();
             count = m_converted.size();
         }
         if (!replace.Write(bytes, count))
-            return;
+            return true;
         from += static_cast<std::int64_t>(piece.length);
         done += count;
         Collect(piece.length);
         m_progress(done, total);
     }
+    return Send(SCI_GETLENGTH, 0) == length;
 }
 
 // The reason in the suite's words. A file refused before anything was
@@ -189,7 +198,7 @@ void CControlSaver::Refuse(const SReplaceOutcome& outcome)
     m_reason = outcome.ErrorText();
     if (outcome.result == EReplaceResult::FolderRefused)
         m_kind = "folder";
-    else if (outcome.result == EReplaceResult::WriteFailed)
+    else if (outcome.result == EReplaceResult::WriteFailed || outcome.result == EReplaceResult::Replaced)
         m_reason = Joined(m_reason, outcome.partlyWritten ? kPartlyWritten : kLeftAsItWas);
 }
 
@@ -206,6 +215,11 @@ CControlSaver::EOutcome CControlSaver::Save(const std::string& path, EEncoding e
         }
         const SReplaceOutcome outcome = Replace(path, mode, length, encoding, total);
         lua_settop(m_L, m_top);
+        if (m_changed)
+        {
+            m_reason = Joined(kDocumentChanged, m_partlyWritten ? kPartlyWritten : kLeftAsItWas);
+            return EOutcome::Refused;
+        }
         if (outcome.Done())
             return EOutcome::Saved;
         Refuse(outcome);
@@ -221,15 +235,20 @@ CControlSaver::EOutcome CControlSaver::Save(const std::string& path, EEncoding e
 }
 
 // The replacement is committed here or discarded as this frame goes, on
-// every path.
+// every path; a text that changed meanwhile is never committed.
 SReplaceOutcome CControlSaver::Replace(const std::string& path, EReplaceMode mode, std::int64_t length,
                                        EEncoding encoding, std::uint64_t total)
 {
     CFileReplace replace(path, mode);
     try
     {
-        if (replace.Reserve(total))
-            WriteText(replace, length, encoding, total);
+        if (replace.Reserve(total) && !WriteText(replace, length, encoding, total))
+        {
+            m_changed = true;
+            m_partlyWritten = replace.OldTextTouched();
+            replace.Discard();
+            return replace.Outcome();
+        }
     }
     catch (const SViewError&)
     {

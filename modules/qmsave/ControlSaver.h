@@ -39,7 +39,13 @@ extern "C" {
 //   5. the mark of "UTF-8 BOM", then the text in pieces of kPiece bytes,
 //      each read from the view, converted for Latin-1 and written, and the
 //      progress point told after each;
-//   6. the file is committed.
+//   6. the length is asked again, and the file is committed.
+//
+// A text that changed between the check and the write (a finaliser that a
+// step of the collector ran may edit the view) is never committed: a piece
+// that no longer converts whole, or a length that moved, refuses the save
+// ("the document changed while it was saved"), and the replacement is
+// discarded.
 //
 // A refusal gives a reason in the suite's words and, where the user has a
 // way out, its kind: "latin1" (the text can be saved as UTF-8) or "folder"
@@ -108,7 +114,7 @@ private:
     bool CheckLatin1(std::int64_t length, std::uint64_t& converted);
     SReplaceOutcome Replace(const std::string& path, EReplaceMode mode, std::int64_t length, EEncoding encoding,
                             std::uint64_t total);
-    void WriteText(CFileReplace& replace, std::int64_t length, EEncoding encoding, std::uint64_t total);
+    bool WriteText(CFileReplace& replace, std::int64_t length, EEncoding encoding, std::uint64_t total);
     void Refuse(const SReplaceOutcome& outcome);
 
     lua_State* m_L;
@@ -119,4 +125,5 @@ private:
     std::string m_reason;
     const char* m_kind = nullptr;
     bool m_partlyWritten = false;
+    bool m_changed = false;
 };

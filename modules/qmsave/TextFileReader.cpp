@@ -122,6 +122,12 @@ std::size_t CTextFileReader::CountHighBytes(const char* bytes, std::size_t lengt
     return count;
 }
 
+std::size_t CTextFileReader::SequenceLength(char lead)
+{
+    const SLead sequence = LeadOf(static_cast<unsigned char>(lead));
+    return sequence.length == 0 ? 1 : static_cast<std::size_t>(sequence.length);
+}
+
 std::size_t CTextFileReader::WholeSequences(const char* bytes, std::size_t length)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);

@@ -68,6 +68,9 @@ public:
     // How many leading bytes hold whole sequences: what follows is the start
     // of a character that the next bytes complete.
     static std::size_t WholeSequences(const char* bytes, std::size_t length);
+    // The bytes of the sequence a lead byte starts: 1 for ASCII and for a
+    // byte that starts none.
+    static std::size_t SequenceLength(char lead);
     static std::size_t CountHighBytes(const char* bytes, std::size_t length);
     // Each byte 0x80..0xFF becomes the two bytes of U+0080..U+00FF.
     static void AppendLatin1AsUtf8(const char* bytes, std::size_t length, std::string& text);

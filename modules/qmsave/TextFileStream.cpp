@@ -127,16 +127,18 @@ void CTextFileStream::Scan(const char* bytes, std::size_t length, bool atEnd)
     m_highBytes += CTextFileReader::CountHighBytes(bytes, length);
     if (m_result.bom || !m_utf8)
         return;
-    // A character cut by the end of a piece is checked with the next: the
-    // bytes carried over and the first few of this piece first.
+    // A character cut by the end of a piece is checked whole, joined with
+    // the bytes of this piece that complete it, and nothing more: whatever
+    // follows it is this piece's own, judged as any other, wherever the
+    // piece ends (the file's end cuts a character only where it truly ends).
     std::size_t from = 0;
     if (!m_carry.empty())
     {
+        const std::size_t missing = CTextFileReader::SequenceLength(m_carry[0]) - m_carry.size();
+        from = std::min(length, missing);
         std::string joint = m_carry;
-        joint.append(bytes, std::min(length, kBomLength));
-        const std::size_t whole = atEnd ? joint.size() : CTextFileReader::WholeSequences(joint.data(), joint.size());
-        m_utf8 = CTextFileReader::IsUtf8(joint.data(), whole);
-        from = whole - m_carry.size();
+        joint.append(bytes, from);
+        m_utf8 = CTextFileReader::IsUtf8(joint.data(), joint.size());
         m_carry.clear();
     }
     const char* rest = bytes + from;

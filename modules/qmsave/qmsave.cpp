@@ -28,7 +28,10 @@
 // the file is touched); how is "replace" (the default: in one step, as
 // qmsave.open) or "in place". A folder that takes no new file gives the
 // system's reason and the kind "folder". Other reasons end in whether the
-// file is left as it was or, in place, is now partly written. An error
+// file is left as it was or, in place, is now partly written; among them
+// "the document changed while it was saved" (the view's text changed between
+// the check and the write) and "the file was replaced while it was saved"
+// (another file took the name meanwhile, and is left as it is). An error
 // raised by the view is raised again once the file is committed or the
 // temporary file removed; in place, its text says when the file is now
 // partly written.

@@ -5,8 +5,10 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 #include <wx/filename.h>
 
@@ -186,6 +188,68 @@ TEST_F(UnsavedEdits, AFormatterRunningRightAfterASaveIsSeen)
     saved.tv_nsec += saved.tv_nsec < 700000000 ? 300000000 : -300000000;
     SetModificationTime(path, saved);
     EXPECT_TRUE(view->IsModifiedExternally());
+}
+
+// A change of a file's mode, owner or links moves its change time alone:
+// the text is the same, so neither the reload question nor the save asks
+// about it. Other bytes of the same size under the old modification time
+// move nothing more, and are still a change: the file's bytes tell the two
+// apart.
+TEST_F(UnsavedEdits, AChangeOfModeOrOwnerAloneIsNoChangeOfTheText)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        bool asked;
+    } cases[] = {
+        {"chmod", [](const std::string& file) { ASSERT_EQ(0, chmod(file.c_str(), 0640)); }, false},
+        {"chown", [](const std::string& file) { ASSERT_EQ(0, chown(file.c_str(), geteuid() == 0 ? 65534 : -1, -1)); },
+         false},
+        {"a second hard link", [](const std::string& file) { ASSERT_EQ(0, link(file.c_str(), (file + ".2").c_str())); },
+         false},
+        {"other bytes under the old time",
+         [](const std::string& file) {
+             const timespec old = ModificationTime(wxString(file));
+             ASSERT_TRUE(qmtest::WriteFile(wxString(file), "two line"));
+             SetModificationTime(wxString(file), old);
+         },
+         true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScintillaView* view = OpenFile(wxString::FromUTF8(c.name) + wxT(".txt"));
+        const std::string file(path.fn_str());
+        WaitForTheChangeTimeToMove(path);
+        c.change(file);
+        {
+            ReloadQuestion question;
+            ComeBackToFrame(frame);
+            EXPECT_EQ(c.asked ? 1 : 0, question.shown);
+        }
+        if (c.asked)
+            continue;
+        EXPECT_FALSE(view->IsModifiedExternally());
+        view->DocumentEnd();
+        view->AddText(wxT(" edit"));
+        qmtest::MessageBoxRecorder boxes;
+        EXPECT_TRUE(editors->Save());
+        EXPECT_TRUE(boxes.Boxes().empty()) << "the save asked about a change on disk";
+    }
+}
+
+// A file too large to read on the UI thread is read beside it: its changed
+// bytes are seen once they are read.
+TEST_F(UnsavedEdits, OtherBytesUnderTheOldTimeInALargeFileAreSeenOnceRead)
+{
+    const std::string text(6 * 1024 * 1024, 'a');
+    CScintillaView* view = OpenFile(wxT("large.txt"), text);
+    WaitForTheChangeTimeToMove(path);
+    const timespec old = ModificationTime(path);
+    ASSERT_TRUE(qmtest::WriteFile(path, std::string(text.size(), 'b')));
+    SetModificationTime(path, old);
+    EXPECT_TRUE(qmtest::PumpUntil([view] { return view->IsModifiedExternally(); }));
 }
 
 TEST_F(UnsavedEdits, AFileWithUnsavedEditsIsReloadedOnlyWhenTheUserChecksIt)

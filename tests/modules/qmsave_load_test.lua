@@ -238,6 +238,49 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
   end
 end)
 
+check.case("a character cut by any boundary is judged whole, the last piece's included", function()
+  local KiB, MiB = 1024, 1024 * 1024
+  -- A control that only gathers what it is handed.
+  local function gatherer()
+    local c = { pieces = {} }
+    function c:SendMsg(message, w, l)
+      if message == SCI.APPENDTEXT then self.pieces[#self.pieces + 1] = l:sub(1, w) end
+      return message == SCI.GETMODEVENTMASK and 0x1FFFFF or 0
+    end
+    return c
+  end
+  local characters = { "\195\169", "\228\184\173", "\240\159\152\128" }
+  for _, boundary in ipairs({ 4 * KiB, 64 * KiB, MiB, 2 * MiB, 4 * MiB, 16 * MiB }) do
+    for _, char in ipairs(characters) do
+      for cut = 1, #char - 1 do
+        local before = boundary - cut
+        local dense = ("a"):rep(before % #char) .. char:rep(math.floor(before / #char))
+        local cases = {
+          -- name, the file's bytes, its encoding
+          { "single, at the end", ("a"):rep(before) .. char, "UTF-8" },
+          { "single, then more", ("a"):rep(before) .. char .. "x" .. char, "UTF-8" },
+          { "single, then a line", ("a"):rep(before) .. char .. "\n" .. ("b"):rep(100) .. "\n", "UTF-8" },
+          { "dense, at the end", dense .. char, "UTF-8" },
+          { "dense, then more", dense .. char:rep(5), "UTF-8" },
+          { "single, cut by the end", ("a"):rep(before) .. char:sub(1, cut), "Latin-1" },
+          { "single, its end torn off", ("a"):rep(before) .. char:sub(1, #char - 1) .. "x", "Latin-1" },
+        }
+        for _, c in ipairs(cases) do
+          local what = ("%s of %d bytes cut after %d at %d"):format(c[1], #char, cut, boundary)
+          local path = file(c[2])
+          local text, expected = qmsave.read(path)
+          local gathered = gatherer()
+          local info = qmsave.fill(gathered, path, false)
+          check.eq(expected.encoding, c[3], what .. ": read")
+          check.eq(info.encoding, c[3], what .. ": fill")
+          check.truthy(table.concat(gathered.pieces) == text, what .. ": the control holds what read gives")
+          os.remove(path)
+        end
+      end
+    end
+  end
+end)
+
 check.case("a file that changes while it is handed over is refused and the control put back", function()
   -- One that fits in a piece is handed out from its check, a larger one read again.
   for _, lines in ipairs({ 100000, 300000 }) do

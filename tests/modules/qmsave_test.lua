@@ -317,28 +317,198 @@ check.case("an error of the view ends the save with no temporary file left, and 
   end
 end)
 
+check.case("a text that changes between the check and the write is never committed short or padded", function()
+  local E_ACUTE, A_MACRON = "\195\169", "\196\129"
+  -- The Latin-1 check reads three pieces; the write starts at the fourth
+  -- fetch, the first piece ending before the second character.
+  local body = E_ACUTE .. ("x"):rep(PIECE - 3) .. E_ACUTE .. ("y"):rep(PIECE) .. E_ACUTE .. "\n"
+  -- A view whose text becomes `after` once its fetch numbered `at` is
+  -- served, as a finaliser run by the collector step after it may edit it.
+  local function changing(before, after, at)
+    local view = view_of(before)
+    local send = view.SendMsg
+    local text = before
+    function view:GetBytes(from, to)
+      self.fetched = self.fetched + 1
+      local piece = text:sub(from + 1, to)
+      if self.fetched == at then text = after end
+      return piece
+    end
+    function view:SendMsg(message, position)
+      if message == SCI_GETLENGTH then return #text end
+      return send(self, message, position)
+    end
+    return view
+  end
+  local changed = "the document changed while it was saved; "
+  local swapped = body:gsub(E_ACUTE, A_MACRON)
+  local cases = {
+    -- name, how, encoding, text before, after, the fetch after which it changes, answer, file afterwards
+    -- (nil: partly new)
+    { "a character Latin-1 cannot hold, in the first piece written", "replace", "Latin-1", body, swapped, 3,
+      changed .. "the file is left as it was", "old" },
+    { "a character Latin-1 cannot hold, in a later piece", "replace", "Latin-1", body, swapped, 4,
+      changed .. "the file is left as it was", "old" },
+    { "in place, before a byte is written", "in place", "Latin-1", body, swapped, 3,
+      changed .. "the file is left as it was", "old" },
+    { "in place, after the first piece", "in place", "Latin-1", body, swapped, 4,
+      changed .. "the file is now partly written", nil },
+    { "a text that grew", "replace", "UTF-8", body, body .. "more", 1,
+      changed .. "the file is left as it was", "old" },
+    { "a text that grew at its last piece, with its mark", "replace", "UTF-8 BOM", body, body .. "more", 3,
+      changed .. "the file is left as it was", "old" },
+    { "a text cut short", "replace", "UTF-8", body, body:sub(1, PIECE + 10), 1,
+      changed .. "the file is left as it was", "old" },
+    { "a text cut short, in place", "in place", "UTF-8", body, body:sub(1, PIECE + 10), 1,
+      changed .. "the file is now partly written", nil },
+  }
+  for _, c in ipairs(cases) do
+    local path = document("old")
+    local ok, why = qmsave.save(changing(c[4], c[5], c[6]), path, c[3], c[2])
+    check.eq(ok, nil, c[1])
+    check.eq(why, c[7], c[1] .. ": the reason")
+    if c[8] then check.truthy(check.read(path) == c[8], c[1] .. ": the file is left as it was") end
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", c[1] .. ": no temporary file")
+  end
+  -- A text whose Latin-1 comes out shorter than counted, still whole: the
+  -- file holds it and no room reserved beyond it.
+  local shorter = body:gsub("yy", E_ACUTE, 1)
+  for _, how in ipairs{ "replace", "in place" } do
+    local path = document("old")
+    check.eq(qmsave.save(changing(body, shorter, 4), path, "Latin-1", how), true, how .. ": shorter")
+    local expected = shorter:gsub(E_ACUTE, "\233")
+    local got = check.read(path)
+    check.eq(#got, #expected, how .. ": no zeros after the text")
+    check.truthy(got == expected, how .. ": the text")
+  end
+end)
+
+-- Runs a shell command as an unprivileged user; nil where this test is not
+-- root or there is no such user.
+local function as_other_user(command)
+  if shell("id -u") ~= "0\n" or shell("command -v setpriv") == "" then return nil end
+  return shell("setpriv --reuid=65534 --regid=65534 --clear-groups sh -c %q", command)
+end
+
+check.case("a file swapped for another during a save is not replaced and gives its attributes to no one", function()
+  local text = ("s"):rep(PIECE + 10)
+  local function swapping(path, swap)
+    local view = view_of(text)
+    local get = view.GetBytes
+    function view:GetBytes(from, to)
+      -- The second piece: the temporary file holds the first by now.
+      if self.fetched == 1 then swap(path) end
+      return get(self, from, to)
+    end
+    return view
+  end
+  local function mine(path)
+    check.write(path .. ".other", "another file")
+    check.eq(shell("mv -f %q %q", path .. ".other", path), "", "swap")
+  end
+  local function his(path)
+    return as_other_user(("umask 0; printf 'his file' > %s.his && mv -f %s.his %s"):format(path, path, path))
+  end
+  local cases = {
+    -- name, how, the swap, what the name holds afterwards
+    { "a file put in its place", "replace", mine, "another file" },
+    { "a file put in its place, in place", "in place", mine, "another file" },
+    { "another user's file put in its place", "replace", his, "his file" },
+  }
+  for _, c in ipairs(cases) do
+    local dir = folder("777")
+    local path = dir .. "/doc.txt"
+    check.write(path, "old")
+    check.eq(shell("chmod 600 %q", path), "", "chmod")
+    if c[3] == his and not his(dir .. "/probe") then
+      io.write("(no second user to swap a file in as: ", c[1], " is not tried)\n")
+    else
+      shell("rm -f %q", dir .. "/probe")
+      local ok, why = qmsave.save(swapping(path, c[3]), path, "UTF-8", c[2])
+      check.eq(ok, nil, c[1])
+      check.eq(why:match("^[^;]*"), "the file was replaced while it was saved", c[1] .. ": " .. tostring(why))
+      check.eq(check.read(path), c[4], c[1] .. ": the file put there is left as it is")
+      if c[3] == his then
+        check.eq(shell("stat -c '%%u %%a' %q", path), "65534 666\n", c[1] .. ": still his, as he made it")
+      end
+      check.eq(entries(dir), "doc.txt", c[1] .. ": no temporary file")
+    end
+  end
+end)
+
+check.case("a save killed half-way leaves its temporary file to the next save of that file, in either mode", function()
+  local size = PIECE + 100
+  for _, how in ipairs{ "replace", "in place" } do
+    local dir = folder()
+    local path = dir .. "/doc.txt"
+    check.write(path, "old")
+    check.write(dir .. "/other.txt", "other")
+    -- The child kills itself with SIGKILL at its second piece.
+    local script = scratch .. "/killed.lua"
+    check.write(script, [[
+      local path = ...
+      local qmsave = require "qmsave"
+      local text = ("k"):rep(]] .. size .. [[)
+      local calls = 0
+      local view = { GetBytes = function(_, from, to)
+                       calls = calls + 1
+                       if calls == 2 then
+                         local pid = io.open("/proc/self/stat"):read("*l"):match("^%d+")
+                         os.execute("kill -9 " .. pid)
+                       end
+                       return text:sub(from + 1, to)
+                     end,
+                     SendMsg = function() return #text end }
+      qmsave.save(view, path, "UTF-8")]])
+    shell("%q %q %q", interpreter, script, path)
+    local left = entries(dir)
+    local temp = left:match("^(%.doc%.txt%.%d+%-[a-z2-7]+%.qmsave)|doc%.txt|other%.txt$")
+    check.truthy(temp, how .. ": the killed save left its temporary file: " .. left)
+    -- Where the file system reserves ahead, as large as the whole text.
+    check.truthy(tonumber(shell("stat -c %%s %q", dir .. "/" .. temp)) >= PIECE, how .. ": the first piece is in it")
+    check.eq(qmsave.save(view_of("x"), dir .. "/other.txt", "UTF-8", how), true, how .. ": another file's save")
+    check.eq(entries(dir), left, how .. ": leaves it")
+    check.eq(qmsave.save(view_of("new"), path, "UTF-8", how), true, how .. ": the next save")
+    check.eq(entries(dir), "doc.txt|other.txt", how .. ": removes it")
+    check.eq(check.read(path), "new", how .. ": and writes the file")
+  end
+  os.remove(scratch .. "/killed.lua")
+end)
+
 -- The save of a child interpreter under a file-size limit (bash counts
--- kilobytes), which stands for a full disk; what it answered.
-local function save_under_limit(path, size, how, kilobytes)
+-- kilobytes), which stands for a full disk, with SIGXFSZ ignored as the
+-- program ignores it; what it answered.
+local function save_under_limit(path, size, how, kilobytes, encoding)
   local script = scratch .. "/limited.lua"
   check.write(script, [[
-    local path, size, how = ...
+    local path, size, how, encoding = ...
     local qmsave = require "qmsave"
     local text = ("n"):rep(tonumber(size))
     local view = { GetBytes = function(_, from, to) return text:sub(from + 1, to) end,
                    SendMsg = function() return #text end }
-    io.write(tostring(select(2, qmsave.save(view, path, "UTF-8", how))))]])
-  return shell("bash -c %q", ("trap '' XFSZ; ulimit -f %d; exec %q %q %q %d %q"):format(
-    kilobytes, interpreter, script, path, size, how))
+    io.write(tostring(select(2, qmsave.save(view, path, encoding, how))))]])
+  return shell("bash -c %q", ("trap '' XFSZ; ulimit -f %d; exec %q %q %q %d %q %q"):format(
+    kilobytes, interpreter, script, path, size, how, encoding or "UTF-8"))
 end
 
 check.case("a disk that cannot take the new text fails before the file is touched, in place too", function()
-  local old = ("o"):rep(600000)
-  for _, how in ipairs{ "replace", "in place" } do
+  local cases = {
+    -- how, the old file's bytes, the new text's, encoding
+    { "replace", 600000, 696320, "UTF-8" },
+    { "in place", 600000, 696320, "UTF-8" },
+    { "replace", 600000, 696320, "Latin-1" },
+    { "in place", 600000, 655359, "UTF-8 BOM" },
+    -- Beyond the limit already: growing it is not what fails.
+    { "in place", 800000, 700000, "UTF-8" },
+    { "replace", 800000, 700000, "Latin-1" },
+  }
+  for _, c in ipairs(cases) do
+    local what = ("%s, %s, %d bytes over %d"):format(c[1], c[4], c[3], c[2])
+    local old = ("o"):rep(c[2])
     local path = document(old)
-    check.eq(save_under_limit(path, 696320, how, 640), "File too large; the file is left as it was", how)
-    check.truthy(check.read(path) == old, how .. ": the old text is whole, and as long as it was")
-    check.eq(entries(path:match("^(.*)/")), "doc.txt", how .. ": no temporary file")
+    check.eq(save_under_limit(path, c[3], c[1], 640, c[4]), "File too large; the file is left as it was", what)
+    check.truthy(check.read(path) == old, what .. ": the old text is whole, and as long as it was")
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", what .. ": no temporary file")
   end
 end)
 

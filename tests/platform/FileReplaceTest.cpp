@@ -515,6 +515,98 @@ TEST(FileReplace, OwnerAndGroupAreKeptWhereTheUserMayGiveThem)
     EXPECT_EQ(qmtest::ReadFile(folder + wxT("/f.xml")), "new");
 }
 
+// Between the start of a replacement and its commit another file may take
+// the name (in a folder open to all, another user's): it is not replaced,
+// nor does the new text take its attributes, in either mode.
+TEST(FileReplace, ANameThatHoldsAnotherFileByTheCommitIsNotReplaced)
+{
+    const struct
+    {
+        const char* name;
+        EReplaceMode mode;
+        bool chmodOnly;   // the same file given other bits: still the file
+    } cases[] = {
+        {"replaced", EReplaceMode::Atomic, false},
+        {"replaced in place", EReplaceMode::InPlace, false},
+        {"its bits changed", EReplaceMode::Atomic, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString folder = qmtest::MakeTempDir(wxT("swapped"));
+        const std::string path = Narrow(folder + wxT("/f.txt"));
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.txt"), "old"));
+        ASSERT_EQ(0, ::chmod(path.c_str(), 0600));
+        CFileReplace replace(path, c.mode);
+        ASSERT_TRUE(replace.Write("secret", 6));
+        if (c.chmodOnly)
+            ASSERT_EQ(0, ::chmod(path.c_str(), 0666));
+        else
+        {
+            ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/other"), "another file"));
+            ASSERT_EQ(0, ::chmod(Narrow(folder + wxT("/other")).c_str(), 0666));
+            ASSERT_EQ(0, ::rename(Narrow(folder + wxT("/other")).c_str(), path.c_str()));
+        }
+        const SReplaceOutcome outcome = replace.Commit();
+        if (c.chmodOnly)
+        {
+            EXPECT_TRUE(outcome.Done());
+            EXPECT_EQ("secret", qmtest::ReadFile(folder + wxT("/f.txt")));
+            EXPECT_EQ(0600u, ModeOf(path)) << "the bits the file had when the replacement began";
+        }
+        else
+        {
+            EXPECT_EQ(EReplaceResult::Replaced, outcome.result);
+            EXPECT_EQ("the file was replaced while it was saved", outcome.ErrorText());
+            EXPECT_EQ("another file", qmtest::ReadFile(folder + wxT("/f.txt")));
+            EXPECT_EQ(0666u, ModeOf(path));
+        }
+        EXPECT_EQ(std::vector<wxString>{wxT("f.txt")}, Entries(folder)) << "no temporary file";
+    }
+}
+
+// Room reserved for a text that came out shorter is no part of the file.
+TEST(FileReplace, ACommittedFileEndsWhereItsTextEndsWhateverWasReserved)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("reserved"));
+    const std::string path = Narrow(folder + wxT("/f.txt"));
+    CFileReplace replace(path);
+    ASSERT_TRUE(replace.Reserve(1024 * 1024));
+    ASSERT_TRUE(replace.Write("short", 5));
+    ASSERT_TRUE(replace.Commit().Done());
+    EXPECT_EQ("short", qmtest::ReadFile(folder + wxT("/f.txt")));
+}
+
+// A process may write no file beyond its size limit: a longer text fails
+// when it is reserved, before anything is written, on any file system.
+TEST(FileReplace, ATextBeyondTheFileSizeLimitFailsWhenItIsReserved)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("limit"));
+    const std::string path = Narrow(folder + wxT("/f.txt"));
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.txt"), std::string(300000, 'o')));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {100000, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        int failures = 0;
+        for (const EReplaceMode mode : {EReplaceMode::Atomic, EReplaceMode::InPlace})
+        {
+            CFileReplace replace(path, mode);
+            failures += !replace.Reserve(200000) && replace.Outcome().error == EFBIG &&
+                        !replace.Outcome().partlyWritten;
+        }
+        ::_exit(failures == 2 ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(std::string(300000, 'o'), qmtest::ReadFile(folder + wxT("/f.txt")));
+    EXPECT_EQ(std::vector<wxString>{wxT("f.txt")}, Entries(folder));
+}
+
 TEST(FileReplace, TemporaryNamesFitBesideTheLongestNamesAndAreNeverTakenFromAnotherFile)
 {
     const std::string longName(255, 'n');

@@ -322,6 +322,7 @@ TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
     KeyInput keys;
     ASSERT_TRUE(keys.IsOk());
     const std::string bom = "\xEF\xBB\xBF";
+    const std::string straddle = std::string(1024 * 1024 - 1, 'a') + "\xC3\xA9x\xC3\xA9";
     const SCase cases[] = {
         {"utf8.txt", "h\xC3\xA9llo\n", "w\xC3\xB6rld", "h\xC3\xA9llo\nw\xC3\xB6rld"},
         {"latin1.txt", "caf\xE9\n", "\xC3\xA9t\xC3\xA9", "caf\xE9\n\xE9t\xE9"},
@@ -329,6 +330,8 @@ TEST(SuiteProgram, TextTypedAndSavedWithCtrlSIsOnDiskByteForByte)
         {"bom.txt", bom + "bom\n", "x", bom + "bom\nx"},
         {"empty.txt", "", "new", "new"},
         {"nofinal.txt", "last line", "\nmore", "last line\nmore"},
+        // UTF-8 whose character straddles the check's last piece boundary.
+        {"straddle.txt", straddle, "\xC3\xA9", straddle + "\xC3\xA9"},
     };
     const wxString folder = MakeProgramFolder();
     for (const SCase& c : cases)

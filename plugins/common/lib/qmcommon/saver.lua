@@ -7,10 +7,12 @@
 -- the file is touched, that Latin-1 can hold every character; and replaces
 -- the file in one step: the bytes go to a temporary file beside the target,
 -- created exclusively under a name no one can guess and never through a
--- link, synced to the disk, given the old file's owner, group and
--- permission bits where the user may, and renamed over the target. So a
--- failed save leaves the old file as it was, a link stays a link to the file
--- it names, and every failure comes back with the system's reason. No Lua
+-- link, synced to the disk, given the owner, group and permission bits the
+-- file had when the save began where the user may, and renamed over the
+-- target unless another file took its name meanwhile. A text that changed
+-- while it was written (a finaliser may edit the view) is not committed. So
+-- a failed save leaves the old file as it was, a link stays a link to the
+-- file it names, and every failure comes back with its reason. No Lua
 -- code runs between the first byte and the commit: a plugin's call budget
 -- cannot end a save half-way, and no temporary file is left behind.
 --

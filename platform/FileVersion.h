@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/FileStamp.h"
+
+// A version of a file as the editor took it (loaded, saved, or accepted as
+// it is on disk), which tells a change of its bytes from a change of its
+// mode, owner or links alone. Its stamp takes any move of the change time
+// for a new text, since a writer that keeps the size and puts the old
+// modification time back moves nothing else; but a chmod moves it too. So
+// where the change time alone moved, the bytes decide: each version keeps a
+// digest of the file's bytes as they were under its stamp, and a file whose
+// stamp differs from it only in the change time is still this version when
+// its bytes give the same digest (the version then takes the new stamp).
+//
+// A digest is taken only of a regular file whose stamp is the same before
+// and after the reading; any other reading fails, and a failed digest is
+// never the same as another. A file of up to kReadAtOnce bytes is read where
+// asked (the page cache holds a file just loaded or saved: milliseconds); a
+// larger one on a thread of its own, so that the UI thread never reads a
+// large file: until it is read the answer is Unknown.
+class CFileVersion
+{
+public:
+    enum class EVerdict
+    {
+        Same,
+        Changed,
+        Unknown   // only the change time moved and a digest is still being read
+    };
+
+    static constexpr long long kReadAtOnce = 4 * 1024 * 1024;
+
+    // Takes the version the file at the path has now; a file that cannot be
+    // examined leaves the version as it was. A version already taken of the
+    // same stamp lends its digest.
+    void Take(const std::string& path, const CFileVersion* sameFile = nullptr);
+    // Takes the version of the given stamp (one examined before, such as the
+    // file as a load began to read it).
+    void Take(const std::string& path, const SFileStamp& stamp, const CFileVersion* sameFile = nullptr);
+
+    const SFileStamp& Stamp() const { return m_stamp; }
+
+    // Whether the file at the path, whose stamp is now `now`, is still this
+    // version.
+    EVerdict Compare(const std::string& path, const SFileStamp& now);
+
+private:
+    struct SDigest;   // shared with the thread that reads it
+
+    static std::shared_ptr<SDigest> Read(const std::string& path, const SFileStamp& stamp);
+
+    SFileStamp m_stamp;
+    std::shared_ptr<SDigest> m_digest;
+    // The last stamp met whose change time alone moved, and its digest.
+    SFileStamp m_movedStamp;
+    std::shared_ptr<SDigest> m_movedDigest;
+};
