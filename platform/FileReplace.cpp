@@ -367,7 +367,8 @@ SReplaceOutcome CFileReplace::Refusal(const std::string& path)
 {
     SReplaceOutcome outcome;
     std::string target;
-    const int refused = ResolveTarget(path, target);
+    struct stat file;
+    const int refused = ResolveTarget(path, target, file);
     if (refused == kLinkRefused)
         outcome = {EReplaceResult::LinkRefused, EACCES, false};
     else if (refused)
