@@ -17,6 +17,11 @@ public:
     // Removes a source from the toolkit's main loop (g_source_remove).
     static void RemoveSource(unsigned id);
 
+    // Closes a dialog of the desktop's (a GtkDialog, as the toolkit's message
+    // box is) as Escape would: its loop returns with the answer of its close
+    // box. Does nothing for any other window.
+    static void CloseNativeDialog(void* widget);
+
     // Has the text layer read the font configuration now, on its own thread
     // (it starts with the first request for the default font map), instead
     // of when the first text is measured, which then waits for it.

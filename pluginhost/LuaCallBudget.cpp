@@ -1,13 +1,12 @@
 #include "pluginhost/LuaCallBudget.h"
 
 #include <algorithm>
-#include <csignal>
 #include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 
 #include "base/TestHooks.h"
-#include "platform/UiThreadSignals.h"
+#include "platform/ProcessDeadline.h"
 
 namespace
 {
@@ -154,7 +153,7 @@ std::chrono::milliseconds CLuaCallBudget::Budget()
 
 void CLuaCallBudget::TerminationTakenUp()
 {
-    g_terminationsTakenUp = CUiThreadSignals::Arrivals(SIGTERM);
+    g_terminationsTakenUp = CProcessDeadline::Requests();
 }
 
 CLuaCallBudget::Scope::Scope()
@@ -229,7 +228,7 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
 {
     if (g_depth == 0)
         return;
-    const bool terminating = CUiThreadSignals::Arrivals(SIGTERM) != g_terminationsTakenUp;
+    const bool terminating = CProcessDeadline::Requests() != g_terminationsTakenUp;
     const bool overrun = g_budget.count() > 0 && Now() - g_start > g_budget;
     if (!terminating && !overrun)
     {
