@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -830,4 +831,61 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
         }
         ExpectACleanEnd(program);
     }
+}
+
+namespace
+{
+// The file size limit of the processes started while the object lives.
+class CScopedFileSizeLimit
+{
+public:
+    explicit CScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit = {bytes, m_previous.rlim_max};
+        EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    }
+    ~CScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous = {};
+};
+}
+
+// A save past the file size limit the program was started with fails as
+// any failed write does: the box says why, the file is left as it was, and
+// the program goes on with the unsaved tab.
+TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString folder = MakeProgramFolder(false);
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/large.txt");
+    std::string text;
+    while (text.size() < 256 * 1024)
+        text += "a line of the large file\n";
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    std::unique_ptr<Program> program;
+    {
+        const CScopedFileSizeLimit limit(128 * 1024);
+        program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""));
+    }
+    bool focused = false;
+    FocusTheEnd(keys, *program, folder, std::string(path.fn_str()), "[ large.txt ]", focused);
+    ASSERT_TRUE(focused);
+    keys.Type("x");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 1; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Chord("ctrl", "s");
+    const std::string reason = "File too large; the file is left as it was";
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        return qmtest::ReadFile(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
+    })) << qmtest::ReadFile(folder + wxT("/boxes.log")) << program->Errors();
+    EXPECT_EQ(text, qmtest::ReadFile(path));
+    // Still there to type into: the tab and its edit are kept.
+    keys.Type("y");
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 2; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log")) << program->Errors();
+    wxKill(program->Pid(), wxSIGKILL);
+    program->Wait();
 }
