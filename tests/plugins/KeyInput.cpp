@@ -116,13 +116,15 @@ Window WantedWindowIn(Display* display, Window window, const Wanted& wanted, lon
     return found;
 }
 
+Wanted NameHolds(const char* text)
+{
+    return [text](Display* display, Window window) { return NameOf(display, window).find(text) != std::string::npos; };
+}
+
 // The window of the process whose name holds the text.
 Window NamedWindowIn(Display* display, Window window, const char* nameContains, long pid, int depth = 3)
 {
-    return WantedWindowIn(
-        display, window,
-        [nameContains](Display* d, Window w) { return NameOf(d, w).find(nameContains) != std::string::npos; }, pid,
-        depth);
+    return WantedWindowIn(display, window, NameHolds(nameContains), pid, depth);
 }
 
 // Whether the window says it is a dialog (the toolkit's message boxes do).
@@ -204,10 +206,7 @@ KeyInput::~KeyInput()
 
 wxRect KeyInput::FindWindow(const std::string& nameContains, long pid)
 {
-    const char* text = nameContains.c_str();
-    return FindViewable(
-        AsDisplay(m_display), [text](Display* d, Window w) { return NameOf(d, w).find(text) != std::string::npos; },
-        pid);
+    return FindViewable(AsDisplay(m_display), NameHolds(nameContains.c_str()), pid);
 }
 
 wxRect KeyInput::FindDialog(long pid)
