@@ -828,8 +828,8 @@ void CMainFrm::OnClose(wxCloseEvent& event)
 {
     // A close asked while the close asks about a tab (a second request to
     // end) leaves that question to the user, and the second request to its
-    // deadline.
-    if (m_closing || IsBeingDeleted())
+    // deadline; one asked once the frame is going has nothing left to do.
+    if (m_closing)
     {
         if (event.CanVeto())
             event.Veto();
@@ -849,9 +849,9 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         const COpenDialogs::CloseQuestions asking;
         closed = CloseAllTabs();
     }
-    m_closing = false;
     if (!closed)
     {
+        m_closing = false;
         if (event.CanVeto())
             event.Veto();
         // A tab was kept (by the user, or by a plugin's answer): the program

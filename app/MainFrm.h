@@ -161,8 +161,9 @@ private:
     void OnIdle(wxIdleEvent& event);
 
     bool m_constructed = false;
-    // The close runs (asking about tabs), or waits for the boxes on screen.
+    // The close runs (asking about tabs) or has run (the frame is going).
     bool m_closing = false;
+    // A close waits for the boxes on screen and the main loop.
     bool m_closeQueued = false;
     wxFlatNotebook* m_notebook = nullptr;
     CDebugPane* m_debugPane = nullptr;
