@@ -85,14 +85,14 @@ void Request()
     qmtest::PumpUntil([before] { return CProcessDeadline::Requests() > before; });
 }
 
-// A dialog on screen for three times the grace, answered by a timer, and
-// what `meanwhile` does once it is up.
-int AskPastTheGrace(std::chrono::milliseconds grace, const std::function<void()>& meanwhile)
+// A dialog on screen until a timer answers it `after`, and what
+// `meanwhile` does once it is up.
+int AskFor(std::chrono::milliseconds after, const std::function<void()>& meanwhile)
 {
     wxDialog question(nullptr, wxID_ANY, wxT("Question"));
     wxTimer answer;
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
-    answer.StartOnce(static_cast<int>(grace.count() * 3));
+    answer.StartOnce(static_cast<int>(after.count()));
     question.CallAfter(meanwhile);
     return question.ShowModal();
 }
@@ -109,7 +109,7 @@ TEST(SignalWatcherLoop, AQuestionOfTheCloseHoldsTheDeadlineUntilItIsAnswered)
             Request();
             {
                 const COpenDialogs::CloseQuestions asking;
-                AskPastTheGrace(std::chrono::milliseconds(200), [] {});
+                AskFor(std::chrono::milliseconds(600), [] {});
             }
             std::fputs("answered\n", stderr);
             for (;;)
@@ -119,14 +119,15 @@ TEST(SignalWatcherLoop, AQuestionOfTheCloseHoldsTheDeadlineUntilItIsAnswered)
 }
 
 // Any other dialog on screen when the request comes holds nothing: the
-// process ends within the grace while it is still up.
+// process ends within the grace while it is still up (its answer, which would
+// end the process otherwise, is far beyond it).
 TEST(SignalWatcherLoop, ADialogThatIsNoQuestionOfTheCloseDoesNotHoldTheDeadline)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             WatchRequests(std::chrono::milliseconds(200));
-            AskPastTheGrace(std::chrono::milliseconds(200), [] { kill(getpid(), SIGUSR2); });
+            AskFor(std::chrono::seconds(60), [] { kill(getpid(), SIGUSR2); });
             _exit(3);
         },
         testing::ExitedWithCode(128 + SIGUSR2), "did not end within 200 ms");
