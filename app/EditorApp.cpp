@@ -22,6 +22,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "platform/LuaText.h"
+#include "platform/OpenDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/ToolkitCalls.h"
@@ -86,20 +87,33 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
     return names;
 }
 
-// A request to terminate (logout, service stop) closes the frame as the user
-// would, so every tab is asked first and plugins hear that the program exits.
-// Before the frame exists (a start-up box is up, the plugins are being
-// scanned) there is nothing to ask or save: the process ends at once. The
-// close runs plugin code, so the deadline set when the request arrived
-// (kTerminationGrace) stays until the process has ended; only a question on
-// screen holds it, and a close the user turns down drops it.
-void OnTerminateSignal(int)
+// A request to end (kRequestsToEnd) closes the frame as the user would, so
+// every tab is asked first and plugins hear that the program exits; the frame
+// first backs out of any box or dialog on screen and closes once their loops
+// have returned. Before the main loop runs (a start-up box is up, the plugins
+// are being scanned, the file asked for is being opened) there is nothing to
+// ask or save: the process ends at once. The close runs plugin code, so the
+// deadline set when the request arrived (kTerminationGrace) stays until the
+// process has ended; only a question of the close holds it, and a close the
+// user turns down drops it.
+void OnRequestToEnd(int signal)
 {
     CLuaCallBudget::TerminationTakenUp();
+    auto* app = dynamic_cast<CEditorApp*>(wxTheApp);
+    if (app && app->IsBeforeMainLoop())
+        app->AbandonStartup(128 + signal);
     if (wxFrame* frame = GetMainFrameWindow())
         frame->Close(false);
-    else if (auto* app = dynamic_cast<CEditorApp*>(wxTheApp); app && !app->IsStarted())
-        app->AbandonStartup(128 + SIGTERM);
+}
+
+// A request the program was started with ignored stays ignored: nohup
+// ignores HUP so that the program outlives its terminal, a shell's
+// background job ignores INT so that Ctrl+C there reaches only the foreground.
+bool IgnoredFromStart(int signal)
+{
+    struct sigaction action = {};
+    return signal != SIGTERM && sigaction(signal, nullptr, &action) == 0 && !(action.sa_flags & SA_SIGINFO) &&
+           action.sa_handler == SIG_IGN;
 }
 
 // Read only once the settings file is in place: the store made from the
@@ -204,9 +218,16 @@ bool CEditorApp::OnInit()
     wxInitAllImageHandlers();
     wxXmlResource::Get()->InitAllHandlers();
 
-    // main() has the watcher take SIGTERM; it posts each one here.
-    SetSignalHandler(SIGTERM, OnTerminateSignal);
-    CProcessDeadline::WatchSignal(SIGTERM, kTerminationGrace);
+    // main() has the watcher take the requests to end; it posts each one here.
+    std::vector<int> requests;
+    for (const int signal : kRequestsToEnd)
+        if (!IgnoredFromStart(signal))
+        {
+            SetSignalHandler(signal, OnRequestToEnd);
+            requests.push_back(signal);
+        }
+    CProcessDeadline::WatchSignals(requests, kTerminationGrace);
+    COpenDialogs::Watch();
     CUiThreadSignals::PostToLoop(true);
 
     wxCmdLineParser parser(kCommandLine, argc, argv);
@@ -253,7 +274,6 @@ bool CEditorApp::OnInit()
         m_mainFrame->GetEventHandler()->AddPendingEvent(open);
         m_fileQueued = true;
     }
-    m_started = true;
     return true;
 }
 
@@ -264,10 +284,17 @@ bool CEditorApp::OnInit()
 // frame's first layout and paint, which now come after, call no plugin.
 void CEditorApp::OnEventLoopEnter(wxEventLoopBase* loop)
 {
-    if (!m_fileQueued || !loop || !loop->IsMain())
+    // A dialog shown meanwhile makes the main loop active again as it ends.
+    if (!loop || !loop->IsMain() || m_mainLoopRuns || m_takingUpQueue)
         return;
-    m_fileQueued = false;
-    ProcessPendingEvents();
+    m_takingUpQueue = true;
+    if (m_fileQueued)
+    {
+        m_fileQueued = false;
+        ProcessPendingEvents();
+    }
+    m_takingUpQueue = false;
+    m_mainLoopRuns = true;
 }
 
 bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <vector>
 #include <wx/app.h>
@@ -64,11 +65,18 @@ public:
     // logging out must never meet an editor that will not end.
     static constexpr std::chrono::seconds kTerminationGrace{5};
 
+    // The signals that ask the program to end as the user would close it:
+    // a logout or a service stop (TERM), the terminal it runs in closed
+    // (HUP), Ctrl+C there (INT). HUP and INT the program was started with
+    // ignored (nohup, a shell's background job) stay ignored.
+    static constexpr int kRequestsToEnd[] = {SIGTERM, SIGHUP, SIGINT};
+
     // How long a second start shows why it could not hand its file over.
     static constexpr std::chrono::seconds kHandOverBoxLifetime{15};
 
-    // Whether start-up has finished (the frame is up and the file asked for queued).
-    bool IsStarted() const { return m_started; }
+    // Whether the main loop has yet to run: until it does (start-up, and the
+    // file asked for opened as it begins) nothing is worth saving.
+    bool IsBeforeMainLoop() const { return !m_mainLoopRuns; }
     // Ends the process during start-up, before anything worth saving exists.
     [[noreturn]] void AbandonStartup(int status);
 
@@ -106,12 +114,14 @@ private:
     wxSingleInstanceChecker* m_checker = nullptr;
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;
-    bool m_started = false;
     // Whether start-up queued a file for the main loop, which has yet to
     // take it up.
     bool m_fileQueued = false;
     // Whether the hand-over channel is up for the listener to start on.
     bool m_channelPublished = false;
+    // Set once the main loop has taken up what start-up queued.
+    bool m_mainLoopRuns = false;
+    bool m_takingUpQueue = false;
 
     static int s_startupExitCode;
 };

@@ -30,6 +30,7 @@
 #include "panes/OutputViewControlBar.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "platform/LuaText.h"
+#include "platform/OpenDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/ToolkitCalls.h"
@@ -791,48 +792,66 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
     PluginUI().ShowFramePopupMenu(ExtensionPoints::kNotebookTabPopup.name);
 }
 
-// A close asked while a modal dialog of the program runs its own loop (a
-// termination signal with the settings open, say) cancels the dialogs
-// first: destroying the frame under such a loop would destroy the dialog,
-// an object on its caller's stack, under that caller. The close is asked
-// again once the main loop runs.
-bool CMainFrm::EndModalDialogs()
+// A close asked while a box or a dialog is on screen (a request to end with
+// the settings open, a plugin's box up) would destroy the frame under its
+// loop, and the box's caller goes on once the loop returns: each gets the
+// answer Escape gives, and the close is asked again once their loops have
+// returned and the main loop runs, not a yield inside long work.
+bool CMainFrm::MayCloseNow()
 {
-    bool ended = false;
-    for (wxWindow* window : wxTopLevelWindows)
-    {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (dialog && dialog->IsModal())
-        {
-            dialog->EndModal(wxID_CANCEL);
-            ended = true;
-        }
-    }
-    return ended;
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    const wxEventLoopBase* main = wxTheApp->GetMainLoop();
+    const bool nested = main && active != main;
+    return COpenDialogs::Count() == 0 && !nested && !(active && active->IsYielding());
 }
 
-void CMainFrm::CloseFromMainLoop()
+void CMainFrm::QueueClose()
 {
-    wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    if (active && active != wxTheApp->GetMainLoop())
+    if (m_closeQueued)
+        return;
+    m_closeQueued = true;
+    CallAfter(&CMainFrm::CloseWhenItMay);
+}
+
+void CMainFrm::CloseWhenItMay()
+{
+    if (!MayCloseNow())
     {
-        CallAfter(&CMainFrm::CloseFromMainLoop);
+        CallAfter(&CMainFrm::CloseWhenItMay);
         return;
     }
+    m_closeQueued = false;
     Close(false);
 }
 
 void CMainFrm::OnClose(wxCloseEvent& event)
 {
-    if (EndModalDialogs())
+    // A close asked while the close asks about a tab (a second request to
+    // end) leaves that question to the user, and the second request to its
+    // deadline; one asked once the frame is going has nothing left to do.
+    if (m_closing)
     {
         if (event.CanVeto())
             event.Veto();
-        CallAfter(&CMainFrm::CloseFromMainLoop);
         return;
     }
-    if (!CloseAllTabs())
+    COpenDialogs::BackOutOfAll();
+    if (m_closeQueued || !MayCloseNow())
     {
+        if (event.CanVeto())
+            event.Veto();
+        QueueClose();
+        return;
+    }
+    m_closing = true;
+    bool closed = false;
+    {
+        const COpenDialogs::CloseQuestions asking;
+        closed = CloseAllTabs();
+    }
+    if (!closed)
+    {
+        m_closing = false;
         if (event.CanVeto())
             event.Veto();
         // A tab was kept (by the user, or by a plugin's answer): the program

@@ -138,9 +138,11 @@ private:
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();
-    // Cancels the modal dialogs that run; true when there were any.
-    static bool EndModalDialogs();
-    void CloseFromMainLoop();
+    // Whether the frame may be destroyed now: no box or dialog is open and
+    // the main loop itself runs.
+    static bool MayCloseNow();
+    void QueueClose();
+    void CloseWhenItMay();
 
     void OnPageChanging(wxFlatNotebookEvent& event);
     void OnPageChanged(wxFlatNotebookEvent& event);
@@ -159,6 +161,10 @@ private:
     void OnIdle(wxIdleEvent& event);
 
     bool m_constructed = false;
+    // The close runs (asking about tabs) or has run (the frame is going).
+    bool m_closing = false;
+    // A close waits for the boxes on screen and the main loop.
+    bool m_closeQueued = false;
     wxFlatNotebook* m_notebook = nullptr;
     CDebugPane* m_debugPane = nullptr;
     CWorkspacePane* m_workspacePane = nullptr;

@@ -1,5 +1,6 @@
 #include <clocale>
 #include <csignal>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <wx/init.h>
@@ -22,7 +23,12 @@ int main(int argc, char** argv)
     // Before any thread starts, so that every thread inherits the block and
     // the signals the program handles reach only the watcher, whatever the UI
     // thread waits for.
-    CUiThreadSignals::WatchFromStart({SIGTERM, SIGCHLD});
+    std::vector<int> handled(std::begin(CEditorApp::kRequestsToEnd), std::end(CEditorApp::kRequestsToEnd));
+    handled.push_back(SIGCHLD);
+    CUiThreadSignals::WatchFromStart(handled);
+    // A write past the file size limit fails with EFBIG, which the save
+    // reports, instead of ending the program with every unsaved tab.
+    CUiThreadSignals::IgnoreFromStart({SIGXFSZ});
     std::setlocale(LC_ALL, "");
     wxSetAssertHandler(CEditorApp::LogAssertion);
     std::vector<std::wstring> arguments;

@@ -1,5 +1,6 @@
 #include "platform/ProcessDeadline.h"
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
@@ -10,7 +11,6 @@
 #include <semaphore.h>
 #include <thread>
 #include <unistd.h>
-#include <wx/modalhook.h>
 
 #include "platform/UiThreadSignals.h"
 
@@ -27,12 +27,17 @@ struct SWatch
     // change below.
     sem_t wake;
     std::mutex mutex;
-    int signal = 0;
+    // The requests to end, set once.
+    bool requests[NSIG] = {};
+    bool watching = false;
+    // The request that came last, written by the arrival listener.
+    std::atomic<int> lastRequest{0};
     std::chrono::milliseconds grace{0};
-    // The arrivals counted when the program last decided to go on.
+    // The requests counted when the program last decided to go on.
     unsigned long declined = 0;
-    // Questions on screen.
+    // Questions on screen, and the requests counted when the first came.
     int questions = 0;
+    unsigned long requestsAtQuestion = 0;
     std::optional<Clock::time_point> signalDeadline;
     std::optional<Clock::time_point> scopeDeadline;
     std::string scopeWhat;
@@ -41,9 +46,20 @@ struct SWatch
 
 SWatch* g_watch = nullptr;
 
-void PostWake(int)
+void PostWake(int signal)
 {
+    if (signal > 0 && signal < NSIG && g_watch->requests[signal])
+        g_watch->lastRequest.store(signal);
     sem_post(&g_watch->wake);
+}
+
+unsigned long CountRequests(const SWatch& watch)
+{
+    unsigned long count = 0;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (watch.requests[signal])
+            count += CUiThreadSignals::Arrivals(signal);
+    return count;
 }
 
 [[noreturn]] void End(const std::string& line, int status)
@@ -75,14 +91,16 @@ void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until)
     sem_timedwait(&watch.wake, &at);
 }
 
-// Sets or clears the signal's deadline from the arrivals counted so far and
+// Sets or clears the signal's deadline from the requests counted so far and
 // the questions on screen.
 void NoteArrivals(SWatch& watch)
 {
-    if (!watch.signal)
+    if (!watch.watching)
         return;
-    const bool pending = CUiThreadSignals::Arrivals(watch.signal) != watch.declined;
-    if (!pending || watch.questions > 0)
+    const unsigned long requests = CountRequests(watch);
+    const bool pending = requests != watch.declined;
+    const bool held = watch.questions > 0 && requests == watch.requestsAtQuestion;
+    if (!pending || held)
         watch.signalDeadline.reset();
     else if (!watch.signalDeadline)
         watch.signalDeadline = Clock::now() + watch.grace;
@@ -101,7 +119,7 @@ void Watch(SWatch& watch)
                 End("the editor did not end within " + std::to_string(watch.grace.count()) +
                         " ms of a request to terminate, held by work that cannot be stopped (a plugin's call into "
                         "native code, a file system that does not answer); it ends now, and tabs not saved are lost",
-                    128 + watch.signal);
+                    128 + watch.lastRequest.load());
             if (watch.scopeDeadline && now >= *watch.scopeDeadline)
                 End(watch.scopeWhat, watch.scopeStatus);
             until = watch.signalDeadline;
@@ -130,42 +148,28 @@ void ChangeQuestions(int by)
     SWatch& watch = Watcher();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
+        if (watch.questions == 0)
+            watch.requestsAtQuestion = CountRequests(watch);
         watch.questions += by;
     }
     sem_post(&watch.wake);
 }
-
-// Every modal dialog the toolkit shows is a question in front of the user;
-// the toolkit pairs each Enter with an Exit.
-class CQuestionHook : public wxModalDialogHook
-{
-protected:
-    int Enter(wxDialog*) override
-    {
-        ChangeQuestions(1);
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override { ChangeQuestions(-1); }
-};
 }
 
-void CProcessDeadline::WatchSignal(int signal, std::chrono::milliseconds grace)
+void CProcessDeadline::WatchSignals(const std::vector<int>& signals, std::chrono::milliseconds grace)
 {
     SWatch& watch = Watcher();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.signal = signal;
+        for (const int signal : signals)
+            if (signal > 0 && signal < NSIG)
+                watch.requests[signal] = true;
+        watch.watching = true;
         watch.grace = grace;
-        watch.declined = CUiThreadSignals::Arrivals(signal);
+        watch.declined = CountRequests(watch);
         watch.signalDeadline.reset();
     }
     CUiThreadSignals::SetArrivalListener(PostWake);
-    static CQuestionHook* hook = [] {
-        auto* made = new CQuestionHook;
-        made->Register();
-        return made;
-    }();
-    (void)hook;
     sem_post(&watch.wake);
 }
 
@@ -174,9 +178,21 @@ void CProcessDeadline::SignalDeclined()
     if (!g_watch)
         return;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
-    if (g_watch->signal)
-        g_watch->declined = CUiThreadSignals::Arrivals(g_watch->signal);
+    g_watch->declined = CountRequests(*g_watch);
     g_watch->signalDeadline.reset();
+}
+
+unsigned long CProcessDeadline::Requests()
+{
+    return g_watch ? CountRequests(*g_watch) : 0;
+}
+
+bool CProcessDeadline::RequestPending()
+{
+    if (!g_watch)
+        return false;
+    std::lock_guard<std::mutex> lock(g_watch->mutex);
+    return g_watch->watching && CountRequests(*g_watch) != g_watch->declined;
 }
 
 CProcessDeadline::Question::Question()

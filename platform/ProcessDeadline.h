@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 // Some work on the UI thread cannot be interrupted from inside: a plugin's
 // call into C code that no hook looks at (a pattern match that backtracks for
@@ -20,21 +21,27 @@
 class CProcessDeadline
 {
 public:
-    // Each arrival of `signal` (as CUiThreadSignals counts them, on the
-    // watcher thread where the signal is watched) sets a deadline `grace`
-    // away, unless one is set. Past it the process ends with status
-    // 128 + signal. The deadline stays while the program handles the signal
-    // (the close it asks for runs plugin code too) and goes only when the
-    // program has ended or decides to go on (SignalDeclined: the user kept
-    // it open). One signal at a time.
-    static void WatchSignal(int signal, std::chrono::milliseconds grace);
+    // Each arrival of one of the signals (requests to end: as
+    // CUiThreadSignals counts them, on the watcher thread where the signal is
+    // watched) sets a deadline `grace` away, unless one is set. Past it the
+    // process ends with status 128 + the signal that came last. The deadline
+    // stays while the program handles the request (the close it asks for runs
+    // plugin code too) and goes only when the program has ended or decides to
+    // go on (SignalDeclined: the user kept it open). Called once.
+    static void WatchSignals(const std::vector<int>& signals, std::chrono::milliseconds grace);
     static void SignalDeclined();
 
-    // While a question is on screen in front of the user (any modal dialog,
-    // message boxes included: WatchSignal hooks them all), the signal's
-    // deadline waits: answering is not the hang. Once the last question is
-    // answered a pending deadline starts again with the whole grace.
-    // Questions nest.
+    // The arrivals of the signals watched above, all together: work on the UI
+    // thread compares it with what it saw before to tell that a request came.
+    static unsigned long Requests();
+    // Whether a request came that the program has not yet declined.
+    static bool RequestPending();
+
+    // A question the close asks the user (a tab's unsaved changes): while it
+    // is on screen the deadline waits, since answering is not the hang. Once
+    // the last question is answered a pending deadline starts again with the
+    // whole grace. A request that comes while a question waits is the user
+    // insisting: from then on the questions hold nothing. Questions nest.
     class Question
     {
     public:

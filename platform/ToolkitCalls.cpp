@@ -25,3 +25,14 @@ void CToolkitCalls::StartReadingFonts()
     if (const auto get = Lookup<void* (*)()>("pango_cairo_font_map_get_default"))
         get();
 }
+
+void CToolkitCalls::CloseNativeDialog(void* widget)
+{
+    const auto dialogType = Lookup<unsigned long (*)()>("gtk_dialog_get_type");
+    const auto isA = Lookup<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    const auto respond = Lookup<void (*)(void*, int)>("gtk_dialog_response");
+    // GTK_RESPONSE_DELETE_EVENT: what the dialog's Escape and close box give.
+    const int closed = -4;
+    if (widget && dialogType && isA && respond && isA(widget, dialogType()))
+        respond(widget, closed);
+}

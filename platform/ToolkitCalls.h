@@ -22,6 +22,11 @@ public:
     // code that started it; 0 without the toolkit.
     static int MainLoopDepth();
 
+    // Closes a dialog of the desktop's (a GtkDialog, as the toolkit's message
+    // box is) as Escape would: its loop returns with the answer of its close
+    // box. Does nothing for any other window.
+    static void CloseNativeDialog(void* widget);
+
     // Has the text layer read the font configuration now, on its own thread
     // (it starts with the first request for the default font map), instead
     // of when the first text is measured, which then waits for it.

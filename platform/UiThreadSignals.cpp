@@ -23,6 +23,8 @@ std::atomic<CUiThreadSignals::ArrivalListener> g_listener{nullptr};
 sigset_t g_watched;
 sigset_t g_maskBefore;
 bool g_watching = false;
+sigset_t g_ignored;
+bool g_ignoring = false;
 
 // What the watcher hands to the event loop, and what it holds until the loop
 // takes posts.
@@ -122,10 +124,26 @@ void Watch()
 }
 
 // A child runs with the mask the program had before it blocked the watched
-// signals: a program started from here must be able to take them itself.
-void RestoreMaskInChild()
+// signals, and with the default action of the signals the program ignores:
+// a program started from here must be able to take them itself. Only calls
+// that are safe in a child of a threaded process.
+void RestoreInChild()
 {
-    pthread_sigmask(SIG_SETMASK, &g_maskBefore, nullptr);
+    if (g_watching)
+        pthread_sigmask(SIG_SETMASK, &g_maskBefore, nullptr);
+    if (!g_ignoring)
+        return;
+    struct sigaction plain = {};
+    plain.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        if (sigismember(&g_ignored, signal) == 1)
+            sigaction(signal, &plain, nullptr);
+}
+
+void RestoreInEachChild()
+{
+    static const bool registered = pthread_atfork(nullptr, nullptr, RestoreInChild) == 0;
+    (void)registered;
 }
 
 void Route(int signal, siginfo_t* info, void* context)
@@ -152,7 +170,7 @@ bool IsRoute(const struct sigaction& action)
 }
 }
 
-void CUiThreadSignals::WatchFromStart(std::initializer_list<int> signals)
+void CUiThreadSignals::WatchFromStart(const std::vector<int>& signals)
 {
     if (g_watching)
         return;
@@ -161,11 +179,25 @@ void CUiThreadSignals::WatchFromStart(std::initializer_list<int> signals)
         if (signal > 0 && signal < NSIG)
             sigaddset(&g_watched, signal);
     pthread_sigmask(SIG_BLOCK, &g_watched, &g_maskBefore);
-    pthread_atfork(nullptr, nullptr, RestoreMaskInChild);
     g_watching = true;
+    RestoreInEachChild();
     // Started after the block, so the watcher blocks them too, as sigwaitinfo
     // wants.
     std::thread(Watch).detach();
+}
+
+void CUiThreadSignals::IgnoreFromStart(const std::vector<int>& signals)
+{
+    if (g_ignoring)
+        return;
+    sigemptyset(&g_ignored);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    for (const int signal : signals)
+        if (signal > 0 && signal < NSIG && sigaction(signal, &ignore, nullptr) == 0)
+            sigaddset(&g_ignored, signal);
+    g_ignoring = true;
+    RestoreInEachChild();
 }
 
 bool CUiThreadSignals::IsWatched(int signal)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <initializer_list>
+#include <vector>
 
 // The toolkit takes the signals it handles (a child's end, a request to
 // terminate) with a handler that notes the signal and writes a wake-up pipe
@@ -22,7 +22,8 @@
 //    that moment; the default action of a signal that ends the process ends
 //    it; an ignored one goes.
 //
-// A child starts with the signal mask the program had before the block.
+// A child starts with the signal mask the program had before the block, and
+// with the default action of the signals the program ignores (IgnoreFromStart).
 //
 // Processes that did not block the signals (test programs) keep the older
 // routing: KeepOnUiThread puts a handler of ours in front of the one installed
@@ -34,7 +35,11 @@ class CUiThreadSignals
 public:
     // Call in main() before any thread starts, once. Blocks the signals in
     // the calling thread and starts the watcher.
-    static void WatchFromStart(std::initializer_list<int> signals);
+    static void WatchFromStart(const std::vector<int>& signals);
+
+    // Call in main() before any thread starts, once. The program ignores the
+    // signals from then on; a child starts with their default action again.
+    static void IgnoreFromStart(const std::vector<int>& signals);
 
     // Whether the signal is taken by the watcher.
     static bool IsWatched(int signal);

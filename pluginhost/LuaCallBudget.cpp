@@ -1,15 +1,14 @@
 #include "pluginhost/LuaCallBudget.h"
 
 #include <algorithm>
-#include <csignal>
 #include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 
 #include "base/TestHooks.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/ToolkitCalls.h"
-#include "platform/UiThreadSignals.h"
 
 namespace
 {
@@ -184,7 +183,7 @@ std::chrono::milliseconds CLuaCallBudget::Budget()
 
 void CLuaCallBudget::TerminationTakenUp()
 {
-    g_terminationsTakenUp = CUiThreadSignals::Arrivals(SIGTERM);
+    g_terminationsTakenUp = CProcessDeadline::Requests();
 }
 
 // A call made from an event handler inside a turn of the loop (a plugin's
@@ -267,7 +266,7 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
 {
     if (g_depth == 0)
         return;
-    const bool terminating = CUiThreadSignals::Arrivals(SIGTERM) != g_terminationsTakenUp;
+    const bool terminating = CProcessDeadline::Requests() != g_terminationsTakenUp;
     const bool overrun = g_budget.count() > 0 && Now() - g_start > g_budget;
     if (!terminating && !overrun)
     {

@@ -24,7 +24,7 @@ void WatchTerminations(std::chrono::milliseconds grace)
     struct sigaction action = {};
     action.sa_handler = Ignore;
     sigaction(SIGUSR2, &action, nullptr);
-    CProcessDeadline::WatchSignal(SIGUSR2, grace);
+    CProcessDeadline::WatchSignals({SIGUSR2}, grace);
 }
 
 // What a thread held in a kernel wait looks like from here: it never runs a
@@ -35,9 +35,9 @@ void WatchTerminations(std::chrono::milliseconds grace)
         pause();
 }
 
-void WaitForArrival()
+void WaitForArrivals(unsigned long count)
 {
-    while (CUiThreadSignals::Arrivals(SIGUSR2) == 0)
+    while (CUiThreadSignals::Arrivals(SIGUSR2) < count)
         std::this_thread::yield();
 }
 }
@@ -53,17 +53,17 @@ TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
         testing::ExitedWithCode(128 + SIGUSR2), "did not end within 100 ms of a request to terminate");
 }
 
-// The user may take longer than the grace to answer a question; once it is
-// answered, the whole grace is left.
-TEST(ProcessDeadline, AQuestionOnScreenHoldsTheDeadlineAndItsAnswerStartsItAgain)
+// The user may take longer than the grace to answer the close's question;
+// once it is answered, the whole grace is left.
+TEST(ProcessDeadline, AQuestionOfTheCloseHoldsTheDeadlineAndItsAnswerStartsItAgain)
 {
     EXPECT_EXIT(
         {
             WatchTerminations(std::chrono::milliseconds(200));
+            kill(getpid(), SIGUSR2);
+            WaitForArrivals(1);
             {
                 const CProcessDeadline::Question asking;
-                kill(getpid(), SIGUSR2);
-                WaitForArrival();
                 const auto answered = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
                 while (std::chrono::steady_clock::now() < answered)
                     std::this_thread::yield();
@@ -72,4 +72,49 @@ TEST(ProcessDeadline, AQuestionOnScreenHoldsTheDeadlineAndItsAnswerStartsItAgain
             NeverComeBack();
         },
         testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+}
+
+// A request while the question waits is the user insisting: the question
+// holds nothing any more, and the process ends within the grace unanswered.
+// A question already on screen when the first request comes (the user's own
+// close) is no question of that request and holds nothing either.
+TEST(ProcessDeadline, ARequestWhileAQuestionWaitsEndsTheProcessWithinTheGrace)
+{
+    for (const int before : {1, 0})
+    {
+        SCOPED_TRACE(before ? "the question of a request" : "a question asked before the request");
+        EXPECT_EXIT(
+            {
+                WatchTerminations(std::chrono::milliseconds(100));
+                for (int i = 0; i < before; ++i)
+                    kill(getpid(), SIGUSR2);
+                WaitForArrivals(before);
+                const CProcessDeadline::Question asking;
+                kill(getpid(), SIGUSR2);
+                NeverComeBack();
+            },
+            testing::ExitedWithCode(128 + SIGUSR2), "did not end within 100 ms of a request to terminate");
+    }
+}
+
+// The requests are counted together, and the process ends with the status
+// of the one that came last.
+TEST(ProcessDeadline, EachRequestSignalCountsAndTheLastGivesTheStatus)
+{
+    EXPECT_EXIT(
+        {
+            GTEST_FLAG_SET(death_test_style, "threadsafe");
+            CUiThreadSignals::WatchFromStart({SIGUSR1, SIGUSR2});
+            struct sigaction action = {};
+            action.sa_handler = Ignore;
+            sigaction(SIGUSR1, &action, nullptr);
+            sigaction(SIGUSR2, &action, nullptr);
+            CProcessDeadline::WatchSignals({SIGUSR1, SIGUSR2}, std::chrono::milliseconds(1000));
+            kill(getpid(), SIGUSR2);
+            while (CProcessDeadline::Requests() < 1)
+                std::this_thread::yield();
+            kill(getpid(), SIGUSR1);
+            NeverComeBack();
+        },
+        testing::ExitedWithCode(128 + SIGUSR1), "did not end within 1000 ms");
 }

@@ -1,18 +1,21 @@
 // The program's signal watcher with a real event loop: it hands a child's
 // end to the toolkit's handler on the UI thread, so the toolkit's process
-// object hears of it as it does without the watcher; and a modal dialog
-// holds the deadline a request to terminate set. Each case runs in a
-// process of its own.
+// object hears of it as it does without the watcher; and of the modal
+// dialogs, only a question of the close holds the deadline a request to
+// terminate set. Each case runs in a process of its own.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <functional>
 #include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/process.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include "platform/OpenDialogs.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
@@ -61,33 +64,144 @@ namespace
 {
 void Ignore(int) {}
 
-// A question on screen for longer than the grace, answered by a timer; the
-// request to terminate came while it was up.
-void AskPastTheGrace(std::chrono::milliseconds grace)
+// As the program starts: the request blocked before any thread, a handler
+// the event loop would run (it does nothing here), the deadline and the
+// hook on every dialog.
+void WatchRequests(std::chrono::milliseconds grace)
+{
+    CUiThreadSignals::WatchFromStart({SIGUSR2});
+    struct sigaction action = {};
+    action.sa_handler = Ignore;
+    sigaction(SIGUSR2, &action, nullptr);
+    CProcessDeadline::WatchSignals({SIGUSR2}, grace);
+    COpenDialogs::Watch();
+    CUiThreadSignals::PostToLoop(true);
+}
+
+void Request()
+{
+    const unsigned long before = CProcessDeadline::Requests();
+    kill(getpid(), SIGUSR2);
+    qmtest::PumpUntil([before] { return CProcessDeadline::Requests() > before; });
+}
+
+// A dialog on screen until a timer answers it `after`, and what
+// `meanwhile` does once it is up.
+int AskFor(std::chrono::milliseconds after, const std::function<void()>& meanwhile)
 {
     wxDialog question(nullptr, wxID_ANY, wxT("Question"));
     wxTimer answer;
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
-    answer.StartOnce(static_cast<int>(grace.count() * 3));
-    question.CallAfter([] { kill(getpid(), SIGUSR2); });
-    question.ShowModal();
+    answer.StartOnce(static_cast<int>(after.count()));
+    question.CallAfter(meanwhile);
+    return question.ShowModal();
 }
 }
 
-TEST(SignalWatcherLoop, AModalDialogHoldsTheDeadlineUntilItIsAnswered)
+// The close's question waits for the user, however long; once answered,
+// the whole grace is left.
+TEST(SignalWatcherLoop, AQuestionOfTheCloseHoldsTheDeadlineUntilItIsAnswered)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            CUiThreadSignals::WatchFromStart({SIGUSR2});
-            struct sigaction action = {};
-            action.sa_handler = Ignore;
-            sigaction(SIGUSR2, &action, nullptr);
-            CProcessDeadline::WatchSignal(SIGUSR2, std::chrono::milliseconds(200));
-            AskPastTheGrace(std::chrono::milliseconds(200));
+            WatchRequests(std::chrono::milliseconds(200));
+            Request();
+            {
+                const COpenDialogs::CloseQuestions asking;
+                AskFor(std::chrono::milliseconds(600), [] {});
+            }
             std::fputs("answered\n", stderr);
             for (;;)
                 pause();
         },
         testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+}
+
+// Any other dialog on screen when the request comes holds nothing: the
+// process ends within the grace while it is still up (its answer, which would
+// end the process otherwise, is far beyond it).
+TEST(SignalWatcherLoop, ADialogThatIsNoQuestionOfTheCloseDoesNotHoldTheDeadline)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WatchRequests(std::chrono::milliseconds(200));
+            AskFor(std::chrono::seconds(60), [] { kill(getpid(), SIGUSR2); });
+            _exit(3);
+        },
+        testing::ExitedWithCode(128 + SIGUSR2), "did not end within 200 ms");
+}
+
+namespace
+{
+// Fails with a code naming the first check that did not hold.
+int RefuseWhileARequestPends()
+{
+    WatchRequests(std::chrono::seconds(60));
+    Request();
+    wxDialog other(nullptr, wxID_ANY, wxT("Other"));
+    bool shown = false;
+    other.Bind(wxEVT_SHOW, [&](wxShowEvent& event) {
+        shown = shown || event.IsShown();
+        event.Skip();
+    });
+    if (other.ShowModal() != wxID_CANCEL || shown)
+        return 2;
+    {
+        const COpenDialogs::CloseQuestions asking;
+        wxDialog question(nullptr, wxID_ANY, wxT("Question"));
+        question.CallAfter([&] { question.EndModal(wxID_OK); });
+        if (question.ShowModal() != wxID_OK)
+            return 3;
+    }
+    CProcessDeadline::SignalDeclined();
+    wxDialog later(nullptr, wxID_ANY, wxT("Later"));
+    later.CallAfter([&] { later.EndModal(wxID_OK); });
+    return later.ShowModal() == wxID_OK ? 0 : 4;
+}
+}
+
+// While a request waits for the close, a dialog that is no question of the
+// close gets the answer Escape gives without being shown; the close's
+// questions are shown, and once the close was turned down every dialog is.
+TEST(SignalWatcherLoop, WhileARequestWaitsOnlyTheClosesQuestionsAreShown)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(RefuseWhileARequestPends()), testing::ExitedWithCode(0), "");
+}
+
+namespace
+{
+// A dialog of the toolkit with the desktop's own box on top of it; both
+// are backed out of from inside the box's loop.
+int BackOutOfNestedDialogs()
+{
+    COpenDialogs::Watch();
+    wxDialog outer(nullptr, wxID_ANY, wxT("Outer"));
+    int boxAnswer = 0;
+    int countInside = 0;
+    outer.CallAfter([&] {
+        wxMessageDialog box(&outer, wxT("Inside"), wxT("Box"), wxYES_NO | wxCANCEL);
+        box.CallAfter([&] {
+            countInside = COpenDialogs::Count();
+            COpenDialogs::BackOutOfAll();
+        });
+        boxAnswer = box.ShowModal();
+    });
+    const int outerAnswer = outer.ShowModal();
+    if (countInside != 2)
+        return 2;
+    if (boxAnswer != wxID_CANCEL)
+        return 3;
+    if (outerAnswer != wxID_CANCEL)
+        return 4;
+    return COpenDialogs::Count() == 0 && !COpenDialogs::BackOutOfAll() ? 0 : 5;
+}
+}
+
+TEST(SignalWatcherLoop, BackingOutGivesEveryOpenDialogTheAnswerEscapeGives)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(BackOutOfNestedDialogs()), testing::ExitedWithCode(0), "");
 }

@@ -1,10 +1,14 @@
 // Signals the toolkit handles run its handler on the UI thread only, whichever
 // thread the kernel hands them to.
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -201,4 +205,50 @@ TEST(SignalWatcher, AWatchedSignalLeftAtItsDefaultStillEndsTheProcess)
             WaitForEver();
         },
         testing::KilledBySignal(SIGTERM), "");
+}
+
+namespace
+{
+bool IgnoresInAChild(int signal)
+{
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        struct sigaction action = {};
+        sigaction(signal, nullptr, &action);
+        _exit(action.sa_handler == SIG_IGN ? 1 : 0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+}
+
+// Fails with a code naming the first check that did not hold.
+int IgnoreAndWrite()
+{
+    CUiThreadSignals::IgnoreFromStart({SIGXFSZ});
+    if (IgnoresInAChild(SIGXFSZ))
+        return 2;
+    // A write past the size limit fails instead of ending the process.
+    const rlimit small = {4096, 4096};
+    if (setrlimit(RLIMIT_FSIZE, &small) != 0)
+        return 3;
+    char path[] = "/tmp/quillmere-fsize-XXXXXX";
+    const int fd = mkstemp(path);
+    if (fd < 0)
+        return 4;
+    unlink(path);
+    const std::string bytes(8192, 'x');
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const ssize_t past = write(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    close(fd);
+    return written == 4096 && past < 0 && error == EFBIG ? 0 : 5;
+}
+}
+
+TEST(SignalWatcher, AnIgnoredSignalIsIgnoredByTheProgramAndLeftToItsChildren)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(IgnoreAndWrite()), testing::ExitedWithCode(0), "");
 }

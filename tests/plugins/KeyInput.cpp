@@ -7,6 +7,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -95,19 +96,77 @@ std::string NameOf(Display* display, Window window)
     return name;
 }
 
-// The window of the process whose name holds the text: the top-level window
-// itself or, under a window manager, the client in the frame it put around
-// it, a few levels down.
-Window NamedWindowIn(Display* display, Window window, const char* nameContains, long pid, int depth = 3)
+// Whether the window is what is looked for.
+using Wanted = std::function<bool(Display*, Window)>;
+
+// The window of the process that is wanted: the top-level window itself or,
+// under a window manager, the client in the frame it put around it, a few
+// levels down.
+Window WantedWindowIn(Display* display, Window window, const Wanted& wanted, long pid, int depth = 3)
 {
-    const bool named = NameOf(display, window).find(nameContains) != std::string::npos;
-    if (named && PidOf(display, window) == pid)
+    if (wanted(display, window) && PidOf(display, window) == pid)
         return window;
     Window root, parent, *children = nullptr, found = None;
     unsigned count = 0;
     if (depth > 0 && XQueryTree(display, window, &root, &parent, &children, &count))
         for (unsigned i = 0; i < count && found == None; ++i)
-            found = NamedWindowIn(display, children[i], nameContains, pid, depth - 1);
+            found = WantedWindowIn(display, children[i], wanted, pid, depth - 1);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+Wanted NameHolds(const char* text)
+{
+    return [text](Display* display, Window window) { return NameOf(display, window).find(text) != std::string::npos; };
+}
+
+// The window of the process whose name holds the text.
+Window NamedWindowIn(Display* display, Window window, const char* nameContains, long pid, int depth = 3)
+{
+    return WantedWindowIn(display, window, NameHolds(nameContains), pid, depth);
+}
+
+// Whether the window says it is a dialog (the toolkit's message boxes do).
+bool IsDialog(Display* display, Window window)
+{
+    const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
+    const Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", True);
+    if (property == None || dialog == None)
+        return false;
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    bool is = false;
+    if (XGetWindowProperty(display, window, property, 0, 8, False, XA_ATOM, &type, &format, &count, &after, &data) ==
+            Success && data && format == 32)
+        for (unsigned long i = 0; i < count && !is; ++i)
+            is = reinterpret_cast<unsigned long*>(data)[i] == dialog;
+    if (data)
+        XFree(data);
+    return is;
+}
+
+// The screen rectangle of the first viewable top-level window of the
+// process that is wanted.
+wxRect FindViewable(Display* display, const Wanted& wanted, long pid)
+{
+    Window root = DefaultRootWindow(display), parent, *children = nullptr;
+    unsigned count = 0;
+    wxRect found;
+    if (!XQueryTree(display, root, &root, &parent, &children, &count))
+        return found;
+    for (unsigned i = 0; i < count && found.IsEmpty(); ++i)
+    {
+        const Window window = WantedWindowIn(display, children[i], wanted, pid);
+        XWindowAttributes attributes;
+        int x = 0, y = 0;
+        Window child;
+        if (window != None && XGetWindowAttributes(display, window, &attributes) &&
+            attributes.map_state == IsViewable && XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
+            found = wxRect(x, y, attributes.width, attributes.height);
+    }
     if (children)
         XFree(children);
     return found;
@@ -147,25 +206,12 @@ KeyInput::~KeyInput()
 
 wxRect KeyInput::FindWindow(const std::string& nameContains, long pid)
 {
-    Display* display = AsDisplay(m_display);
-    Window root = DefaultRootWindow(display), parent, *children = nullptr;
-    unsigned count = 0;
-    wxRect found;
-    if (!XQueryTree(display, root, &root, &parent, &children, &count))
-        return found;
-    for (unsigned i = 0; i < count && found.IsEmpty(); ++i)
-    {
-        const Window window = NamedWindowIn(display, children[i], nameContains.c_str(), pid);
-        XWindowAttributes attributes;
-        int x = 0, y = 0;
-        Window child;
-        if (window != None && XGetWindowAttributes(display, window, &attributes) &&
-            attributes.map_state == IsViewable && XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child))
-            found = wxRect(x, y, attributes.width, attributes.height);
-    }
-    if (children)
-        XFree(children);
-    return found;
+    return FindViewable(AsDisplay(m_display), NameHolds(nameContains.c_str()), pid);
+}
+
+wxRect KeyInput::FindDialog(long pid)
+{
+    return FindViewable(AsDisplay(m_display), IsDialog, pid);
 }
 
 bool KeyInput::IsOnTop(const wxPoint& screen, const std::string& nameContains, long pid)

@@ -26,6 +26,8 @@ public:
     // The screen rectangle of the top-level window whose name holds the text
     // and which belongs to the process; an empty rectangle when none does.
     wxRect FindWindow(const std::string& nameContains, long pid);
+    // The same for a dialog of the process (a message box, whatever its title).
+    wxRect FindDialog(long pid);
 
     // Whether that window is the one a click at the screen point reaches:
     // the topmost window there (a splash screen, say, covers the frame).

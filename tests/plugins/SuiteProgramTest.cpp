@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <wx/dir.h>
@@ -86,14 +87,17 @@ wxString MakeProgramFolder(bool withSplash = false, const wxString& hostile = wx
     return dir;
 }
 
-// One run of the program; its message boxes are logged and answered.
+// One run of the program; its message boxes are logged and answered, or
+// shown on the display where the test answers them.
 class Program : public wxProcess
 {
 public:
-    Program(const wxString& folder, const wxString& arguments) : m_folder(folder)
+    Program(const wxString& folder, const wxString& arguments, bool realBoxes = false) : m_folder(folder)
     {
         Redirect();
-        const wxExecuteEnv env = Environment(wxEmptyString);
+        wxExecuteEnv env = Environment(wxEmptyString);
+        if (realBoxes)
+            env.env.erase(wxT("QUILLMERE_MESSAGEBOX_LOG"));
         m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
         Started();
     }
@@ -843,4 +847,202 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramHeldInNativeCode)
     EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
         << program.Errors();
     EXPECT_FALSE(LogHas(folder, "hostile found"));
+}
+
+namespace
+{
+// No toolkit assertion, no crash report of the sanitizer: what a close under
+// a box left on standard error.
+void ExpectACleanEnd(Program& program)
+{
+    const std::string errors = program.Errors();
+    EXPECT_EQ(std::string::npos, errors.find("toolkit assertion")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("Sanitizer")) << errors;
+}
+}
+
+// A request to end while the suite's box says why a file was not opened (it
+// holds NUL bytes): the box is closed as Escape would close it and the
+// program ends within the grace, the frame closed as the user would close
+// it. With the file named at start-up the main loop has not run yet, and the
+// process ends at once.
+TEST(SuiteProgram, ARequestToEndWhileARefusalBoxIsUpClosesTheBoxAndEndsTheProgram)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    const wxString files = qmtest::MakeTempDir(wxT("files"));
+    const wxString clean = files + wxT("/clean.txt");
+    const wxString nul = files + wxT("/nul.txt");
+    ASSERT_TRUE(qmtest::WriteFile(clean, "clean\n"));
+    ASSERT_TRUE(qmtest::WriteFile(nul, std::string("abc\0def\n", 8)));
+    const struct
+    {
+        const char* name;
+        bool handedOver;
+        int status;
+    } cases[] = {
+        {"handed over", true, 0},
+        {"named at start-up", false, 128 + SIGTERM},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Program program(folder, wxT("-f \"") + (c.handedOver ? clean : nul) + wxT("\""), true);
+        if (c.handedOver)
+        {
+            ASSERT_FALSE(WaitForWindow(keys, program, "[ clean.txt ]").IsEmpty()) << program.Errors();
+            // The probe reports at idle turns: the main loop runs.
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "state ") >= 1; }))
+                << qmtest::ReadFile(folder + wxT("/probe.log"));
+            Program second(folder, wxT("-f \"") + nul + wxT("\""));
+            EXPECT_EQ(0, second.Wait()) << second.Errors();
+        }
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.FindDialog(program.Pid()).IsEmpty(); }))
+            << "the refusal box comes up\n" << program.Errors();
+        wxKill(program.Pid(), wxSIGTERM);
+        EXPECT_TRUE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(10)))
+            << "the box stays alone on screen\n" << program.Errors();
+        // The toolkit hands the status over as a signed byte.
+        EXPECT_EQ(c.status, program.Wait() & 0xFF) << program.Errors();
+        ExpectACleanEnd(program);
+    }
+}
+
+namespace
+{
+// The disposition of a signal as given while the object lives.
+class CScopedDisposition
+{
+public:
+    CScopedDisposition(int signal, void (*handler)(int)) : m_signal(signal)
+    {
+        struct sigaction action = {};
+        action.sa_handler = handler;
+        sigaction(signal, &action, &m_previous);
+    }
+    ~CScopedDisposition() { sigaction(m_signal, &m_previous, nullptr); }
+
+private:
+    int m_signal;
+    struct sigaction m_previous = {};
+};
+}
+
+// A terminal closed (HUP) or Ctrl+C in it (INT) asks to end as a logout
+// does: the close asks about the unsaved tab, and answered, the program
+// ends with the text saved. A second request while the question waits ends
+// the program within the grace, saying so, and the file is left as it was.
+TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheProgram)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    // What the program is started with; a test run in the background would
+    // hand it an ignored INT, which it keeps ignored.
+    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
+    const struct
+    {
+        const char* name;
+        int signal;
+        bool insist;  // a second request instead of an answer
+    } cases[] = {
+        {"HUP", wxSIGHUP, false},
+        {"INT", wxSIGINT, false},
+        {"TERM twice", wxSIGTERM, true},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
+        ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+        Program program(folder, wxT("-f \"") + path + wxT("\""), true);
+        bool focused = false;
+        FocusTheEnd(keys, program, folder, std::string(path.fn_str()), "[ unsaved.txt ]", focused);
+        ASSERT_TRUE(focused);
+        keys.Type("x");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, std::string(path.fn_str())).length == 6; }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        wxKill(program.Pid(), static_cast<wxSignal>(c.signal));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus("Unsaved Changes", program.Pid()); }))
+            << "the close asks about the tab\n" << program.Errors();
+        if (c.insist)
+        {
+            wxKill(program.Pid(), wxSIGTERM);
+            EXPECT_TRUE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(10)));
+            EXPECT_EQ(128 + SIGTERM, program.Wait() & 0xFF);
+            EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
+                << program.Errors();
+            EXPECT_EQ("kept\n", qmtest::ReadFile(path));
+        }
+        else
+        {
+            keys.Chord("alt", "s");
+            EXPECT_EQ(0, program.Wait()) << program.Errors();
+            EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
+        }
+        ExpectACleanEnd(program);
+    }
+}
+
+namespace
+{
+// The file size limit of the processes started while the object lives.
+class CScopedFileSizeLimit
+{
+public:
+    explicit CScopedFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        const rlimit limit = {bytes, m_previous.rlim_max};
+        EXPECT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    }
+    ~CScopedFileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+private:
+    rlimit m_previous = {};
+};
+}
+
+// A save past the file size limit the program was started with fails as
+// any failed write does: the box says why, the file is left as it was, and
+// the program goes on with the unsaved tab.
+TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const wxString folder = MakeProgramFolder(false);
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/large.txt");
+    std::string text;
+    while (text.size() < 256 * 1024)
+        text += "a line of the large file\n";
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    std::unique_ptr<Program> program;
+    {
+        const CScopedFileSizeLimit limit(128 * 1024);
+        program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""));
+    }
+    bool focused = false;
+    FocusTheEnd(keys, *program, folder, std::string(path.fn_str()), "[ large.txt ]", focused);
+    ASSERT_TRUE(focused);
+    keys.Type("x");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 1; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    keys.Chord("ctrl", "s");
+    const std::string reason = "File too large; the file is left as it was";
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        return qmtest::ReadFile(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
+    })) << qmtest::ReadFile(folder + wxT("/boxes.log")) << program->Errors();
+    EXPECT_EQ(text, qmtest::ReadFile(path));
+    // Still there to type into: the tab and its edit are kept.
+    keys.Type("y");
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 2; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log")) << program->Errors();
+    wxKill(program->Pid(), wxSIGKILL);
+    program->Wait();
 }

@@ -1,0 +1,97 @@
+#include "platform/OpenDialogs.h"
+
+#include <memory>
+#include <vector>
+#include <wx/dialog.h>
+#include <wx/modalhook.h>
+
+#include "platform/ProcessDeadline.h"
+#include "platform/ToolkitCalls.h"
+
+namespace
+{
+struct SOpenDialog
+{
+    wxDialog* dialog;
+    // Held while a question of the close waits.
+    std::unique_ptr<CProcessDeadline::Question> question;
+    bool backedOut = false;
+};
+
+// UI thread only, as the dialogs are.
+std::vector<SOpenDialog> g_open;
+int g_closeQuestions = 0;
+
+// The toolkit pairs each Enter that returns wxID_NONE with an Exit.
+class CDialogHook : public wxModalDialogHook
+{
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        SOpenDialog open{dialog, nullptr};
+        if (g_closeQuestions > 0)
+            open.question = std::make_unique<CProcessDeadline::Question>();
+        else if (CProcessDeadline::RequestPending())
+            return wxID_CANCEL;
+        g_open.push_back(std::move(open));
+        return wxID_NONE;
+    }
+
+    void Exit(wxDialog* dialog) override
+    {
+        for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
+            if (it->dialog == dialog)
+            {
+                g_open.erase(std::next(it).base());
+                return;
+            }
+    }
+};
+
+// A dialog of the toolkit runs its own loop (EndModal ends it); a desktop's
+// dialog (the message box) runs the desktop's, which only its own answer ends.
+void BackOutOf(wxDialog& dialog)
+{
+    if (dialog.IsModal())
+        dialog.EndModal(wxID_CANCEL);
+    else
+        CToolkitCalls::CloseNativeDialog(dialog.GetHandle());
+}
+}
+
+void COpenDialogs::Watch()
+{
+    static CDialogHook* hook = [] {
+        auto* made = new CDialogHook;
+        made->Register();
+        return made;
+    }();
+    (void)hook;
+}
+
+int COpenDialogs::Count()
+{
+    return static_cast<int>(g_open.size());
+}
+
+bool COpenDialogs::BackOutOfAll()
+{
+    // Innermost first: an outer loop returns only after the loops inside it.
+    for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
+        if (!it->backedOut)
+        {
+            it->backedOut = true;
+            BackOutOf(*it->dialog);
+        }
+    return !g_open.empty();
+}
+
+COpenDialogs::CloseQuestions::CloseQuestions()
+{
+    ++g_closeQuestions;
+}
+
+COpenDialogs::CloseQuestions::~CloseQuestions()
+{
+    --g_closeQuestions;
+}

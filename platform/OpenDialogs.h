@@ -1,0 +1,42 @@
+#pragma once
+
+class wxDialog;
+
+// Every modal dialog the toolkit shows, message boxes and the desktop's own
+// dialogs included, from the start of its ShowModal until it returns. A
+// request to end the program must never destroy a window under such a loop:
+// the dialog is an object on its caller's stack, and the caller goes on once
+// the loop returns. So the close a request asks for runs only once no dialog
+// is open, and what stands in its way is backed out of:
+//
+// 1. BackOutOfAll gives each open dialog the answer Escape gives (wxID_CANCEL:
+//    the dialog's Cancel, or the box's close); their loops return in turn,
+//    innermost first, and their callers go on as after that answer.
+// 2. While a request to end is pending (CProcessDeadline::RequestPending) a
+//    dialog about to open gets that answer at once and is never shown, unless
+//    it is a question of the close (CloseQuestions): those are shown and hold
+//    the request's deadline (CProcessDeadline::Question) while they wait.
+//
+// Watch registers the one hook that sees them all; the program calls it once.
+class COpenDialogs
+{
+public:
+    static void Watch();
+
+    // The dialogs whose loop runs now.
+    static int Count();
+
+    // Gives each open dialog the answer Escape gives. True when any was open.
+    static bool BackOutOfAll();
+
+    // The dialogs shown while this lives are the questions the close asks
+    // (a tab's unsaved changes, where to save it).
+    class CloseQuestions
+    {
+    public:
+        CloseQuestions();
+        ~CloseQuestions();
+        CloseQuestions(const CloseQuestions&) = delete;
+        CloseQuestions& operator=(const CloseQuestions&) = delete;
+    };
+};
