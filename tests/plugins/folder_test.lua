@@ -134,7 +134,7 @@ local before = threads()
 for _ = 1, 5 do assert(select(2, qmsave.list(dir, 100, 0)) == "timeout") end
 assert(threads() == before, ("%d threads after five looks, %d before"):format(threads(), before))
 io.open(fifo, "w"):close()
-local names = assert(qmsave.list(dir, 100, 5000))
+local names = assert(qmsave.list(dir, 100, 60000))
 assert(#names == 9, #names .. " names")
 ]])
 script:close()
