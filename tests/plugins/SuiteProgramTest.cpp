@@ -38,6 +38,17 @@ bool Link(const wxString& from, const wxString& to)
     return symlink(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0;
 }
 
+// The file under a second name, as the program finds itself through it (its
+// own place is the name it was started by); a copy where the two folders
+// are on different file systems. Some thirty programs are started: copies of
+// the executable would fill a small disk.
+bool HardLink(const wxString& from, const wxString& to)
+{
+    if (link(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0)
+        return true;
+    return wxCopyFile(from, to) && chmod(std::string(to.fn_str()).c_str(), 0755) == 0;
+}
+
 // A folder of links to the entries of another, but for one.
 void LinkEntries(const wxString& from, const wxString& to, const wxString& except)
 {
@@ -62,12 +73,11 @@ wxString MakeProgramFolder(bool withSplash = false, const wxString& hostile = wx
 {
     const wxString dir = qmtest::MakeTempDir(wxT("program"));
     const wxString stage = wxT(QM_STAGE_DIR);
-    EXPECT_TRUE(wxCopyFile(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
-    chmod(std::string((dir + wxT("/quillmere")).fn_str()).c_str(), 0755);
+    EXPECT_TRUE(HardLink(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
     wxArrayString libraries;
     wxDir::GetAllFiles(stage, &libraries, wxT("*.so"), wxDIR_FILES);
     for (const wxString& library : libraries)
-        EXPECT_TRUE(wxCopyFile(library, dir + wxT("/") + wxFileName(library).GetFullName()));
+        EXPECT_TRUE(HardLink(library, dir + wxT("/") + wxFileName(library).GetFullName()));
     for (const wxChar* item : {wxT("index.html"), wxT("locale")})
     {
         if (wxFileName::Exists(stage + wxT("/") + item))
