@@ -14,9 +14,10 @@
 namespace bench
 {
 // Runs the event loop's work (events, pending events, idle) until the
-// condition holds or the limit has passed; false on the limit.
+// condition holds or the limit has passed; false on the limit, which by
+// default only gives up a run that hangs, however busy the machine.
 template <class Condition>
-bool PumpUntil(Condition done, double limitMs = 5000)
+bool PumpUntil(Condition done, double limitMs = 60000)
 {
     const auto start = std::chrono::steady_clock::now();
     while (!done())

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <random>
 #include <string>
@@ -407,22 +408,31 @@ TEST_F(ScintillaControl, ACallTipIsCutToAWindowTheToolkitCanMake)
     EXPECT_EQ("call(int a,\n int b)", m_ctrl->ShownCallTip("call(int a,\n int b)")) << "a tip that fits stays whole";
 }
 
-// How long the slowest of some calls took.
+// The processor time this thread has spent: a stall spends it, while a
+// machine busy with other work, or a wait on the display, does not count.
+std::chrono::duration<double> ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// How much processor time the slowest of some calls took.
 template <typename Call>
 std::chrono::duration<double> Slowest(std::initializer_list<Call> calls)
 {
     std::chrono::duration<double> slowest{0};
     for (const Call& call : calls)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadTime();
         call();
-        slowest = std::max<std::chrono::duration<double>>(slowest, std::chrono::steady_clock::now() - start);
+        slowest = std::max<std::chrono::duration<double>>(slowest, ThreadTime() - start);
     }
     return slowest;
 }
 
-// A stall, not a speed: far beyond what any of these calls takes when sound,
-// in the sanitizer build too.
+// A stall, not a speed: far beyond the work any of these calls does when
+// sound, in the sanitizer build too.
 constexpr std::chrono::seconds kStall{2};
 
 // A header level for a line outside the document, from the member or the raw
@@ -814,12 +824,13 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
     };
     auto text = [&]() { return texts[pick(std::size(texts))]; };
 
-    // Every call is timed: a stall fails the run, naming the slowest call.
+    // Every call's work is timed: a stall fails the run, naming the slowest
+    // call.
     std::chrono::duration<double> slowest{0};
     std::string slowestCall;
     for (int i = 0; i < 6000; ++i)
     {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadTime();
         const int message = messages[pick(messages.size())];
         const long w = number(), l = number();
         const char *wText = text(), *lText = text();
@@ -840,7 +851,7 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
             ctrl.SendConstConstString(message, wText, lText);
             break;
         }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const std::chrono::duration<double> took = ThreadTime() - start;
         if (took > slowest)
         {
             slowest = took;

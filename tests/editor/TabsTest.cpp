@@ -5,12 +5,13 @@
 // manager.
 #include <functional>
 #include <gtest/gtest.h>
-#include <chrono>
 #include <string>
 #include <vector>
 #include <wx/aui/auibook.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/utils.h>
+#include <wx/weakref.h>
 
 #include "support/AppTestSupport.h"
 #include "support/RealInput.h"
@@ -137,7 +138,7 @@ bool FindTab(wxFlatNotebook* book, wxWindow* page, wxAuiTabCtrl*& row, wxRect& r
         row->Update();
         rect = row->GetPage(static_cast<size_t>(index)).rect;
         return !rect.IsEmpty();
-    }, std::chrono::milliseconds(5000));
+    });
     return !rect.IsEmpty();
 }
 
@@ -168,22 +169,31 @@ void Click(RealInput& input, wxWindow* window, const wxPoint& point, RealInput::
 }
 
 // A tab row's button takes a press only once the pointer is seen hovering
-// over it, as it is on the way of a user's pointer.
+// over it, as it is on the way of a user's pointer: the pointer comes onto
+// the button from beside it, each move waited for until the row has heard
+// of it (a move to where the pointer already is makes no report).
 void ClickButton(RealInput& input, wxAuiTabCtrl* row, const wxPoint& point)
 {
     wxAuiTabContainerButton* button = nullptr;
     ASSERT_TRUE(row->ButtonHitTest(point.x, point.y, &button));
-    // The row learns of the pointer by motion reports, which the display
-    // sends again only once the last one was read: the pointer moves in
-    // small steps over the button until one is seen.
-    bool hovering = false;
-    for (int step = -3; step <= 3 && !hovering; ++step)
+    int seen = 0;
+    auto count = [&seen](wxMouseEvent& event) {
+        ++seen;
+        event.Skip();
+    };
+    row->Bind(wxEVT_MOTION, count);
+    bool heard = true;
+    for (const wxPoint& at : {point - wxPoint(3, 0), point})
     {
-        input.MoveTo(row, point + wxPoint(step, 0));
-        hovering = qmtest::PumpUntil([button] { return (button->curState & wxAUI_BUTTON_STATE_HOVER) != 0; },
-                                     std::chrono::milliseconds(500));
+        if (wxGetMousePosition() == row->ClientToScreen(at))
+            continue;
+        const int before = seen;
+        input.MoveTo(row, at);
+        heard = heard && qmtest::PumpUntil([&] { return seen > before; });
     }
-    ASSERT_TRUE(hovering);
+    row->Unbind(wxEVT_MOTION, count);
+    ASSERT_TRUE(heard) << "the row never heard of the pointer";
+    ASSERT_TRUE(qmtest::PumpUntil([button] { return (button->curState & wxAUI_BUTTON_STATE_HOVER) != 0; }));
     input.Button(RealInput::Left, true);
     input.Button(RealInput::Left, false);
     qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
@@ -274,13 +284,34 @@ const std::vector<Scenario>& Scenarios()
              ASSERT_TRUE(FindTab(tabs.book, tabs.views[0], row, rect));
              // Two presses a few pixels apart make a double click. A window
              // manager busy raising the frame may take the first press for
-             // itself: the pair is pressed again then.
+             // itself: once the row has had the pair's releases and made no
+             // double click of them, the pair is pressed again.
              const auto closed = [&] { return tabs.book->GetPageCount() == 1; };
-             for (int pair = 0; pair < 3 && !closed(); ++pair)
+             int releases = 0, doubles = 0;
+             auto countRelease = [&releases](wxMouseEvent& event) {
+                 ++releases;
+                 event.Skip();
+             };
+             auto countDouble = [&doubles](wxMouseEvent& event) {
+                 ++doubles;
+                 event.Skip();
+             };
+             // The row may go with the tab it held.
+             const wxWeakRef<wxAuiTabCtrl> rowLives(row);
+             row->Bind(wxEVT_LEFT_UP, countRelease);
+             row->Bind(wxEVT_LEFT_DCLICK, countDouble);
+             for (int pair = 0; pair < 3 && !closed() && doubles == 0; ++pair)
              {
+                 const int before = releases;
                  Click(input, row, wxPoint(rect.x + rect.width / 3, rect.y + rect.height / 2));
                  Click(input, row, wxPoint(rect.x + rect.width / 3 + 2, rect.y + rect.height / 2));
-                 qmtest::PumpUntil(closed, std::chrono::milliseconds(2000));
+                 qmtest::PumpUntil([&] { return releases >= before + 2 || doubles > 0 || closed(); });
+             }
+             EXPECT_TRUE(qmtest::PumpUntil(closed));
+             if (rowLives)
+             {
+                 row->Unbind(wxEVT_LEFT_UP, countRelease);
+                 row->Unbind(wxEVT_LEFT_DCLICK, countDouble);
              }
              ASSERT_TRUE(closed());
              EXPECT_EQ(tabs.views[1], tabs.book->GetPage(0));

@@ -1,6 +1,7 @@
 // The three Lua modules required by a plugin script inside the running
 // program, as plugins load them: from the program folder through the
 // program's package.cpath, into the program's one Lua state.
+#include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <wx/filename.h>
@@ -58,13 +59,20 @@ TEST(ModulesInProgram, PluginScriptRequiresAllThree)
     CUiThreadSignals::KeepOnUiThread(SIGCHLD);
     ASSERT_GT(pid, 0);
 
-    const bool answered = qmtest::PumpUntil([&] {
-        const std::string text = qmtest::ReadFile(log);
-        return program.m_ended || text.find("done") != std::string::npos || text.find("failed") != std::string::npos;
-    });
+    // The bound only gives up a program that hangs: a start-up on a machine
+    // whose every processor is busy, in the sanitizer build too, stays far
+    // below it.
+    const auto hung = std::chrono::seconds(120);
+    const bool answered = qmtest::PumpUntil(
+        [&] {
+            const std::string text = qmtest::ReadFile(log);
+            return program.m_ended || text.find("done") != std::string::npos ||
+                   text.find("failed") != std::string::npos;
+        },
+        hung);
     if (!program.m_ended)
         wxKill(pid, wxSIGTERM);
-    qmtest::PumpUntil([&] { return program.m_ended; });
+    qmtest::PumpUntil([&] { return program.m_ended; }, hung);
     ASSERT_TRUE(answered);
     EXPECT_EQ("parlune <functions> <function name='a.b:c' line='1' local='0' /> </functions> \n"
               "rapidxml c\n"

@@ -77,7 +77,7 @@ TEST(SearchResult, RowsComeInCallOrderAndADoubleClickHandsOverTheRowsTexts)
         const std::vector<std::string> taken = TakeLog();
         log.insert(log.end(), taken.begin(), taken.end());
         return !log.empty();
-    }, std::chrono::seconds(10)));
+    }));
     EXPECT_EQ(std::vector<std::string>({"search /src/caf\xc3\xa9.c|0x2A: x = \"y\"  "}), log);
 }
 
@@ -120,7 +120,7 @@ protected:
         WaitForScreen(list);
         input.MoveTo(box, wxPoint(5, 5));
         candidate->SetFocus();
-        ASSERT_TRUE(qmtest::PumpUntil([this] { return Focused(box); }, std::chrono::seconds(5)));
+        ASSERT_TRUE(qmtest::PumpUntil([this] { return Focused(box); }));
     }
 
     // Taps the keys and waits until the box has had each of them.
@@ -134,7 +134,7 @@ protected:
         box->Bind(wxEVT_KEY_UP, count);
         for (int key : keys)
             input.Tap(key);
-        qmtest::PumpUntil([&] { return released >= keys.size(); }, std::chrono::seconds(10));
+        qmtest::PumpUntil([&] { return released >= keys.size(); });
         box->Unbind(wxEVT_KEY_UP, count);
     }
 
@@ -185,9 +185,9 @@ TEST_F(Candidates, DoubleClickActivatesAndGivesTheFocusBackToTheBox)
         const std::vector<std::string> taken = TakeLog();
         log.insert(log.end(), taken.begin(), taken.end());
         return !log.empty();
-    }, std::chrono::seconds(10)));
+    }));
     EXPECT_EQ(std::vector<std::string>({"candidate [camel]"}), log);
-    EXPECT_TRUE(qmtest::PumpUntil([this] { return Focused(box); }, std::chrono::seconds(5)));
+    EXPECT_TRUE(qmtest::PumpUntil([this] { return Focused(box); }));
 }
 
 TEST_F(Candidates, EnterWithNothingSelectedPassesAnEmptyText)

@@ -94,7 +94,7 @@ TEST(NewUser, AMenuItemFillsThePagesAndASearchRowOpensItsFile)
     ASSERT_TRUE(qmtest::PumpUntil([editors] {
         CScintillaView* view = editors->GetCurrentScintillaView();
         return view && view->GetFilePath().find("beta.lua") != std::string::npos;
-    }, std::chrono::seconds(10)));
+    }));
     CScintillaView* view = editors->GetCurrentScintillaView();
     EXPECT_EQ(qmtest::Narrow(dir) + "/beta.lua", view->GetFilePath());
     EXPECT_EQ(3, view->LineFromPosition(view->GetSelectionStart())) << "line 4 selected";

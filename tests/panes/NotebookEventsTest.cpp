@@ -237,7 +237,7 @@ TEST(NotebookEvents, DockedPaneSidesFollowTheDock)
         manager.Update();
         frame->Show();
         frame->Refresh();
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return renders > 0; }, std::chrono::seconds(10)));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return renders > 0; }));
         EXPECT_EQ(c.expectedSide, book->GetBookStyle() & 0xF);
         book->SetAuiManager(nullptr, wxString());
         manager.UnInit();

@@ -32,7 +32,7 @@ protected:
     {
         input.MoveTo(f.book, wxPoint(f.book->GetSize().x / 2, f.book->GetSize().y / 2));
         window->SetFocus();
-        qmtest::PumpUntil([&] { return wxWindow::FindFocus() == window; }, std::chrono::seconds(5));
+        qmtest::PumpUntil([&] { return wxWindow::FindFocus() == window; });
         qmtest::PumpPending();
     }
 
@@ -63,8 +63,7 @@ protected:
         script.Start(10);
         input.Key(WXK_CONTROL, true);
         Tap(WXK_TAB);
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return script.Done() && !book->GetNavDialog(); },
-                                      std::chrono::seconds(20)));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return script.Done() && !book->GetNavDialog(); }));
         script.Stop();
         input.Key(WXK_CONTROL, false);
     }
@@ -151,7 +150,7 @@ TEST_F(NotebookKeys, FocusOutsideTheBookLeavesItAlone)
     input.Key(WXK_CONTROL, true);
     Tap(WXK_TAB);
     input.Key(WXK_CONTROL, false);
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return tabSeen; }, std::chrono::seconds(10)));
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return tabSeen; }));
     qmtest::PumpPending();
     f.frame->Unbind(wxEVT_CHAR_HOOK, seeTab);
     watch.Stop();

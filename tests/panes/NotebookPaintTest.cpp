@@ -197,8 +197,7 @@ TEST(NotebookPaint, Screenshots)
             [&] {
                 image = server.Capture(rect);
                 return Pixel(image, rect.width / 2, rect.height / 2) != "(0,0,0)";
-            },
-            std::chrono::seconds(10)));
+            }));
         EXPECT_TRUE(image.SaveFile(QM_TEST_ARTEFACTS "/" + wxString(shot.file), wxBITMAP_TYPE_PNG));
         frame->Destroy();
         qmtest::PumpUntil([&] { return !wxTopLevelWindows.Find(frame); });

@@ -30,7 +30,7 @@ bool Handled(wxWindow* window, std::initializer_list<wxEventType> types, const s
     // The event can close the window (a tab's close button).
     wxWeakRef<wxWindow> alive(window);
     input();
-    const bool ok = qmtest::PumpUntil([&] { return seen > 0; }, std::chrono::seconds(10));
+    const bool ok = qmtest::PumpUntil([&] { return seen > 0; });
     if (alive)
         for (wxEventType type : types)
             window->Unbind(wxEventTypeTag<wxMouseEvent>(type), count);
@@ -71,8 +71,7 @@ protected:
             f.Tab(i)->Refresh();
         }
         ASSERT_TRUE(qmtest::PumpUntil(
-            [&] { return std::find(painted->begin(), painted->end(), 0) == painted->end(); },
-            std::chrono::seconds(10)));
+            [&] { return std::find(painted->begin(), painted->end(), 0) == painted->end(); }));
     }
 
     // Puts the pointer on the point and waits until the window has seen it

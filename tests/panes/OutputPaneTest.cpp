@@ -68,8 +68,7 @@ protected:
         // The pane may already be as asked (a page switch): the clicked
         // button's own state tells that the click has arrived.
         EXPECT_TRUE(qmtest::PumpUntil(
-            [&] { return CGlobalWindows::IsOutputPaneVisible() == shownAfter && strip->GetToolToggled(id) == shownAfter; },
-            std::chrono::seconds(10)))
+            [&] { return CGlobalWindows::IsOutputPaneVisible() == shownAfter && strip->GetToolToggled(id) == shownAfter; }))
             << caption;
         qmtest::PumpPending();
     }

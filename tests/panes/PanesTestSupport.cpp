@@ -75,7 +75,7 @@ void DoubleClick(notebooktest::RealInput& input, wxWindow* window, const wxPoint
     target->Bind(wxEVT_ENTER_WINDOW, seen);
     input.MoveTo(window, point - wxPoint(2, 0));
     input.MoveTo(window, point);
-    qmtest::PumpUntil([&arrived] { return arrived; }, std::chrono::seconds(5));
+    qmtest::PumpUntil([&arrived] { return arrived; });
     target->Unbind(wxEVT_MOTION, seen);
     target->Unbind(wxEVT_ENTER_WINDOW, seen);
     input.Button(RealInput::Left, true);

@@ -287,7 +287,7 @@ TEST_F(Preview, ADoubleClickReportsTheFileAndLineAndKeepsTheCaret)
         const std::vector<std::string> taken = TakeSteps();
         steps.insert(steps.end(), taken.begin(), taken.end());
         return !steps.empty();
-    }, std::chrono::seconds(10)));
+    }));
     EXPECT_EQ(std::vector<std::string>({"activated " + a + " 4 number"}), steps);
     qmtest::PumpPending();
     // The word the double click selected is let go; the caret stays at its end.

@@ -54,7 +54,7 @@ public:
         qmtest::PumpUntil([this] { return frame->IsShownOnScreen(); });
         input.MoveTo(panel->box, wxPoint(5, 5));
         panel->box->SetFocus();
-        qmtest::PumpUntil([this] { return wxWindow::FindFocus() == panel->box; }, std::chrono::seconds(5));
+        qmtest::PumpUntil([this] { return wxWindow::FindFocus() == panel->box; });
         qmtest::PumpPending();
     }
     ~BoxFrame() { frame->Destroy(); }
@@ -70,7 +70,7 @@ public:
         panel->box->Bind(wxEVT_KEY_UP, count);
         for (int key : keys)
             input.Tap(key);
-        qmtest::PumpUntil([&] { return released >= keys.size(); }, std::chrono::seconds(10));
+        qmtest::PumpUntil([&] { return released >= keys.size(); });
         panel->box->Unbind(wxEVT_KEY_UP, count);
     }
 

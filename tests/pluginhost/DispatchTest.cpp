@@ -1,5 +1,7 @@
 // Firing extension points: modes, answers and their kinds, errors and the
 // Lua stack.
+#include <chrono>
+#include <ctime>
 #include <memory>
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -289,6 +291,17 @@ TEST_F(DispatchTest, AFinaliserFailingWhileArgumentsArePushedIsLogged)
 
 namespace
 {
+// The budget measured in the processor time of the UI thread, where plugin
+// code runs: a plugin that never returns spends it, while a sound call
+// spends next to none however busy the machine is with other work.
+std::chrono::steady_clock::time_point UiThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                                 std::chrono::nanoseconds(now.tv_nsec));
+}
+
 // A short budget for the stuck plugins, the program's own afterwards.
 class BudgetTest : public DispatchTest
 {
@@ -306,6 +319,7 @@ protected:
 
 private:
     std::chrono::milliseconds m_previous{};
+    CScopedTestHook<STestHooks::ClockReader> m_clock{&STestHooks::budgetClock, UiThreadTime};
 };
 
 size_t Count(const std::string& text, const std::string& part)

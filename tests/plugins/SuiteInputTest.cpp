@@ -58,7 +58,7 @@ protected:
 // Presses Return on the toolkit's own message box once it shows: the box
 // runs its own loop, so the keys come from a timer inside it. The pointer
 // goes to the box's edge first (no window manager: keys go where the pointer
-// is). Should Return leave the box open, Escape closes it after a while, so
+// is). Should Return leave the box open, Escape closes it after 30 s, so
 // that the test ends, and the answer is counted as a failure.
 class ReturnOnBox : public wxTimer
 {
@@ -84,7 +84,7 @@ public:
             pressed = true;
             m_waited = 0;
         }
-        else if (++m_waited == 200)
+        else if (++m_waited == 600)
         {
             m_keys.Press("Escape");
             escaped = true;

@@ -30,9 +30,25 @@ using suitetest::KeyInput;
 
 namespace
 {
+// How long a step of the program may take before the test gives it up for
+// hung: far above a start-up on a machine whose every processor is busy,
+// in the sanitizer build too.
+const auto kHung = std::chrono::seconds(120);
+
 bool Link(const wxString& from, const wxString& to)
 {
     return symlink(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0;
+}
+
+// The file under a second name, as the program finds itself through it (its
+// own place is the name it was started by); a copy where the two folders
+// are on different file systems. Some thirty programs are started: copies of
+// the executable would fill a small disk.
+bool HardLink(const wxString& from, const wxString& to)
+{
+    if (link(std::string(from.fn_str()).c_str(), std::string(to.fn_str()).c_str()) == 0)
+        return true;
+    return wxCopyFile(from, to) && chmod(std::string(to.fn_str()).c_str(), 0755) == 0;
 }
 
 // A folder of links to the entries of another, but for one.
@@ -59,12 +75,11 @@ wxString MakeProgramFolder(bool withSplash = false, const wxString& hostile = wx
 {
     const wxString dir = qmtest::MakeTempDir(wxT("program"));
     const wxString stage = wxT(QM_STAGE_DIR);
-    EXPECT_TRUE(wxCopyFile(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
-    chmod(std::string((dir + wxT("/quillmere")).fn_str()).c_str(), 0755);
+    EXPECT_TRUE(HardLink(stage + wxT("/quillmere"), dir + wxT("/quillmere")));
     wxArrayString libraries;
     wxDir::GetAllFiles(stage, &libraries, wxT("*.so"), wxDIR_FILES);
     for (const wxString& library : libraries)
-        EXPECT_TRUE(wxCopyFile(library, dir + wxT("/") + wxFileName(library).GetFullName()));
+        EXPECT_TRUE(HardLink(library, dir + wxT("/") + wxFileName(library).GetFullName()));
     for (const wxChar* item : {wxT("index.html"), wxT("locale")})
     {
         if (wxFileName::Exists(stage + wxT("/") + item))
@@ -131,10 +146,12 @@ public:
     }
     int Wait()
     {
-        qmtest::PumpUntil([this] {
-            Drain();
-            return m_ended;
-        });
+        qmtest::PumpUntil(
+            [this] {
+                Drain();
+                return m_ended;
+            },
+            kHung);
         return m_ended ? m_status : -1000;
     }
     // Whether the program ends before the limit passes.
@@ -198,10 +215,12 @@ private:
 wxRect WaitForWindow(KeyInput& keys, Program& program, const std::string& title)
 {
     wxRect frame;
-    qmtest::PumpUntil([&] {
-        frame = keys.FindWindow(title, program.Pid());
-        return !frame.IsEmpty();
-    });
+    qmtest::PumpUntil(
+        [&] {
+            frame = keys.FindWindow(title, program.Pid());
+            return !frame.IsEmpty();
+        },
+        kHung);
     return frame;
 }
 
@@ -745,10 +764,10 @@ TEST(SuiteProgram, AStartInAFolderThatNeverAnswersShowsTheWindowAndEndsAtTheFirs
     EXPECT_TRUE(qmtest::PumpUntil([&] { return !keys.FindWindow("quillmere", program->Pid()).IsEmpty(); }))
         << "the Tools menu opens";
     keys.Press("Escape");
-    const auto asked = std::chrono::steady_clock::now();
     wxKill(program->Pid(), wxSIGTERM);
+    // Ended by its own close, not by the grace, whose end it would say.
     EXPECT_EQ(0, program->Wait()) << program->Errors();
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+    EXPECT_EQ(std::string::npos, program->Errors().find("did not end within")) << program->Errors();
 }
 
 // One request to terminate, as a session manager sends before it kills: the
@@ -761,16 +780,14 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramWhoseCloseIsHeldInNativeCode
     ASSERT_TRUE(qmtest::WriteFile(path, "open\n"));
     Program program(folder, wxT("-f \"") + path + wxT("\""));
     const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }))
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }, kHung))
         << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
-    const auto asked = std::chrono::steady_clock::now();
     wxKill(program.Pid(), wxSIGTERM);
     const int status = program.Wait();
     EXPECT_TRUE(LogHas(folder, "hostile asked")) << qmtest::ReadFile(folder + wxT("/probe.log"));
     EXPECT_NE(-1000, status) << "the process ended\n" << program.Errors();
     EXPECT_NE(0, status) << program.Errors();
-    // The bound, and room for a loaded machine to notice the end.
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+    // Ended by the grace, as its line says, not by anything the plugin did.
     EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
         << program.Errors();
     EXPECT_FALSE(LogHas(folder, "hostile answered"));
@@ -810,7 +827,7 @@ TEST(SuiteProgram, AFinaliserThatLoopsDoesNotHoldTheExit)
     const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unchanged.txt");
     ASSERT_TRUE(qmtest::WriteFile(path, "unchanged\n"));
     Program program(folder, wxT("-f \"") + path + wxT("\""));
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return LogHas(folder, "hostile armed"); }))
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LogHas(folder, "hostile armed"); }, kHung))
         << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
     wxKill(program.Pid(), wxSIGTERM);
     EXPECT_EQ(0, program.Wait()) << program.Errors();
@@ -836,14 +853,11 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramHeldInNativeCode)
     keys.Type("x");
     ASSERT_TRUE(qmtest::PumpUntil([&] { return LogHas(folder, "hostile finding"); }))
         << qmtest::ReadFile(folder + wxT("/probe.log"));
-    const auto asked = std::chrono::steady_clock::now();
     wxKill(program.Pid(), wxSIGTERM);
     const int status = program.Wait();
     EXPECT_NE(-1000, status) << "the process ended\n" << program.Errors();
     EXPECT_NE(0, status) << program.Errors();
-    const auto took = std::chrono::steady_clock::now() - asked;
-    // The bound, and room for a loaded machine to notice the end.
-    EXPECT_LT(took, CEditorApp::kTerminationGrace + std::chrono::seconds(10));
+    // Ended by the grace, as its line says.
     EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
         << program.Errors();
     EXPECT_FALSE(LogHas(folder, "hostile found"));

@@ -30,7 +30,7 @@ TEST(KeyBox, EnterAndTabAreCapturedAsKeys)
         SCOPED_TRACE(key.second);
         input.Key(key.first, true);
         input.Key(key.first, false);
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return box->GetValue() == key.second; }, std::chrono::seconds(5)))
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return box->GetValue() == key.second; }))
             << box->GetValue();
         EXPECT_EQ(box, wxWindow::FindFocus());
         EXPECT_TRUE(dialog->IsShown());

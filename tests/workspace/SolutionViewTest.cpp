@@ -119,8 +119,7 @@ TEST_F(SolutionView, ClickedToolsActAsARadioGroup)
         }
         const int last = each.clicks.back();
         const int page = last == list ? 1 : 0;
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return m_view->GetBook()->GetSelection() == page && sent == each.sent; },
-                                      std::chrono::seconds(10)));
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return m_view->GetBook()->GetSelection() == page && sent == each.sent; }));
         EXPECT_EQ(each.sent, sent);
         EXPECT_EQ(last == tree, tools->GetToolState(tree));
         EXPECT_EQ(last == list, tools->GetToolState(list));
@@ -149,7 +148,7 @@ TEST_F(SolutionView, AClickOnTheChoiceThatIsOnLeavesItPressed)
     input.MoveTo(tools, ToolCentre(tools, tree));
     input.Button(notebooktest::RealInput::Left, true);
     input.Button(notebooktest::RealInput::Left, false);
-    ASSERT_TRUE(qmtest::PumpUntil([&toggled] { return toggled.Count() > 0; }, std::chrono::seconds(10)));
+    ASSERT_TRUE(qmtest::PumpUntil([&toggled] { return toggled.Count() > 0; }));
     EXPECT_TRUE(tools->GetToolState(tree));
     EXPECT_TRUE(ShownPressed(tools, tree));
     EXPECT_FALSE(ShownPressed(tools, CSolutionView::nListView));

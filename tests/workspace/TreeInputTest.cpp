@@ -24,8 +24,7 @@ bool AwaitInLog(const std::string& wanted, std::string& log)
         [&] {
             log += qmtest::TakeLuaText("tree_log");
             return log.find(wanted) != std::string::npos;
-        },
-        std::chrono::seconds(10));
+        });
 }
 
 TEST(TreeInput, ClicksAndTheMenuReachThePlugins)

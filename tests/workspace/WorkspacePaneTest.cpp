@@ -142,7 +142,7 @@ TEST(WorkspacePane, SelectorsFindTheirViewAfterATabIsDragged)
         EXPECT_TRUE(qmtest::PumpUntil([&] {
             wxWindow* focus = wxWindow::FindFocus();
             return focus && (focus == each.view || each.view->IsDescendant(focus));
-        }, std::chrono::seconds(10))) << each.view->GetName();
+        })) << each.view->GetName();
     }
 
     // Back where it was, for the tests that follow.

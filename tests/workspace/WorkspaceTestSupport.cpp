@@ -122,7 +122,7 @@ void SaveScreenshot(wxWindow* window, const wxString& name)
         each->Bind(wxEVT_PAINT, count);
     window->Raise();
     window->Refresh();
-    qmtest::PumpUntil([&painted] { return painted > 0; }, std::chrono::seconds(5));
+    qmtest::PumpUntil([&painted] { return painted > 0; });
     qmtest::PumpPending();
     for (wxWindow* each : windows)
         each->Unbind(wxEVT_PAINT, count);
