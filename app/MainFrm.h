@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include "app/UserReturn.h"
 #include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
 #include "editor/IEditorObserver.h"
@@ -135,9 +136,13 @@ private:
     // now; the page is filled again each time it is shown.
     void FillWelcomePage();
     void ShowSelectedCaret();
+    void ShowSelectedSaveOutcome();
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();
+    // The check and the activation point, when the user came back and the
+    // program is at rest.
+    void TakeUpUserReturn();
     // Cancels the modal dialogs that run; true when there were any.
     static bool EndModalDialogs();
     void CloseFromMainLoop();
@@ -170,6 +175,7 @@ private:
     wxString m_baseTitle;
     CEditorManager m_editorManager;
     CDebugQueuePump m_debugQueuePump;
+    CUserReturn m_userReturn{*this};
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
     // Null once the user closed the welcome tab.
