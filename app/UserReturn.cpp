@@ -25,9 +25,10 @@ void CUserReturn::FrameActivated(bool active)
         m_away = m_modal == 0;
         return;
     }
-    if (m_away)
+    if (m_away || !m_activatedBefore)
         m_waiting = true;
     m_away = false;
+    m_activatedBefore = true;
 }
 
 bool CUserReturn::Take()

@@ -15,7 +15,8 @@ class wxTopLevelWindow;
 //   was here all along, and closing a box is no reason to ask about files;
 // - an activation with no deactivation before it changes nothing.
 // A frame deactivated while none of the program's windows takes over is
-// taken as left for another program; its next activation is a return.
+// taken as left for another program; its next activation is a return, as
+// is its first one.
 //
 // A return is taken up only at rest: no modal dialog or box of the program
 // open and the loop not yielding (a long load or save lets the toolkit paint
@@ -43,7 +44,10 @@ private:
 
     wxTopLevelWindow& m_frame;
     // The frame was left and no window of the program's took over.
-    bool m_away = true;
+    bool m_away = false;
+    // The first activation (the frame shown at start-up) is the user's
+    // arrival, whatever window was active before.
+    bool m_activatedBefore = false;
     // A return not yet taken up.
     bool m_waiting = false;
     int m_modal = 0;

@@ -344,10 +344,13 @@ void CountReturns()
     CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_TEST_FIXTURES "/activated"));
 }
 
-// How often it heard "quillmere.ui.frame.activated"; 0 before its script ran.
+// How often it heard "quillmere.ui.frame.activated"; 0 before its script ran
+// or before there was an interpreter.
 int ReturnsHeard()
 {
     lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    if (!L)
+        return 0;
     lua_getglobal(L, "activated_counter");
     int count = 0;
     if (lua_istable(L, -1))
@@ -513,6 +516,26 @@ const std::vector<Scenario>& Scenarios()
              edittest::ComeBackToFrame(editor.frame);
              EXPECT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 2 && !driver.IsOpen(); }));
              EXPECT_EQ(edited, views[0]->GetText());
+         }},
+        {"the frame is heard of once as it first becomes active, and an activation with no leaving before it is "
+         "no return",
+         [](RealInput&) {
+             // Only a window manager gives the frame the activation as it shows.
+             if (!g_managed)
+                 return;
+             {
+                 // The program's interpreter is made with a first frame.
+                 Editor first;
+             }
+             // Heard from the next frame's first activation on.
+             CountReturns();
+             const int heard = ReturnsHeard();
+             Editor editor;
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << ReturnsHeard() - heard;
+             edittest::ActivateFrame(editor.frame, true);
+             qmtest::PumpPending();
+             EXPECT_EQ(heard + 1, ReturnsHeard());
          }},
         {"a return during a long load waits for its end: the load ends whole, then the reload question, which "
          "Escape answers, and plugins hear of the return once",
