@@ -2,6 +2,8 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/dialog.h>
+#include <wx/splash.h>
 #include <wx/toplevel.h>
 
 CUserReturn::CUserReturn(wxTopLevelWindow& frame) : m_frame(frame)
@@ -39,11 +41,14 @@ bool CUserReturn::Take()
     return true;
 }
 
-// Another window of the program's became active: the frame was left for it.
+// A dialog of the program's or its splash became active: the frame was left
+// for it. (Any other window, a frame of a test standing for another
+// program's, is elsewhere.)
 int CUserReturn::FilterEvent(wxEvent& event)
 {
+    wxObject* window = event.GetEventObject();
     if (event.GetEventType() == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive() &&
-        event.GetEventObject() != &m_frame && dynamic_cast<wxTopLevelWindow*>(event.GetEventObject()))
+        (dynamic_cast<wxDialog*>(window) || dynamic_cast<wxSplashScreen*>(window)))
         m_away = false;
     return Event_Skip;
 }

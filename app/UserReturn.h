@@ -10,11 +10,11 @@ class wxTopLevelWindow;
 // looks at what changed on disk and plugins hear of it).
 //
 // Not every activation is a return:
-// - the frame is left for a window of the program's own (a dialog, a message
-//   box, the splash) and becomes active again as that window goes: the user
-//   was here all along, and closing a box is no reason to ask about files;
+// - the frame is left for a dialog or message box of the program's own, or
+//   its splash, and becomes active again as that window goes: the user was
+//   here all along, and closing a box is no reason to ask about files;
 // - an activation with no deactivation before it changes nothing.
-// A frame deactivated while none of the program's windows takes over is
+// A frame deactivated while none of these takes over is
 // taken as left for another program; its next activation is a return, as
 // is its first one.
 //
