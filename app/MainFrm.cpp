@@ -120,14 +120,6 @@ void LaunchLink(const wxString& url)
         wxLaunchDefaultBrowser(url);
 }
 
-// An activation while the reload question is open asks nothing more.
-bool g_checkingExternalChanges = false;
-// The frame becomes active again as the reload question closes. That is not
-// the user coming back: asking again at once would leave no way to answer
-// "not now" but to reload. The question comes back once the user has been
-// elsewhere (the frame was deactivated) and returns.
-bool g_questionJustAnswered = false;
-
 bool HasExtensions(const wxString& point)
 {
     std::vector<wxString> ids;
@@ -536,6 +528,14 @@ void CMainFrm::ShowSelectedCaret()
     UpdateCaretPosition(view->LineFromPosition(position), view->GetColumn(position));
 }
 
+// A save that failed is said while its own tab is selected, not over the
+// others.
+void CMainFrm::ShowSelectedSaveOutcome()
+{
+    CScintillaView* view = m_editorManager.GetCurrentScintillaView();
+    SetStatusText(view ? view->SaveOutcomeText() : _("Ready!"), 0);
+}
+
 void CMainFrm::UpdateCaretPosition(int line, int column)
 {
     SetStatusText(wxString::Format(_("Ln %d  Col %d"), line + 1, column + 1), 1);
@@ -720,6 +720,7 @@ void CMainFrm::OnMRUFile(wxCommandEvent& event)
 
 void CMainFrm::OnIdle(wxIdleEvent& event)
 {
+    TakeUpUserReturn();
     if (m_debugQueuePump.Step())
         event.RequestMore();
 }
@@ -758,6 +759,7 @@ void CMainFrm::OnPageChanged(wxFlatNotebookEvent& event)
         FillWelcomePage();
     UpdateFrameTitle();
     ShowSelectedCaret();
+    ShowSelectedSaveOutcome();
     UpdateSnippetView();
     UpdateSymbolView();
     event.Skip();
@@ -776,6 +778,7 @@ void CMainFrm::OnPageClosed(wxFlatNotebookEvent& event)
 {
     UpdateFrameTitle();
     ShowSelectedCaret();
+    ShowSelectedSaveOutcome();
     if (!m_editorManager.GetCurrentScintillaView())
     {
         if (CSymbolView* symbols = CGlobalWindows::GetSymbolView())
@@ -866,40 +869,39 @@ void CMainFrm::OnClose(wxCloseEvent& event)
 
 // Coming back to the window is when what changed outside shows: the open
 // documents are checked, then plugins hear of it (the File list looks at its
-// folder again).
+// folder again). A return during a long load or save, or while a box is
+// open, is taken up once that has ended (see CUserReturn).
 void CMainFrm::OnFrameActivate(wxActivateEvent& event)
 {
-    if (!event.GetActive())
-        g_questionJustAnswered = false;
-    else if (m_constructed && !g_checkingExternalChanges)
+    if (m_constructed)
     {
-        if (g_questionJustAnswered)
-            g_questionJustAnswered = false;
-        else
-            CheckExternalModification();
-        CFiredPoint(ExtensionPoints::kFrameActivated).Call();
+        m_userReturn.FrameActivated(event.GetActive());
+        TakeUpUserReturn();
     }
     event.Skip();
 }
 
+void CMainFrm::TakeUpUserReturn()
+{
+    if (!m_constructed || !m_userReturn.Take())
+        return;
+    CheckExternalModification();
+    CFiredPoint(ExtensionPoints::kFrameActivated).Call();
+}
+
 void CMainFrm::CheckExternalModification()
 {
-    g_checkingExternalChanges = true;
     std::vector<wxString> changed;
     std::vector<bool> unsaved;
     m_editorManager.CheckExternalModification(changed, unsaved);
-    if (!changed.empty())
-    {
-        // "modifiied" is spelled so on purpose: the text is part of the interface; do not correct it.
-        CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"),
-                                 wxDefaultPosition, wxSize(486, 378));
-        dialog.FileList(changed, unsaved);
-        const int answer = dialog.ShowModal();
-        g_questionJustAnswered = true;
-        if (answer == 1)
-            m_editorManager.Reload(dialog.FileList());
-    }
-    g_checkingExternalChanges = false;
+    if (changed.empty())
+        return;
+    // "modifiied" is spelled so on purpose: the text is part of the interface; do not correct it.
+    CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"), wxDefaultPosition,
+                             wxSize(486, 378));
+    dialog.FileList(changed, unsaved);
+    if (dialog.ShowModal() == 1)
+        m_editorManager.Reload(dialog.FileList());
 }
 
 void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)

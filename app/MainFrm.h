@@ -7,6 +7,7 @@
 #include <wx/frame.h>
 #include <wx/weakref.h>
 
+#include "app/UserReturn.h"
 #include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
 #include "editor/IEditorObserver.h"
@@ -135,6 +136,7 @@ private:
     // now; the page is filled again each time it is shown.
     void FillWelcomePage();
     void ShowSelectedCaret();
+    void ShowSelectedSaveOutcome();
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();
@@ -143,6 +145,9 @@ private:
     static bool MayCloseNow();
     void QueueClose();
     void CloseWhenItMay();
+    // The check and the activation point, when the user came back and the
+    // program is at rest.
+    void TakeUpUserReturn();
 
     void OnPageChanging(wxFlatNotebookEvent& event);
     void OnPageChanged(wxFlatNotebookEvent& event);
@@ -176,6 +181,7 @@ private:
     wxString m_baseTitle;
     CEditorManager m_editorManager;
     CDebugQueuePump m_debugQueuePump;
+    CUserReturn m_userReturn{*this};
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
     // Null once the user closed the welcome tab.

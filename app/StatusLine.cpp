@@ -2,6 +2,7 @@
 
 #include "app/PaintPump.h"
 #include "base/TestHooks.h"
+#include "platform/LuaText.h"
 
 CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name)
@@ -23,7 +24,7 @@ void CStatusLine::DoUpdateStatusText(int number)
 
 wxString CStatusLine::WorkText(const SWorkStep& step)
 {
-    const wxString path = wxString(step.path.c_str(), *wxConvFileName);
+    const wxString path = CLuaText::ForLabel(CLuaText::PathToWx(step.path));
     const wxString format =
         step.work == SWorkStep::EWork::Saving ? _(L"Saving %s\u2026 %d%%") : _(L"Loading %s\u2026 %d%%");
     return wxString::Format(format, path, step.Percent());

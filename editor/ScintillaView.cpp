@@ -59,12 +59,10 @@ wxString WithoutTrailingBlanks(wxString path)
     return path.Trim(true);
 }
 
-// The plugins tell the user why a save failed; the status line must not go
-// on saying all is well meanwhile.
-void ShowSaveOutcome(const wxString& path, bool saved)
+// A path in a message reads as the tab names the file.
+wxString Named(const wxString& path)
 {
-    if (wxFrame* frame = GetMainFrameWindow())
-        frame->SetStatusText(saved ? _("Ready!") : wxString::Format(_("%s was not saved."), path), 0);
+    return CLuaText::ForLabel(path);
 }
 
 bool IsBrace(int ch)
@@ -120,6 +118,11 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorMa
       m_lineAdded(ExtensionPoints::kEditorLineAdded),
       m_idleStyler(*this)
 {
+    // Until its notebook sizes it, the view is 1 x 1, too small for the
+    // scroll bars the toolkit gives it: a paint while its file loads (a long
+    // load's progress, a box the load brings up) would lay them out below
+    // zero. It stays hidden while it is made.
+    Hide();
     // The plugins' popup menu is the only one the view shows.
     UsePopUp(wxSTC_POPUP_NEVER);
     // A file dropped on the text opens; dropped text still lands in it.
@@ -132,6 +135,7 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorMa
     SetSavePoint();
     EmptyUndoBuffer();
     m_shownOnce = true;
+    Show();
 }
 
 CScintillaView::~CScintillaView() = default;
@@ -238,10 +242,10 @@ void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool rel
     SetUndoCollection(before.undoCollection);
     const wxString text = wxString::Format(_("%s could not be loaded: a plugin failed while it read the file, "
                                              "and the document is left without its text.\n\n%s"),
-                                           path, CLuaText::ToWx(g_loadError.c_str()));
+                                           Named(path), CLuaText::ToWx(g_loadError.c_str()));
     const wxString reloadText = wxString::Format(_("%s could not be reloaded: a plugin failed while it read the "
                                                    "file, and the document keeps its earlier text.\n\n%s"),
-                                                 path, CLuaText::ToWx(g_loadError.c_str()));
+                                                 Named(path), CLuaText::ToWx(g_loadError.c_str()));
     CMessageBox::Show(reload ? reloadText : text, kProgramTitle, wxOK | wxICON_ERROR | wxCENTRE,
                       GetMainFrameWindow());
 }
@@ -280,7 +284,7 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     {
         const wxString text = wxString::Format(_("%s could not be saved: a plugin failed while it wrote the file, "
                                                  "and the document keeps its changes.\n\n%s"),
-                                               path, CLuaText::ToWx(g_saveError.c_str()));
+                                               Named(path), CLuaText::ToWx(g_saveError.c_str()));
         CMessageBox::Show(text, kProgramTitle, wxOK | wxICON_ERROR | wxCENTRE, GetMainFrameWindow());
     }
     if (!saved)
@@ -307,7 +311,7 @@ bool CScintillaView::MayOverwriteOutsideChange()
     const wxString text = wxString::Format(
         _("%s changed on disk since it was opened.\n\nOverwrite the file with the text of this tab? The changes made "
           "outside are lost."),
-        m_fileFullPath);
+        Named(m_fileFullPath));
     return CMessageBox::Show(text, wxT("Message"), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE,
                              GetMainFrameWindow(), labels) == wxOK;
 }
@@ -319,14 +323,29 @@ bool CScintillaView::Save()
     if (!m_loaded)
     {
         Report(wxString::Format(_("%s was not loaded and is not saved."), m_fileFullPath));
-        ShowSaveOutcome(m_fileFullPath, false);
+        ShowSaveOutcome(false);
         return false;
     }
     const bool saved = MayOverwriteOutsideChange() && RichSaveFile(m_fileFullPath);
-    ShowSaveOutcome(m_fileFullPath, saved);
+    ShowSaveOutcome(saved);
     if (saved)
         SetTabText(TabCaption(m_fileFullPath));
     return saved;
+}
+
+// The plugins tell the user why a save failed; the status line must not go
+// on saying all is well meanwhile. The failure stays the tab's: the frame
+// shows it again when the tab is selected (SaveOutcomeText).
+void CScintillaView::ShowSaveOutcome(bool saved)
+{
+    m_lastSaveFailed = !saved;
+    if (wxFrame* frame = GetMainFrameWindow())
+        frame->SetStatusText(SaveOutcomeText(), 0);
+}
+
+wxString CScintillaView::SaveOutcomeText() const
+{
+    return m_lastSaveFailed ? wxString::Format(_("%s was not saved."), Named(m_fileFullPath)) : _("Ready!");
 }
 
 void CScintillaView::SetFileFullPath(const wxString& path)

@@ -61,6 +61,9 @@ public:
     // modified document is put to the user.
     virtual bool QueryClose();
     virtual bool Save();
+    // What the status line says of the view while its tab is selected: that
+    // its last save failed, until one succeeds, otherwise "Ready!".
+    wxString SaveOutcomeText() const;
 
     // Whether the text came from the file (always so for unnamed documents).
     bool IsLoaded() const { return m_loaded; }
@@ -122,6 +125,7 @@ private:
     void SetTabText(const wxString& text);
     void ReadModificationTime();
     bool MayOverwriteOutsideChange();
+    void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
     void MarkLoaded(bool loaded, bool pluginsAsked);
     // What a failed load must leave as it found.
@@ -165,6 +169,7 @@ private:
     CIdleStyler m_idleStyler;
     bool m_refused = false;
     bool m_loaded = true;
+    bool m_lastSaveFailed = false;
     // Set once the view is built: a load after that is a reload.
     bool m_shownOnce = false;
     // The caret position last shown in the status line.

@@ -173,12 +173,17 @@ wxString CLuaText::ForRow(const wxString& text)
 
 wxString CLuaText::ForLabel(const wxString& name)
 {
+    return ForRow(ForMessage(name));
+}
+
+wxString CLuaText::ForMessage(const wxString& text)
+{
     wxString latin;
-    latin.reserve(name.length());
-    for (const wxUniChar& unit : name)
+    latin.reserve(text.length());
+    for (const wxUniChar& unit : text)
     {
         const auto c = static_cast<wchar_t>(unit.GetValue());
         latin << (IsByteCharacter(c) ? wxUniChar(static_cast<wxUint32>(c - kByteBase)) : unit);
     }
-    return ForRow(latin);
+    return latin;
 }

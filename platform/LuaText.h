@@ -28,7 +28,9 @@
 // ForLabel: a byte of the name that is not part of a UTF-8 character shows
 // as the Latin-1 character it would be, as names written under a Latin-1
 // locale were meant to read, and the row's pictures apply. Only the label
-// changes; the path behind it keeps its bytes.
+// changes; the path behind it keeps its bytes. A message that may name a
+// file (a box a plugin shows) reads its bytes the same way through
+// ForMessage, and keeps its lines.
 class CLuaText
 {
 public:
@@ -43,4 +45,5 @@ public:
     static wxString ForRow(const wxString& text);
     static wxString RowFromLua(const std::string& bytes) { return ForRow(ToWx(bytes)); }
     static wxString ForLabel(const wxString& name);
+    static wxString ForMessage(const wxString& text);
 };

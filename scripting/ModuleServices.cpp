@@ -36,16 +36,18 @@ void ShowSymbolInfoDialog(const std::string& detail, const std::string& file, in
     dialog.ShowModal();
 }
 
+// A plugin's box names files by their bytes: they read as the tabs do.
 void ShowErrorMessage(const std::string& text)
 {
-    CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE, GetMainFrameWindow());
+    CMessageBox::Show(CLuaText::ForMessage(CLuaText::ToWx(text.c_str())), wxT("Message"), wxOK | wxICON_ERROR | wxCENTRE,
+                      GetMainFrameWindow());
 }
 
 bool AskToProceed(const std::string& text, const std::string& proceed)
 {
     CMessageBox::Labels labels;
     labels.ok = CLuaText::ToWx(proceed.c_str());
-    return CMessageBox::Show(CLuaText::ToWx(text.c_str()), wxT("Message"),
+    return CMessageBox::Show(CLuaText::ForMessage(CLuaText::ToWx(text.c_str())), wxT("Message"),
                              wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrameWindow(),
                              labels) == wxOK;
 }

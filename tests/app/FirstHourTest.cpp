@@ -5,6 +5,7 @@
 // selected tab, file names that read as text wherever they are shown, files
 // dropped on the text, and the keys that switch tabs giving way to a shortcut
 // the user gave them.
+#include <algorithm>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -28,9 +29,12 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/filename.h>
 
 #include "app/AddNewItemDlg.h"
 #include "app/MainFrm.h"
+#include "app/PaintPump.h"
+#include "app/StatusLine.h"
 #include "base/ConfigManager.h"
 #include "base/TestHooks.h"
 #include "editor/EditorManager.h"
@@ -41,6 +45,9 @@
 #include "panes/NotebookCustomDlg.h"
 #include "panes/NotebookNavDialog.h"
 #include "platform/LuaText.h"
+#include "platform/WorkProgress.h"
+#include "pluginhost/LuaInterpreter.h"
+#include "pluginhost/PluginsRegistry.h"
 #include "platform/wxFlatNotebook.h"
 #include "scripting/GlobalWindows.h"
 #include "scripting/ModuleServices.h"
@@ -330,6 +337,87 @@ wxString ItemNaming(wxMenu* menu, const wxString& part)
     return wxT("(no item holds ") + part + wxT(")");
 }
 
+// The fixture plugin that counts the frame's activation notices, heard by
+// the frame from now on.
+void CountReturns()
+{
+    CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_TEST_FIXTURES "/activated"));
+}
+
+// How often it heard "quillmere.ui.frame.activated"; 0 before its script ran
+// or before there was an interpreter.
+int ReturnsHeard()
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    if (!L)
+        return 0;
+    lua_getglobal(L, "activated_counter");
+    int count = 0;
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "count");
+        count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return count;
+}
+
+// A file of text lines, `megabytes` MiB long; its size.
+std::size_t WriteLargeFile(const wxString& path, int megabytes)
+{
+    std::string block;
+    while (block.size() < 1024 * 1024)
+        block += "a line of plain text that fills the file a mebibyte at a time.\n";
+    block.resize(1024 * 1024);
+    block.back() = '\n';
+    std::ofstream out(std::string(path.fn_str()), std::ios::binary);
+    for (int i = 0; i < megabytes; ++i)
+        out << block;
+    return out ? block.size() * static_cast<std::size_t>(megabytes) : 0;
+}
+
+// Each step of a load or save goes to the status line, as in the program,
+// then to the test, inside the work.
+std::function<void(const SWorkStep&)> g_workStep;
+
+void ShowAndHandOn(const SWorkStep& step)
+{
+    wxFrame* frame = GetMainFrameWindow();
+    if (auto* line = frame ? dynamic_cast<CStatusLine*>(frame->GetStatusBar()) : nullptr)
+        line->ShowWork(step);
+    if (g_workStep)
+        g_workStep(step);
+}
+
+struct WorkSteps
+{
+    explicit WorkSteps(std::function<void(const SWorkStep&)> step)
+    {
+        g_workStep = std::move(step);
+        CWorkProgress::Listen(&ShowAndHandOn);
+    }
+    ~WorkSteps()
+    {
+        CWorkProgress::Listen(nullptr);
+        g_workStep = nullptr;
+    }
+};
+
+// Inside a long work: the toolkit takes the window events, as the work's
+// paints let it, until the condition holds.
+bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        CPaintPump::Paint(frame, done, std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 // Whether the scenarios run under a window manager.
 bool g_managed = false;
 
@@ -428,6 +516,162 @@ const std::vector<Scenario>& Scenarios()
              edittest::ComeBackToFrame(editor.frame);
              EXPECT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 2 && !driver.IsOpen(); }));
              EXPECT_EQ(edited, views[0]->GetText());
+         }},
+        {"the frame is heard of once as it first becomes active, and an activation with no leaving before it is "
+         "no return",
+         [](RealInput&) {
+             // Only a window manager gives the frame the activation as it shows.
+             if (!g_managed)
+                 return;
+             {
+                 // The program's interpreter is made with a first frame.
+                 Editor first;
+             }
+             // Heard from the next frame's first activation on.
+             CountReturns();
+             const int heard = ReturnsHeard();
+             Editor editor;
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << ReturnsHeard() - heard;
+             edittest::ActivateFrame(editor.frame, true);
+             qmtest::PumpPending();
+             EXPECT_EQ(heard + 1, ReturnsHeard());
+         }},
+        {"a return during a long load waits for its end: the load ends whole, then the reload question, which "
+         "Escape answers, and plugins hear of the return once",
+         [](RealInput& input) {
+             // Only a window manager hands the activation from program to program.
+             if (!g_managed)
+                 return;
+             Editor editor;
+             CountReturns();
+             const wxString folder = qmtest::MakeTempDir(wxT("return"));
+             const wxString clean = folder + wxT("/clean.txt");
+             ASSERT_TRUE(qmtest::WriteFile(clean, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(clean));
+             CScintillaView* cleanView = editor.editors->GetCurrentScintillaView();
+             const wxString large = folder + wxT("/large.txt");
+             const std::size_t size = WriteLargeFile(large, 8);
+             edittest::WriteAsAnotherProgram(clean, "after\n");
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             const int heard = ReturnsHeard();
+             bool opened = false;
+             bool openedWhenAsked = false;
+             ModalDriver driver(input, [&](wxDialog&) {
+                 openedWhenAsked = opened;
+                 input.Tap(WXK_ESCAPE);
+             });
+             CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+             bool left = false;
+             bool back = false;
+             {
+                 // Half-way through the load the user goes to another
+                 // program's window and comes back to the frame.
+                 WorkSteps steps([&](const SWorkStep& step) {
+                     if (left || step.done == 0 || step.Ends())
+                         return;
+                     notebooktest::ForeignWindow other(wxSize(240, 160));
+                     ASSERT_TRUE(WaitInsideTheWork(*editor.frame, [&] { return other.Viewable(); }));
+                     input.MoveToScreen(other.Middle());
+                     input.Button(RealInput::Left, true);
+                     input.Button(RealInput::Left, false);
+                     left = WaitInsideTheWork(*editor.frame, [&] { return !editor.frame->IsActive(); });
+                     wxStatusBar* line = editor.frame->GetStatusBar();
+                     input.MoveTo(line, wxPoint(line->GetClientSize().x - 60, line->GetClientSize().y / 2));
+                     input.Button(RealInput::Left, true);
+                     input.Button(RealInput::Left, false);
+                     back = WaitInsideTheWork(*editor.frame, [&] { return editor.frame->IsActive(); });
+                 });
+                 ASSERT_TRUE(editor.editors->Open(large));
+                 opened = true;
+             }
+             EXPECT_TRUE(left && back) << "the frame was not left and activated again during the load";
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
+             EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
+             EXPECT_TRUE(openedWhenAsked) << "the question came inside the load";
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ASSERT_NE(nullptr, view);
+             EXPECT_EQ(size, static_cast<std::size_t>(view->GetLength())) << "the load ended whole";
+             EXPECT_EQ(wxT("before\n"), cleanView->GetText()) << "Escape reloads nothing";
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             EXPECT_EQ(1, driver.driven) << "the question came back as it closed";
+             EXPECT_EQ(heard + 1, ReturnsHeard()) << "plugins hear of a return once";
+         }},
+        {"closing a box the frame showed is no return: the save's question about a file changed on disk, answered "
+         "with Escape, brings no reload question and no notice to plugins",
+         [](RealInput& input) {
+             // Without a window manager the box does not take the activation.
+             if (!g_managed)
+                 return;
+             Editor editor;
+             CountReturns();
+             const wxString path = qmtest::MakeTempDir(wxT("boxed")) + wxT("/changed.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ClickInto(input, view);
+             input.Chord({WXK_CONTROL}, WXK_END);
+             input.Tap('X');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetModify(); }));
+             edittest::WriteAsAnotherProgram(path, "after\n");
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             const int heard = ReturnsHeard();
+             edittest::ReloadQuestion question;
+             // The box is up once it has taken the activation from the frame.
+             bool escaped = false;
+             wxTimer watch;
+             watch.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+                 if (escaped || editor.frame->IsActive())
+                     return;
+                 escaped = true;
+                 input.Tap(WXK_ESCAPE);
+             });
+             watch.Start(20);
+             input.Chord({WXK_CONTROL}, 'S');
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return escaped && editor.frame->IsActive(); }));
+             watch.Stop();
+             qmtest::PumpPending();
+             EXPECT_EQ(0, question.shown) << "closing the box brought the reload question";
+             EXPECT_EQ(heard, ReturnsHeard()) << "closing the box counted as a return";
+             EXPECT_EQ("after\n", ReadBytes(std::string(path.fn_str()))) << "Escape overwrote the file";
+             EXPECT_TRUE(view->GetModify());
+             // Going elsewhere and coming back is a return.
+             edittest::ComeBackToFrame(editor.frame);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return question.shown == 1; }));
+             EXPECT_EQ(heard + 1, ReturnsHeard());
+         }},
+        {"a failed save is said in the status line while its tab is selected, and not over the others",
+         [](RealInput& input) {
+             Editor editor;
+             const wxString folder = qmtest::MakeTempDir(wxT("unsaved")) + wxT("/gone");
+             ASSERT_TRUE(wxFileName::Mkdir(folder));
+             const std::string bytes = std::string(folder.fn_str()) + "/r\xE9sum\xE9.txt";
+             ASSERT_TRUE(WriteBytes(bytes, "text\n"));
+             ASSERT_TRUE(editor.editors->Open(CLuaText::PathToWx(bytes)));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ClickInto(input, view);
+             input.Tap('X');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetModify(); }));
+             // The folder goes: no save can put the file back.
+             ASSERT_TRUE(wxFileName::Rmdir(folder, wxPATH_RMDIR_RECURSIVE));
+             qmtest::MessageBoxRecorder boxes;
+             const auto message = [&] { return editor.frame->GetStatusBar()->GetStatusText(0); };
+             const wxString notSaved = folder + wxString::FromUTF8("/r\u00E9sum\u00E9.txt was not saved.");
+             input.Chord({WXK_CONTROL}, 'S');
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return message() == notSaved; })) << message();
+             ASSERT_FALSE(boxes.Boxes().empty());
+             EXPECT_TRUE(boxes.Boxes().back().text.Contains(wxString::FromUTF8("r\u00E9sum\u00E9.txt")))
+                 << "the box names the file as its tab does: " << boxes.Boxes().back().text;
+             input.Chord({WXK_CONTROL}, WXK_TAB);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() != view; }));
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return message() == wxT("Ready!"); })) << message();
+             input.Chord({WXK_CONTROL, WXK_SHIFT}, WXK_TAB);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.book->GetCurrentPage() == view; }));
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return message() == notSaved; })) << message();
+             view->SetSavePoint();
          }},
         {"Escape cancels the settings, with the focus as it opens, on the page list or in a text box",
          [](RealInput& input) {
@@ -611,20 +855,32 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(wxT("5 typed.txt*"), items().back());
              EXPECT_EQ(wxT("4 Welcome!"), items()[3]);
          }},
-        {"a UTF-16 file is not opened, and a box names it and says why",
+        {"a UTF-16 file is not opened, and a box names it as its tab does and says why",
          [](RealInput&) {
              Editor editor;
-             const wxString path = qmtest::MakeTempDir(wxT("wide")) + wxT("/wide.txt");
-             ASSERT_TRUE(qmtest::WriteFile(path, std::string("\xFF\xFEh\0i\0\n\0", 8)));
-             qmtest::MessageBoxRecorder boxes;
-             editor.editors->Open(path);
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return !boxes.Boxes().empty(); }));
-             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path)) << boxes.Boxes()[0].text;
-             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("NUL bytes (a UTF-16 or binary file)")))
-                 << boxes.Boxes()[0].text;
-             CScintillaView* view = editor.editors->GetCurrentScintillaView();
-             ASSERT_NE(nullptr, view);
-             EXPECT_FALSE(view->IsLoaded());
+             const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("wide")));
+             const struct
+             {
+                 std::string bytes;
+                 wxString shown;
+             } names[] = {
+                 {"/wide.txt", wxT("/wide.txt")},
+                 {"/w\xEE" "de.txt", wxString::FromUTF8("/w\u00EEde.txt")},
+             };
+             for (const auto& name : names)
+             {
+                 SCOPED_TRACE(name.bytes);
+                 ASSERT_TRUE(WriteBytes(folder + name.bytes, std::string("\xFF\xFEh\0i\0\n\0", 8)));
+                 qmtest::MessageBoxRecorder boxes;
+                 editor.editors->Open(CLuaText::PathToWx(folder + name.bytes));
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return !boxes.Boxes().empty(); }));
+                 const wxString text = boxes.Boxes()[0].text;
+                 EXPECT_TRUE(text.Contains(CLuaText::PathToWx(folder) + name.shown)) << text;
+                 EXPECT_TRUE(text.Contains(wxT("NUL bytes (a UTF-16 or binary file)"))) << text;
+                 CScintillaView* view = editor.editors->GetCurrentScintillaView();
+                 ASSERT_NE(nullptr, view);
+                 EXPECT_FALSE(view->IsLoaded());
+             }
          }},
         {"a file named in Latin-1 reads as its characters in every label and is saved by its bytes",
          [](RealInput& input) {

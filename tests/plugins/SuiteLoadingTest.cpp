@@ -11,6 +11,7 @@
 #include <vector>
 #include <gtest/gtest.h>
 #include <wx/eventfilter.h>
+#include <wx/filename.h>
 
 #include "SuiteTestSupport.h"
 #include "app/ProgramWiring.h"
@@ -19,6 +20,7 @@
 #include "editor/EditorManager.h"
 #include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
+#include "platform/LuaText.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -353,10 +355,13 @@ TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
     CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
     qmtest::MessageBoxRecorder boxes;
     std::vector<wxString> shown;
+    std::string errors;
     {
+        ErrorOutput stderrOutput;
         StatusPaints paints(m_frame->GetStatusBar());
         ASSERT_NE(nullptr, Open(m_frame, path));
         shown = paints.Texts();
+        errors = stderrOutput.Text();
     }
     ASSERT_FALSE(shown.empty()) << "the frame was not painted while the file loaded";
     // Each paint of the load names the file and how far it has come, never
@@ -378,4 +383,35 @@ TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
     EXPECT_GE(progress, 1) << shown.front();
     EXPECT_EQ(before, m_frame->GetStatusBar()->GetStatusText(0));
     EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(std::string::npos, errors.find("Gtk-CRITICAL")) << "the paints laid nothing out below zero\n" << errors;
+}
+
+// A file named in Latin-1 under a UTF-8 locale: the status line names it as
+// its tab does, with the characters the bytes stand for.
+TEST_F(SuiteLoading, ALongLoadNamesAFileNamedInLatin1AsItsTabDoes)
+{
+    CProgramWiring::Install();
+    const wxString made = MakeLargeFile(wxT("named.txt"), 6);
+    const std::string folder(wxFileName(made).GetPath().fn_str());
+    const std::string bytes = folder + "/r\xE9sum\xE9.txt";
+    ASSERT_EQ(0, std::rename(std::string(made.fn_str()).c_str(), bytes.c_str()));
+    const wxString path = CLuaText::PathToWx(bytes);
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+    qmtest::MessageBoxRecorder boxes;
+    std::vector<wxString> shown;
+    {
+        StatusPaints paints(m_frame->GetStatusBar());
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(wxString::FromUTF8("r\u00E9sum\u00E9.txt"), view->GetTabText());
+        shown = paints.Texts();
+    }
+    const wxString loading = wxT("Loading ") + CLuaText::ForLabel(path) + wxT("\u2026 ");
+    EXPECT_TRUE(loading.Contains(wxString::FromUTF8("/r\u00E9sum\u00E9.txt")));
+    int named = 0;
+    for (const wxString& text : shown)
+        named += text.StartsWith(loading) ? 1 : 0;
+    EXPECT_GE(named, 1) << (shown.empty() ? wxString(wxT("(no paint)")) : shown.back());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    wxRemoveFile(path);
 }

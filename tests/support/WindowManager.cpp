@@ -63,4 +63,43 @@ bool WindowManager::HasManager() const
     const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
     return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
 }
+
+ForeignWindow::ForeignWindow(const wxSize& size) : m_display(XOpenDisplay(nullptr)), m_size(size)
+{
+    Display* display = AsDisplay(m_display);
+    if (!display)
+        return;
+    const int screen = DefaultScreen(display);
+    m_window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(size.x),
+                                   static_cast<unsigned>(size.y), 0, BlackPixel(display, screen),
+                                   WhitePixel(display, screen));
+    XStoreName(display, m_window, "another program");
+    XMapRaised(display, m_window);
+    XFlush(display);
+}
+
+ForeignWindow::~ForeignWindow()
+{
+    if (!m_display)
+        return;
+    if (m_window)
+        XDestroyWindow(AsDisplay(m_display), m_window);
+    XCloseDisplay(AsDisplay(m_display));
+}
+
+bool ForeignWindow::Viewable() const
+{
+    XWindowAttributes attributes;
+    return m_window && XGetWindowAttributes(AsDisplay(m_display), m_window, &attributes) &&
+           attributes.map_state == IsViewable;
+}
+
+wxPoint ForeignWindow::Middle() const
+{
+    Display* display = AsDisplay(m_display);
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, m_window, DefaultRootWindow(display), m_size.x / 2, m_size.y / 2, &x, &y, &child);
+    return wxPoint(x, y);
+}
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <wx/gdicmn.h>
+
 namespace notebooktest
 {
 // A window manager (openbox) on the test display while this lives, so that
@@ -23,5 +25,26 @@ private:
     void* m_display;
     long m_pid = 0;
     bool m_running = false;
+};
+
+// A window of another program, as far as the toolkit can tell: made on a
+// display connection of its own, outside the toolkit. Mapped while it lives;
+// a window manager places it where it likes.
+class ForeignWindow
+{
+public:
+    explicit ForeignWindow(const wxSize& size);
+    ~ForeignWindow();
+    ForeignWindow(const ForeignWindow&) = delete;
+    ForeignWindow& operator=(const ForeignWindow&) = delete;
+
+    bool Viewable() const;
+    // Its middle on the screen.
+    wxPoint Middle() const;
+
+private:
+    void* m_display;
+    unsigned long m_window = 0;
+    wxSize m_size;
 };
 }
