@@ -64,7 +64,8 @@ public:
     // logging out must never meet an editor that will not end.
     static constexpr std::chrono::seconds kTerminationGrace{5};
 
-    // How long a second start shows why it could not hand its file over.
+    // How long a second start started without a terminal shows why it could
+    // not hand its file over.
     static constexpr std::chrono::seconds kHandOverBoxLifetime{15};
 
     // Whether start-up has finished (the frame is up and the file asked for queued).
@@ -92,6 +93,10 @@ private:
     void KeepSplashAboveFrame(wxIdleEvent& event);
 
     bool HandOverToRunningInstance(bool hasFile, const wxString& file);
+    // Whether the file asked for at a first start is there to open; when it
+    // is not, says so and gives the reason.
+    static bool FileNamedAtStart(const wxString& file, std::string& reason);
+    void TellOverTheFrame(const std::string& reason);
     static void FailHandOver(const std::string& reason);
     wxString ChoosePluginFolder(bool hasPart);
     void ShowSplash();
