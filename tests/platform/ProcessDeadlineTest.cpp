@@ -40,6 +40,12 @@ void WaitForArrival()
     while (CUiThreadSignals::Arrivals(SIGUSR2) == 0)
         std::this_thread::yield();
 }
+
+// How long a question stays up past the arrival: many times the grace, so
+// that a deadline the question failed to hold has long come, however busy
+// the machine keeps the watcher thread.
+const auto kGrace = std::chrono::milliseconds(100);
+const auto kQuestionHeld = 20 * kGrace;
 }
 
 TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
@@ -54,22 +60,21 @@ TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
 }
 
 // The user may take longer than the grace to answer a question; once it is
-// answered, the whole grace is left.
+// answered, the whole grace is left. The question is held from the arrival
+// on, so the order of the two never depends on the machine's speed.
 TEST(ProcessDeadline, AQuestionOnScreenHoldsTheDeadlineAndItsAnswerStartsItAgain)
 {
     EXPECT_EXIT(
         {
-            WatchTerminations(std::chrono::milliseconds(200));
+            WatchTerminations(kGrace);
             {
                 const CProcessDeadline::Question asking;
                 kill(getpid(), SIGUSR2);
                 WaitForArrival();
-                const auto answered = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
-                while (std::chrono::steady_clock::now() < answered)
-                    std::this_thread::yield();
+                std::this_thread::sleep_for(kQuestionHeld);
             }
             std::fputs("answered\n", stderr);
             NeverComeBack();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 100 ms");
 }

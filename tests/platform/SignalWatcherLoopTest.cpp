@@ -61,15 +61,21 @@ namespace
 {
 void Ignore(int) {}
 
-// A question on screen for longer than the grace, answered by a timer; the
-// request to terminate came while it was up.
+// A question on screen, asked before the request to terminate came, and
+// answered by a timer started only once the request has arrived: it stays
+// up many times the grace past the arrival, however slowly the machine
+// brings the dialog up, so a deadline it failed to hold has long come.
 void AskPastTheGrace(std::chrono::milliseconds grace)
 {
     wxDialog question(nullptr, wxID_ANY, wxT("Question"));
     wxTimer answer;
     answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
-    answer.StartOnce(static_cast<int>(grace.count() * 3));
-    question.CallAfter([] { kill(getpid(), SIGUSR2); });
+    question.CallAfter([&answer, grace] {
+        kill(getpid(), SIGUSR2);
+        while (CUiThreadSignals::Arrivals(SIGUSR2) == 0)
+            wxMilliSleep(1);
+        answer.StartOnce(static_cast<int>(grace.count() * 20));
+    });
     question.ShowModal();
 }
 }
@@ -83,11 +89,11 @@ TEST(SignalWatcherLoop, AModalDialogHoldsTheDeadlineUntilItIsAnswered)
             struct sigaction action = {};
             action.sa_handler = Ignore;
             sigaction(SIGUSR2, &action, nullptr);
-            CProcessDeadline::WatchSignal(SIGUSR2, std::chrono::milliseconds(200));
-            AskPastTheGrace(std::chrono::milliseconds(200));
+            CProcessDeadline::WatchSignal(SIGUSR2, std::chrono::milliseconds(100));
+            AskPastTheGrace(std::chrono::milliseconds(100));
             std::fputs("answered\n", stderr);
             for (;;)
                 pause();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 100 ms");
 }
