@@ -4,15 +4,13 @@
 #include <wx/window.h>
 
 #include "support/RealInput.h"
-#include "support/TestSupport.h"
 
 namespace notebooktest
 {
 namespace
 {
-// Time a dialog has to take the focus, and to close after the action: only
-// a dialog that never does is acted on anyway, or cancelled.
-const auto kPatience = qmtest::kHangBound;
+// Time a dialog has to take the focus, and to close after the action.
+const auto kPatience = std::chrono::seconds(10);
 }
 
 ModalDriver::ModalDriver(RealInput& input, Action action) : m_input(input), m_action(std::move(action))
