@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <unistd.h>
 #include <wx/cmdline.h>
 #include <wx/dcmemory.h>
 #include <wx/evtloop.h>
@@ -131,6 +132,14 @@ void ApplyPluginCallBudget()
     }
 }
 
+// Whether a line on the standard error reaches someone: a start from a
+// terminal writes there, one from a desktop launcher writes to a log nobody
+// reads, or nowhere.
+bool ErrorsReachATerminal()
+{
+    return isatty(STDERR_FILENO) == 1;
+}
+
 void ReportStartupError(const wxString& text)
 {
     Platform::DebugOutput(std::string("Quillmere: start-up failed: ") + CLuaText::ToLua(text));
@@ -244,6 +253,8 @@ bool CEditorApp::OnInit()
     // Published before the slow part of start-up, so that a file sent by a
     // second start meanwhile waits for the frame instead of being lost.
     m_channelPublished = IPCManagerHolder::Instance().Publish();
+    std::string missingFile;
+    const bool opensFile = hasFile && FileNamedAtStart(file, missingFile);
 
     const bool hasPart = parser.Found(wxT("p"), &m_partName);
     wxString folder = ChoosePluginFolder(hasPart);
@@ -265,8 +276,9 @@ bool CEditorApp::OnInit()
     CSchemeModel::InstallShipped(GetExeDirectory() + wxT("/rc/scheme/Default.qmscheme"));
     if (!CreateMainFrame())
         return false;
+    TellOverTheFrame(missingFile);
 
-    if (hasFile)
+    if (opensFile)
     {
         wxCommandEvent open(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
         open.SetEventObject(m_mainFrame);
@@ -297,6 +309,30 @@ void CEditorApp::OnEventLoopEnter(wxEventLoopBase* loop)
     m_mainLoopRuns = true;
 }
 
+// Said at once, to whoever started the program, as a hand-over says it; a
+// first start goes on without the file.
+bool CEditorApp::FileNamedAtStart(const wxString& file, std::string& reason)
+{
+    if (wxFileName::FileExists(file))
+        return true;
+    reason = std::string(file.fn_str()) + " names no file; the editor starts without it";
+    Platform::DebugOutput("Quillmere: " + reason);
+    return false;
+}
+
+// Where no terminal heard the line, a box over the frame says it once the
+// loop runs; one shown during start-up would come before the window.
+void CEditorApp::TellOverTheFrame(const std::string& reason)
+{
+    if (reason.empty() || ErrorsReachATerminal())
+        return;
+    CMainFrm* frame = m_mainFrame;
+    frame->CallAfter([frame, reason] {
+        CMessageBox::Show(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), wxOK | wxCENTRE | wxICON_INFORMATION,
+                          frame);
+    });
+}
+
 bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
 {
     s_startupExitCode = 0;
@@ -320,14 +356,16 @@ bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)
     return false;
 }
 
-// A second start from a desktop launcher has no terminal: the line on the
-// standard error reaches nobody, so the reason is shown in a box too, which
-// closes itself so that the start still ends.
+// A second start run from a terminal ends right after its line: the user
+// waits for the prompt. One from a desktop launcher has no terminal, so the
+// reason is shown in a box too, which closes itself so that the start still
+// ends.
 void CEditorApp::FailHandOver(const std::string& reason)
 {
     Platform::DebugOutput("Quillmere: " + reason);
     s_startupExitCode = 1;
-    CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kHandOverBoxLifetime);
+    if (!ErrorsReachATerminal())
+        CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kHandOverBoxLifetime);
 }
 
 bool CEditorApp::IsPlainPartName(const wxString& name)

@@ -71,7 +71,8 @@ public:
     // ignored (nohup, a shell's background job) stay ignored.
     static constexpr int kRequestsToEnd[] = {SIGTERM, SIGHUP, SIGINT};
 
-    // How long a second start shows why it could not hand its file over.
+    // How long a second start started without a terminal shows why it could
+    // not hand its file over.
     static constexpr std::chrono::seconds kHandOverBoxLifetime{15};
 
     // Whether the main loop has yet to run: until it does (start-up, and the
@@ -100,6 +101,10 @@ private:
     void KeepSplashAboveFrame(wxIdleEvent& event);
 
     bool HandOverToRunningInstance(bool hasFile, const wxString& file);
+    // Whether the file asked for at a first start is there to open; when it
+    // is not, says so and gives the reason.
+    static bool FileNamedAtStart(const wxString& file, std::string& reason);
+    void TellOverTheFrame(const std::string& reason);
     static void FailHandOver(const std::string& reason);
     wxString ChoosePluginFolder(bool hasPart);
     void ShowSplash();

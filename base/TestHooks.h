@@ -46,7 +46,7 @@ struct STestHooks
     INavigationEditor* navigationEditor = nullptr;
     // Opens a welcome-page link instead of the desktop's browser.
     std::function<void(const wxString& url)> linkLauncher;
-    // How long a debugger session started from now on waits for an answer;
+    // How long a debugger exchange started from now on waits for an answer;
     // read on the debugger link's thread.
     std::atomic<std::chrono::milliseconds> debuggerAnswerDeadline{std::chrono::milliseconds::zero()};
     // The time the plugin call budget measures by, instead of the steady

@@ -15,7 +15,8 @@ using boost::placeholders::_1;
 
 namespace
 {
-// Read as each session starts; tests shorten it.
+// Read as each exchange starts; tests shorten it for the exchange a peer
+// leaves unanswered, and only for that one.
 std::chrono::milliseconds AnswerDeadline()
 {
     const std::chrono::milliseconds hooked = TestHooks().debuggerAnswerDeadline.load();
@@ -51,7 +52,6 @@ CDebuggingSession::CDebuggingSession(asio::io_service& service, CDebuggingSessio
     : m_socket(service),
       m_manager(manager),
       m_deadline(service),
-      m_answerDeadline(AnswerDeadline()),
       m_sent(std::move(sent))
 {
 }
@@ -168,7 +168,7 @@ void CDebuggingSession::HandleWatch(unsigned generation, const boost::system::er
 
 void CDebuggingSession::StartDeadline()
 {
-    m_deadline.expires_after(m_answerDeadline);
+    m_deadline.expires_after(AnswerDeadline());
     m_deadline.async_wait(boost::bind(&CDebuggingSession::HandleDeadline, shared_from_this(), ++m_exchange, _1));
 }
 

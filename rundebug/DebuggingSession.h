@@ -80,7 +80,6 @@ private:
     CRemoteResponse m_response;
     CDebuggingSessionManager& m_manager;
     boost::asio::steady_timer m_deadline;
-    std::chrono::milliseconds m_answerDeadline;
     // Tells the deadline of the exchange under way from those of answered ones.
     unsigned m_exchange = 0;
     SentListener m_sent;

@@ -118,11 +118,22 @@ void Click(RealInput& input, wxWindow* window, const wxPoint& point)
     qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
 }
 
+// Whether the scenarios run under a window manager.
+bool g_managed = false;
+
 // Puts the focus into the view by a click into its text, as a user does.
+// Under a window manager the keys typed next reach the frame only once the
+// manager has made it the active window, which a busy machine may do well
+// after the toolkit moved its focus.
 void ClickInto(RealInput& input, CScintillaView* view)
 {
     Click(input, view, wxPoint(view->GetClientSize().x / 2, 10));
     ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
+    if (g_managed)
+    {
+        auto* frame = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view));
+        ASSERT_TRUE(qmtest::PumpUntil([frame] { return frame->IsActive(); }));
+    }
 }
 
 
@@ -417,9 +428,6 @@ bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done)
     }
     return true;
 }
-
-// Whether the scenarios run under a window manager.
-bool g_managed = false;
 
 struct Scenario
 {

@@ -166,7 +166,7 @@ TEST_F(Channel, AWakeUpWithoutAPathPostsNothing)
         ASSERT_TRUE(channel);
         for (int i = 0; i < 3; ++i)
         {
-            ASSERT_TRUE(channel->Lock(CIPCChannel::Clock::now() + std::chrono::seconds(5)));
+            ASSERT_TRUE(channel->Lock(CIPCChannel::Clock::now() + qmtest::kHangBound));
             channel->Broadcast();
             channel->Unlock();
         }
@@ -237,7 +237,7 @@ TEST_F(Channel, ASenderThatDiedHoldingTheLockBlocksNobody)
     // (an allocation could wait for ever), and the shared mapping carries over.
     std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
     ASSERT_TRUE(channel);
-    const CIPCChannel::Clock::time_point deadline = CIPCChannel::Clock::now() + std::chrono::seconds(5);
+    const CIPCChannel::Clock::time_point deadline = CIPCChannel::Clock::now() + qmtest::kHangBound;
     const pid_t child = fork();
     if (child == 0)
         _exit(channel->Lock(deadline) ? 0 : 1);
@@ -245,14 +245,14 @@ TEST_F(Channel, ASenderThatDiedHoldingTheLockBlocksNobody)
     ASSERT_EQ(child, waitpid(child, &status, 0));
     ASSERT_EQ(0, status) << "the child took the lock and died with it";
     HandOver(File("after the dead sender.txt"));
-    EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(10), [this] { manager.StopListen(); }));
+    EXPECT_TRUE(ReturnsWithin(qmtest::kHangBound, [this] { manager.StopListen(); }));
 }
 
 TEST_F(Channel, RemovedChannelFileDoesNotHoldTheStop)
 {
     ASSERT_TRUE(manager.StartListen());
     ASSERT_EQ(0, unlink(CIPCManager::ChannelPath().c_str()));
-    EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(10), [this] { manager.StopListen(); }));
+    EXPECT_TRUE(ReturnsWithin(qmtest::kHangBound, [this] { manager.StopListen(); }));
 }
 
 TEST_F(Channel, PathTooLongIsRefusedAndTheChannelGoesOn)
@@ -323,7 +323,7 @@ TEST(IPCManagerSender, ForeignOrCorruptChannelCountsAsAbsent)
     for (const SForeignChannel& foreign : cases)
     {
         foreign.make(path);
-        EXPECT_TRUE(ReturnsWithin(std::chrono::seconds(10), [&] {
+        EXPECT_TRUE(ReturnsWithin(qmtest::kHangBound, [&] {
             EXPECT_THROW(CIPCManager().Notify("/tmp", kNoPatience), std::runtime_error) << foreign.what;
         })) << foreign.what;
         unlink(path.c_str());

@@ -40,6 +40,13 @@ void WaitForArrivals(unsigned long count)
     while (CUiThreadSignals::Arrivals(SIGUSR2) < count)
         std::this_thread::yield();
 }
+
+// The close's question comes after the request it follows, so it must be up
+// before that request's grace runs out: the grace is long enough for a busy
+// machine to get there, and the question stays up three graces, so that a
+// deadline it failed to hold has long come.
+const auto kGrace = std::chrono::milliseconds(1000);
+const auto kQuestionHeld = 3 * kGrace;
 }
 
 TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
@@ -59,19 +66,19 @@ TEST(ProcessDeadline, AQuestionOfTheCloseHoldsTheDeadlineAndItsAnswerStartsItAga
 {
     EXPECT_EXIT(
         {
-            WatchTerminations(std::chrono::milliseconds(200));
+            WatchTerminations(kGrace);
             kill(getpid(), SIGUSR2);
             WaitForArrivals(1);
             {
                 const CProcessDeadline::Question asking;
-                const auto answered = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+                const auto answered = std::chrono::steady_clock::now() + kQuestionHeld;
                 while (std::chrono::steady_clock::now() < answered)
                     std::this_thread::yield();
             }
             std::fputs("answered\n", stderr);
             NeverComeBack();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 1000 ms");
 }
 
 // A request while the question waits is the user insisting: the question

@@ -64,6 +64,12 @@ namespace
 {
 void Ignore(int) {}
 
+// The question must be up before the grace of the request it follows runs
+// out, and stays up well past it: the grace is long enough for a busy
+// machine to bring a dialog up, and the answer comes three graces later.
+const auto kGrace = std::chrono::milliseconds(1000);
+const auto kQuestionHeld = 3 * kGrace;
+
 // As the program starts: the request blocked before any thread, a handler
 // the event loop would run (it does nothing here), the deadline and the
 // hook on every dialog.
@@ -105,17 +111,17 @@ TEST(SignalWatcherLoop, AQuestionOfTheCloseHoldsTheDeadlineUntilItIsAnswered)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WatchRequests(std::chrono::milliseconds(200));
+            WatchRequests(kGrace);
             Request();
             {
                 const COpenDialogs::CloseQuestions asking;
-                AskFor(std::chrono::milliseconds(600), [] {});
+                AskFor(kQuestionHeld, [] {});
             }
             std::fputs("answered\n", stderr);
             for (;;)
                 pause();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 200 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 1000 ms");
 }
 
 // Any other dialog on screen when the request comes holds nothing: the

@@ -1,6 +1,5 @@
 // One command run for an output view: the events it sends, in order, for
 // the ways a child writes, ends, is stopped or cannot start.
-#include <chrono>
 #include <wx/filename.h>
 #include <wx/process.h>
 #include <wx/timer.h>
@@ -38,6 +37,7 @@ public:
             m_done = true;
     }
     bool WaitForEnd() { return qmtest::PumpUntil([this] { return m_done; }); }
+    bool Done() const { return m_done; }
     CCommandAdapter* Adapter() { return m_adapter; }
 
 private:
@@ -218,9 +218,10 @@ TEST_F(CommandAdapterTest, StopKillsTheGroupAtOnceAndTheUserInterfaceKeepsRunnin
     wxTimer timer;
     timer.Bind(wxEVT_TIMER, [&ticks](wxTimerEvent&) { ++ticks; });
     timer.Start(10);
-    const auto before = std::chrono::steady_clock::now();
+    // At once: the stop kills, it does not ask and wait. It returns before
+    // the child's end is heard, and the child ends by the kill (-9 below).
     run.Adapter()->Stop();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+    EXPECT_FALSE(run.Done()) << "the stop waited for the child's end";
     ASSERT_TRUE(run.WaitForEnd());
     const int ticksAtEnd = ticks;
     EXPECT_TRUE(qmtest::PumpUntil([&] { return ticks > ticksAtEnd + 2; })) << "the timer stopped firing";

@@ -15,7 +15,7 @@ void DrainQueues()
 Response NextResponse()
 {
     Response taken;
-    if (!qmtest::PumpUntil([] { return g_rq.Has(); }, std::chrono::seconds(10)))
+    if (!qmtest::PumpUntil([] { return g_rq.Has(); }))
         return taken;
     CRemoteResponse response = g_rq.Get();
     taken.result = response.result;
@@ -51,16 +51,16 @@ void DebugLinkTest::StartLink(unsigned short port)
 
 bool DebugLinkTest::WaitForNoAgent()
 {
-    return qmtest::PumpUntil([this] { return !m_manager->HasAgent(); }, std::chrono::seconds(10));
+    return qmtest::PumpUntil([this] { return !m_manager->HasAgent(); });
 }
 
 bool DebugLinkTest::WaitForAgent()
 {
-    return qmtest::PumpUntil([this] { return m_manager->HasAgent(); }, std::chrono::seconds(10));
+    return qmtest::PumpUntil([this] { return m_manager->HasAgent(); });
 }
 
 bool DebugLinkTest::WaitForLinkEnd()
 {
-    return qmtest::PumpUntil([this] { return m_manager->GetListeningPort() == 0; }, std::chrono::seconds(10));
+    return qmtest::PumpUntil([this] { return m_manager->GetListeningPort() == 0; });
 }
 }

@@ -5,6 +5,7 @@
 
 #include "DebugLinkSupport.h"
 #include "base/TestHooks.h"
+#include "support/TestSupport.h"
 
 using namespace linktest;
 
@@ -193,9 +194,10 @@ TEST_F(DebugLinkTest, StrayClientsAreDisconnectedWithNothingKept)
     }
 }
 
+// Only the exchange the peer leaves unfinished runs on a short deadline: a
+// peer that answers does so however long a busy machine takes it.
 TEST_F(DebugLinkTest, APeerThatLeavesAnAnswerUnfinishedLosesTheSessionAtTheDeadline)
 {
-    CScopedTestHook deadline(&STestHooks::debuggerAnswerDeadline, std::chrono::milliseconds(300));
     StartLink();
     struct Case
     {
@@ -210,23 +212,29 @@ TEST_F(DebugLinkTest, APeerThatLeavesAnAnswerUnfinishedLosesTheSessionAtTheDeadl
         {"a payload short of one byte", false, header + "abcd"},
         {"silent on a command", true, ""},
     };
+    const auto shortDeadline = std::chrono::milliseconds(300);
     for (const Case& stalled : cases)
     {
         SCOPED_TRACE(stalled.name);
         CTestAgent peer;
-        ASSERT_TRUE(peer.Connect(m_port));
         if (stalled.answersGreeting)
         {
+            ASSERT_TRUE(peer.Connect(m_port));
             ASSERT_TRUE(peer.Greet());
+            CScopedTestHook deadline(&STestHooks::debuggerAnswerDeadline, shortDeadline);
             m_manager->CallStack();
             EXPECT_EQ(14u, peer.ReadCommand().word);
+            ASSERT_TRUE(peer.Send(stalled.sent));
+            EXPECT_TRUE(peer.WaitClosed());
         }
         else
         {
+            CScopedTestHook deadline(&STestHooks::debuggerAnswerDeadline, shortDeadline);
+            ASSERT_TRUE(peer.Connect(m_port));
             EXPECT_EQ(Greeting(), peer.Read(20));
+            ASSERT_TRUE(peer.Send(stalled.sent));
+            EXPECT_TRUE(peer.WaitClosed());
         }
-        ASSERT_TRUE(peer.Send(stalled.sent));
-        EXPECT_TRUE(peer.WaitClosed());
         ASSERT_TRUE(WaitForNoAgent());
         DrainQueues();
 
@@ -305,7 +313,7 @@ TEST(DebugLinkServer, AConnectionAcceptedAsAStopIsAskedForIsClosedUngreeted)
 
     EXPECT_TRUE(late.WaitClosed()) << "greeted after the stop";
     EXPECT_TRUE(early.WaitClosed());
-    const bool ended = run.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    const bool ended = run.wait_for(qmtest::kHangBound) == std::future_status::ready;
     EXPECT_TRUE(ended) << "the link outlives its stop";
     early.Close();
     late.Close();

@@ -173,7 +173,7 @@ void ProcessTest::SetUp()
 void ProcessTest::TearDown()
 {
     // Children killed by a test are reaped through the loop.
-    EXPECT_TRUE(qmtest::PumpUntil([] { return ChildProcesses().empty(); }, std::chrono::seconds(10)))
+    EXPECT_TRUE(qmtest::PumpUntil([] { return ChildProcesses().empty(); }))
         << "a child of the test process was left behind";
     for (int pid : ChildProcesses())
         kill(pid, SIGKILL);

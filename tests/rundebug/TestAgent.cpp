@@ -32,7 +32,9 @@ bool CTestAgent::Connect(unsigned short port)
     m_fd = socket(AF_INET, SOCK_STREAM, 0);
     if (m_fd < 0)
         return false;
-    timeval limit{10, 0};
+    // The tests' hang bound (qmtest::kHangBound): the benchmarks share
+    // this agent without the tests' support.
+    timeval limit{60, 0};
     setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     int on = 1;
     setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

@@ -4,8 +4,8 @@
 #include <string>
 
 // A debugger agent for tests: a blocking loopback client speaking the link's
-// wire format. Every read gives up after a few seconds, so a broken link fails
-// its test instead of hanging it.
+// wire format. Every read gives up after the tests' hang bound, so a broken
+// link fails its test instead of hanging it.
 namespace linktest
 {
 struct Command

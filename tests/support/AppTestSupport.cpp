@@ -40,10 +40,20 @@ void DestroyFrame(CMainFrm* frame)
     qmtest::PumpUntil([] { return GetMainFrame() == nullptr; });
 }
 
+bool ChannelListens()
+{
+    std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
+    if (!channel || !channel->Lock(CIPCChannel::Clock::now() + qmtest::kHangBound))
+        return false;
+    const bool listening = channel->State().listening != 0;
+    channel->Unlock();
+    return listening;
+}
+
 bool PathWaitsInTheChannel()
 {
     std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(CIPCManager::ChannelPath());
-    if (!channel || !channel->Lock(CIPCChannel::Clock::now() + std::chrono::seconds(5)))
+    if (!channel || !channel->Lock(CIPCChannel::Clock::now() + qmtest::kHangBound))
         return false;
     const bool waiting = channel->State().written != channel->State().taken;
     channel->Unlock();

@@ -12,6 +12,9 @@ namespace apptest
 CMainFrm* MakeFrame(const wxString& pluginFolder = wxString(), const wxString& title = wxT("Vantrel Quillmere"));
 // Closes the frame for good (no tab may refuse) and waits until it is gone.
 void DestroyFrame(CMainFrm* frame);
+// Whether the running instance's listener has taken up the hand-over
+// channel (it is published earlier, while the instance still starts).
+bool ChannelListens();
 // Whether a path sent to the running instance waits in the hand-over
 // channel, not yet taken.
 bool PathWaitsInTheChannel();

@@ -28,7 +28,7 @@ bool TabSees(CNotebookTab* tab, const std::function<void()>& input,
     for (wxEventType type : types)
         tab->Bind(wxEventTypeTag<wxMouseEvent>(type), count);
     input();
-    const bool handled = qmtest::PumpUntil([&] { return seen > 0; }, std::chrono::seconds(10));
+    const bool handled = qmtest::PumpUntil([&] { return seen > 0; });
     for (wxEventType type : types)
         tab->Unbind(wxEventTypeTag<wxMouseEvent>(type), count);
     return handled;

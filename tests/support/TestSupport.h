@@ -25,10 +25,15 @@ std::string Narrow(const wxString& text);
 bool WriteFile(const wxString& path, const std::string& bytes);
 std::string ReadFile(const wxString& path);
 
+// How long a test waits for a condition (a window, a line, a worker, a
+// process's end) before it counts the wait as hung: far above what any
+// machine, however busy, takes for what tests wait on. It only ends a test
+// that would otherwise hang; no test passes or fails by it.
+constexpr std::chrono::seconds kHangBound{60};
+
 // Runs the event loop until the condition holds or the limit passes; returns
 // whether the condition held. Never sleeps a fixed time: it waits for events.
-bool PumpUntil(const std::function<bool()>& done,
-               std::chrono::milliseconds limit = std::chrono::seconds(30));
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kHangBound);
 
 // Handles pending events once (timers, posted events, idle).
 void PumpPending();

@@ -41,7 +41,7 @@ WindowManager::WindowManager() : m_display(XOpenDisplay(nullptr))
         _exit(127);
     }
     // The manager owns the screen's manager selection once it has taken over.
-    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); }, std::chrono::seconds(20));
+    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); });
 }
 
 WindowManager::~WindowManager()
@@ -51,7 +51,7 @@ WindowManager::~WindowManager()
         kill(static_cast<pid_t>(m_pid), SIGTERM);
         waitpid(static_cast<pid_t>(m_pid), nullptr, 0);
         // The next group starts on a display without a manager.
-        qmtest::PumpUntil([this] { return !HasManager(); }, std::chrono::seconds(10));
+        qmtest::PumpUntil([this] { return !HasManager(); });
     }
     if (m_display)
         XCloseDisplay(AsDisplay(m_display));
