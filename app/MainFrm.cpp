@@ -802,10 +802,7 @@ void CMainFrm::OnPageContextMenu(wxFlatNotebookEvent& event)
 // returned and the main loop runs, not a yield inside long work.
 bool CMainFrm::MayCloseNow()
 {
-    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
-    const wxEventLoopBase* main = wxTheApp->GetMainLoop();
-    const bool nested = main && active != main;
-    return COpenDialogs::Count() == 0 && !nested && !(active && active->IsYielding());
+    return COpenDialogs::AtRest();
 }
 
 void CMainFrm::QueueClose()

@@ -1,20 +1,21 @@
 #include "app/UserReturn.h"
 
-#include <wx/app.h>
-#include <wx/evtloop.h>
 #include <wx/dialog.h>
 #include <wx/splash.h>
 #include <wx/toplevel.h>
 
+#include "platform/OpenDialogs.h"
+
 CUserReturn::CUserReturn(wxTopLevelWindow& frame) : m_frame(frame)
 {
+    // The program's boxes and dialogs are told apart from another program's
+    // windows by the one hook that sees them all.
+    COpenDialogs::Watch();
     wxEvtHandler::AddFilter(this);
-    wxModalDialogHook::Register();
 }
 
 CUserReturn::~CUserReturn()
 {
-    wxModalDialogHook::Unregister();
     wxEvtHandler::RemoveFilter(this);
 }
 
@@ -24,7 +25,7 @@ void CUserReturn::FrameActivated(bool active)
 {
     if (!active)
     {
-        m_away = m_modal == 0;
+        m_away = COpenDialogs::Count() == 0;
         return;
     }
     if (m_away || !m_activatedBefore)
@@ -35,7 +36,7 @@ void CUserReturn::FrameActivated(bool active)
 
 bool CUserReturn::Take()
 {
-    if (!m_waiting || !AtRest())
+    if (!m_waiting || !COpenDialogs::AtRest())
         return false;
     m_waiting = false;
     return true;
@@ -53,23 +54,3 @@ int CUserReturn::FilterEvent(wxEvent& event)
     return Event_Skip;
 }
 
-int CUserReturn::Enter(wxDialog*)
-{
-    ++m_modal;
-    return wxID_NONE;
-}
-
-// The idle time after the last box closes takes up what waits.
-void CUserReturn::Exit(wxDialog*)
-{
-    if (m_modal > 0)
-        --m_modal;
-    if (m_modal == 0 && m_waiting)
-        wxWakeUpIdle();
-}
-
-bool CUserReturn::AtRest() const
-{
-    const wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    return m_modal == 0 && !(loop && loop->IsYielding());
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <wx/eventfilter.h>
-#include <wx/modalhook.h>
 
 class wxTopLevelWindow;
 
@@ -23,7 +22,7 @@ class wxTopLevelWindow;
 // through CPaintPump, and the window events it takes include activation).
 // One that comes otherwise waits, once however often the user came back
 // meanwhile, until the work or the box has ended and the loop is idle.
-class CUserReturn : private wxEventFilter, private wxModalDialogHook
+class CUserReturn : private wxEventFilter
 {
 public:
     explicit CUserReturn(wxTopLevelWindow& frame);
@@ -38,9 +37,6 @@ public:
 
 private:
     int FilterEvent(wxEvent& event) override;
-    int Enter(wxDialog* dialog) override;
-    void Exit(wxDialog* dialog) override;
-    bool AtRest() const;
 
     wxTopLevelWindow& m_frame;
     // The frame was left and no window of the program's took over.
@@ -50,5 +46,4 @@ private:
     bool m_activatedBefore = false;
     // A return not yet taken up.
     bool m_waiting = false;
-    int m_modal = 0;
 };

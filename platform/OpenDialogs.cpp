@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <vector>
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/evtloop.h>
 #include <wx/modalhook.h>
 
 #include "platform/ProcessDeadline.h"
@@ -72,6 +74,14 @@ void COpenDialogs::Watch()
 int COpenDialogs::Count()
 {
     return static_cast<int>(g_open.size());
+}
+
+bool COpenDialogs::AtRest()
+{
+    const wxEventLoopBase* active = wxEventLoopBase::GetActive();
+    const wxEventLoopBase* main = wxTheApp ? wxTheApp->GetMainLoop() : nullptr;
+    const bool nested = main && active != main;
+    return g_open.empty() && !nested && !(active && active->IsYielding());
 }
 
 bool COpenDialogs::BackOutOfAll()

@@ -26,6 +26,12 @@ public:
     // The dialogs whose loop runs now.
     static int Count();
 
+    // Whether the main loop itself runs now: no dialog open, no other loop
+    // nested in it and no yield inside long work. What must not run inside
+    // a box or a load (a close, the look at what changed on disk) waits for
+    // this.
+    static bool AtRest();
+
     // Gives each open dialog the answer Escape gives. True when any was open.
     static bool BackOutOfAll();
 
