@@ -14,6 +14,7 @@
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
 #include "pluginui/CoreUIFromPlugins.h"
+#include "workspace/ProjectTreeCtrl.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -106,8 +107,9 @@ void CProjectView::CreateTree()
 {
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     SetSizer(sizer);
-    m_tree = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                            wxTR_HAS_BUTTONS | wxTR_MULTIPLE | wxTR_EDIT_LABELS, wxDefaultValidator, wxT("treeCtrl"));
+    m_tree = new CProjectTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                  wxTR_HAS_BUTTONS | wxTR_MULTIPLE | wxTR_EDIT_LABELS, wxDefaultValidator,
+                                  wxT("treeCtrl"));
     sizer->Add(m_tree, 1, wxEXPAND | wxALL, 2);
 
     auto* images = new wxImageList(16, 16, true, 1);

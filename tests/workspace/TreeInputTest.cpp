@@ -84,6 +84,72 @@ TEST(TreeInput, ClicksAndTheMenuReachThePlugins)
     view->CloseSolution();
     view->ClearSolutionHistory();
 }
+
+// The toolkit keeps its rename timer to itself; a member pointer taken
+// through a derived class reads it on any tree.
+struct SRenameTimerPeek : wxTreeCtrl
+{
+    static wxTimer* Of(wxTreeCtrl* tree) { return tree->*(&SRenameTimerPeek::m_renameTimer); }
+};
+
+// A click on the selected node asks for its rename once the toolkit's delay
+// is over. When a plugin takes the node away meanwhile, no editor opens: not
+// on the gone node (the toolkit asserted over an invalid item) nor on the
+// node selected in its place.
+TEST(TreeInput, ARenameClickedForIsDroppedWithItsNode)
+{
+    // Each case clicks another place on the label, so that its click and the
+    // last case's never make a double-click.
+    struct SCase
+    {
+        const char* removal;
+        int quarter;
+    };
+    const SCase cases[] = {{"CloseSolution()", 1}, {"Delete('g')", 3}};
+    RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    CProjectView* view = CGlobalWindows::GetProjectView();
+    wxTreeCtrl* tree = view->GetTreeCtrl();
+    CGlobalWindows::ShowWorkspacePane(true);
+    CGlobalWindows::SelectProjectView();
+    const std::string dir = qmtest::Narrow(qmtest::MakeTempDir(wxT("rename")));
+    for (const SCase& each : cases)
+    {
+        SCOPED_TRACE(each.removal);
+        view->AddSolution(dir + "/s.qmsln", "s");
+        view->AddProject(dir + "/p.qmprj", "p");
+        view->AddFolder("p", "sources", "f");
+        view->AddFolder("f", "generated", "g");
+        tree->ExpandAll();
+        tree->UnselectAll();
+        tree->SelectItem(view->GetTreeItemId("g"));
+        tree->SetFocus();
+        tree->Update();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return tree->HasFocus(); }));
+        qmtest::TakeLuaText("tree_log");
+
+        wxRect label;
+        ASSERT_TRUE(tree->GetBoundingRect(view->GetTreeItemId("g"), label, true));
+        input.MoveTo(tree, label.GetPosition() + wxPoint(label.width * each.quarter / 4, label.height / 2));
+        input.Button(RealInput::Left, true);
+        input.Button(RealInput::Left, false);
+        wxTimer* timer = nullptr;
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            timer = SRenameTimerPeek::Of(tree);
+            return timer && timer->IsRunning();
+        }));
+
+        ASSERT_EQ("", qmtest::RunLua(std::string("Quillmere.CGW.GetProjectView():") + each.removal));
+        // A one-shot timer stops just before it notifies.
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return !timer->IsRunning(); }));
+        qmtest::PumpPending();
+        EXPECT_EQ(nullptr, tree->GetEditControl());
+        if (tree->GetEditControl())
+            tree->EndEditLabel(tree->GetFocusedItem(), true);
+        view->CloseSolution();
+    }
+    view->ClearSolutionHistory();
+}
 }
 
 namespace
