@@ -264,10 +264,10 @@ void CScintillaView::MarkLoaded(bool loaded, bool pluginsAsked)
     if (pluginsAsked)
         Report(wxString::Format(_("%s was not loaded: the plugins that read files did not take it; the document is "
                                   "read-only and will not be saved."),
-                                m_fileFullPath));
+                                Named(m_fileFullPath)));
     else
         Report(wxString::Format(_("No plugin loaded %s: the document is read-only and will not be saved."),
-                                m_fileFullPath));
+                                Named(m_fileFullPath)));
 }
 
 // A plugin that failed inside a save (its call budget ran out, a Lua error)
@@ -289,7 +289,7 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     }
     if (!saved)
     {
-        Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), path));
+        Report(wxString::Format(_("No plugin saved %s: the document keeps its changes."), Named(path)));
         return false;
     }
     SetSavePoint();
@@ -322,7 +322,7 @@ bool CScintillaView::Save()
         return false;
     if (!m_loaded)
     {
-        Report(wxString::Format(_("%s was not loaded and is not saved."), m_fileFullPath));
+        Report(wxString::Format(_("%s was not loaded and is not saved."), Named(m_fileFullPath)));
         ShowSaveOutcome(false);
         return false;
     }
@@ -559,7 +559,8 @@ bool CScintillaView::AskToSaveBeforeClosing()
     labels.yes = _("&Save");
     labels.no = _("Do&n't Save");
     labels.cancel = _("&Cancel");
-    const wxString text = wxString::Format(_("%s has unsaved changes.\nSave them before closing?"), m_fileFullPath);
+    const wxString text = wxString::Format(_("%s has unsaved changes.\nSave them before closing?"),
+                                           Named(m_fileFullPath));
     const int answer = CMessageBox::Show(
         text, caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrameWindow(), labels);
     if (answer == wxYES)

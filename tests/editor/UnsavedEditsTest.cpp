@@ -17,6 +17,7 @@
 #include "support/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
+#include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "base/MessageBox.h"
@@ -342,6 +343,27 @@ TEST_F(UnsavedEdits, EveryCloseQuestionHasATitleAndKeepsTheTextByDefault)
     EXPECT_EQ("one line", qmtest::ReadFile(path));
     unnamed->SetSavePoint();
     named->SetSavePoint();
+}
+
+// A name that is not UTF-8 reads in the close's question as on its tab, each
+// stray byte as its Latin-1 character, not as boxes.
+TEST_F(UnsavedEdits, TheCloseQuestionNamesAFileAsItsTabDoes)
+{
+    wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxMBConv* const old = wxConvFileName;
+    wxConvFileName = &keepingBytes;
+    CScintillaView* view = OpenFile(CLuaText::PathToWx("r\xE9sum\xE9.txt"));
+    view->DocumentEnd();
+    view->AddText(wxT(" edit"));
+    {
+        qmtest::MessageBoxRecorder boxes(wxCANCEL);
+        editors->Close();
+        ASSERT_EQ(1u, boxes.Boxes().size());
+        EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("r\u00E9sum\u00E9.txt has unsaved changes")))
+            << boxes.Boxes()[0].text.ToStdString(wxConvUTF8);
+    }
+    view->SetSavePoint();
+    wxConvFileName = old;
 }
 
 TEST_F(UnsavedEdits, SaveAsWithoutAPathLeavesTheDocumentUnnamed)
