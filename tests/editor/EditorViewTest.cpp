@@ -158,20 +158,6 @@ TEST_F(EditorView, AFileNoPluginLoadedIsReadOnlyAndNeverWrittenBack)
     EXPECT_EQ(wxT("text"), view->GetText());
 }
 
-namespace
-{
-// The budget measured in the processor time of the UI thread, where plugin
-// code runs: a plugin that never returns spends it, while a sound call
-// spends next to none however busy the machine is with other work.
-std::chrono::steady_clock::time_point UiThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
-                                                 std::chrono::nanoseconds(now.tv_nsec));
-}
-}
-
 // The call budget ends a loader that put part of the text in with the
 // control's notifications and undo collection off.
 TEST_F(EditorView, ALoadCutShortLeavesNoPartialTextAndABox)
@@ -181,7 +167,7 @@ TEST_F(EditorView, ALoadCutShortLeavesNoPartialTextAndABox)
         const std::chrono::milliseconds before = CLuaCallBudget::Budget();
         // The good loads below take their time on a busy machine: the budget
         // counts only the work of the UI thread.
-        const CScopedTestHook<STestHooks::ClockReader> clock{&STestHooks::budgetClock, UiThreadTime};
+        const CScopedTestHook<STestHooks::ClockReader> clock{&STestHooks::budgetClock, qmtest::ThreadTime};
         BudgetScope() { CLuaCallBudget::SetBudget(std::chrono::milliseconds(200)); }
         ~BudgetScope() { CLuaCallBudget::SetBudget(before); }
     } budget;

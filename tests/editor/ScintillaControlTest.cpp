@@ -408,15 +408,6 @@ TEST_F(ScintillaControl, ACallTipIsCutToAWindowTheToolkitCanMake)
     EXPECT_EQ("call(int a,\n int b)", m_ctrl->ShownCallTip("call(int a,\n int b)")) << "a tip that fits stays whole";
 }
 
-// The processor time this thread has spent: a stall spends it, while a
-// machine busy with other work, or a wait on the display, does not count.
-std::chrono::duration<double> ThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
-}
-
 // How much processor time the slowest of some calls took.
 template <typename Call>
 std::chrono::duration<double> Slowest(std::initializer_list<Call> calls)
@@ -424,9 +415,9 @@ std::chrono::duration<double> Slowest(std::initializer_list<Call> calls)
     std::chrono::duration<double> slowest{0};
     for (const Call& call : calls)
     {
-        const auto start = ThreadTime();
+        const auto start = qmtest::ThreadTime();
         call();
-        slowest = std::max<std::chrono::duration<double>>(slowest, ThreadTime() - start);
+        slowest = std::max<std::chrono::duration<double>>(slowest, qmtest::ThreadTime() - start);
     }
     return slowest;
 }
@@ -830,7 +821,7 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
     std::string slowestCall;
     for (int i = 0; i < 6000; ++i)
     {
-        const auto start = ThreadTime();
+        const auto start = qmtest::ThreadTime();
         const int message = messages[pick(messages.size())];
         const long w = number(), l = number();
         const char *wText = text(), *lText = text();
@@ -851,7 +842,7 @@ void SendHostileMessages(wxScintilla& ctrl, unsigned seed, int paintEvery)
             ctrl.SendConstConstString(message, wText, lText);
             break;
         }
-        const std::chrono::duration<double> took = ThreadTime() - start;
+        const std::chrono::duration<double> took = qmtest::ThreadTime() - start;
         if (took > slowest)
         {
             slowest = took;

@@ -10,6 +10,7 @@
 #include <wx/evtloop.h>
 
 #include "InterpreterTestSupport.h"
+#include "support/TestSupport.h"
 #include "platform/luabind/error.hpp"
 #include "pluginhost/ExtensionExecuter.h"
 #include "pluginhost/ExtensionPoint.h"
@@ -291,17 +292,6 @@ TEST_F(DispatchTest, AFinaliserFailingWhileArgumentsArePushedIsLogged)
 
 namespace
 {
-// The budget measured in the processor time of the UI thread, where plugin
-// code runs: a plugin that never returns spends it, while a sound call
-// spends next to none however busy the machine is with other work.
-std::chrono::steady_clock::time_point UiThreadTime()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
-                                                 std::chrono::nanoseconds(now.tv_nsec));
-}
-
 // A short budget for the stuck plugins, the program's own afterwards.
 class BudgetTest : public DispatchTest
 {
@@ -319,7 +309,7 @@ protected:
 
 private:
     std::chrono::milliseconds m_previous{};
-    CScopedTestHook<STestHooks::ClockReader> m_clock{&STestHooks::budgetClock, UiThreadTime};
+    CScopedTestHook<STestHooks::ClockReader> m_clock{&STestHooks::budgetClock, qmtest::ThreadTime};
 };
 
 size_t Count(const std::string& text, const std::string& part)

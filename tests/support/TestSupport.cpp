@@ -7,6 +7,7 @@
 #include <wx/evtloop.h>
 #include <wx/filename.h>
 #include <fcntl.h>
+#include <time.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -55,6 +56,14 @@ std::string ReadFile(const wxString& path)
 
 // The application is reached as a console one: in a group without a display
 // it is one, and wxTheApp would take it for a GUI application.
+std::chrono::steady_clock::time_point ThreadTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::steady_clock::time_point(std::chrono::seconds(now.tv_sec) +
+                                                 std::chrono::nanoseconds(now.tv_nsec));
+}
+
 void PumpPending()
 {
     wxEventLoopBase* loop = wxEventLoopBase::GetActive();

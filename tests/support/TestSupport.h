@@ -38,6 +38,12 @@ bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // Handles pending events once (timers, posted events, idle).
 void PumpPending();
 
+// The processor time this thread has spent, read as a steady clock: a stall
+// or a plugin that never returns spends it, while a machine busy with other
+// work, or a wait on the display, does not count. Budgets and stalls that
+// tests prove are measured by it.
+std::chrono::steady_clock::time_point ThreadTime();
+
 // Every window of the type below `root`, depth first in creation order.
 template <typename T>
 std::vector<T*> Controls(wxWindow* root)
