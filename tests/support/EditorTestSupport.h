@@ -4,6 +4,8 @@
 #include <string>
 #include <wx/string.h>
 
+#include "support/ReloadQuestion.h"
+
 class CEditorManager;
 class CMainFrm;
 class CScintillaView;
@@ -38,5 +40,8 @@ protected:
     CMainFrm* frame = nullptr;
     CEditorManager* editors = nullptr;
     wxString path;
+
+private:
+    StrayReloadQuestions m_strayQuestions;
 };
 }

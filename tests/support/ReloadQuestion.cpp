@@ -13,14 +13,23 @@
 
 namespace edittest
 {
+int ReloadQuestion::s_alive = 0;
+
 ReloadQuestion::ReloadQuestion(std::vector<unsigned> check) : m_check(std::move(check))
 {
+    ++s_alive;
     Register();
 }
 
 ReloadQuestion::~ReloadQuestion()
 {
     Unregister();
+    --s_alive;
+}
+
+int StrayReloadQuestions::Enter(wxDialog* dialog)
+{
+    return dynamic_cast<CReloadConfirmDlg*>(dialog) && !ReloadQuestion::Answered() ? wxID_CANCEL : wxID_NONE;
 }
 
 int ReloadQuestion::Enter(wxDialog* dialog)

@@ -21,12 +21,32 @@ public:
     std::vector<wxString> lines;
     std::vector<bool> checked;
 
+    // Whether a test answers the question now.
+    static bool Answered() { return s_alive > 0; }
+
 protected:
     int Enter(wxDialog* dialog) override;
     void Exit(wxDialog*) override {}
 
 private:
     std::vector<unsigned> m_check;
+    static int s_alive;
+};
+
+// While a test does not answer the reload question itself, one that comes
+// anyway is turned down as Escape would, instead of waiting for a user who
+// never comes: the test's frame is a real window, and on a display shared
+// with tests that move the pointer it may be left and activated again at
+// any moment, which counts as the user coming back.
+class StrayReloadQuestions : public wxModalDialogHook
+{
+public:
+    StrayReloadQuestions() { Register(); }
+    ~StrayReloadQuestions() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override;
+    void Exit(wxDialog*) override {}
 };
 
 // The frame is left and becomes active again, as when the user goes to
