@@ -851,9 +851,16 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     ASSERT_TRUE(qmtest::PumpUntil(
         [&] { return qmtest::ReadFile(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
         << program.Errors();
-    // A key that reaches the editor after the box: the close was turned down
-    // and the main loop runs again; a deadline it failed to drop has at most
-    // the grace left from here.
+    // A key that reaches the editor after the box (the close took the focus
+    // from it: a click gives it back): the close was turned down and the main
+    // loop runs again; a deadline it failed to drop has at most the grace
+    // left from here.
+    const std::string kept(path.fn_str());
+    const wxRect frame = WaitForWindow(keys, program, "kept.txt");
+    ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+    keys.Click(EditorPoint(frame));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, kept).focus || program.Ended(); }, kHung))
+        << program.Errors();
     keys.Type("y");
     ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 2 || program.Ended(); }, kHung))
         << program.Errors();
