@@ -95,8 +95,8 @@ std::vector<wxString> SuiteNames(CExtensionPoint::ErrorSink report)
 // are being scanned, the file asked for is being opened) there is nothing to
 // ask or save: the process ends at once. The close runs plugin code, so the
 // deadline set when the request arrived (kTerminationGrace) stays until the
-// process has ended; only a question of the close holds it, and a close the
-// user turns down drops it.
+// process has ended; only a question of the close holds it, each step of the
+// close that ends starts it again, and a close the user turns down drops it.
 void OnRequestToEnd(int signal)
 {
     CLuaCallBudget::TerminationTakenUp();
@@ -440,6 +440,10 @@ bool CEditorApp::CreateMainFrame()
 
 int CEditorApp::OnExit()
 {
+    // The frame is gone; what follows writes the settings and closes the
+    // plugins' interpreter (bounded by its own deadline). Each step that
+    // ends gives a request to terminate's deadline a whole grace again.
+    CProcessDeadline::Progress();
     try
     {
         IPCManagerHolder::Instance().StopListen();
@@ -455,6 +459,7 @@ int CEditorApp::OnExit()
     // The program-wide objects that own windows or the Lua state go now,
     // while the toolkit is still alive; a later use is a dead reference.
     CProgramObjects::EndApplication();
+    CProcessDeadline::Progress();
     return wxApp::OnExit();
 }
 

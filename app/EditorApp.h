@@ -60,9 +60,10 @@ public:
     static bool IsPlainPartName(const wxString& name);
 
     // A request to terminate is taken up by the event loop. When the UI
-    // thread has not come back to it this long after the request (a plugin's
-    // call into native code holds it), the process ends by itself: a user
-    // logging out must never meet an editor that will not end.
+    // thread has not come back to it this long after the request, or the
+    // close it asks for has not ended a step for this long (a plugin's call
+    // into native code holds it), the process ends by itself: a user logging
+    // out must never meet an editor that will not end.
     static constexpr std::chrono::seconds kTerminationGrace{5};
 
     // The signals that ask the program to end as the user would close it:

@@ -861,6 +861,7 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         return;
     }
     CFiredPoint(ExtensionPoints::kAppExiting).Call();
+    CProcessDeadline::Progress();
     Destroy();
 }
 

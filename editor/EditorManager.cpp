@@ -14,6 +14,7 @@
 #include "editor/ScintillaView.h"
 #include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -419,10 +420,16 @@ bool CEditorManager::CloseAllIfEveryTabAgrees()
         m_notebook->SetSelection(static_cast<size_t>(index));
         if (!QueryClose(m_notebook->GetPageIndex(page)))
             return false;
+        // Each tab asked, and each closed, is a close going on: a request
+        // to terminate that asked for it gives the next tab a whole grace.
+        CProcessDeadline::Progress();
     }
     for (const wxWeakRef<wxWindow>& weak : pages)
         if (wxWindow* page = weak.get())
+        {
             RemovePageWindow(page);
+            CProcessDeadline::Progress();
+        }
     return m_notebook->GetPageCount() == 0;
 }
 

@@ -195,6 +195,15 @@ bool CProcessDeadline::RequestPending()
     return g_watch->watching && CountRequests(*g_watch) != g_watch->declined;
 }
 
+void CProcessDeadline::Progress()
+{
+    if (!g_watch)
+        return;
+    std::lock_guard<std::mutex> lock(g_watch->mutex);
+    if (g_watch->signalDeadline)
+        g_watch->signalDeadline = Clock::now() + g_watch->grace;
+}
+
 CProcessDeadline::Question::Question()
 {
     ChangeQuestions(1);

@@ -36,6 +36,13 @@ public:
     static unsigned long Requests();
     // Whether a request came that the program has not yet declined.
     static bool RequestPending();
+    // A step of the close a request asked for has ended (a tab closed, the
+    // plugins told that the program exits, the frame gone, the settings
+    // written): a running deadline starts again with the whole grace. A close
+    // that goes on is slow, not stuck (a busy machine at logout), and what it
+    // would still write is kept; a step that gets nowhere for a whole grace
+    // still ends the process. No effect without a running deadline.
+    static void Progress();
 
     // A question the close asks the user (a tab's unsaved changes): while it
     // is on screen the deadline waits, since answering is not the hang. Once

@@ -81,6 +81,30 @@ TEST(ProcessDeadline, AQuestionOfTheCloseHoldsTheDeadlineAndItsAnswerStartsItAga
         testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 1000 ms");
 }
 
+// A close slower than the grace but going on (a busy machine at logout)
+// ends itself: each step that ends gives the next the whole grace. The steps
+// take half a grace each, three graces in all; the step after the last that
+// ends (here none) has the grace left.
+TEST(ProcessDeadline, EachStepOfTheCloseStartsTheGraceAgain)
+{
+    EXPECT_EXIT(
+        {
+            WatchTerminations(kGrace);
+            kill(getpid(), SIGUSR2);
+            WaitForArrivals(1);
+            for (int step = 0; step < 6; ++step)
+            {
+                const auto ended = std::chrono::steady_clock::now() + kGrace / 2;
+                while (std::chrono::steady_clock::now() < ended)
+                    std::this_thread::yield();
+                CProcessDeadline::Progress();
+            }
+            std::fputs("closed\n", stderr);
+            NeverComeBack();
+        },
+        testing::ExitedWithCode(128 + SIGUSR2), "closed\n.*did not end within 1000 ms");
+}
+
 // A request while the question waits is the user insisting: the question
 // holds nothing any more, and the process ends within the grace unanswered.
 // A question already on screen when the first request comes (the user's own

@@ -164,6 +164,11 @@ public:
             },
             limit);
     }
+    bool Ended()
+    {
+        Drain();
+        return m_ended;
+    }
     long Pid() const { return m_pid; }
     std::string Errors()
     {
@@ -793,8 +798,41 @@ TEST(SuiteProgram, ARequestToTerminateEndsTheProgramWhoseCloseIsHeldInNativeCode
     EXPECT_FALSE(LogHas(folder, "hostile answered"));
 }
 
+// A close slower than the grace as a whole (a busy machine at logout: here a
+// plugin that takes up to two seconds to let each tab go) but going on, tab
+// after tab, ends as the user's close does, through to the settings written;
+// the grace is for a step that gets nowhere.
+TEST(SuiteProgram, ARequestToTerminateLetsACloseThatGoesOnEndItself)
+{
+    const wxString folder = MakeProgramFolder(false, wxT("slowclose"));
+    const wxString files = qmtest::MakeTempDir(wxT("files"));
+    std::vector<wxString> paths;
+    for (int i = 0; i < 6; ++i)
+    {
+        paths.push_back(files + wxString::Format(wxT("/tab%d.txt"), i));
+        ASSERT_TRUE(qmtest::WriteFile(paths.back(), "tab\n"));
+    }
+    Program program(folder, wxT("-f \"") + paths[0] + wxT("\""));
+    for (const wxString& path : paths)
+    {
+        if (path != paths[0])
+        {
+            Program second(folder, wxT("-f \"") + path + wxT("\""));
+            ASSERT_EQ(0, second.Wait()) << second.Errors();
+        }
+        const std::string setUp = "lexer " + std::string(path.fn_str()) + " ";
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, setUp) >= 2; }, kHung))
+            << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
+    }
+    wxKill(program.Pid(), wxSIGTERM);
+    EXPECT_EQ(0, program.Wait()) << program.Errors();
+    EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
+    EXPECT_EQ(paths.size(), CountLines(folder, "hostile agreed")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+}
+
 // A request to terminate asks about an unsaved edit; the answer that keeps
-// the tab (the box's default) keeps the program running past the grace.
+// the tab (the box's default) keeps the program running past the grace: a
+// key typed a whole grace after the answer still reaches the editor.
 TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
 {
     KeyInput keys;
@@ -813,7 +851,23 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     ASSERT_TRUE(qmtest::PumpUntil(
         [&] { return qmtest::ReadFile(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
         << program.Errors();
-    EXPECT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(3)));
+    // A key that reaches the editor after the box (the close took the focus
+    // from it: a click gives it back): the close was turned down and the main
+    // loop runs again; a deadline it failed to drop has at most the grace
+    // left from here.
+    const std::string kept(path.fn_str());
+    const wxRect frame = WaitForWindow(keys, program, "kept.txt");
+    ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+    keys.Click(EditorPoint(frame));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, kept).focus || program.Ended(); }, kHung))
+        << program.Errors();
+    keys.Type("y");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 2 || program.Ended(); }, kHung))
+        << program.Errors();
+    ASSERT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace)) << program.Errors();
+    keys.Type("z");
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 3 || program.Ended(); }, kHung));
+    EXPECT_EQ(3u, CountLines(folder, "char ")) << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
     EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
 }
 
