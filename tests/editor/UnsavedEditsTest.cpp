@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -349,10 +350,21 @@ TEST_F(UnsavedEdits, EveryCloseQuestionHasATitleAndKeepsTheTextByDefault)
 // stray byte as its Latin-1 character, not as boxes.
 TEST_F(UnsavedEdits, TheCloseQuestionNamesAFileAsItsTabDoes)
 {
+    Lua("fixture.query = {'error', true}");
     wxMBConvUTF8 keepingBytes(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
-    wxMBConv* const old = wxConvFileName;
-    wxConvFileName = &keepingBytes;
-    CScintillaView* view = OpenFile(CLuaText::PathToWx("r\xE9sum\xE9.txt"));
+    struct KeepingBytes
+    {
+        explicit KeepingBytes(wxMBConv* conv) : old(wxConvFileName) { wxConvFileName = conv; }
+        ~KeepingBytes() { wxConvFileName = old; }
+        wxMBConv* old;
+    } const names(&keepingBytes);
+    const std::string bytes = CLuaText::PathToLua(qmtest::MakeTempDir()) + "/r\xE9sum\xE9.txt";
+    {
+        std::ofstream out(bytes, std::ios::binary);
+        out << "one line";
+    }
+    ASSERT_TRUE(editors->Open(CLuaText::PathToWx(bytes)));
+    CScintillaView* view = editors->GetCurrentScintillaView();
     view->DocumentEnd();
     view->AddText(wxT(" edit"));
     {
@@ -363,7 +375,6 @@ TEST_F(UnsavedEdits, TheCloseQuestionNamesAFileAsItsTabDoes)
             << boxes.Boxes()[0].text.ToStdString(wxConvUTF8);
     }
     view->SetSavePoint();
-    wxConvFileName = old;
 }
 
 TEST_F(UnsavedEdits, SaveAsWithoutAPathLeavesTheDocumentUnnamed)
