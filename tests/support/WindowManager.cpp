@@ -42,32 +42,7 @@ WindowManager::WindowManager() : m_display(XOpenDisplay(nullptr))
         _exit(127);
     }
     // The manager owns the screen's manager selection once it has taken over.
-    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); }) && TakesWindowsOn();
-}
-
-bool WindowManager::TakesWindowsOn() const
-{
-    // The manager owns the selection before it has read its configuration
-    // and taken on the windows already there; a window shown meanwhile may
-    // be left unmanaged on a busy machine. Once it frames a window of ours,
-    // it frames every window that comes after.
-    Display* display = AsDisplay(m_display);
-    const Window root = DefaultRootWindow(display);
-    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
-    XMapWindow(display, probe);
-    XFlush(display);
-    const bool framed = qmtest::PumpUntil([&] {
-        Window top = None, parent = None, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display, probe, &top, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        return parent != root;
-    });
-    XDestroyWindow(display, probe);
-    XSync(display, False);
-    return framed;
+    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); });
 }
 
 WindowManager::~WindowManager()

@@ -29,7 +29,6 @@ public:
 
 private:
     bool HasManager() const;
-    bool TakesWindowsOn() const;
 
     void* m_display;
     long m_pid = 0;
