@@ -34,6 +34,9 @@ const wxString kSuite = wxT(QM_STAGE_DIR "/plugins/common");
 // The answer to the closing question that lets an unnamed document's text go.
 const int kDiscard = wxYES;
 
+// The window manager the scenarios run under, if any.
+const notebooktest::WindowManager* g_manager = nullptr;
+
 wxString Fixture(const char* name)
 {
     return wxString(QM_TEST_FIXTURES "/") + name;
@@ -54,6 +57,8 @@ struct Tabs
             names.push_back(views.back()->GetTabText());
         }
         frame->Raise();
+        if (g_manager)
+            g_manager->Activate(wxT("Tabs test frame"));
         qmtest::PumpPending();
     }
     ~Tabs()
@@ -414,7 +419,9 @@ TEST(EditorTabs, UnderRealInputWithAWindowManager)
     notebooktest::WindowManager manager;
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
+    g_manager = &manager;
     RunScenarios();
+    g_manager = nullptr;
 }
 
 // A plugin closes the tab it is handling a typed key or a new line for: the

@@ -203,6 +203,8 @@ protected:
         setenv("PWD", Bytes(launch).c_str(), 1);
         frame = MakeSuiteFrame();
         editors = frame->GetEditorManager();
+        if (manager)
+            manager->Activate(kFrameTitle);
         // One Lua state serves every frame of this process: the suite's start
         // is this frame's as well.
         ASSERT_EQ("", qmtest::RunLua("local w = package.loaded['qmcommon.workspace']\n"

@@ -1,5 +1,6 @@
 #include "WindowManager.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,92 @@ WindowManager::~WindowManager()
     }
     if (m_display)
         XCloseDisplay(AsDisplay(m_display));
+}
+
+namespace
+{
+// The viewable client window of this process whose name holds the title,
+// from the manager's list of the windows it manages; None while there is
+// none.
+Window ViewableClientNamed(Display* display, const wxString& title)
+{
+    const Window root = DefaultRootWindow(display);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST", False), 0, 1024, False,
+                           XA_WINDOW, &type, &format, &count, &left, &data) != Success || !data)
+        return None;
+    const std::string wanted(title.utf8_str());
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window found = None;
+    for (unsigned long i = 0; i < count && found == None; ++i)
+    {
+        const Window client = reinterpret_cast<Window*>(data)[i];
+        unsigned char* pid = nullptr;
+        unsigned long pids = 0;
+        const bool ours = XGetWindowProperty(display, client, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                                             &pids, &left, &pid) == Success && pid && pids == 1 &&
+                          *reinterpret_cast<unsigned long*>(pid) == static_cast<unsigned long>(getpid());
+        if (pid)
+            XFree(pid);
+        XWindowAttributes attributes;
+        char* name = nullptr;
+        if (ours && XGetWindowAttributes(display, client, &attributes) && attributes.map_state == IsViewable &&
+            XFetchName(display, client, &name) && name)
+        {
+            if (std::string(name).find(wanted) != std::string::npos)
+                found = client;
+            XFree(name);
+        }
+    }
+    XFree(data);
+    return found;
+}
+
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+// A window the manager's list still holds may be gone already: the errors
+// that asking about it raises are no fault.
+Window ClientNamed(Display* display, const wxString& title)
+{
+    XSync(display, False);
+    auto* const previous = XSetErrorHandler(IgnoreError);
+    const Window found = ViewableClientNamed(display, title);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return found;
+}
+}
+
+void WindowManager::Activate(const wxString& title) const
+{
+    if (!m_running)
+        return;
+    Display* display = AsDisplay(m_display);
+    Window client = None;
+    // The manager lists the window once it has taken it on.
+    qmtest::PumpUntil([&] {
+        client = ClientNamed(display, title);
+        return client != None;
+    });
+    if (client == None)
+        return;
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    // Source 2: a pager or taskbar, acting for the user.
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
 }
 
 bool WindowManager::HasManager() const

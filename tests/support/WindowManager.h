@@ -1,6 +1,7 @@
 #pragma once
 
 #include <wx/gdicmn.h>
+#include <wx/string.h>
 
 namespace notebooktest
 {
@@ -18,6 +19,13 @@ public:
     WindowManager& operator=(const WindowManager&) = delete;
 
     bool Running() const { return m_running; }
+
+    // Asks the manager to make this program's window of that title the
+    // active one, on top, as a taskbar does when the user clicks its entry.
+    // A new window may come up below another one: the manager keeps a
+    // window from taking the focus while the user seems busy in another,
+    // and on a busy machine it judges that by stale times.
+    void Activate(const wxString& title) const;
 
 private:
     bool HasManager() const;
