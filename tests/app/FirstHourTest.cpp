@@ -581,6 +581,7 @@ const std::vector<Scenario>& Scenarios()
                          return;
                      notebooktest::ForeignWindow other(wxSize(240, 160));
                      ASSERT_TRUE(WaitInsideTheWork(*editor.frame, [&] { return other.Viewable(); }));
+                     other.Activate();
                      input.MoveToScreen(other.Middle());
                      input.Button(RealInput::Left, true);
                      input.Button(RealInput::Left, false);

@@ -105,6 +105,22 @@ int IgnoreError(Display*, XErrorEvent*)
     return 0;
 }
 
+// Asks the window manager to make the window the active one, as a pager or
+// taskbar does for the user (source 2).
+void AskToActivate(Display* display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2;
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display);
+}
+
 // A window the manager's list still holds may be gone already: the errors
 // that asking about it raises are no fault.
 Window ClientNamed(Display* display, const wxString& title)
@@ -131,17 +147,7 @@ void WindowManager::Activate(const wxString& title) const
     });
     if (client == None)
         return;
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = client;
-    event.xclient.message_type = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
-    event.xclient.format = 32;
-    // Source 2: a pager or taskbar, acting for the user.
-    event.xclient.data.l[0] = 2;
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XFlush(display);
+    AskToActivate(display, client);
 }
 
 bool WindowManager::HasManager() const
@@ -179,6 +185,14 @@ bool ForeignWindow::Viewable() const
     XWindowAttributes attributes;
     return m_window && XGetWindowAttributes(AsDisplay(m_display), m_window, &attributes) &&
            attributes.map_state == IsViewable;
+}
+
+void ForeignWindow::Activate() const
+{
+    Display* display = AsDisplay(m_display);
+    if (!m_window)
+        return;
+    AskToActivate(display, m_window);
 }
 
 wxPoint ForeignWindow::Middle() const

@@ -49,6 +49,10 @@ public:
     bool Viewable() const;
     // Its middle on the screen.
     wxPoint Middle() const;
+    // Asks the window manager, as a taskbar does for the user, to make it the
+    // active window: mapped while the user seems busy in another window, it
+    // may have been kept below that one, where a click cannot reach it.
+    void Activate() const;
 
 private:
     void* m_display;
