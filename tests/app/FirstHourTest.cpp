@@ -118,8 +118,9 @@ void Click(RealInput& input, wxWindow* window, const wxPoint& point)
     qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
 }
 
-// Whether the scenarios run under a window manager.
+// Whether the scenarios run under a window manager, and that manager.
 bool g_managed = false;
+const notebooktest::WindowManager* g_manager = nullptr;
 
 // Puts the focus into the view by a click into its text, as a user does.
 // Under a window manager the keys typed next reach the frame only once the
@@ -127,6 +128,10 @@ bool g_managed = false;
 // after the toolkit moved its focus.
 void ClickInto(RealInput& input, CScintillaView* view)
 {
+    // A frame mapped while another window looks busy may be kept below it,
+    // where the click cannot reach it: brought up as a taskbar would.
+    if (g_manager)
+        g_manager->Activate(wxGetTopLevelParent(view)->GetLabel());
     Click(input, view, wxPoint(view->GetClientSize().x / 2, 10));
     ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
     if (g_managed)
@@ -1025,6 +1030,8 @@ TEST(FirstHour, UnderRealInputWithAWindowManager)
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
     g_managed = true;
+    g_manager = &manager;
     RunScenarios();
+    g_manager = nullptr;
     g_managed = false;
 }
