@@ -364,19 +364,7 @@ void CountReturns()
 // or before there was an interpreter.
 int ReturnsHeard()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    if (!L)
-        return 0;
-    lua_getglobal(L, "activated_counter");
-    int count = 0;
-    if (lua_istable(L, -1))
-    {
-        lua_getfield(L, -1, "count");
-        count = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return count;
+    return apptest::FixtureCount("activated_counter", 0);
 }
 
 // A file of text lines, `megabytes` MiB long; its size.

@@ -183,17 +183,7 @@ namespace
 // script ran.
 int ExitNotices()
 {
-    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
-    lua_getglobal(L, "exiting_counter");
-    int count = -1;
-    if (lua_istable(L, -1))
-    {
-        lua_getfield(L, -1, "count");
-        count = static_cast<int>(lua_tointeger(L, -1));
-        lua_pop(L, 1);
-    }
-    lua_pop(L, 1);
-    return count;
+    return apptest::FixtureCount("exiting_counter", -1);
 }
 }
 

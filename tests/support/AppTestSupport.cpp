@@ -5,6 +5,7 @@
 #include <wx/xrc/xmlres.h>
 
 #include "support/TestSupport.h"
+#include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 #include "base/ConfigManager.h"
 #include "app/IPCChannel.h"
@@ -58,5 +59,22 @@ bool PathWaitsInTheChannel()
     const bool waiting = channel->State().written != channel->State().taken;
     channel->Unlock();
     return waiting;
+}
+
+int FixtureCount(const char* table, int missing)
+{
+    lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+    if (!L)
+        return missing;
+    lua_getglobal(L, table);
+    int count = missing;
+    if (lua_istable(L, -1))
+    {
+        lua_getfield(L, -1, "count");
+        count = static_cast<int>(lua_tointeger(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return count;
 }
 }

@@ -18,4 +18,8 @@ bool ChannelListens();
 // Whether a path sent to the running instance waits in the hand-over
 // channel, not yet taken.
 bool PathWaitsInTheChannel();
+// The `count` a fixture plugin keeps in its global table `table` (how often
+// it heard a point); `missing` while there is no interpreter or its script
+// has not run.
+int FixtureCount(const char* table, int missing);
 }
