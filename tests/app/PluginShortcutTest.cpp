@@ -24,7 +24,7 @@ int Runs()
     return text.empty() ? -1 : std::stoi(text);
 }
 
-void ShortcutWinsFromAnEditor()
+void ShortcutWinsFromAnEditor(const notebooktest::WindowManager* manager = nullptr)
 {
     RealInput input;
     ASSERT_TRUE(input.IsOk());
@@ -39,10 +39,18 @@ void ShortcutWinsFromAnEditor()
     frame->Raise();
     CScintillaView* view = views[1];
     frame->GetNotebook()->SetSelection(static_cast<size_t>(frame->GetNotebook()->GetPageIndex(view)));
+    // Under a window manager, keys reach the frame once the manager has made
+    // it the active window, as a taskbar does for the user.
+    if (manager)
+        manager->Activate(frame->GetLabel());
     input.MoveTo(view, wxPoint(view->GetClientSize().x / 2, 10));
     input.Button(RealInput::Left, true);
     input.Button(RealInput::Left, false);
     ASSERT_TRUE(qmtest::PumpUntil([&] { return wxWindow::FindFocus() == view; }));
+    if (manager)
+    {
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return frame->IsActive(); }));
+    }
     const int before = Runs();
 
     input.Key(WXK_CONTROL, true);
@@ -71,5 +79,5 @@ TEST(PluginShortcut, CtrlPageDownRunsThePluginsCommandFromAnEditorUnderAWindowMa
     notebooktest::WindowManager manager;
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
-    ShortcutWinsFromAnEditor();
+    ShortcutWinsFromAnEditor(&manager);
 }

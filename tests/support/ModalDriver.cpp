@@ -53,6 +53,11 @@ void ModalDriver::OnTick(wxTimerEvent&)
         if (!m_dialog->IsShownOnScreen())
             return;
         m_input.MoveTo(m_dialog, wxPoint(m_dialog->GetClientSize().x / 2, m_dialog->GetClientSize().y / 2));
+        // A window manager gives a new dialog the focus; on a bare display
+        // the focus stays where the program last put it, and the test puts
+        // it into the dialog instead, as a manager would.
+        if (!m_input.Managed())
+            m_dialog->Raise();
         m_stage = EStage::Focusing;
         m_since = now;
         return;

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <string>
 #include <wx/defs.h>
 #include <wx/window.h>
 
@@ -126,6 +127,13 @@ void RealInput::Chord(const std::vector<int>& modifiers, int wxKeyCode)
     Tap(wxKeyCode);
     for (auto it = modifiers.rbegin(); it != modifiers.rend(); ++it)
         Key(*it, false);
+}
+
+bool RealInput::Managed() const
+{
+    Display* display = static_cast<Display*>(m_display);
+    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
+    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
 }
 
 wxImage RealInput::Capture(const wxRect& rect)

@@ -44,6 +44,8 @@ public:
     void Tap(int wxKeyCode);
     // Holds the modifiers down in order, taps the key, lets them go in reverse.
     void Chord(const std::vector<int>& modifiers, int wxKeyCode);
+    // Whether a window manager runs on the display.
+    bool Managed() const;
     // What the server shows in a rectangle of the screen.
     wxImage Capture(const wxRect& rect);
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -41,8 +42,41 @@ WindowManager::WindowManager() : m_display(XOpenDisplay(nullptr))
         execl(path.c_str(), path.c_str(), "--sm-disable", static_cast<char*>(nullptr));
         _exit(127);
     }
-    // The manager owns the screen's manager selection once it has taken over.
-    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); });
+    m_running = m_pid > 0 && qmtest::PumpUntil([this] { return HasManager(); }) && FramesWindows();
+}
+
+bool WindowManager::FramesWindows() const
+{
+    // The manager owns the screen's manager selection before it redirects
+    // the screen's windows to itself: a window mapped in between stays
+    // unmanaged for good (no frame, no maximising, no focus). A probe mapped
+    // again until the manager frames it shows that every later one will be.
+    Display* display = AsDisplay(m_display);
+    const Window root = DefaultRootWindow(display);
+    const Window probe = XCreateSimpleWindow(display, root, 0, 0, 10, 10, 0, 0, 0);
+    const auto framed = [&] {
+        Window top = None, parent = None, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display, probe, &top, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        return parent != root;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    bool done = false;
+    while (!done && std::chrono::steady_clock::now() < deadline)
+    {
+        // An unmanaged map is undone and asked for again: once the screen is
+        // redirected, the manager gets the request and frames the probe.
+        XUnmapWindow(display, probe);
+        XMapWindow(display, probe);
+        XFlush(display);
+        done = qmtest::PumpUntil(framed, std::chrono::milliseconds(200));
+    }
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return done;
 }
 
 WindowManager::~WindowManager()
@@ -60,6 +94,26 @@ WindowManager::~WindowManager()
 
 namespace
 {
+// The window's name as UTF-8: the legacy name holds a title that is not
+// Latin-1 text in another encoding, or not at all.
+std::string NameOf(Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False), 0, 4096, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &count, &left,
+                           &data) == Success &&
+        data)
+    {
+        name.assign(reinterpret_cast<const char*>(data), count);
+        XFree(data);
+    }
+    return name;
+}
+
 // The viewable client window of this process whose name holds the title,
 // from the manager's list of the windows it manages; None while there is
 // none.
@@ -87,14 +141,9 @@ Window ViewableClientNamed(Display* display, const wxString& title)
         if (pid)
             XFree(pid);
         XWindowAttributes attributes;
-        char* name = nullptr;
         if (ours && XGetWindowAttributes(display, client, &attributes) && attributes.map_state == IsViewable &&
-            XFetchName(display, client, &name) && name)
-        {
-            if (std::string(name).find(wanted) != std::string::npos)
-                found = client;
-            XFree(name);
-        }
+            NameOf(display, client).find(wanted) != std::string::npos)
+            found = client;
     }
     XFree(data);
     return found;

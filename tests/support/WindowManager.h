@@ -29,6 +29,7 @@ public:
 
 private:
     bool HasManager() const;
+    bool FramesWindows() const;
 
     void* m_display;
     long m_pid = 0;
