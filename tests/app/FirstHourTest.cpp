@@ -412,7 +412,7 @@ struct WorkSteps
 // paints let it, until the condition holds.
 bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > end)
@@ -588,7 +588,8 @@ const std::vector<Scenario>& Scenarios()
                  ASSERT_TRUE(editor.editors->Open(large));
                  opened = true;
              }
-             EXPECT_TRUE(left && back) << "the frame was not left and activated again during the load";
+             EXPECT_TRUE(left) << "the frame was not left during the load";
+             EXPECT_TRUE(back) << "the frame was not activated again during the load";
              ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
              EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
              EXPECT_TRUE(openedWhenAsked) << "the question came inside the load";

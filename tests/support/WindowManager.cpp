@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -170,6 +171,25 @@ void AskToActivate(Display* display, Window window)
     XFlush(display);
 }
 
+// The window the manager has made the active one, None while there is none.
+Window ActiveWindow(Display* display)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    Window active = None;
+    if (XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_ACTIVE_WINDOW", False), 0,
+                           1, False, XA_WINDOW, &type, &format, &count, &left, &data) == Success &&
+        data)
+    {
+        if (count == 1)
+            active = *reinterpret_cast<Window*>(data);
+        XFree(data);
+    }
+    return active;
+}
+
 // A window the manager's list still holds may be gone already: the errors
 // that asking about it raises are no fault.
 Window ClientNamed(Display* display, const wxString& title)
@@ -197,6 +217,9 @@ void WindowManager::Activate(const wxString& title) const
     if (client == None)
         return;
     AskToActivate(display, client);
+    // The manager acts on the request in its own time: a click sent before
+    // it has would land on whatever window was on top until then.
+    qmtest::PumpUntil([&] { return ActiveWindow(display) == client; });
 }
 
 bool WindowManager::HasManager() const
@@ -242,6 +265,12 @@ void ForeignWindow::Activate() const
     if (!m_window)
         return;
     AskToActivate(display, m_window);
+    // Waited for without taking the program's events: this may run inside
+    // the program's long work. The manager gives this window the focus
+    // itself, with nothing asked of the program.
+    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    while (ActiveWindow(display) != m_window && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 wxPoint ForeignWindow::Middle() const
