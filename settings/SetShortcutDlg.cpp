@@ -22,6 +22,13 @@ CSetShortcutDlg::CSetShortcutDlg(wxWindow* parent, int id, const wxString& title
                                  const wxSize& size, long style)
     : wxDialog(parent, id, title, pos, size, style)
 {
+#ifdef __WXGTK__
+    // Under a window manager the toolkit holds the first show back until it
+    // learns the decoration size and then keeps the outer size, taking the
+    // decorations from the room fitted to the lines. Shown at once, the
+    // dialog keeps its inner size and the decorations go around it.
+    m_deferShow = false;
+#endif
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     m_pPanel = new wxPanel(this, wxID_ANY);
     auto* inner = new wxBoxSizer(wxVERTICAL);

@@ -43,12 +43,18 @@ TEST(KeyBox, EnterAndTabAreCapturedAsKeys)
 // theme's controls need, every line shows whole, the action's first.
 TEST(KeyBox, EveryLineShowsWholeAtTheSizeThePageGives)
 {
-    const auto check = [] {
+    const auto check = [](const notebooktest::WindowManager* manager) {
         auto* dialog = new CSetShortcutDlg(nullptr, wxID_ANY, wxT("Set New Key Accelerator:"), wxDefaultPosition,
                                            wxSize(516, 187));
         dialog->Initialize(wxT("File"), wxT("Close All"), wxEmptyString);
         dialog->Show();
         ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog->IsShownOnScreen(); }));
+        // Under a window manager the toolkit holds the show back until it
+        // learns the decorations' size, and lays the dialog out as it maps
+        // it: once the manager shows the dialog, its lines stand where they
+        // stay.
+        if (manager)
+            manager->Activate(dialog->GetTitle());
         qmtest::PumpPending();
         const wxRect client(wxPoint(0, 0), dialog->GetClientSize());
         for (wxWindow* control : qmtest::Controls<wxWindow>(dialog))
@@ -66,11 +72,11 @@ TEST(KeyBox, EveryLineShowsWholeAtTheSizeThePageGives)
     };
     {
         SCOPED_TRACE("on a bare display");
-        check();
+        check(nullptr);
     }
     notebooktest::WindowManager manager;
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
     SCOPED_TRACE("under a window manager");
-    check();
+    check(&manager);
 }
