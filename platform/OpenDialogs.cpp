@@ -17,12 +17,16 @@ struct SOpenDialog
     wxDialog* dialog;
     // Held while a question of the close waits.
     std::unique_ptr<CProcessDeadline::Question> question;
+    // Given the answer Escape gives once the loops inside it have returned.
+    bool backingOut = false;
     bool backedOut = false;
 };
 
 // UI thread only, as the dialogs are.
 std::vector<SOpenDialog> g_open;
 int g_closeQuestions = 0;
+
+void BackOutOfInnermost();
 
 // The toolkit pairs each Enter that returns wxID_NONE with an Exit.
 class CDialogHook : public wxModalDialogHook
@@ -45,8 +49,10 @@ protected:
             if (it->dialog == dialog)
             {
                 g_open.erase(std::next(it).base());
-                return;
+                break;
             }
+        // The loop of the dialog around it is the innermost one now.
+        BackOutOfInnermost();
     }
 };
 
@@ -58,6 +64,18 @@ void BackOutOf(wxDialog& dialog)
         dialog.EndModal(wxID_CANCEL);
     else
         CToolkitCalls::CloseNativeDialog(dialog.GetHandle());
+}
+
+// Only the innermost loop can be ended: the toolkit ends a loop by quitting
+// the innermost one, so an outer dialog's EndModal while a loop runs inside
+// it would leave it hidden with its loop still running. The dialogs around
+// it are backed out of in turn as the loops inside them return.
+void BackOutOfInnermost()
+{
+    if (g_open.empty() || !g_open.back().backingOut || g_open.back().backedOut)
+        return;
+    g_open.back().backedOut = true;
+    BackOutOf(*g_open.back().dialog);
 }
 }
 
@@ -86,13 +104,9 @@ bool COpenDialogs::AtRest()
 
 bool COpenDialogs::BackOutOfAll()
 {
-    // Innermost first: an outer loop returns only after the loops inside it.
-    for (auto it = g_open.rbegin(); it != g_open.rend(); ++it)
-        if (!it->backedOut)
-        {
-            it->backedOut = true;
-            BackOutOf(*it->dialog);
-        }
+    for (SOpenDialog& open : g_open)
+        open.backingOut = true;
+    BackOutOfInnermost();
     return !g_open.empty();
 }
 

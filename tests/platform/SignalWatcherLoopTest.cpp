@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <functional>
+#include <thread>
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
@@ -204,10 +205,36 @@ int BackOutOfNestedDialogs()
         return 4;
     return COpenDialogs::Count() == 0 && !COpenDialogs::BackOutOfAll() ? 0 : 5;
 }
+
+// Two dialogs of the toolkit, one opened from the other (the settings and
+// their key dialog), backed out of from inside the inner one's loop.
+int BackOutOfNestedToolkitDialogs()
+{
+    // An outer loop left running would hold the test for good.
+    std::thread([] {
+        std::this_thread::sleep_for(qmtest::kHangBound);
+        _exit(6);
+    }).detach();
+    COpenDialogs::Watch();
+    wxDialog outer(nullptr, wxID_ANY, wxT("Outer"));
+    int innerAnswer = 0;
+    outer.CallAfter([&] {
+        wxDialog inner(&outer, wxID_ANY, wxT("Inner"));
+        inner.CallAfter([&] { COpenDialogs::BackOutOfAll(); });
+        innerAnswer = inner.ShowModal();
+    });
+    const int outerAnswer = outer.ShowModal();
+    if (innerAnswer != wxID_CANCEL)
+        return 3;
+    if (outerAnswer != wxID_CANCEL)
+        return 4;
+    return COpenDialogs::Count() == 0 ? 0 : 5;
+}
 }
 
 TEST(SignalWatcherLoop, BackingOutGivesEveryOpenDialogTheAnswerEscapeGives)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(_exit(BackOutOfNestedDialogs()), testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(_exit(BackOutOfNestedToolkitDialogs()), testing::ExitedWithCode(0), "");
 }
