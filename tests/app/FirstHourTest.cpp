@@ -583,13 +583,16 @@ const std::vector<Scenario>& Scenarios()
                      input.MoveTo(line, wxPoint(line->GetClientSize().x - 60, line->GetClientSize().y / 2));
                      input.Button(RealInput::Left, true);
                      input.Button(RealInput::Left, false);
-                     back = WaitInsideTheWork(*editor.frame, [&] { return editor.frame->IsActive(); });
+                     // Back as the user sees it: the manager has made the
+                     // frame the active window again. The frame hears of it
+                     // as the work's paints let it, within the load or after.
+                     back = WaitInsideTheWork(*editor.frame, [&] { return g_manager->IsActive(kTitle); });
                  });
                  ASSERT_TRUE(editor.editors->Open(large));
                  opened = true;
              }
              EXPECT_TRUE(left) << "the frame was not left during the load";
-             EXPECT_TRUE(back) << "the frame was not activated again during the load";
+             EXPECT_TRUE(back) << "the frame was not made the active window again during the load";
              ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
              EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
              EXPECT_TRUE(openedWhenAsked) << "the question came inside the load";

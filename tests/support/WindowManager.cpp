@@ -222,6 +222,15 @@ void WindowManager::Activate(const wxString& title) const
     qmtest::PumpUntil([&] { return ActiveWindow(display) == client; });
 }
 
+bool WindowManager::IsActive(const wxString& title) const
+{
+    if (!m_running)
+        return false;
+    Display* display = AsDisplay(m_display);
+    const Window client = ClientNamed(display, title);
+    return client != None && ActiveWindow(display) == client;
+}
+
 bool WindowManager::HasManager() const
 {
     Display* display = AsDisplay(m_display);

@@ -26,6 +26,9 @@ public:
     // window from taking the focus while the user seems busy in another,
     // and on a busy machine it judges that by stale times.
     void Activate(const wxString& title) const;
+    // Whether the manager holds this program's window of that title for the
+    // active one. Asks the server only: it takes none of the program's events.
+    bool IsActive(const wxString& title) const;
 
 private:
     bool HasManager() const;
