@@ -118,8 +118,7 @@ void Click(RealInput& input, wxWindow* window, const wxPoint& point)
     qmtest::PumpUntil([] { return wxWindow::GetCapture() == nullptr; });
 }
 
-// Whether the scenarios run under a window manager, and that manager.
-bool g_managed = false;
+// The window manager the scenarios run under; null on the bare display.
 const notebooktest::WindowManager* g_manager = nullptr;
 
 // Puts the focus into the view by a click into its text, as a user does.
@@ -134,7 +133,7 @@ void ClickInto(RealInput& input, CScintillaView* view)
         g_manager->Activate(wxGetTopLevelParent(view)->GetLabel());
     Click(input, view, wxPoint(view->GetClientSize().x / 2, 10));
     ASSERT_TRUE(qmtest::PumpUntil([view] { return wxWindow::FindFocus() == view; }));
-    if (g_managed)
+    if (g_manager)
     {
         auto* frame = static_cast<wxTopLevelWindow*>(wxGetTopLevelParent(view));
         ASSERT_TRUE(qmtest::PumpUntil([frame] { return frame->IsActive(); }));
@@ -438,7 +437,7 @@ const std::vector<Scenario>& Scenarios()
                  // What the user sees, kept with the test's artefacts.
                  if (driver.driven == 1)
                      SaveScreen(input, editor.frame->GetScreenRect(),
-                                g_managed ? "add-new-item-openbox.png" : "add-new-item-bare.png");
+                                g_manager ? "add-new-item-openbox.png" : "add-new-item-bare.png");
                  input.Tap(WXK_ESCAPE);
              });
              for (int opening = 1; opening <= 2; ++opening)
@@ -507,7 +506,7 @@ const std::vector<Scenario>& Scenarios()
              // The frame is active again as the question closes: that is no
              // return of the user's, and asks nothing. A window manager
              // activates it; without one, the test does.
-             if (g_managed)
+             if (g_manager)
                  EXPECT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
              else
                  edittest::ActivateFrame(editor.frame, true);
@@ -522,7 +521,7 @@ const std::vector<Scenario>& Scenarios()
          "no return",
          [](RealInput&) {
              // Only a window manager gives the frame the activation as it shows.
-             if (!g_managed)
+             if (!g_manager)
                  return;
              {
                  // The program's interpreter is made with a first frame.
@@ -542,7 +541,7 @@ const std::vector<Scenario>& Scenarios()
          "Escape answers, and plugins hear of the return once",
          [](RealInput& input) {
              // Only a window manager hands the activation from program to program.
-             if (!g_managed)
+             if (!g_manager)
                  return;
              Editor editor;
              CountReturns();
@@ -609,7 +608,7 @@ const std::vector<Scenario>& Scenarios()
          "with Escape, brings no reload question and no notice to plugins",
          [](RealInput& input) {
              // Without a window manager the box does not take the activation.
-             if (!g_managed)
+             if (!g_manager)
                  return;
              Editor editor;
              CountReturns();
@@ -933,7 +932,7 @@ const std::vector<Scenario>& Scenarios()
          [](RealInput& input) {
              // A window manager keeps the drag's source window under the
              // maximised frame: the drag is made on the bare display.
-             if (g_managed)
+             if (g_manager)
                  return;
              Editor editor;
              const wxString path = qmtest::MakeTempDir(wxT("dropped")) + wxT("/dropped.txt");
@@ -964,7 +963,7 @@ const std::vector<Scenario>& Scenarios()
          [](RealInput& input) {
              // Under openbox the user's accelerator has not been seen to run
              // here yet (a plugin's shortcut does: test_app_plugin_shortcut).
-             if (g_managed)
+             if (g_manager)
                  return;
              Editor editor;
              CKeyboardShortcutManager& shortcuts = CKeyboardShortcutManagerHolder::Instance();
@@ -1021,9 +1020,7 @@ TEST(FirstHour, UnderRealInputWithAWindowManager)
     notebooktest::WindowManager manager;
     if (!manager.Running())
         GTEST_SKIP() << "openbox is not installed";
-    g_managed = true;
     g_manager = &manager;
     RunScenarios();
     g_manager = nullptr;
-    g_managed = false;
 }

@@ -49,10 +49,8 @@ TEST(KeyBox, EveryLineShowsWholeAtTheSizeThePageGives)
         dialog->Initialize(wxT("File"), wxT("Close All"), wxEmptyString);
         dialog->Show();
         ASSERT_TRUE(qmtest::PumpUntil([&] { return dialog->IsShownOnScreen(); }));
-        // Under a window manager the toolkit holds the show back until it
-        // learns the decorations' size, and lays the dialog out as it maps
-        // it: once the manager shows the dialog, its lines stand where they
-        // stay.
+        // Under a window manager the dialog is laid out for good once the
+        // manager has framed and shown it, decorations and all.
         if (manager)
             manager->Activate(dialog->GetTitle());
         qmtest::PumpPending();

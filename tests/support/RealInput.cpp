@@ -4,9 +4,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <string>
 #include <wx/defs.h>
 #include <wx/window.h>
+
+#include "support/ScreenHasManager.h"
 
 namespace notebooktest
 {
@@ -131,9 +132,7 @@ void RealInput::Chord(const std::vector<int>& modifiers, int wxKeyCode)
 
 bool RealInput::Managed() const
 {
-    Display* display = static_cast<Display*>(m_display);
-    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
+    return ScreenHasManager(AsDisplay(m_display));
 }
 
 wxImage RealInput::Capture(const wxRect& rect)

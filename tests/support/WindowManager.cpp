@@ -12,6 +12,7 @@
 #include <wx/app.h>
 #include <wx/utils.h>
 
+#include "support/ScreenHasManager.h"
 #include "support/TestSupport.h"
 
 namespace notebooktest
@@ -233,9 +234,7 @@ bool WindowManager::IsActive(const wxString& title) const
 
 bool WindowManager::HasManager() const
 {
-    Display* display = AsDisplay(m_display);
-    const std::string name = "WM_S" + std::to_string(DefaultScreen(display));
-    return XGetSelectionOwner(display, XInternAtom(display, name.c_str(), False)) != 0;
+    return ScreenHasManager(AsDisplay(m_display));
 }
 
 ForeignWindow::ForeignWindow(const wxSize& size) : m_display(XOpenDisplay(nullptr)), m_size(size)
