@@ -6,6 +6,7 @@
 // coloured as a command.
 #include <cmath>
 #include <set>
+#include <sstream>
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
 #include <wx/filename.h>
@@ -240,20 +241,14 @@ enum class EColours
     ShippedScheme
 };
 
-class SuiteColours : public testing::TestWithParam<EColours>
+class Colours : public testing::Test
 {
 protected:
     void SetUp() override
     {
         wxFileName::Rmdir(CSchemeModel::Folder(), wxPATH_RMDIR_RECURSIVE);
         m_frame = MakeSuiteFrame();
-        if (GetParam() == EColours::ShippedScheme)
-        {
-            ASSERT_TRUE(CSchemeModel::InstallShipped(kShipped));
-            CConfigManager::QueryInstance()->SetString("config/scheme", "Default");
-        }
-        else
-            CConfigManager::QueryInstance()->SetString("config/scheme", "");
+        CConfigManager::QueryInstance()->SetString("config/scheme", "");
     }
     void TearDown() override
     {
@@ -276,6 +271,20 @@ protected:
     }
 
     CMainFrm* m_frame = nullptr;
+};
+
+class SuiteColours : public Colours, public testing::WithParamInterface<EColours>
+{
+protected:
+    void SetUp() override
+    {
+        Colours::SetUp();
+        if (GetParam() == EColours::ShippedScheme)
+        {
+            ASSERT_TRUE(CSchemeModel::InstallShipped(kShipped));
+            CConfigManager::QueryInstance()->SetString("config/scheme", "Default");
+        }
+    }
 };
 }
 
@@ -345,5 +354,35 @@ TEST_P(SuiteColours, EveryCommandOfTheInstalledCMakeIsColouredAsACommand)
 
 INSTANTIATE_TEST_SUITE_P(Colours, SuiteColours, testing::Values(EColours::SuiteTable, EColours::ShippedScheme),
                          [](const testing::TestParamInfo<EColours>& info) {
-                             return info.param == EColours::SuiteTable ? "FromTheSuitesTable" : "FromTheShippedScheme";
+                             return info.param == EColours::SuiteTable ? "FromTheSuitesTable"
+                                                                       : "FromTheShippedScheme";
                          });
+
+// A scheme written before inactive code had styles of its own (every user's
+// installed copy of the shipped one) draws it as a paler form of its own
+// colours, recoloured ones too.
+TEST_F(Colours, ASchemeWithoutInactiveStylesGreysItsOwnColours)
+{
+    std::string scheme;
+    std::istringstream shipped(qmtest::ReadFile(kShipped));
+    for (std::string line; std::getline(shipped, line);)
+        if (line.find("name=\"Inactive ") == std::string::npos)
+            scheme += line + "\n";
+    const std::string comment = "name=\"Comment\" styleID=\"1\" fgColor=\"3F7F3F\"";
+    ASSERT_NE(std::string::npos, scheme.find(comment));
+    scheme.replace(scheme.find(comment), comment.size(), "name=\"Comment\" styleID=\"1\" fgColor=\"0000FF\"");
+    ASSERT_TRUE(wxFileName::Mkdir(CSchemeModel::Folder(), 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qmtest::WriteFile(CSchemeModel::Folder() + wxT("/Mine.qmscheme"), scheme));
+    CConfigManager::QueryInstance()->SetString("config/scheme", "Mine");
+
+    const std::string text = "#if 0\n/* inactive */ return \"s\";\n#endif\n/* active */\n";
+    CScintillaView* view = OpenStyled(wxT("old.c"), text);
+    ASSERT_TRUE(view);
+    const int inactive = view->GetStyleAt(static_cast<int>(text.find("inactive")));
+    ASSERT_EQ(kInactive + wxSTC_C_COMMENT, inactive);
+    EXPECT_EQ(wxColour(0, 0, 0xFF), view->StyleGetForeground(wxSTC_C_COMMENT));
+    EXPECT_EQ(wxColour(0x7F, 0x7F, 0xFF), view->StyleGetForeground(inactive)) << "half way to the background";
+    EXPECT_TRUE(view->StyleGetItalic(inactive));
+    EXPECT_EQ(wxColour(0xD1, 0x8A, 0x8A), view->StyleGetForeground(kInactive + wxSTC_C_STRING));
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}

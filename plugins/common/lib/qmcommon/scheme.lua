@@ -201,7 +201,7 @@ end
 
 -- The look of code in an inactive branch: the active look with its text
 -- half way to the background, so that it reads as greyed out.
-function M.paler(active, default)
+local function paler(active, default)
   local look = {}
   for name, value in pairs(active) do look[name] = value end
   look.fore = halfway(active.fore or default.fore, active.back or default.back)
@@ -214,17 +214,17 @@ end
 -- recolours a style recolours its inactive form too.
 function M.styles(key)
   local result = {}
-  local roles = languages.get(key)
-  for id, role in pairs(roles.styles) do result[id] = colours[role] end
+  local suite = languages.get(key)
+  for id, role in pairs(suite.styles) do result[id] = colours[role] end
   local scheme = M.current()
   local language = scheme and scheme.languages[key]
   for id, style in pairs(language and language.styles or {}) do result[id] = style end
-  if roles.inactive then
+  if suite.inactive then
     local default = result[0] or M.colours().default
-    for id = 0, roles.inactive - 1 do
+    for id = 0, suite.inactive - 1 do
       local active = result[id] or (id == 0 and default)
-      if active and not (language and language.styles[id + roles.inactive]) then
-        result[id + roles.inactive] = M.paler(active, default)
+      if active and not (language and language.styles[id + suite.inactive]) then
+        result[id + suite.inactive] = paler(active, default)
       end
     end
   end
