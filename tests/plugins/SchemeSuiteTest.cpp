@@ -37,7 +37,9 @@ using StyleLook = std::tuple<wxColour, wxColour, bool, bool, bool, wxString, int
 std::map<int, StyleLook> Looks(CScintillaView* view)
 {
     std::map<int, StyleLook> looks;
-    for (int style = 0; style <= 39; ++style)
+    // The lexers' styles (128 with a C++ lexer's inactive ones and HTML's
+    // scripts) and the global styles among them.
+    for (int style = 0; style < 128; ++style)
         looks[style] = StyleLook(view->StyleGetForeground(style), view->StyleGetBackground(style),
                                  view->StyleGetBold(style), view->StyleGetItalic(style),
                                  view->StyleGetUnderline(style), view->StyleGetFaceName(style),

@@ -82,6 +82,14 @@ local function look(element, role)
   }
 end
 
+-- The suite's role of a language's style; an inactive style has its active
+-- style's role.
+local function role_of(key, id)
+  local language = languages.get(key)
+  if language.inactive and id >= language.inactive then id = id - language.inactive end
+  return language.styles[id]
+end
+
 local function extensions(text)
   local set = {}
   for word in (text or ""):gmatch("[^%s,;]+") do
@@ -112,11 +120,10 @@ local function read(document)
   for _, lexer in ipairs(lexers and lexers:select("LexerType") or {}) do
     local key = suite_name[lexer:attribute("name")]
     if key and not scheme.languages[key] then
-      local roles = languages.get(key).styles
       local language = { ext = extensions(lexer:attribute("ext")), styles = {} }
       for _, element in ipairs(lexer:select("WordsStyle")) do
         local id = number(element:attribute("styleID"))
-        if id and id >= 0 and not language.styles[id] then language.styles[id] = look(element, roles[id]) end
+        if id and id >= 0 and not language.styles[id] then language.styles[id] = look(element, role_of(key, id)) end
       end
       scheme.languages[key] = language
     end
@@ -182,14 +189,45 @@ function M.colours()
   return result
 end
 
+-- "#RRGGBB" half way from one colour to another, each channel rounded down.
+local function halfway(from, to)
+  local text = "#"
+  for i = 2, 6, 2 do
+    local a, b = tonumber(from:sub(i, i + 1), 16), tonumber(to:sub(i, i + 1), 16)
+    text = text .. string.format("%02X", math.floor((a + b) / 2))
+  end
+  return text
+end
+
+-- The look of code in an inactive branch: the active look with its text
+-- half way to the background, so that it reads as greyed out.
+local function paler(active, default)
+  local look = {}
+  for name, value in pairs(active) do look[name] = value end
+  look.fore = halfway(active.fore or default.fore, active.back or default.back)
+  return look
+end
+
 -- A language's styles by number: the scheme's, and the suite's roles for
--- the styles it lacks.
+-- the styles it lacks. A lexer that marks inactive code has each active
+-- style's paler form where the scheme gives none, so that a scheme that
+-- recolours a style recolours its inactive form too.
 function M.styles(key)
   local result = {}
-  for id, role in pairs(languages.get(key).styles) do result[id] = colours[role] end
+  local suite = languages.get(key)
+  for id, role in pairs(suite.styles) do result[id] = colours[role] end
   local scheme = M.current()
   local language = scheme and scheme.languages[key]
   for id, style in pairs(language and language.styles or {}) do result[id] = style end
+  if suite.inactive then
+    local default = result[0] or M.colours().default
+    for id = 0, suite.inactive - 1 do
+      local active = result[id] or (id == 0 and default)
+      if active and not (language and language.styles[id + suite.inactive]) then
+        result[id + suite.inactive] = paler(active, default)
+      end
+    end
+  end
   return result
 end
 
