@@ -29,21 +29,24 @@ bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& sour
 {
     m_tooDeep = false;
     m_errorOffset = std::string::npos;
+    m_error.clear();
     if (!CXmlNesting::IsWithinLimit(text, size))
     {
         m_tooDeep = true;
+        m_error = "elements nested more than " + std::to_string(CXmlNesting::kLimit) + " deep";
         Platform::DebugOutput("Quillmere: " + source + " is nested more than " + std::to_string(CXmlNesting::kLimit) +
                               " elements deep and was not read");
         return false;
     }
     try
     {
-        m_document.parse<0>(text);
+        m_document.parse<kParseFlags>(text);
         return true;
     }
     catch (const rapidxml::parse_error& error)
     {
         m_errorOffset = static_cast<size_t>(error.where<char>() - text);
+        m_error = error.what();
         return false;
     }
 }

@@ -7,11 +7,15 @@
 #include "base/XmlNodeWrapper.h"
 
 // One XML document of narrow text (local code page), parsed in place by
-// RapidXML with its default flags. Every node handle, list and iterator taken
-// from it dies with it, or with the next Load.
+// RapidXML with its default flags and the check of closing tags: a document
+// whose end tag names another element (`<a><b/></x>`) is malformed, not read
+// as another tree. Every node handle, list and iterator taken from it dies
+// with it, or with the next Load.
 class CXmlDocumentWrapper
 {
 public:
+    static constexpr int kParseFlags = rapidxml::parse_validate_closing_tags;
+
     CXmlDocumentWrapper() = default;
     CXmlDocumentWrapper(const CXmlDocumentWrapper&) = delete;
     CXmlDocumentWrapper& operator=(const CXmlDocumentWrapper&) = delete;
@@ -35,6 +39,9 @@ public:
     // malformed XML (npos when it did not).
     bool WasTooDeep() const { return m_tooDeep; }
     size_t ErrorOffset() const { return m_errorOffset; }
+    // Why the last Load or LoadFromText failed ("invalid closing tag name");
+    // empty when it did not.
+    const std::string& ErrorText() const { return m_error; }
 
     // For writers, which print the document with RapidXML's printer.
     rapidxml::xml_document<char>& GetDocument() { return m_document; }
@@ -48,4 +55,5 @@ private:
     std::vector<char> m_file;
     bool m_tooDeep = false;
     size_t m_errorOffset = std::string::npos;
+    std::string m_error;
 };
