@@ -151,7 +151,7 @@ void ReadSettings(const std::string& path, pt::ptree& tree)
     // in: one whose name was damaged would read as another tree, and the
     // user's values in it would be lost at the next save.
     CXmlDocumentWrapper whole;
-    if (!whole.LoadFromText(bytes))
+    if (!whole.LoadFromText(bytes, true))
     {
         const size_t at = std::min(whole.ErrorOffset(), bytes.size());
         throw pt::xml_parser_error(whole.ErrorText(), path,

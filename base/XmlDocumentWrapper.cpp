@@ -15,17 +15,18 @@ bool CXmlDocumentWrapper::Load(const char* path)
         throw std::runtime_error(std::string("cannot open file ") + path);
     m_file.assign(bytes.begin(), bytes.end());
     m_file.push_back('\0');
-    return Parse(m_file.data(), bytes.size(), path);
+    return Parse(m_file.data(), bytes.size(), path, true);
 }
 
-bool CXmlDocumentWrapper::LoadFromText(const std::string& text)
+bool CXmlDocumentWrapper::LoadFromText(const std::string& text, bool checkClosingTags)
 {
     m_document.clear();
     m_file.clear();
-    return Parse(m_document.allocate_string(text.c_str(), text.size() + 1), text.size(), "an XML text");
+    return Parse(m_document.allocate_string(text.c_str(), text.size() + 1), text.size(), "an XML text",
+                 checkClosingTags);
 }
 
-bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& source)
+bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& source, bool checkClosingTags)
 {
     m_tooDeep = false;
     m_errorOffset = std::string::npos;
@@ -40,7 +41,10 @@ bool CXmlDocumentWrapper::Parse(char* text, size_t size, const std::string& sour
     }
     try
     {
-        m_document.parse<kParseFlags>(text);
+        if (checkClosingTags)
+            m_document.parse<rapidxml::parse_validate_closing_tags>(text);
+        else
+            m_document.parse<0>(text);
         return true;
     }
     catch (const rapidxml::parse_error& error)

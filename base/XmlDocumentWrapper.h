@@ -7,14 +7,14 @@
 #include "base/XmlNodeWrapper.h"
 
 // One XML document of narrow text (local code page), parsed in place by
-// RapidXML with its default flags and the check of closing tags: a document
-// whose end tag names another element (`<a><b/></x>`) is malformed, not read
-// as another tree. Every node handle, list and iterator taken from it dies
-// with it, or with the next Load.
+// RapidXML with its default flags. A file (the user's shortcuts and schemes,
+// plugin descriptions) has its closing tags checked too: one whose end tag
+// names another element (`<a><b/></x>`) is malformed, not read as another
+// tree. Every node handle, list and iterator taken from it dies with it, or
+// with the next Load.
 class CXmlDocumentWrapper
 {
 public:
-    static constexpr int kParseFlags = rapidxml::parse_validate_closing_tags;
 
     CXmlDocumentWrapper() = default;
     CXmlDocumentWrapper(const CXmlDocumentWrapper&) = delete;
@@ -28,8 +28,10 @@ public:
     bool Load(const char* path);
 
     // Parses a copy of the text, kept in the document's own pool; same
-    // results as Load for malformed text.
-    bool LoadFromText(const std::string& text);
+    // results as Load for malformed text. The texts plugins hand to the
+    // views are read as they always were, closing tags unchecked; a reader
+    // of the user's files asks for the check.
+    bool LoadFromText(const std::string& text, bool checkClosingTags = false);
 
     // The root element: the document's first element child, or a null handle.
     CXmlNodeWrapper AsNode();
@@ -47,7 +49,7 @@ public:
     rapidxml::xml_document<char>& GetDocument() { return m_document; }
 
 private:
-    bool Parse(char* text, size_t size, const std::string& source);
+    bool Parse(char* text, size_t size, const std::string& source, bool checkClosingTags);
 
     rapidxml::xml_document<char> m_document;
     // The file's bytes and a terminating zero; the parsed names and values
