@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <memory>
@@ -20,8 +21,10 @@
 #include "base/FileAside.h"
 #include "platform/FileReplace.h"
 #include "base/MessageBox.h"
+#include "base/OutputNotices.h"
 #include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
+#include "base/XmlDocumentWrapper.h"
 #include "platform/XmlNesting.h"
 
 namespace pt = boost::property_tree;
@@ -144,6 +147,16 @@ void ReadSettings(const std::string& path, pt::ptree& tree)
     {
         throw pt::xml_parser_error(error.message(), path, error.line());
     }
+    // The tree's reader takes any end tag as the end of the element it is
+    // in: one whose name was damaged would read as another tree, and the
+    // user's values in it would be lost at the next save.
+    CXmlDocumentWrapper whole;
+    if (!whole.LoadFromText(bytes, true))
+    {
+        const size_t at = std::min(whole.ErrorOffset(), bytes.size());
+        throw pt::xml_parser_error(whole.ErrorText(), path,
+                                   1 + static_cast<unsigned long>(std::count(bytes.begin(), bytes.begin() + at, '\n')));
+    }
 }
 
 // The text of a tree, read back first: a good file is never replaced by one
@@ -229,18 +242,20 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         if (error.message() == "cannot open file")
             return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
                                       defaults);
-        const std::string backup = CFileAside::FreeBackupName(path);
-        if (::rename(path.c_str(), backup.c_str()) != 0)
+        const std::string backup = CFileAside::KeepAside(path);
+        if (backup.empty())
         {
-            Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside:\n%s"),
-                                    SettingsFilePath(), CLuaText::ToWx(error.what())));
+            Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside (%s):\n%s"),
+                                    SettingsFilePath(), CLuaText::ToWx(std::strerror(errno)),
+                                    CLuaText::ToWx(error.what())));
             return false;
         }
         if (!InstallDefaults(path, defaults))
             return false;
-        Report(wxString::Format(_("Your settings file could not be read:\n%s\n\nIt was kept as %s and the default "
-                                  "settings were installed."),
-                                CLuaText::ToWx(error.what()), CLuaText::PathToWx(backup)));
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("Your settings file could not be read (%s): it is kept as %s, and the default settings "
+                               "were installed."),
+                             CLuaText::ToWx(error.what()), CLuaText::PathToWx(backup))));
         return true;
     }
 }

@@ -28,9 +28,13 @@ public:
 
     // Start-up step before the first QueryInstance: makes sure a readable
     // settings file exists. Creates the user data directory; installs the
-    // program's default file when the user has none; moves a malformed file
-    // (or one without a config element, such as an empty file left by a
-    // crash, or one of more than 4 MiB, which no settings ever fill) aside to a backup, installs the defaults and tells the user.
+    // program's default file when the user has none. A file that does not
+    // read whole (malformed, an end tag that names another element, no
+    // config element, such as an empty file left by a crash, or more than
+    // 4 MiB, which no settings ever fill) is kept aside as the damaged recent
+    // lists are (CFileAside::KeepAside: the first free "….bak" name, a link
+    // staying a link), the defaults are installed in its place, and Plugins
+    // Output says so once (COutputNotices).
     // False when no usable file could be put in place (the user has been told
     // why). The defaults come from the program's rc folder.
     // A usable file from an older version gains every key of the defaults it

@@ -6,6 +6,8 @@
 #include <wx/intl.h>
 
 #include "base/MessageBox.h"
+#include "base/RegularFile.h"
+#include "platform/FileReplace.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 
@@ -16,6 +18,23 @@ std::string CFileAside::FreeBackupName(const std::string& path)
     for (int n = 2; ::lstat(candidate.c_str(), &info) == 0; ++n)
         candidate = path + ".bak" + std::to_string(n);
     return candidate;
+}
+
+std::string CFileAside::KeepAside(const std::string& path)
+{
+    const std::string backup = FreeBackupName(path);
+    struct stat info;
+    std::string bytes;
+    // A target far larger than any file kept is not copied: the link itself
+    // goes aside, and the bytes stay where it points.
+    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode) &&
+        CRegularFile::Read(path, bytes, kLargestKeptFile) == CRegularFile::EResult::Read)
+    {
+        const SReplaceOutcome copied = ReplaceFileContents(backup, bytes);
+        errno = copied.error;
+        return copied.Done() ? backup : std::string();
+    }
+    return ::rename(path.c_str(), backup.c_str()) == 0 ? backup : std::string();
 }
 
 bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what)

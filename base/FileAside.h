@@ -21,6 +21,15 @@ public:
     // The first name beside the file that holds nothing yet.
     static std::string FreeBackupName(const std::string& path);
 
+    // Keeps a damaged file aside under FreeBackupName, so that no later
+    // start, finding the file damaged again, writes over what an earlier one
+    // kept. The file is renamed; a file the user linked from elsewhere (a
+    // dotfiles folder) stays linked, its bytes copied aside instead, and
+    // its target is what the program writes next (a target too large to
+    // copy is left where it is and the link renamed). The name kept, or
+    // empty with errno set when the file could not be kept.
+    static std::string KeepAside(const std::string& path);
+
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), moves it aside and tells the user, whose file it was given by
     // `what` ("Your list of recent files"). True when the file must not be

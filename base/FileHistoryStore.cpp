@@ -48,16 +48,38 @@ void WriteEntries(const wxFileHistory& history, wxConfigBase& config)
 }
 
 // A store held only in memory: nothing is read from or written to a file.
+// Its entries are paths, whose bytes need not be UTF-8 (a name written
+// under a Latin-1 locale): the file's bytes become text, and text becomes
+// bytes again, through the path conversion, which keeps every byte, and
+// the toolkit's store sees that text in UTF-8, which keeps every character.
 class CMemoryStore : public wxFileConfig
 {
 public:
     explicit CMemoryStore(const std::string& bytes = std::string())
-        : CMemoryStore(wxMemoryInputStream(bytes.data(), bytes.size()))
+        : CMemoryStore(CLuaText::PathToWx(bytes).utf8_str())
     {
     }
 
+    // The store's text in the bytes it was read from.
+    bool SaveBytes(std::string& bytes)
+    {
+        wxMemoryOutputStream text;
+        if (!Save(text, wxConvUTF8))
+            return false;
+        std::string utf8(text.GetLength(), '\0');
+        if (!utf8.empty())
+            text.CopyTo(&utf8[0], utf8.size());
+        bytes = CLuaText::PathToLua(wxString::FromUTF8(utf8.data(), utf8.size()));
+        return true;
+    }
+
 private:
-    explicit CMemoryStore(wxMemoryInputStream&& stream) : wxFileConfig(stream)
+    explicit CMemoryStore(const wxScopedCharBuffer& utf8)
+        : CMemoryStore(wxMemoryInputStream(utf8.data(), utf8.length()))
+    {
+    }
+
+    explicit CMemoryStore(wxMemoryInputStream&& stream) : wxFileConfig(stream, wxConvUTF8)
     {
         // The entries are file names: "$HOME" or "$(x)" in one is part of the name.
         SetExpandEnvVars(false);
@@ -120,26 +142,11 @@ SReadList ReadEntries(const std::string& bytes)
     return list;
 }
 
-// As the settings file is, the file is renamed; a list the user linked
-// from elsewhere stays linked, its bytes copied aside instead, and its
-// target is written over at exit.
-bool SetAside(const std::string& path, const std::string& bytes, const std::string& backup)
-{
-    struct stat info;
-    if (::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode))
-    {
-        const SReplaceOutcome copied = ReplaceFileContents(backup, bytes);
-        errno = copied.error;
-        return copied.Done();
-    }
-    return ::rename(path.c_str(), backup.c_str()) == 0;
-}
-
-void KeepDamagedAside(const std::string& path, const std::string& bytes)
+void KeepDamagedAside(const std::string& path)
 {
     const wxString shown = CLuaText::PathToWx(path);
-    const std::string backup = CFileAside::FreeBackupName(path);
-    if (SetAside(path, bytes, backup))
+    const std::string backup = CFileAside::KeepAside(path);
+    if (!backup.empty())
         Say(wxString::Format(_("The recent list %s was damaged: the entries that could be read are kept, and the "
                                "file as it was is kept as %s."),
                              shown, CLuaText::PathToWx(backup)));
@@ -165,7 +172,7 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
         return;
     const SReadList list = ReadEntries(bytes);
     if (list.damaged && !leftAlone)
-        KeepDamagedAside(path, bytes);
+        KeepDamagedAside(path);
     // The toolkit reads its entries from "file1" on, without gaps.
     CMemoryStore numbered;
     int key = 1;
@@ -188,11 +195,9 @@ bool SaveFileHistory(wxFileHistory& history, const wxString& application)
         return false;
     CMemoryStore config;
     WriteEntries(history, config);
-    wxMemoryOutputStream text;
-    if (!config.Save(text))
+    std::string bytes;
+    if (!config.SaveBytes(bytes))
         return false;
-    std::string bytes(text.GetLength(), '\0');
-    text.CopyTo(&bytes[0], bytes.size());
     const SReplaceOutcome outcome = ReplaceFileContents(path, bytes);
     if (outcome.Done())
         return true;

@@ -8,6 +8,10 @@ class wxFileHistory;
 // application of the vendor (CAppPaths::UserConfigFile), as the toolkit's
 // entries "file1", "file2" and so on.
 //
+// An entry is a path's bytes, kept as found whether or not they are UTF-8:
+// read, it is the path the file-name conversion gives (CLuaText::PathToWx),
+// which opens that very file, and written back it is the same bytes.
+//
 // Reading keeps every entry that can be read, in the order of its number,
 // whatever gaps the numbering has. A line that is no such entry (a byte of
 // its key flipped, a NUL byte in it) marks the list damaged: its readable

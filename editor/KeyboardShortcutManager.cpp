@@ -10,8 +10,9 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "pluginhost/LuaErrorLog.h"
 #include "base/AppPaths.h"
+#include "base/FileAside.h"
+#include "base/OutputNotices.h"
 #include "base/KeyNames.h"
 #include "platform/FileReplace.h"
 #include "base/LeftAlone.h"
@@ -54,11 +55,6 @@ bool ParseStableForm(const wxString& text, wxAcceleratorEntry& accel)
         return false;
     accel = wxAcceleratorEntry(flags, code);
     return true;
-}
-
-void ReportOnPluginsOutput(const wxString& text)
-{
-    CLuaErrorLog::Write(CLuaText::ToLua(text));
 }
 
 wxString FilePath(const wxChar* name)
@@ -232,11 +228,35 @@ void CKeyboardShortcutManager::Apply()
     m_bDirty = false;
 }
 
+void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
+{
+    const std::string backup = keepAside ? CFileAside::KeepAside(CLuaText::PathToLua(path)) : std::string();
+    if (backup.empty())
+        COutputNotices::Say(CLuaText::ToLua(wxString::Format(
+            _("The keyboard shortcut file %s cannot be read; its shortcuts are not used."), path)));
+    else
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("The keyboard shortcut file %s cannot be read; its shortcuts are not used, and it is "
+                               "kept as %s."),
+                             path, CLuaText::PathToWx(backup))));
+}
+
 bool CKeyboardShortcutManager::Load(const wxString& path)
+{
+    return Read(path, false);
+}
+
+bool CKeyboardShortcutManager::LoadCurrent()
+{
+    return Read(CurrentFilePath(), true);
+}
+
+bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)
 {
     if (!wxFileExists(path))
         return false;
     CXmlDocumentWrapper document;
+    bool opened = true;
     bool parsed = false;
     try
     {
@@ -244,12 +264,13 @@ bool CKeyboardShortcutManager::Load(const wxString& path)
     }
     catch (const std::exception&)
     {
-        parsed = false;
+        opened = false;
     }
     if (!parsed)
     {
-        ReportOnPluginsOutput(wxString::Format(_("The keyboard shortcut file %s cannot be read; its shortcuts are not used."),
-                                               path));
+        // Only a file that was read is damaged; one that cannot be opened
+        // is left as it is.
+        SayUnread(path, keepDamagedAside && opened);
         return false;
     }
     for (CXmlNodeWrapper::Node* node : document.AsNode().FindNodes(wxT("accelerator")))

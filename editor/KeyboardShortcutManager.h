@@ -53,10 +53,14 @@ public:
 
     // Reads the file's help texts and shortcuts over the entries it names.
     // False when the file does not exist, or when it cannot be read or
-    // parsed: that is reported on the Plugins Output view and no entry
+    // parsed: that is said in Plugins Output (COutputNotices) and no entry
     // changes.
     bool Load(const wxString& path);
-    bool LoadCurrent() { return Load(CurrentFilePath()); }
+    // The same for the user's file; one that was read but does not parse
+    // whole (an end tag naming another element, say) is kept aside as the
+    // damaged settings are (CFileAside::KeepAside), so that the next save
+    // of the shortcuts does not write over the user's.
+    bool LoadCurrent();
     bool LoadDefault() { return Load(DefaultFilePath()); }
 
     // Writes every entry; a failure is told in one message box and leaves
@@ -83,6 +87,9 @@ public:
     std::string Print() const;
 
 private:
+    bool Read(const wxString& path, bool keepDamagedAside);
+    static void SayUnread(const wxString& path, bool keepAside);
+
     CAccelEntry* FindEntry(const wxString& menu, const wxString& label);
 
     bool m_bDirty = false;

@@ -1,6 +1,8 @@
 #include "settings/SchemeModel.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -9,11 +11,13 @@
 #include <rapidxml_print.hpp>
 
 #include "platform/FileReplace.h"
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "settings/ColourText.h"
 #include "base/AppPaths.h"
 #include "base/FileAside.h"
 #include "base/MessageBox.h"
+#include "base/OutputNotices.h"
 #include "base/RapidXMLWrapper.h"
 #include "base/RegularFile.h"
 #include "base/XmlNodelistWrapper.h"
@@ -161,10 +165,44 @@ int CSchemeModel::Match(const std::vector<wxString>& names, const wxString& want
     return -1;
 }
 
+// A scheme that was read but does not parse whole would colour the text by
+// a part of itself; the program's own colours serve instead, and the file
+// is kept for the user to mend.
+void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme)
+{
+    const std::string path = FileName(PathOf(scheme));
+    CXmlDocumentWrapper document;
+    try
+    {
+        if (document.Load(path.c_str()) && !document.AsNode().IsNull())
+            return;
+    }
+    catch (const std::exception&)
+    {
+        return;
+    }
+    const wxString reason = document.ErrorText().empty() ? wxString(_("no root element"))
+                                                         : CLuaText::ToWx(document.ErrorText());
+    const std::string backup = CFileAside::KeepAside(path);
+    if (backup.empty())
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("The colour scheme %s cannot be read (%s) and cannot be kept aside (%s); it is not used."),
+                             CLuaText::PathToWx(path), reason, CLuaText::ToWx(std::strerror(errno)))));
+    else
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("The colour scheme %s cannot be read (%s): it is kept as %s, and the program's own "
+                               "colours are used."),
+                             CLuaText::PathToWx(path), reason, CLuaText::PathToWx(backup))));
+}
+
 bool CSchemeModel::InstallShipped(const wxString& source)
 {
     for (const wxString& scheme : List())
-        CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)), wxString::Format(_("The colour scheme \"%s\""), scheme));
+    {
+        if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
+                                               wxString::Format(_("The colour scheme \"%s\""), scheme)))
+            KeepAsideWhenDamaged(scheme);
+    }
     if (!List().empty())
         return true;
     const wxString target = PathOf(wxFileName(source).GetName());

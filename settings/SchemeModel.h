@@ -62,7 +62,9 @@ public:
     // The entry equal to `wanted`, else one that differs only in case; -1.
     static int Match(const std::vector<wxString>& names, const wxString& wanted);
     // At start-up: moves aside every scheme far larger than a scheme ever
-    // is, with a box (CFileAside), then copies the shipped scheme into a
+    // is, with a box (CFileAside), and keeps aside every scheme that does
+    // not parse whole (CFileAside::KeepAside, said in Plugins Output), then
+    // copies the shipped scheme into a
     // folder that holds no scheme (creating the folder), never over a file.
     // False when the copy was needed and failed; the failure is in the debug
     // output.
@@ -100,6 +102,8 @@ public:
     static wxString Import(const wxString& source);
 
 private:
+    static void KeepAsideWhenDamaged(const wxString& scheme);
+
     CXmlNodeWrapper FindLanguage(const wxString& language);
     CXmlNodeWrapper FindStyle(const wxString& language, bool global, int styleId);
     // Writes the scheme's edits into its file; false (after a box) when the

@@ -19,7 +19,13 @@
 #include "platform/wxFlatNotebook.h"
 #include "rundebug/DebugPane.h"
 #include "pluginhost/LuaInterpreter.h"
+#include "base/AppPaths.h"
 #include "base/ConfigManager.h"
+#include "base/RecentListIds.h"
+#include "editor/KeyboardShortcutManager.h"
+#include "platform/LuaText.h"
+#include "settings/SchemeModel.h"
+#include <wx/filename.h>
 #include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "base/StartPageData.h"
@@ -264,4 +270,67 @@ TEST(MainFrame, AFailedConstructionLeavesNoMainFrame)
     EXPECT_ANY_THROW(new CMainFrm(L"Vantrel Quillmere"));
     EXPECT_EQ(nullptr, GetMainFrame());
     qmtest::PumpPending();
+}
+
+// A start that finds the user's files damaged: each is kept aside beside
+// itself and said once in Plugins Output, and the program runs on its
+// defaults; a recent entry named in Latin-1 opens its file from File -
+// Recent Files and the Welcome page, and is written back
+// as it was.
+TEST(MainFrame, DamagedUserFilesAreKeptAsideAndARecentLatinNameOpensByItsBytes)
+{
+    const wxString data = CAppPaths::UserDataDir();
+    ASSERT_TRUE(wxFileName::Mkdir(data + wxT("/scheme"), 0700, wxPATH_MKDIR_FULL));
+    const struct
+    {
+        wxString path;
+        std::string bytes;
+    } damaged[] = {
+        {CConfigManager::SettingsFilePath(), "<config><highlXght><guides>0</guides></highlight></config>"},
+        {CKeyboardShortcutManager::CurrentFilePath(),
+         "<accelarators><accelerator menu=\"File\" label=\"Save\" shortcut=\"F9\"/></accelerators>"},
+        {data + wxT("/scheme/Default.qmscheme"), "<Scheme><GlobalStyles></Global></Scheme>"},
+    };
+    for (const auto& d : damaged)
+        ASSERT_TRUE(qmtest::WriteFile(d.path, d.bytes));
+    const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("latin")));
+    const std::string file = folder + "/lat\xe9.txt";
+    ASSERT_TRUE(qmtest::WriteFile(CLuaText::PathToWx(file), "latin\n"));
+    const wxString recent = CAppPaths::UserConfigFile(wxT("Quillmere"));
+    ASSERT_TRUE(wxFileName::Mkdir(wxFileName(recent).GetPath(), 0700, wxPATH_MKDIR_FULL));
+    const std::string entries = "file1=" + file + "\n";
+    ASSERT_TRUE(qmtest::WriteFile(recent, entries));
+
+    qmtest::MessageBoxRecorder boxes;
+    CSchemeModel::InstallShipped(wxT(QM_STAGE_DIR "/rc/scheme/Default.qmscheme"));
+    CMainFrm* frame = apptest::MakeFrame();
+    EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+    const wxString said = CGlobalWindows::GetPluginsOutput()->GetLogText();
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.path);
+        const int at = said.Find(d.path + wxT(".bak"));
+        ASSERT_NE(wxNOT_FOUND, at) << said;
+        EXPECT_EQ(wxNOT_FOUND, said.Mid(static_cast<size_t>(at) + 1).Find(d.path + wxT(".bak"))) << "said once";
+        // The name said is the one that holds the file as it was.
+        wxString backup =
+            said.Mid(static_cast<size_t>(at)).BeforeFirst(wxT('\n')).BeforeFirst(wxT(',')).BeforeFirst(wxT(' '));
+        backup.EndsWith(wxT("."), &backup);
+        EXPECT_EQ(d.bytes, qmtest::ReadFile(backup)) << backup;
+    }
+    EXPECT_EQ(qmtest::ReadFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml")),
+              qmtest::ReadFile(CConfigManager::SettingsFilePath()));
+
+    // File - Recent Files opens the entry's path, the file's very bytes
+    // (opening by such a path: FirstHourTest's Latin-1 scenario).
+    CEditorManager* editors = frame->GetEditorManager();
+    const wxString path = CLuaText::PathToWx(file);
+    ASSERT_EQ(1u, editors->GetFileHistory().GetCount());
+    EXPECT_EQ(file, CLuaText::PathToLua(editors->GetFileHistory().GetHistoryFile(0)));
+
+    // The Welcome page's link hands the same path to the same opening.
+    EXPECT_TRUE(editors->CreateFilesTable().Contains(wxT("action:open-file:") + path));
+
+    apptest::DestroyFrame(frame);
+    EXPECT_EQ(entries, qmtest::ReadFile(recent)) << "the entry is written back as it was found";
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "base/AppPaths.h"
 #include "base/ConfigManager.h"
+#include "base/OutputNotices.h"
 #include "support/TestSupport.h"
 
 namespace pt = boost::property_tree;
@@ -20,6 +22,18 @@ namespace
 {
 const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 
+
+std::vector<std::string>& Noticed()
+{
+    static std::vector<std::string> said;
+    return said;
+}
+
+bool Notice(const std::string& text)
+{
+    Noticed().push_back(text);
+    return true;
+}
 
 wxString StagedDefaults()
 {
@@ -32,6 +46,8 @@ class SettingsStore : public testing::Test
 protected:
     void SetUp() override
     {
+        Noticed().clear();
+        COutputNotices::SetSink(&Notice);
         CConfigManager::DeleteInstance();
         // Defaults left standing in for an unusable file by an earlier test
         // would refuse this test's saves before they reach the disk.
@@ -46,6 +62,20 @@ protected:
     {
         qmtest::MessageBoxRecorder quiet;
         CConfigManager::DeleteInstance();
+        COutputNotices::SetSink(nullptr);
+    }
+
+    // What a damaged file leaves: the file kept under `backup`, the defaults
+    // in its place, no box and one notice naming the backup.
+    static void ExpectKeptAside(const qmtest::MessageBoxRecorder& boxes, const wxString& backup,
+                                const std::string& bytes)
+    {
+        EXPECT_TRUE(boxes.Boxes().empty()) << qmtest::Narrow(boxes.Boxes()[0].text);
+        EXPECT_EQ(qmtest::ReadFile(backup), bytes);
+        EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+        ASSERT_EQ(1u, Noticed().size());
+        EXPECT_NE(std::string::npos, Noticed()[0].find(qmtest::Narrow(backup))) << Noticed()[0];
+        Noticed().clear();
     }
 
     static void WriteSettings(const std::string& text)
@@ -299,18 +329,31 @@ TEST_F(SettingsStore, FirstRunInstallsDefaultsWithEveryKeyThePagesRead)
 TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
 {
     const wxString path = CConfigManager::SettingsFilePath();
-    const std::string damaged[] = {"<config><tab>", ""};
-    const wxString backups[] = {path + wxT(".bak"), path + wxT(".bak2")};
-    for (int i = 0; i < 2; ++i)
+    // Each start that finds the file damaged again keeps it under a new
+    // name: no backup is written over.
+    const struct
     {
-        WriteSettings(damaged[i]);
+        std::string bytes;
+        const wxChar* backup;
+        const char* said;
+    } damaged[] = {
+        {"<config><tab>", wxT(".bak"), "unexpected end of data"},
+        {"", wxT(".bak2"), "no settings in the file"},
+        // One byte of a name changed: the tree's reader would take the end
+        // tag as closing the element, drop the user's value and complete
+        // the file with the default.
+        {"<config><highlXght><guides>0</guides></highlight></config>", wxT(".bak3"), "invalid closing tag name"},
+        {"<config>\n<tab><width>4</width></tab>\n<x>1</y>\n</config>", wxT(".bak4"), "(3)"},
+    };
+    for (const auto& d : damaged)
+    {
+        SCOPED_TRACE(d.bytes);
+        WriteSettings(d.bytes);
         qmtest::MessageBoxRecorder boxes;
         ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
-        ASSERT_EQ(boxes.Boxes().size(), 1u);
-        EXPECT_EQ(boxes.Boxes()[0].caption, wxT("Message"));
-        EXPECT_NE(boxes.Boxes()[0].text.find(backups[i]), wxString::npos) << qmtest::Narrow(boxes.Boxes()[0].text);
-        EXPECT_EQ(qmtest::ReadFile(backups[i]), damaged[i]);
-        EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+        ASSERT_FALSE(Noticed().empty());
+        EXPECT_NE(std::string::npos, Noticed()[0].find(d.said)) << Noticed()[0];
+        ExpectKeptAside(boxes, path + d.backup, d.bytes);
     }
 
     // A sound file is not moved aside; it only gains the keys it lacks, quietly.
@@ -327,6 +370,30 @@ TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
     EXPECT_FALSE(wxFileName::Exists(path));
 }
 
+// Dotfiles kept in one folder and linked into place: as for the recent
+// lists, the link stays and the damaged bytes are copied aside beside it.
+TEST_F(SettingsStore, ADamagedFileThatIsALinkStaysALinkAndItsBytesAreKeptAside)
+{
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
+    const std::string target = qmtest::Narrow(qmtest::MakeTempDir(wxT("dotfiles"))) + "/ScintillaConfig.xml";
+    const std::string bytes = "<config><highlXght><guides>0</guides></highlight></config>";
+    ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), bytes));
+    ASSERT_TRUE(wxFileName::Mkdir(CAppPaths::UserDataDir(), 0700, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
+    for (const wxChar* backup : {wxT(".bak"), wxT(".bak2")})
+    {
+        qmtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+        ExpectKeptAside(boxes, CConfigManager::SettingsFilePath() + backup, bytes);
+        struct stat info;
+        ASSERT_EQ(0, lstat(path.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is the user's";
+        EXPECT_EQ(qmtest::ReadFile(StagedDefaults()), qmtest::ReadFile(wxString::FromUTF8(target)));
+        // Damaged again before the next start.
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), bytes));
+    }
+}
+
 TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)
 {
     std::string deep = "<config>";
@@ -335,9 +402,7 @@ TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)
     WriteSettings(deep);
     qmtest::MessageBoxRecorder boxes;
     ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(qmtest::ReadFile(CConfigManager::SettingsFilePath() + wxT(".bak")), deep);
-    EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+    ExpectKeptAside(boxes, CConfigManager::SettingsFilePath() + wxT(".bak"), deep);
 
     // A file swapped in behind the program's back is refused as well.
     WriteSettings(deep);
@@ -356,9 +421,10 @@ TEST_F(SettingsStore, FileTooLargeForSettingsIsMovedAsideUnreadLikeADamagedOne)
         ASSERT_EQ(0, truncate(path.c_str(), size));
         qmtest::MessageBoxRecorder boxes;
         ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults())) << size;
-        ASSERT_EQ(boxes.Boxes().size(), 1u) << size;
-        EXPECT_NE(boxes.Boxes()[0].text.find(wxT("larger than 4194304 bytes")), wxString::npos)
-            << qmtest::Narrow(boxes.Boxes()[0].text);
+        EXPECT_TRUE(boxes.Boxes().empty()) << size;
+        ASSERT_EQ(1u, Noticed().size()) << size;
+        EXPECT_NE(std::string::npos, Noticed()[0].find("larger than 4194304 bytes")) << Noticed()[0];
+        Noticed().clear();
         struct stat backup;
         ASSERT_EQ(0, stat((path + ".bak").c_str(), &backup)) << size;
         EXPECT_EQ(backup.st_size, size);

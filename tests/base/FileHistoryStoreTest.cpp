@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 #include <wx/filehistory.h>
 #include <wx/filename.h>
+#include <wx/strconv.h>
 
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
 #include "base/OutputNotices.h"
+#include "platform/LuaText.h"
 #include "support/TestSupport.h"
 
 TEST(FileHistoryStore, AStoreFarLargerThanAnyListIsMovedAsideWithABoxAndNotRead)
@@ -248,6 +250,62 @@ TEST_F(RecentStore, ADamagedListKeepsEveryEntryThatCanBeReadInOrderAndTheFileAsi
         LoadFileHistory(again, application);
         EXPECT_EQ(c.kept, Entries(again));
     }
+}
+
+// A name written under a Latin-1 locale is no UTF-8: its entry is read as
+// the path of that very file and written back as the bytes it was found as.
+TEST_F(RecentStore, AnEntryKeepsItsBytesWhetherOrNotTheyAreUtf8)
+{
+    // File names as the program's toolkit converts them (a program without
+    // a display reads their odd bytes as Latin-1 and writes UTF-8).
+    const wxMBConvUTF8 programNames(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA);
+    wxMBConv* const processNames = wxConvFileName;
+    wxConvFileName = const_cast<wxMBConvUTF8*>(&programNames);
+    struct SRestore
+    {
+        wxMBConv* names;
+        ~SRestore() { wxConvFileName = names; }
+    } restore{processNames};
+
+    const struct
+    {
+        const char* application;
+        std::string found;    // the entry's bytes in the file
+        std::string path;     // the file it names
+        std::string written;  // the entry's bytes once written back
+    } cases[] = {
+        {"Latin1List", "/d/lat\xe9.txt", "/d/lat\xe9.txt", "/d/lat\xe9.txt"},
+        {"Utf8List", "/d/lat\xc3\xa9.txt", "/d/lat\xc3\xa9.txt", "/d/lat\xc3\xa9.txt"},
+        {"MixedList", "/d/\xe9t\xc3\xa9\xff.txt", "/d/\xe9t\xc3\xa9\xff.txt", "/d/\xe9t\xc3\xa9\xff.txt"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.application);
+        const wxString application = wxString::FromUTF8(c.application);
+        const std::string store = StoreOf(application);
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(store), "file1=" + c.found + "\nfile2=/d/plain.txt\n"));
+
+        wxFileHistory history;
+        LoadFileHistory(history, application);
+        ASSERT_EQ(2u, history.GetCount());
+        EXPECT_EQ(c.path, CLuaText::PathToLua(history.GetHistoryFile(0))) << "the entry opens the file it names";
+        EXPECT_TRUE(Said().empty()) << Said()[0];
+
+        ASSERT_TRUE(SaveFileHistory(history, application));
+        EXPECT_EQ("file1=" + c.written + "\nfile2=/d/plain.txt\n", qmtest::ReadFile(wxString::FromUTF8(store)));
+    }
+
+    // An entry the program records itself is written as its path's bytes.
+    const wxString application = wxT("RecordedList");
+    StoreOf(application);
+    wxFileHistory recorded;
+    recorded.AddFileToHistory(CLuaText::PathToWx("/d/r\xe9sum\xe9.txt"));
+    ASSERT_TRUE(SaveFileHistory(recorded, application));
+    EXPECT_EQ("file1=/d/r\xe9sum\xe9.txt\n", qmtest::ReadFile(CAppPaths::UserConfigFile(application)));
+    wxFileHistory again;
+    LoadFileHistory(again, application);
+    ASSERT_EQ(1u, again.GetCount());
+    EXPECT_EQ("/d/r\xe9sum\xe9.txt", CLuaText::PathToLua(again.GetHistoryFile(0)));
 }
 
 TEST_F(RecentStore, ADamagedListThatIsALinkStaysALinkAndItsBytesAreKeptAside)
