@@ -471,17 +471,43 @@ void CEditorManager::CheckExternalModification(std::vector<wxString>& paths)
 
 void CEditorManager::CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved)
 {
+    LookForChanges([](const wxString&) { return true; }, paths, unsaved);
+}
+
+// A large file's bytes are read on a thread of their own: its change is
+// asked about once they are read, not at the user's next return.
+void CEditorManager::CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved)
+{
+    const std::vector<wxString> left = m_changesBeingRead;
+    LookForChanges(
+        [&left](const wxString& path) { return std::find(left.begin(), left.end(), path) != left.end(); }, paths,
+        unsaved);
+}
+
+void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
+                                    std::vector<bool>& unsaved)
+{
     paths.clear();
     unsaved.clear();
+    m_changesBeingRead.clear();
     if (!m_notebook)
         return;
     for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
     {
         const CScintillaView* view = GetScintillaView(i);
-        if (view && view->IsModifiedExternally())
+        if (!view || !among(view->GetFileFullPath()))
+            continue;
+        switch (view->OutsideChange())
         {
+        case CFileVersion::EVerdict::Changed:
             paths.push_back(view->GetFileFullPath());
             unsaved.push_back(view->GetModify());
+            break;
+        case CFileVersion::EVerdict::Unknown:
+            m_changesBeingRead.push_back(view->GetFileFullPath());
+            break;
+        case CFileVersion::EVerdict::Same:
+            break;
         }
     }
 }

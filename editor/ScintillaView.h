@@ -77,8 +77,11 @@ public:
 
     // Whether the file on disk is another version than the one the view
     // last loaded, saved or accepted: its time (to the nanosecond) or its
-    // size differs.
+    // size differs, or only its change time moved and its bytes differ.
     bool IsModifiedExternally() const;
+    // The same, with Unknown while the bytes that decide it are still being
+    // read beside the UI thread (a large file).
+    CFileVersion::EVerdict OutsideChange() const;
     // Reloading is one step the user can undo.
     void ProcessModified(bool reload);
     void FixFlatNotebookTabTitle();
