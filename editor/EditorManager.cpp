@@ -478,10 +478,19 @@ void CEditorManager::CheckExternalModification(std::vector<wxString>& paths, std
 // asked about once they are read, not at the user's next return.
 void CEditorManager::CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved)
 {
-    const std::vector<wxString> left = m_changesBeingRead;
-    LookForChanges(
-        [&left](const wxString& path) { return std::find(left.begin(), left.end(), path) != left.end(); }, paths,
-        unsaved);
+    std::vector<wxString> read;
+    std::vector<wxString> reading;
+    for (int i = 0; m_notebook && i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        const CScintillaView* view = GetScintillaView(i);
+        const wxString path = view ? view->GetFileFullPath() : wxString();
+        if (!view || std::find(m_changesBeingRead.begin(), m_changesBeingRead.end(), path) == m_changesBeingRead.end())
+            continue;
+        (view->IsChangeBeingRead() ? reading : read).push_back(path);
+    }
+    LookForChanges([&read](const wxString& path) { return std::find(read.begin(), read.end(), path) != read.end(); },
+                   paths, unsaved);
+    m_changesBeingRead.insert(m_changesBeingRead.end(), reading.begin(), reading.end());
 }
 
 void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
