@@ -321,15 +321,16 @@ bool CEditorApp::FileNamedAtStart(const wxString& file, std::string& reason)
 }
 
 // Where no terminal heard the line, a box over the frame says it once the
-// loop runs; one shown during start-up would come before the window.
+// loop runs; one shown during start-up would come before the window. It
+// goes by itself, as a hand-over's does: the user started the editor to use
+// it, and the box would otherwise hold the window until answered.
 void CEditorApp::TellOverTheFrame(const std::string& reason)
 {
     if (reason.empty() || ErrorsReachATerminal())
         return;
     CMainFrm* frame = m_mainFrame;
     frame->CallAfter([frame, reason] {
-        CMessageBox::Show(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), wxOK | wxCENTRE | wxICON_INFORMATION,
-                          frame);
+        CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kLauncherBoxLifetime, frame);
     });
 }
 
@@ -365,7 +366,7 @@ void CEditorApp::FailHandOver(const std::string& reason)
     Platform::DebugOutput("Quillmere: " + reason);
     s_startupExitCode = 1;
     if (!ErrorsReachATerminal())
-        CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kHandOverBoxLifetime);
+        CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kLauncherBoxLifetime);
 }
 
 bool CEditorApp::IsPlainPartName(const wxString& name)

@@ -72,9 +72,9 @@ public:
     // ignored (nohup, a shell's background job) stay ignored.
     static constexpr int kRequestsToEnd[] = {SIGTERM, SIGHUP, SIGINT};
 
-    // How long a second start started without a terminal shows why it could
-    // not hand its file over.
-    static constexpr std::chrono::seconds kHandOverBoxLifetime{15};
+    // How long a start without a terminal shows its failure in a box (a
+    // second start's hand-over, a first start's missing file).
+    static constexpr std::chrono::seconds kLauncherBoxLifetime{15};
 
     // Whether the main loop has yet to run: until it does (start-up, and the
     // file asked for opened as it begins) nothing is worth saving.

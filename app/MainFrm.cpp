@@ -184,6 +184,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
 {
     SetMainFrame(this);
     m_editorManager.SetObserver(this);
+    m_changesRead.Bind(wxEVT_TIMER, &CMainFrm::OnChangesRead, this);
     // A construction that fails part-way runs no destructor: the frame must
     // not stay reachable as the main frame then.
     try
@@ -887,11 +888,41 @@ void CMainFrm::TakeUpUserReturn()
     CFiredPoint(ExtensionPoints::kFrameActivated).Call();
 }
 
+// A file whose bytes decide whether it changed (only its change time moved)
+// and that is too large to read on the UI thread is read beside it: the
+// return asks about the others at once, and about it as soon as it is read,
+// while the user goes on working.
 void CMainFrm::CheckExternalModification()
 {
     std::vector<wxString> changed;
     std::vector<bool> unsaved;
     m_editorManager.CheckExternalModification(changed, unsaved);
+    if (m_editorManager.ChangesBeingRead())
+        m_changesRead.Start(kChangesReadLook);
+    else
+        m_changesRead.Stop();
+    AskToReload(changed, unsaved);
+}
+
+void CMainFrm::OnChangesRead(wxTimerEvent&)
+{
+    if (m_closing || !m_editorManager.ChangesBeingRead())
+    {
+        m_changesRead.Stop();
+        return;
+    }
+    if (!COpenDialogs::AtRest())
+        return;
+    std::vector<wxString> changed;
+    std::vector<bool> unsaved;
+    m_editorManager.CheckChangesRead(changed, unsaved);
+    if (!m_editorManager.ChangesBeingRead())
+        m_changesRead.Stop();
+    AskToReload(changed, unsaved);
+}
+
+void CMainFrm::AskToReload(const std::vector<wxString>& changed, const std::vector<bool>& unsaved)
+{
     if (changed.empty())
         return;
     // "modifiied" is spelled so on purpose: the text is part of the interface; do not correct it.

@@ -5,6 +5,7 @@
 #include <vector>
 #include <wx/aui/framemanager.h>
 #include <wx/frame.h>
+#include <wx/timer.h>
 #include <wx/weakref.h>
 
 #include "app/UserReturn.h"
@@ -140,6 +141,10 @@ private:
     // Closes every tab that agrees; false when a tab stayed open.
     bool CloseAllTabs();
     void CheckExternalModification();
+    // Asks about the files a return's check left out while their bytes were
+    // read, once they are read and the program is at rest.
+    void OnChangesRead(wxTimerEvent& event);
+    void AskToReload(const std::vector<wxString>& changed, const std::vector<bool>& unsaved);
     // Whether the frame may be destroyed now: no box or dialog is open and
     // the main loop itself runs.
     static bool MayCloseNow();
@@ -182,6 +187,10 @@ private:
     CEditorManager m_editorManager;
     CDebugQueuePump m_debugQueuePump;
     CUserReturn m_userReturn{*this};
+    // Runs while a return's check waits for the bytes of large files, and
+    // looks whether they are read this often.
+    wxTimer m_changesRead;
+    static constexpr int kChangesReadLook = 50;   // milliseconds
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
     // Null once the user closed the welcome tab.

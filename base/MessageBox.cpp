@@ -7,6 +7,7 @@
 // After the toolkit's own box, which declares what the generic one builds on.
 #include <wx/generic/msgdlgg.h>
 
+#include "platform/OpenDialogs.h"
 #include "base/ProductTitle.h"
 #include "base/TestHooks.h"
 
@@ -117,18 +118,18 @@ wxString CMessageBox::TitleShown(const wxString& caption)
 
 // The toolkit's own box runs a loop of the desktop's that a timer cannot
 // end; the generic one is an ordinary modal dialog.
-void CMessageBox::ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime)
+void CMessageBox::ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime,
+                                wxWindow* parent)
 {
-    const long style = wxOK | wxCENTRE | wxICON_INFORMATION;
+    const long style = wxOK | wxCENTRE | wxICON_ERROR;
     int answer = wxOK;
     if (Intercept(text, caption, style, answer))
         return;
-    wxGenericMessageDialog dialog(nullptr, text, TitleShown(caption), style);
+    // The box ends through the hook that knows which loop is the innermost.
+    COpenDialogs::Watch();
+    wxGenericMessageDialog dialog(parent, text, TitleShown(caption), style);
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
-        if (dialog.IsModal())
-            dialog.EndModal(wxID_OK);
-    });
+    timer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) { COpenDialogs::EndWhenInnermost(dialog, wxID_OK); });
     timer.StartOnce(static_cast<int>(lifetime.count()));
     dialog.ShowModal();
 }

@@ -37,11 +37,15 @@ public:
     static int Show(const wxString& text, const wxString& caption = wxT("Message"),
                     long style = wxOK | wxCENTRE, wxWindow* parent = nullptr, const Labels& labels = Labels());
 
-    // An OK box that closes itself once `lifetime` has passed, for a process
-    // that must end on its own (a second start started from a desktop
-    // launcher has no terminal to say why it ends). Intercepted and logged
-    // like any box.
-    static void ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime);
+    // An OK box with the error icon that closes itself once `lifetime` has
+    // passed, for a failure told to a user who started the program where no
+    // terminal hears it (a desktop launcher): a second start must still end
+    // on its own, and a first start's box must not keep the window from the
+    // user. It closes as backing out does (COpenDialogs::EndWhenInnermost):
+    // only once no dialog opened inside it is still open. Intercepted and
+    // logged like any box.
+    static void ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime,
+                              wxWindow* parent = nullptr);
 
     // Environment variable naming a file: when set, boxes are appended to that
     // file ("caption<TAB>text", newlines escaped) and answered with their

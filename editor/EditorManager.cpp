@@ -471,17 +471,52 @@ void CEditorManager::CheckExternalModification(std::vector<wxString>& paths)
 
 void CEditorManager::CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved)
 {
+    LookForChanges([](const wxString&) { return true; }, paths, unsaved);
+}
+
+// A large file's bytes are read on a thread of their own: its change is
+// asked about once they are read, not at the user's next return.
+void CEditorManager::CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved)
+{
+    std::vector<wxString> read;
+    std::vector<wxString> reading;
+    for (int i = 0; m_notebook && i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+    {
+        const CScintillaView* view = GetScintillaView(i);
+        const wxString path = view ? view->GetFileFullPath() : wxString();
+        if (!view || std::find(m_changesBeingRead.begin(), m_changesBeingRead.end(), path) == m_changesBeingRead.end())
+            continue;
+        (view->IsChangeBeingRead() ? reading : read).push_back(path);
+    }
+    LookForChanges([&read](const wxString& path) { return std::find(read.begin(), read.end(), path) != read.end(); },
+                   paths, unsaved);
+    m_changesBeingRead.insert(m_changesBeingRead.end(), reading.begin(), reading.end());
+}
+
+void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
+                                    std::vector<bool>& unsaved)
+{
     paths.clear();
     unsaved.clear();
+    m_changesBeingRead.clear();
     if (!m_notebook)
         return;
     for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
     {
         const CScintillaView* view = GetScintillaView(i);
-        if (view && view->IsModifiedExternally())
+        if (!view || !among(view->GetFileFullPath()))
+            continue;
+        switch (view->OutsideChange())
         {
+        case CFileVersion::EVerdict::Changed:
             paths.push_back(view->GetFileFullPath());
             unsaved.push_back(view->GetModify());
+            break;
+        case CFileVersion::EVerdict::Unknown:
+            m_changesBeingRead.push_back(view->GetFileFullPath());
+            break;
+        case CFileVersion::EVerdict::Same:
+            break;
         }
     }
 }

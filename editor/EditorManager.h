@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -87,8 +88,17 @@ public:
 
     void ApplyStyles();
     void CheckExternalModification(std::vector<wxString>& paths);
-    // With, for each path, whether its tab holds edits not yet saved.
+    // With, for each path, whether its tab holds edits not yet saved. A file
+    // whose change is still being read (only its change time moved, and it
+    // is too large to read on the UI thread) is left out and noted:
+    // CheckChangesRead lists it once it is read.
     void CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved);
+    // Whether files the last look left out are still being read.
+    bool ChangesBeingRead() const { return !m_changesBeingRead.empty(); }
+    // Of the files the last look left out, those read since and changed, as
+    // that look lists them; those still being read stay noted. The others'
+    // tabs, already asked about or not changed, are not listed again.
+    void CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved);
     void Reload(const std::vector<wxString>& paths);
 
     // The welcome page's table of recent files.
@@ -110,9 +120,15 @@ private:
     void SaveHistory();
     void RememberOpened(const CScintillaView& view);
     void AnnounceTabsChanged();
+    // Lists the tabs changed on disk among those the filter takes, and notes
+    // in place of the listing those whose change is still being read.
+    void LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
+                        std::vector<bool>& unsaved);
 
     wxFlatNotebook* m_notebook = nullptr;
     IEditorObserver* m_observer = nullptr;
     std::map<wxWindow*, wxString> m_pagePaths;
     CRowFileHistory m_history;
+    // The tabs (by their paths) the last look for changes left out.
+    std::vector<wxString> m_changesBeingRead;
 };

@@ -411,11 +411,16 @@ void CScintillaView::SetEncoding(const std::string& name)
 // alone moved is asked about once its bytes are known to differ.
 bool CScintillaView::IsModifiedExternally() const
 {
+    return OutsideChange() == CFileVersion::EVerdict::Changed;
+}
+
+CFileVersion::EVerdict CScintillaView::OutsideChange() const
+{
     if (m_fileFullPath.empty())
-        return false;
+        return CFileVersion::EVerdict::Same;
     const std::string file(m_fileFullPath.fn_str());
     const SFileStamp stamp = SFileStamp::Of(file);
-    return stamp.valid && m_fileVersion.Compare(file, stamp) == CFileVersion::EVerdict::Changed;
+    return stamp.valid ? m_fileVersion.Compare(file, stamp) : CFileVersion::EVerdict::Same;
 }
 
 void CScintillaView::ProcessModified(bool reload)

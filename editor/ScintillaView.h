@@ -77,8 +77,14 @@ public:
 
     // Whether the file on disk is another version than the one the view
     // last loaded, saved or accepted: its time (to the nanosecond) or its
-    // size differs.
+    // size differs, or only its change time moved and its bytes differ.
     bool IsModifiedExternally() const;
+    // The same, with Unknown while the bytes that decide it are still being
+    // read beside the UI thread (a large file).
+    CFileVersion::EVerdict OutsideChange() const;
+    // Whether the bytes the last look at the file waited for are still being
+    // read; a cheap question, which looks at nothing on disk.
+    bool IsChangeBeingRead() const { return m_fileVersion.IsReading(); }
     // Reloading is one step the user can undo.
     void ProcessModified(bool reload);
     void FixFlatNotebookTabTitle();

@@ -144,3 +144,11 @@ CFileVersion::EVerdict CFileVersion::Compare(const std::string& path, const SFil
     m_movedDigest.reset();
     return EVerdict::Same;
 }
+
+bool CFileVersion::IsReading() const
+{
+    const auto reading = [](const std::shared_ptr<SDigest>& digest) {
+        return digest && digest->state.load(std::memory_order_acquire) == SDigest::Reading;
+    };
+    return reading(m_digest) || reading(m_movedDigest);
+}

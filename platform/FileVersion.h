@@ -46,6 +46,9 @@ public:
     // Whether the file at the path, whose stamp is now `now`, is still this
     // version.
     EVerdict Compare(const std::string& path, const SFileStamp& now);
+    // Whether a digest the last comparison waited for is still being read:
+    // until it is, comparing again can only say Unknown.
+    bool IsReading() const;
 
 private:
     struct SDigest;   // shared with the thread that reads it

@@ -17,16 +17,17 @@ struct SOpenDialog
     wxDialog* dialog;
     // Held while a question of the close waits.
     std::unique_ptr<CProcessDeadline::Question> question;
-    // Given the answer Escape gives once the loops inside it have returned.
-    bool backingOut = false;
-    bool backedOut = false;
+    // The answer it ends with once the loops inside it have returned
+    // (wxID_NONE: none yet), and whether it was given.
+    int endWith = wxID_NONE;
+    bool ended = false;
 };
 
 // UI thread only, as the dialogs are.
 std::vector<SOpenDialog> g_open;
 int g_closeQuestions = 0;
 
-void BackOutOfInnermost();
+void EndInnermost();
 
 // The toolkit pairs each Enter that returns wxID_NONE with an Exit.
 class CDialogHook : public wxModalDialogHook
@@ -52,16 +53,17 @@ protected:
                 break;
             }
         // The loop of the dialog around it is the innermost one now.
-        BackOutOfInnermost();
+        EndInnermost();
     }
 };
 
 // A dialog of the toolkit runs its own loop (EndModal ends it); a desktop's
-// dialog (the message box) runs the desktop's, which only its own answer ends.
-void BackOutOf(wxDialog& dialog)
+// dialog (the message box) runs the desktop's, which only its own answer ends
+// (its close, the answer Escape gives).
+void End(wxDialog& dialog, int answer)
 {
     if (dialog.IsModal())
-        dialog.EndModal(wxID_CANCEL);
+        dialog.EndModal(answer);
     else
         CToolkitCalls::CloseNativeDialog(dialog.GetHandle());
 }
@@ -69,13 +71,13 @@ void BackOutOf(wxDialog& dialog)
 // Only the innermost loop can be ended: the toolkit ends a loop by quitting
 // the innermost one, so an outer dialog's EndModal while a loop runs inside
 // it would leave it hidden with its loop still running. The dialogs around
-// it are backed out of in turn as the loops inside them return.
-void BackOutOfInnermost()
+// it are ended in turn as the loops inside them return.
+void EndInnermost()
 {
-    if (g_open.empty() || !g_open.back().backingOut || g_open.back().backedOut)
+    if (g_open.empty() || g_open.back().endWith == wxID_NONE || g_open.back().ended)
         return;
-    g_open.back().backedOut = true;
-    BackOutOf(*g_open.back().dialog);
+    g_open.back().ended = true;
+    End(*g_open.back().dialog, g_open.back().endWith);
 }
 }
 
@@ -105,9 +107,17 @@ bool COpenDialogs::AtRest()
 bool COpenDialogs::BackOutOfAll()
 {
     for (SOpenDialog& open : g_open)
-        open.backingOut = true;
-    BackOutOfInnermost();
+        open.endWith = wxID_CANCEL;
+    EndInnermost();
     return !g_open.empty();
+}
+
+void COpenDialogs::EndWhenInnermost(wxDialog& dialog, int answer)
+{
+    for (SOpenDialog& open : g_open)
+        if (open.dialog == &dialog && open.endWith == wxID_NONE)
+            open.endWith = answer;
+    EndInnermost();
 }
 
 COpenDialogs::CloseQuestions::CloseQuestions()

@@ -17,6 +17,10 @@ class wxDialog;
 //    it is a question of the close (CloseQuestions): those are shown and hold
 //    the request's deadline (CProcessDeadline::Question) while they wait.
 //
+// A dialog that closes by itself (a box whose time is up) ends through
+// EndWhenInnermost, the way backing out ends one: only its own loop, once no
+// dialog opened inside it is still open.
+//
 // Watch registers the one hook that sees them all; the program calls it once.
 class COpenDialogs
 {
@@ -34,6 +38,12 @@ public:
 
     // Gives each open dialog the answer Escape gives. True when any was open.
     static bool BackOutOfAll();
+
+    // Ends the dialog with the answer as soon as its loop is the innermost:
+    // now, or once the dialogs opened inside it have returned (the user may
+    // still be answering one). Nothing when its loop does not run, or a
+    // backing out already gives it the answer Escape gives.
+    static void EndWhenInnermost(wxDialog& dialog, int answer);
 
     // The dialogs shown while this lives are the questions the close asks
     // (a tab's unsaved changes, where to save it).

@@ -604,6 +604,52 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(1, driver.driven) << "the question came back as it closed";
              EXPECT_EQ(heard + 1, ReturnsHeard()) << "plugins hear of a return once";
          }},
+        {"a large file rewritten on disk in the same size, its time put back, is asked about at the first return",
+         [](RealInput& input) {
+             // Only a window manager hands the activation from program to program.
+             if (!g_manager)
+                 return;
+             Editor editor;
+             CountReturns();
+             const wxString large = qmtest::MakeTempDir(wxT("same-size")) + wxT("/large.txt");
+             const std::size_t size = WriteLargeFile(large, 8);
+             ASSERT_TRUE(editor.editors->Open(large));
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             const int heard = ReturnsHeard();
+             std::string other(size, 'b');
+             other.back() = '\n';
+             edittest::RewriteUnderTheOldTime(large, other);
+             std::vector<wxString> asked;
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 wxCheckListBox* lines = static_cast<CReloadConfirmDlg&>(dialog).GetCheckList();
+                 for (unsigned line = 0; line < lines->GetCount(); ++line)
+                     asked.push_back(lines->GetString(line));
+                 input.Tap(WXK_ESCAPE);
+             });
+             // The user goes to another program's window and comes back to
+             // the frame, once.
+             {
+                 notebooktest::ForeignWindow other(wxSize(240, 160));
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return other.Viewable(); }));
+                 other.Activate();
+                 input.MoveToScreen(other.Middle());
+                 input.Button(RealInput::Left, true);
+                 input.Button(RealInput::Left, false);
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return !editor.frame->IsActive(); }));
+                 wxStatusBar* line = editor.frame->GetStatusBar();
+                 input.MoveTo(line, wxPoint(line->GetClientSize().x - 60, line->GetClientSize().y / 2));
+                 input.Button(RealInput::Left, true);
+                 input.Button(RealInput::Left, false);
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; }))
+                     << "the frame was not made active again";
+             }
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }))
+                 << "not asked at the first return";
+             EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
+             EXPECT_EQ(std::vector<wxString>{wxT("large.txt")}, asked);
+             EXPECT_EQ(heard + 1, ReturnsHeard()) << "the user came back once";
+         }},
         {"closing a box the frame showed is no return: the save's question about a file changed on disk, answered "
          "with Escape, brings no reload question and no notice to plugins",
          [](RealInput& input) {

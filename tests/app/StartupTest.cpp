@@ -540,6 +540,44 @@ TEST(Startup, AFailedHandOverShowsABoxThatClosesItself)
 
 namespace
 {
+// How many top-level windows of the process are titled so.
+int WindowsOfTitled(long pid, const wxString& title)
+{
+    int count = 0;
+    for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
+        if (line.Contains(wxT("\"") + title + wxT("\"")) &&
+            HasWindowOf(pid, line.Strip(wxString::leading).BeforeFirst(wxT(' '))))
+            ++count;
+    return count;
+}
+}
+
+// A first start from a desktop launcher (no terminal, no input, its errors
+// to a file) whose file is missing shows the reason over the Welcome page in
+// a box that goes by itself, as a hand-over's does: the editor is then the
+// user's, and still runs.
+TEST(Startup, AFirstStartFromALauncherShowsABoxAboutAMissingFileThatClosesItself)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString missing = qmtest::MakeTempDir() + wxT("/missing.txt");
+    SLaunch launcher;
+    launcher.realBoxes = true;
+    launcher.shellLine = wxT("-f \"") + missing + wxT("\" </dev/null 2>\"") + folder + wxT("/errors.log\"");
+    Program first(folder, wxEmptyString, launcher);
+    const wxString title = wxT("Vantrel Quillmere");
+    // The frame and the box over it carry the same title.
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return WindowsOfTitled(first.Pid(), title) == 2 || first.Ended(); }))
+        << "the box shows over the frame\n" << qmtest::ReadFile(folder + wxT("/errors.log"));
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return WindowsOfTitled(first.Pid(), title) == 1 || first.Ended(); }))
+        << "the box went by itself";
+    EXPECT_FALSE(first.Ended()) << "the editor runs on without the file";
+    EXPECT_EQ(1, WindowsOfTitled(first.Pid(), title)) << "the frame stays";
+    EXPECT_NE(std::string::npos, qmtest::ReadFile(folder + wxT("/errors.log")).find(" names no file"));
+    EXPECT_EQ(0, first.Terminate());
+}
+
+namespace
+{
 // A first instance held in its start-up by the fixture suite until the test
 // creates the release file, and a second start that hands it a file meanwhile.
 struct SSlowStart

@@ -1,12 +1,19 @@
+#include <chrono>
 #include <dlfcn.h>
+#include <functional>
+#include <memory>
 #include <gtest/gtest.h>
 #include <string>
+#include <thread>
+#include <unistd.h>
 #include <wx/dialog.h>
+#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/timer.h>
 
 #include "base/MessageBox.h"
+#include "platform/OpenDialogs.h"
 #include "support/TestSupport.h"
 
 TEST(MessageBoxSeam, RecorderAnswersAndRecordsBoxes)
@@ -91,4 +98,123 @@ TEST(MessageBoxSeam, ARealBoxIsTitledWithItsCaptionOrTheProgramsName)
         EXPECT_EQ(wxOK, CMessageBox::Show(wxT("A box."), caption, wxOK));
         EXPECT_EQ(shown, title);
     }
+}
+
+// The box a start without a terminal shows says a failure: it carries the
+// error icon, not the information one, and says it as OK alone.
+TEST(MessageBoxSeam, ABoxShownForAWhileCarriesTheErrorIcon)
+{
+    qmtest::MessageBoxRecorder boxes;
+    CMessageBox::ShowForAWhile(wxT("lost.txt names no file"), wxT("Vantrel Quillmere"), std::chrono::seconds(15));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(wxICON_ERROR, boxes.Boxes()[0].style & wxICON_MASK);
+    EXPECT_EQ(wxOK, boxes.Boxes()[0].style & (wxOK | wxYES_NO | wxCANCEL));
+}
+
+namespace
+{
+// The box's running out, held back until a dialog is open inside it, then
+// let through and noted as it is handled.
+class BoxTimer : public wxEventFilter
+{
+public:
+    BoxTimer() { wxEvtHandler::AddFilter(this); }
+    ~BoxTimer() override { wxEvtHandler::RemoveFilter(this); }
+
+    bool ranOut = false;
+
+    void LetThrough()
+    {
+        m_innerOpen = true;
+        if (m_held)
+            m_timer->QueueEvent(m_held.release());
+    }
+
+protected:
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_TIMER)
+            return Event_Skip;
+        if (!m_innerOpen)
+        {
+            m_timer = &static_cast<wxTimerEvent&>(event).GetTimer();
+            m_held.reset(event.Clone());
+            return Event_Processed;
+        }
+        ranOut = true;
+        return Event_Skip;
+    }
+
+private:
+    bool m_innerOpen = false;
+    wxTimer* m_timer = nullptr;
+    std::unique_ptr<wxEvent> m_held;
+};
+
+// Runs the given function inside the loop of the first dialog that opens.
+class InsideFirstDialog : public wxModalDialogHook
+{
+public:
+    explicit InsideFirstDialog(std::function<void(wxDialog&)> run) : m_run(std::move(run)) { Register(); }
+    ~InsideFirstDialog() override { Unregister(); }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (!m_entered)
+        {
+            m_entered = true;
+            dialog->CallAfter([this, dialog] { m_run(*dialog); });
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void(wxDialog&)> m_run;
+    bool m_entered = false;
+};
+
+// A box whose time is up while a dialog opened inside it waits for the user
+// (a plugin's, say) stays until that dialog is answered, then goes: ending
+// it earlier would end the inner dialog's loop in its place.
+int CloseItselfAroundAnInnerDialog()
+{
+    // An outer loop left running would hold the test for good.
+    std::thread([] {
+        std::this_thread::sleep_for(qmtest::kHangBound);
+        _exit(6);
+    }).detach();
+    COpenDialogs::Watch();
+    BoxTimer timer;
+    int innerAnswer = 0;
+    bool boxUpWhenAnswered = false;
+    InsideFirstDialog inside([&](wxDialog& box) {
+        wxDialog inner(&box, wxID_ANY, wxT("Inner"));
+        // The user answers once the box's time is up.
+        inner.Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+            timer.LetThrough();
+            if (!timer.ranOut || !inner.IsModal())
+            {
+                event.RequestMore();
+                return;
+            }
+            boxUpWhenAnswered = box.IsShown() && box.IsModal();
+            inner.EndModal(wxID_APPLY);
+        });
+        innerAnswer = inner.ShowModal();
+    });
+    CMessageBox::ShowForAWhile(wxT("Going soon."), wxT("Box"), std::chrono::milliseconds(1));
+    if (innerAnswer != wxID_APPLY)
+        return 2;
+    if (!boxUpWhenAnswered)
+        return 3;
+    return COpenDialogs::Count() == 0 ? 0 : 4;
+}
+}
+
+TEST(MessageBoxSeam, ABoxThatClosesItselfWaitsForTheDialogsInsideIt)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(CloseItselfAroundAnInnerDialog()), testing::ExitedWithCode(0), "");
 }

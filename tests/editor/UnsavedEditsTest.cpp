@@ -45,21 +45,6 @@ void SetModificationTime(const wxString& path, timespec time)
     ASSERT_EQ(0, utimensat(AT_FDCWD, std::string(path.fn_str()).c_str(), times, 0)) << path;
 }
 
-// The file system stamps a change with the clock's coarse time: until that
-// time has passed the file's change time, another change may get the same.
-void WaitForTheChangeTimeToMove(const wxString& path)
-{
-    struct stat info = {};
-    ASSERT_EQ(0, stat(std::string(path.fn_str()).c_str(), &info)) << path;
-    const auto passed = [&info] {
-        timespec now = {};
-        clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        return now.tv_sec > info.st_ctim.tv_sec ||
-               (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec);
-    };
-    ASSERT_TRUE(qmtest::PumpUntil(passed));
-}
-
 // Boxes answered as a user pressing Enter would: with their default button.
 class EnterAnswersBoxes
 {
@@ -241,17 +226,51 @@ TEST_F(UnsavedEdits, AChangeOfModeOrOwnerAloneIsNoChangeOfTheText)
     }
 }
 
-// A file too large to read on the UI thread is read beside it: its changed
-// bytes are seen once they are read.
-TEST_F(UnsavedEdits, OtherBytesUnderTheOldTimeInALargeFileAreSeenOnceRead)
+// A file too large to read on the UI thread is read beside it, and the
+// return that found its change time moved asks about it as soon as its bytes
+// are read: at that first return, as for a small file. A change of its mode
+// alone is asked about at no return.
+TEST_F(UnsavedEdits, ALargeFileIsAskedAboutAtTheFirstReturnOnceItsBytesAreRead)
 {
     const std::string text(6 * 1024 * 1024, 'a');
-    CScintillaView* view = OpenFile(wxT("large.txt"), text);
-    WaitForTheChangeTimeToMove(path);
-    const timespec old = ModificationTime(path);
-    ASSERT_TRUE(qmtest::WriteFile(path, std::string(text.size(), 'b')));
-    SetModificationTime(path, old);
-    EXPECT_TRUE(qmtest::PumpUntil([view] { return view->IsModifiedExternally(); }));
+    const struct
+    {
+        const char* name;
+        std::function<void(const wxString&)> change;
+        bool asked;
+    } cases[] = {
+        {"other bytes under the old time",
+         [&text](const wxString& file) {
+             const timespec old = ModificationTime(file);
+             ASSERT_TRUE(qmtest::WriteFile(file, std::string(text.size(), 'b')));
+             SetModificationTime(file, old);
+         },
+         true},
+        {"chmod", [](const wxString& file) { ASSERT_EQ(0, chmod(file.fn_str(), 0640)); }, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScintillaView* view = OpenFile(wxString::FromUTF8(c.name) + wxT(".txt"), text);
+        WaitForTheChangeTimeToMove(path);
+        c.change(path);
+        ReloadQuestion question;
+        ComeBackToFrame(frame);
+        if (c.asked)
+        {
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return question.shown > 0; })) << "not asked at the first return";
+            EXPECT_EQ(std::vector<wxString>{wxFileName(path).GetFullName()}, question.lines);
+            EXPECT_EQ(std::string(text.size(), 'b'), std::string(view->GetText().utf8_str())) << "reloaded";
+        }
+        else
+        {
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return !editors->ChangesBeingRead(); }));
+            qmtest::PumpPending();
+            EXPECT_FALSE(view->IsModifiedExternally());
+        }
+        EXPECT_FALSE(editors->ChangesBeingRead());
+        EXPECT_EQ(c.asked ? 1 : 0, question.shown) << "asked once";
+    }
 }
 
 TEST_F(UnsavedEdits, AFileWithUnsavedEditsIsReloadedOnlyWhenTheUserChecksIt)

@@ -1,5 +1,6 @@
 #include "ReloadQuestion.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -75,6 +76,31 @@ void WriteAsAnotherProgram(const wxString& path, const std::string& text)
     ASSERT_TRUE(qmtest::WriteFile(path, text));
     struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     times[1].tv_sec += 1;
+    ASSERT_EQ(0, utimensat(AT_FDCWD, name.c_str(), times, 0)) << name;
+}
+
+void WaitForTheChangeTimeToMove(const wxString& path)
+{
+    struct stat info = {};
+    ASSERT_EQ(0, stat(std::string(path.fn_str()).c_str(), &info)) << path;
+    const auto passed = [&info] {
+        timespec now = {};
+        clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > info.st_ctim.tv_sec ||
+               (now.tv_sec == info.st_ctim.tv_sec && now.tv_nsec > info.st_ctim.tv_nsec);
+    };
+    ASSERT_TRUE(qmtest::PumpUntil(passed));
+}
+
+void RewriteUnderTheOldTime(const wxString& path, const std::string& text)
+{
+    WaitForTheChangeTimeToMove(path);
+    const std::string name(path.fn_str());
+    struct stat before;
+    ASSERT_EQ(0, stat(name.c_str(), &before)) << name;
+    ASSERT_EQ(static_cast<off_t>(text.size()), before.st_size) << "the same size";
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    const struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
     ASSERT_EQ(0, utimensat(AT_FDCWD, name.c_str(), times, 0)) << name;
 }
 }

@@ -62,4 +62,14 @@ void ActivateFrame(CMainFrm* frame, bool active);
 // one second after the file's last one, so that every change is a new
 // version whatever the clock's resolution.
 void WriteAsAnotherProgram(const wxString& path, const std::string& text);
+
+// The file system stamps a change with the clock's coarse time: waits until
+// that time has passed the file's change time, so that another change gets
+// a later one.
+void WaitForTheChangeTimeToMove(const wxString& path);
+
+// Another program writes other bytes of the same size and puts the file's
+// modification time back (as `touch -r` after a rewrite): only the change
+// time, which no user can set, tells that it moved.
+void RewriteUnderTheOldTime(const wxString& path, const std::string& text);
 }
