@@ -854,9 +854,13 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         m_closing = false;
         if (event.CanVeto())
             event.Veto();
-        // A tab was kept (by the user, or by a plugin's answer): the program
-        // goes on, and a request to terminate that asked for this close no
-        // longer counts down.
+        // A tab was kept (by the user's Cancel, or by a plugin's answer): the
+        // program goes on, and a request to terminate that asked for this
+        // close no longer counts down. Whoever sent it (a logout) learns why
+        // the program still runs.
+        if (CProcessDeadline::RequestPending())
+            Platform::DebugOutput("Quillmere: the close a request to end asked for was turned down, a tab kept open "
+                                  "by the user's Cancel or a plugin's answer; the editor goes on");
         CProcessDeadline::SignalDeclined();
         return;
     }
