@@ -289,9 +289,10 @@ struct SCase
 
 // Puts the caret at the end of the file the program shows (its path as
 // bytes, its window's title holding `title`), with the focus in its editor;
-// `focused` tells whether it got there.
+// `focused` tells whether it got there. Without `toTheEnd` the caret stays
+// where the click put it.
 void FocusTheEnd(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
-                 const std::string& title, bool& focused)
+                 const std::string& title, bool& focused, bool toTheEnd = true)
 {
     focused = false;
     const wxRect frame = WaitForWindow(keys, program, title);
@@ -308,6 +309,11 @@ void FocusTheEnd(KeyInput& keys, Program& program, const wxString& folder, const
     keys.Click(EditorPoint(frame));
     ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
         << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    if (!toTheEnd)
+    {
+        focused = true;
+        return;
+    }
     // A second click at the same place: the navigation history compares the
     // file's name with the place it recorded.
     keys.Click(EditorPoint(frame));
@@ -1037,14 +1043,16 @@ std::string TextPastTheLimit()
     return text;
 }
 
-// Adds "x" at the end of the file the program shows, then the user goes to
-// another program's window, where a logout or a terminal finds the user.
+// Adds "x" where a click in the editor puts the caret (the end of a short
+// file), then the user goes to another program's window, where a logout or a
+// terminal finds the user.
 void EditThenLeave(KeyInput& keys, Program& program, const wxString& folder, const wxString& path,
                    const std::string& title, const notebooktest::ForeignWindow& other)
 {
     const std::string bytes(path.fn_str());
     bool focused = false;
-    FocusTheEnd(keys, program, folder, bytes, title, focused);
+    // Where a click puts it: the end of a short file, anywhere in a long one.
+    FocusTheEnd(keys, program, folder, bytes, title, focused, false);
     ASSERT_TRUE(focused);
     const long before = LastState(folder, bytes).length;
     keys.Type("x");
@@ -1216,7 +1224,7 @@ TEST(SuiteProgram, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBrin
                 return;
             EXPECT_FALSE(program->EndsWithin(CEditorApp::kTerminationGrace))
                 << "the plugin's question holds the request\n" << program->Errors();
-            keys.Chord("alt", "c");
+            keys.Chord("alt", "l");
         }
         else
         {
