@@ -826,9 +826,10 @@ void CMainFrm::CloseWhenItMay()
 
 void CMainFrm::OnClose(wxCloseEvent& event)
 {
-    // A close asked while the close asks about a tab (a second request to
-    // end) leaves that question to the user, and the second request to its
-    // deadline; one asked once the frame is going has nothing left to do.
+    // A close asked while the close asks about a tab (a request to end
+    // while the user's own close asks) leaves that question to the user: a
+    // second request while it waits ends the process from the watcher. One
+    // asked once the frame is going has nothing left to do.
     if (m_closing)
     {
         if (event.CanVeto())

@@ -35,8 +35,10 @@ public:
     // Gives each open dialog the answer Escape gives. True when any was open.
     static bool BackOutOfAll();
 
-    // The dialogs shown while this lives are the questions the close asks
-    // (a tab's unsaved changes, where to save it).
+    // The dialogs shown while this lives are the questions the close asks:
+    // a tab's unsaved changes, and what the user's answers bring (the save's
+    // own question, the message of a save that failed, a plugin's question
+    // while the close asks it about a tab).
     class CloseQuestions
     {
     public:

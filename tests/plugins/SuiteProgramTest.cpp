@@ -1043,16 +1043,15 @@ std::string TextPastTheLimit()
     return text;
 }
 
-// Adds "x" where a click in the editor puts the caret (the end of a short
-// file), then the user goes to another program's window, where a logout or a
-// terminal finds the user.
+// Adds "x" at the end of the file the program shows (anywhere in a file
+// past the size limit, which is not saved), then the user goes to another
+// program's window, where a logout or a terminal finds the user.
 void EditThenLeave(KeyInput& keys, Program& program, const wxString& folder, const wxString& path,
-                   const std::string& title, const notebooktest::ForeignWindow& other)
+                   const std::string& title, const notebooktest::ForeignWindow& other, bool atTheEnd)
 {
     const std::string bytes(path.fn_str());
     bool focused = false;
-    // Where a click puts it: the end of a short file, anywhere in a long one.
-    FocusTheEnd(keys, program, folder, bytes, title, focused, false);
+    FocusTheEnd(keys, program, folder, bytes, title, focused, atTheEnd);
     ASSERT_TRUE(focused);
     const long before = LastState(folder, bytes).length;
     keys.Type("x");
@@ -1128,7 +1127,7 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
             program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
         }
         const notebooktest::ForeignWindow other(wxSize(240, 160));
-        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other);
+        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
         if (HasFatalFailure())
             return;
         wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
@@ -1207,7 +1206,7 @@ TEST(SuiteProgram, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBrin
             program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
         }
         const notebooktest::ForeignWindow other(wxSize(240, 160));
-        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other);
+        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
         if (HasFatalFailure())
             return;
         std::string onDisk = text;
