@@ -840,7 +840,8 @@ TEST(SuiteProgram, ARequestToTerminateLetsACloseThatGoesOnEndItself)
 
 // A request to terminate asks about an unsaved edit; the answer that keeps
 // the tab (the box's default) keeps the program running past the grace: a
-// key typed a whole grace after the answer still reaches the editor.
+// key typed a whole grace after the answer still reaches the editor. The
+// program says on standard error that it goes on.
 TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
 {
     KeyInput keys;
@@ -877,6 +878,9 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 3 || program.Ended(); }, kHung));
     EXPECT_EQ(3u, CountLines(folder, "char ")) << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
     EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
+    // Whoever asked (a logout) is told why the program still runs.
+    EXPECT_NE(std::string::npos, program.Errors().find("the close a request to end asked for was turned down"))
+        << program.Errors();
 }
 
 // A finaliser that never returns, run as the program closes its interpreter
@@ -979,10 +983,10 @@ TEST(SuiteProgram, ARequestToEndWhileARefusalBoxIsUpClosesTheBoxAndEndsTheProgra
         ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.FindDialog(program.Pid()).IsEmpty(); }))
             << "the refusal box comes up\n" << program.Errors();
         wxKill(program.Pid(), wxSIGTERM);
-        EXPECT_TRUE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(10)))
-            << "the box stays alone on screen\n" << program.Errors();
-        // The toolkit hands the status over as a signed byte.
+        // The toolkit hands the status over as a signed byte. A box left
+        // alone on screen would be ended by the deadline, which says so.
         EXPECT_EQ(c.status, program.Wait() & 0xFF) << program.Errors();
+        EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
         ExpectACleanEnd(program);
     }
 }
