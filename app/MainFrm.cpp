@@ -827,9 +827,10 @@ void CMainFrm::CloseWhenItMay()
 
 void CMainFrm::OnClose(wxCloseEvent& event)
 {
-    // A close asked while the close asks about a tab (a second request to
-    // end) leaves that question to the user, and the second request to its
-    // deadline; one asked once the frame is going has nothing left to do.
+    // A close asked while the close asks about a tab (a request to end
+    // while the user's own close asks) leaves that question to the user: a
+    // second request while it waits ends the process from the watcher. One
+    // asked once the frame is going has nothing left to do.
     if (m_closing)
     {
         if (event.CanVeto())
@@ -855,9 +856,13 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         m_closing = false;
         if (event.CanVeto())
             event.Veto();
-        // A tab was kept (by the user, or by a plugin's answer): the program
-        // goes on, and a request to terminate that asked for this close no
-        // longer counts down.
+        // A tab was kept (by the user's Cancel, or by a plugin's answer): the
+        // program goes on, and a request to terminate that asked for this
+        // close no longer counts down. Whoever sent it (a logout) learns why
+        // the program still runs.
+        if (CProcessDeadline::RequestPending())
+            Platform::DebugOutput("Quillmere: the close a request to end asked for was turned down, a tab kept open "
+                                  "by the user's Cancel or a plugin's answer; the editor goes on");
         CProcessDeadline::SignalDeclined();
         return;
     }

@@ -566,11 +566,20 @@ bool CScintillaView::AskToSaveBeforeClosing()
     labels.cancel = _("&Cancel");
     const wxString text = wxString::Format(_("%s has unsaved changes.\nSave them before closing?"),
                                            Named(m_fileFullPath));
-    const int answer = CMessageBox::Show(
-        text, caption, wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE, GetMainFrameWindow(), labels);
-    if (answer == wxYES)
-        return Save();
-    return answer == wxNO;
+    // A save that did not happen (it failed and said why, or the user
+    // turned down its own question) leaves the edits only here: the tab is
+    // asked about again, and only Cancel keeps it. A close that a request to
+    // end asked for so goes on instead of being dropped without a word.
+    for (;;)
+    {
+        const int answer = CMessageBox::Show(text, caption,
+                                             wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE,
+                                             GetMainFrameWindow(), labels);
+        if (answer != wxYES)
+            return answer == wxNO;
+        if (Save())
+            return true;
+    }
 }
 
 // ---- plugin hooks ----

@@ -45,8 +45,10 @@ public:
     // backing out already gives it the answer Escape gives.
     static void EndWhenInnermost(wxDialog& dialog, int answer);
 
-    // The dialogs shown while this lives are the questions the close asks
-    // (a tab's unsaved changes, where to save it).
+    // The dialogs shown while this lives are the questions the close asks:
+    // a tab's unsaved changes, and what the user's answers bring (the save's
+    // own question, the message of a save that failed, a plugin's question
+    // while the close asks it about a tab).
     class CloseQuestions
     {
     public:

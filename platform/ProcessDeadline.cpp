@@ -38,11 +38,26 @@ struct SWatch
     // Questions on screen, and the requests counted when the first came.
     int questions = 0;
     unsigned long requestsAtQuestion = 0;
+    // A request came while a question of the close waited, another one
+    // pending already: the user insists.
+    bool insisted = false;
     std::optional<Clock::time_point> signalDeadline;
     std::optional<Clock::time_point> scopeDeadline;
     std::string scopeWhat;
     int scopeStatus = 0;
+    // A test's clock, which moves only when the test moves it, and the
+    // watcher's looks at the time, counted for the test to wait on.
+    bool testClock = false;
+    Clock::time_point testNow;
+    unsigned long looks = 0;
+    std::condition_variable looked;
 };
+
+// Under the mutex.
+Clock::time_point Now(const SWatch& watch)
+{
+    return watch.testClock ? watch.testNow : Clock::now();
+}
 
 SWatch* g_watch = nullptr;
 
@@ -70,10 +85,11 @@ unsigned long CountRequests(const SWatch& watch)
     _exit(status);
 }
 
-// Waits for the semaphore until `until` (for ever without one).
-void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until)
+// Waits for the semaphore until `until` (for ever without one; a test's
+// clock moves only with a post).
+void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until, bool testClock)
 {
-    if (!until)
+    if (!until || testClock)
     {
         while (sem_wait(&watch.wake) != 0 && errno == EINTR)
         {
@@ -92,18 +108,23 @@ void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until)
 }
 
 // Sets or clears the signal's deadline from the requests counted so far and
-// the questions on screen.
+// the questions on screen. A question holds the one request its close
+// answers, whether it came before the question or while it waited (the
+// user's own close asking when a logout comes); one more while it waits is
+// the user insisting. Requests that came together before the question (a
+// burst of TERM, HUP and INT) are one request: the question is still asked.
 void NoteArrivals(SWatch& watch)
 {
     if (!watch.watching)
         return;
     const unsigned long requests = CountRequests(watch);
-    const bool pending = requests != watch.declined;
-    const bool held = watch.questions > 0 && requests == watch.requestsAtQuestion;
-    if (!pending || held)
+    const unsigned long pending = requests - watch.declined;
+    const bool asking = watch.questions > 0;
+    watch.insisted = asking && requests > watch.requestsAtQuestion && pending >= 2;
+    if (pending == 0 || asking)
         watch.signalDeadline.reset();
     else if (!watch.signalDeadline)
-        watch.signalDeadline = Clock::now() + watch.grace;
+        watch.signalDeadline = Now(watch) + watch.grace;
 }
 
 void Watch(SWatch& watch)
@@ -111,10 +132,15 @@ void Watch(SWatch& watch)
     for (;;)
     {
         std::optional<Clock::time_point> until;
+        bool testClock = false;
         {
             std::lock_guard<std::mutex> lock(watch.mutex);
             NoteArrivals(watch);
-            const Clock::time_point now = Clock::now();
+            if (watch.insisted)
+                End("a second request to end came while a question of the close waited; the editor ends now, and "
+                    "tabs not saved are lost",
+                    128 + watch.lastRequest.load());
+            const Clock::time_point now = Now(watch);
             if (watch.signalDeadline && now >= *watch.signalDeadline)
                 End("the editor did not end within " + std::to_string(watch.grace.count()) +
                         " ms of a request to terminate, held by work that cannot be stopped (a plugin's call into "
@@ -125,8 +151,11 @@ void Watch(SWatch& watch)
             until = watch.signalDeadline;
             if (watch.scopeDeadline && (!until || *watch.scopeDeadline < *until))
                 until = watch.scopeDeadline;
+            testClock = watch.testClock;
+            ++watch.looks;
         }
-        WaitForWake(watch, until);
+        watch.looked.notify_all();
+        WaitForWake(watch, until, testClock);
     }
 }
 
@@ -201,7 +230,27 @@ void CProcessDeadline::Progress()
         return;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
     if (g_watch->signalDeadline)
-        g_watch->signalDeadline = Clock::now() + g_watch->grace;
+        g_watch->signalDeadline = Now(*g_watch) + g_watch->grace;
+}
+
+void CProcessDeadline::UseTestClock()
+{
+    SWatch& watch = Watcher();
+    std::lock_guard<std::mutex> lock(watch.mutex);
+    if (!watch.testClock)
+        watch.testNow = Clock::now();
+    watch.testClock = true;
+}
+
+void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by)
+{
+    SWatch& watch = Watcher();
+    std::unique_lock<std::mutex> lock(watch.mutex);
+    watch.testNow += by;
+    // The look that counts began after the move: any later one did.
+    const unsigned long seen = watch.looks;
+    sem_post(&watch.wake);
+    watch.looked.wait(lock, [&] { return watch.looks > seen; });
 }
 
 CProcessDeadline::Question::Question()
@@ -222,7 +271,7 @@ CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what
     SWatch& watch = Watcher();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.scopeDeadline = Clock::now() + bound;
+        watch.scopeDeadline = Now(watch) + bound;
         watch.scopeWhat = std::move(what);
         watch.scopeStatus = status;
     }

@@ -44,11 +44,15 @@ public:
     // still ends the process. No effect without a running deadline.
     static void Progress();
 
-    // A question the close asks the user (a tab's unsaved changes): while it
-    // is on screen the deadline waits, since answering is not the hang. Once
-    // the last question is answered a pending deadline starts again with the
-    // whole grace. A request that comes while a question waits is the user
-    // insisting: from then on the questions hold nothing. Questions nest.
+    // A question the close asks the user (a tab's unsaved changes, and what
+    // the user's answers bring: the save's own question, a failed save's
+    // message, a plugin's question while the close asks it about a tab):
+    // while it is on screen the deadline waits, since answering is not the
+    // hang. Once the last question is answered a pending deadline starts
+    // again with the whole grace. It holds the one request its close
+    // answers, come before it or while it waits; a further request while it
+    // waits is the user insisting, and the process ends at once with 128 +
+    // that signal, its line saying so. Questions nest.
     class Question
     {
     public:
@@ -57,6 +61,13 @@ public:
         Question(const Question&) = delete;
         Question& operator=(const Question&) = delete;
     };
+
+    // Tests: from here on the deadlines are measured by a clock that stands
+    // still until AdvanceTestClock moves it, which returns once the watcher
+    // has looked at the new time (the process is gone if that was past a
+    // deadline). A test shows what a deadline does without waiting for it.
+    static void UseTestClock();
+    static void AdvanceTestClock(std::chrono::milliseconds by);
 
     // A deadline for the code run while the scope lives: past `bound` the
     // process ends with `status`, the line saying that `what` did not finish.

@@ -1,6 +1,8 @@
 // A request to terminate ends the process within its grace whatever the
 // thread that would handle it is doing: the watcher that takes the signal
-// sets the deadline. Each case runs in a process of its own, started afresh.
+// sets the deadline. Each case runs in a process of its own, started afresh,
+// with the deadlines measured by the test's clock: what happens a moment
+// before a deadline and at it is shown without waiting for either.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -10,142 +12,175 @@
 
 #include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
+#include "support/TestSupport.h"
 
 namespace
 {
+using std::chrono::milliseconds;
+
 void Ignore(int) {}
 
-// As the program starts: the signal blocked before any thread, a handler the
-// event loop would run (it never does here), and a deadline `grace` away.
-void WatchTerminations(std::chrono::milliseconds grace)
+const auto kGrace = milliseconds(1000);
+const auto kMoment = milliseconds(1);
+
+// As the program starts: the signals blocked before any thread, a handler
+// the event loop would run (it never does here), and a deadline `grace`
+// away on the test's clock.
+void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = {SIGUSR2})
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    CUiThreadSignals::WatchFromStart({SIGUSR2});
+    CUiThreadSignals::WatchFromStart(std::vector<int>(signals));
     struct sigaction action = {};
     action.sa_handler = Ignore;
-    sigaction(SIGUSR2, &action, nullptr);
-    CProcessDeadline::WatchSignals({SIGUSR2}, grace);
+    for (const int signal : signals)
+        sigaction(signal, &action, nullptr);
+    CProcessDeadline::UseTestClock();
+    CProcessDeadline::WatchSignals(std::vector<int>(signals), grace);
 }
 
 // What a thread held in a kernel wait looks like from here: it never runs a
-// handler and never comes back.
+// handler and never comes back. A process the deadline failed to end says
+// so and ends once the test's own bound has passed.
 [[noreturn]] void NeverComeBack()
 {
-    for (;;)
-        pause();
+    std::this_thread::sleep_for(qmtest::kHangBound);
+    std::fputs("the process was never ended\n", stderr);
+    _exit(99);
 }
 
-void WaitForArrivals(unsigned long count)
+// Sends the signal and returns once the watcher has taken it up.
+void Request(int signal = SIGUSR2)
 {
-    while (CUiThreadSignals::Arrivals(SIGUSR2) < count)
+    const unsigned long before = CProcessDeadline::Requests();
+    kill(getpid(), signal);
+    const auto bound = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    while (CProcessDeadline::Requests() == before)
+    {
+        if (std::chrono::steady_clock::now() > bound)
+            NeverComeBack();
         std::this_thread::yield();
+    }
+    CProcessDeadline::AdvanceTestClock(milliseconds(0));
 }
 
-// The close's question comes after the request it follows, so it must be up
-// before that request's grace runs out: the grace is long enough for a busy
-// machine to get there, and the question stays up three graces, so that a
-// deadline it failed to hold has long come.
-const auto kGrace = std::chrono::milliseconds(1000);
-const auto kQuestionHeld = 3 * kGrace;
+// Says that the process is still there, with the clock `by` further on.
+void StillThereAfter(milliseconds by, const char* line)
+{
+    CProcessDeadline::AdvanceTestClock(by);
+    std::fputs(line, stderr);
+}
+
+const char kSecondRequest[] = "a second request to end came while a question of the close waited; the editor ends "
+                              "now, and tabs not saved are lost";
 }
 
 TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
 {
     EXPECT_EXIT(
         {
-            WatchTerminations(std::chrono::milliseconds(100));
-            kill(getpid(), SIGUSR2);
+            WatchTerminations(kGrace);
+            Request();
+            StillThereAfter(kGrace - kMoment, "a moment before\n");
+            CProcessDeadline::AdvanceTestClock(kMoment);
             NeverComeBack();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "did not end within 100 ms of a request to terminate");
+        testing::ExitedWithCode(128 + SIGUSR2), "a moment before\nQuillmere: the editor did not end within 1000 ms "
+                                                "of a request to terminate, held by work that cannot be stopped");
 }
 
-// The user may take longer than the grace to answer the close's question;
-// once it is answered, the whole grace is left.
+// The user may take any time to answer the close's question; once it is
+// answered, the whole grace is left.
 TEST(ProcessDeadline, AQuestionOfTheCloseHoldsTheDeadlineAndItsAnswerStartsItAgain)
 {
     EXPECT_EXIT(
         {
             WatchTerminations(kGrace);
-            kill(getpid(), SIGUSR2);
-            WaitForArrivals(1);
+            Request();
+            StillThereAfter(kGrace / 2, "asking\n");
             {
                 const CProcessDeadline::Question asking;
-                const auto answered = std::chrono::steady_clock::now() + kQuestionHeld;
-                while (std::chrono::steady_clock::now() < answered)
-                    std::this_thread::yield();
+                StillThereAfter(100 * kGrace, "answered\n");
             }
-            std::fputs("answered\n", stderr);
+            CProcessDeadline::AdvanceTestClock(milliseconds(0));
+            StillThereAfter(kGrace - kMoment, "a moment before\n");
+            CProcessDeadline::AdvanceTestClock(kMoment);
             NeverComeBack();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 1000 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "asking\nanswered\na moment before\n.*did not end within 1000 ms");
 }
 
 // A close slower than the grace but going on (a busy machine at logout)
-// ends itself: each step that ends gives the next the whole grace. The steps
-// take half a grace each, three graces in all; the step after the last that
-// ends (here none) has the grace left.
+// ends itself: each step that ends gives the next the whole grace, and the
+// step after the last that ends (here none) has the grace left.
 TEST(ProcessDeadline, EachStepOfTheCloseStartsTheGraceAgain)
 {
     EXPECT_EXIT(
         {
             WatchTerminations(kGrace);
-            kill(getpid(), SIGUSR2);
-            WaitForArrivals(1);
+            Request();
             for (int step = 0; step < 6; ++step)
             {
-                const auto ended = std::chrono::steady_clock::now() + kGrace / 2;
-                while (std::chrono::steady_clock::now() < ended)
-                    std::this_thread::yield();
+                CProcessDeadline::AdvanceTestClock(kGrace - kMoment);
                 CProcessDeadline::Progress();
             }
-            std::fputs("closed\n", stderr);
+            StillThereAfter(kGrace - kMoment, "closed\n");
+            CProcessDeadline::AdvanceTestClock(kMoment);
             NeverComeBack();
         },
         testing::ExitedWithCode(128 + SIGUSR2), "closed\n.*did not end within 1000 ms");
 }
 
-// A request while the question waits is the user insisting: the question
-// holds nothing any more, and the process ends within the grace unanswered.
-// A question already on screen when the first request comes (the user's own
-// close) is no question of that request and holds nothing either.
-TEST(ProcessDeadline, ARequestWhileAQuestionWaitsEndsTheProcessWithinTheGrace)
+// A question holds the one request its close answers: one that came before
+// it, requests that came together before it (a burst), or one that came
+// while it waited (the user's own close asking when a logout comes). A
+// further request while it waits is the user insisting: the process ends at
+// once, the clock never moved, with the status of that request and a line
+// that says so.
+TEST(ProcessDeadline, ASecondRequestWhileAQuestionWaitsEndsTheProcessAtOnce)
 {
-    for (const int before : {1, 0})
+    const struct
     {
-        SCOPED_TRACE(before ? "the question of a request" : "a question asked before the request");
+        const char* name;
+        int before;  // requests before the question
+        int during;  // requests while it waits, before the one that insists
+    } cases[] = {
+        {"the question of a request", 1, 0},
+        {"the question of a burst of requests", 3, 0},
+        {"a question asked before the request", 0, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
         EXPECT_EXIT(
             {
-                WatchTerminations(std::chrono::milliseconds(100));
-                for (int i = 0; i < before; ++i)
-                    kill(getpid(), SIGUSR2);
-                WaitForArrivals(before);
+                WatchTerminations(kGrace, {SIGUSR1, SIGUSR2});
+                for (int i = 0; i < c.before; ++i)
+                    Request(SIGUSR2);
                 const CProcessDeadline::Question asking;
-                kill(getpid(), SIGUSR2);
+                for (int i = 0; i < c.during; ++i)
+                    Request(SIGUSR2);
+                StillThereAfter(100 * kGrace, "held\n");
+                kill(getpid(), SIGUSR1);
                 NeverComeBack();
             },
-            testing::ExitedWithCode(128 + SIGUSR2), "did not end within 100 ms of a request to terminate");
+            testing::ExitedWithCode(128 + SIGUSR1), std::string("held\nQuillmere: ") + kSecondRequest);
     }
 }
 
-// The requests are counted together, and the process ends with the status
-// of the one that came last.
+// Out of a question, a second request changes nothing: the grace of the
+// first runs on, and the process ends with the status of the one that came
+// last, saying that it did not end in time.
 TEST(ProcessDeadline, EachRequestSignalCountsAndTheLastGivesTheStatus)
 {
     EXPECT_EXIT(
         {
-            GTEST_FLAG_SET(death_test_style, "threadsafe");
-            CUiThreadSignals::WatchFromStart({SIGUSR1, SIGUSR2});
-            struct sigaction action = {};
-            action.sa_handler = Ignore;
-            sigaction(SIGUSR1, &action, nullptr);
-            sigaction(SIGUSR2, &action, nullptr);
-            CProcessDeadline::WatchSignals({SIGUSR1, SIGUSR2}, std::chrono::milliseconds(1000));
-            kill(getpid(), SIGUSR2);
-            while (CProcessDeadline::Requests() < 1)
-                std::this_thread::yield();
-            kill(getpid(), SIGUSR1);
+            WatchTerminations(kGrace, {SIGUSR1, SIGUSR2});
+            Request(SIGUSR2);
+            CProcessDeadline::AdvanceTestClock(kGrace / 2);
+            Request(SIGUSR1);
+            StillThereAfter(kGrace / 2 - kMoment, "a moment before\n");
+            CProcessDeadline::AdvanceTestClock(kMoment);
             NeverComeBack();
         },
-        testing::ExitedWithCode(128 + SIGUSR1), "did not end within 1000 ms");
+        testing::ExitedWithCode(128 + SIGUSR1), "a moment before\n.*did not end within 1000 ms");
 }

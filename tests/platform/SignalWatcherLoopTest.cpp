@@ -13,7 +13,6 @@
 #include <wx/dialog.h>
 #include <wx/msgdlg.h>
 #include <wx/process.h>
-#include <wx/timer.h>
 #include <wx/utils.h>
 
 #include "platform/OpenDialogs.h"
@@ -65,26 +64,27 @@ namespace
 {
 void Ignore(int) {}
 
-// The question must be up before the grace of the request it follows runs
-// out, and stays up well past it: the grace is long enough for a busy
-// machine to bring a dialog up, and the answer comes three graces later.
 const auto kGrace = std::chrono::milliseconds(1000);
-const auto kQuestionHeld = 3 * kGrace;
+const auto kMoment = std::chrono::milliseconds(1);
 
 // As the program starts: the request blocked before any thread, a handler
-// the event loop would run (it does nothing here), the deadline and the
-// hook on every dialog.
-void WatchRequests(std::chrono::milliseconds grace)
+// the event loop would run (it does nothing here), the deadline measured by
+// the test's clock, and the hook on every dialog.
+void WatchRequests(std::chrono::milliseconds grace, bool testClock = false)
 {
     CUiThreadSignals::WatchFromStart({SIGUSR2});
     struct sigaction action = {};
     action.sa_handler = Ignore;
     sigaction(SIGUSR2, &action, nullptr);
+    if (testClock)
+        CProcessDeadline::UseTestClock();
     CProcessDeadline::WatchSignals({SIGUSR2}, grace);
     COpenDialogs::Watch();
     CUiThreadSignals::PostToLoop(true);
 }
 
+// Returns once the watcher has taken the request up (the test's clock, if
+// used, has not moved).
 void Request()
 {
     const unsigned long before = CProcessDeadline::Requests();
@@ -92,15 +92,24 @@ void Request()
     qmtest::PumpUntil([before] { return CProcessDeadline::Requests() > before; });
 }
 
-// A dialog on screen until a timer answers it `after`, and what
-// `meanwhile` does once it is up.
-int AskFor(std::chrono::milliseconds after, const std::function<void()>& meanwhile)
+// A process the deadline failed to end says so once the test's own bound
+// has passed.
+[[noreturn]] void WaitToBeEnded()
+{
+    std::this_thread::sleep_for(qmtest::kHangBound);
+    std::fputs("the process was never ended\n", stderr);
+    _exit(99);
+}
+
+// A dialog on screen while `meanwhile` runs from inside its loop; answered
+// once that returns.
+int AskWhile(const std::function<void()>& meanwhile)
 {
     wxDialog question(nullptr, wxID_ANY, wxT("Question"));
-    wxTimer answer;
-    answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { question.EndModal(wxID_OK); });
-    answer.StartOnce(static_cast<int>(after.count()));
-    question.CallAfter(meanwhile);
+    question.CallAfter([&] {
+        meanwhile();
+        question.EndModal(wxID_OK);
+    });
     return question.ShowModal();
 }
 }
@@ -112,32 +121,60 @@ TEST(SignalWatcherLoop, AQuestionOfTheCloseHoldsTheDeadlineUntilItIsAnswered)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WatchRequests(kGrace);
+            WatchRequests(kGrace, true);
             Request();
             {
                 const COpenDialogs::CloseQuestions asking;
-                AskFor(kQuestionHeld, [] {});
+                AskWhile([] { CProcessDeadline::AdvanceTestClock(100 * kGrace); });
             }
             std::fputs("answered\n", stderr);
-            for (;;)
-                pause();
+            CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds(0));
+            CProcessDeadline::AdvanceTestClock(kGrace - kMoment);
+            std::fputs("a moment before\n", stderr);
+            CProcessDeadline::AdvanceTestClock(kMoment);
+            WaitToBeEnded();
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "answered\n.*did not end within 1000 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "answered\na moment before\n.*did not end within 1000 ms");
 }
 
 // Any other dialog on screen when the request comes holds nothing: the
-// process ends within the grace while it is still up (its answer, which would
-// end the process otherwise, is far beyond it).
+// process ends at the deadline while it is still up.
 TEST(SignalWatcherLoop, ADialogThatIsNoQuestionOfTheCloseDoesNotHoldTheDeadline)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            WatchRequests(std::chrono::milliseconds(200));
-            AskFor(std::chrono::seconds(60), [] { kill(getpid(), SIGUSR2); });
+            WatchRequests(kGrace, true);
+            AskWhile([] {
+                Request();
+                CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds(0));
+                CProcessDeadline::AdvanceTestClock(kGrace);
+                WaitToBeEnded();
+            });
             _exit(3);
         },
-        testing::ExitedWithCode(128 + SIGUSR2), "did not end within 200 ms");
+        testing::ExitedWithCode(128 + SIGUSR2), "did not end within 1000 ms");
+}
+
+// A second request while a question of the close is on screen is the user
+// insisting: the process ends at once, the clock never moved, saying why.
+TEST(SignalWatcherLoop, ASecondRequestWhileAQuestionOfTheCloseIsOnScreenEndsTheProcessAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            WatchRequests(kGrace, true);
+            Request();
+            const COpenDialogs::CloseQuestions asking;
+            AskWhile([] {
+                std::fputs("asked\n", stderr);
+                kill(getpid(), SIGUSR2);
+                WaitToBeEnded();
+            });
+            _exit(3);
+        },
+        testing::ExitedWithCode(128 + SIGUSR2),
+        "asked\nQuillmere: a second request to end came while a question of the close waited");
 }
 
 namespace

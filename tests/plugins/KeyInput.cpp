@@ -241,7 +241,23 @@ bool KeyInput::IsOnTop(const wxPoint& screen, const std::string& nameContains, l
 
 bool KeyInput::HasFocus(const std::string& nameContains, long pid)
 {
+    const std::string text = nameContains;
+    return KeysReach([text](void* display, unsigned long window) {
+        return NameOf(AsDisplay(display), window).find(text) != std::string::npos;
+    }, pid);
+}
+
+bool KeyInput::DialogHasFocus(const std::string& title, long pid)
+{
+    return KeysReach([title](void* display, unsigned long window) {
+        return IsDialog(AsDisplay(display), window) && NameOf(AsDisplay(display), window) == title;
+    }, pid);
+}
+
+bool KeyInput::KeysReach(const std::function<bool(void*, unsigned long)>& wantedWindow, long pid)
+{
     Display* display = AsDisplay(m_display);
+    const Wanted wanted = [&wantedWindow](Display* d, Window w) { return wantedWindow(d, w); };
     const Window root = DefaultRootWindow(display);
     Window focus = None;
     int revert = 0;
@@ -255,12 +271,12 @@ bool KeyInput::HasFocus(const std::string& nameContains, long pid)
         int x, y, wx, wy;
         unsigned mask;
         XQueryPointer(display, root, &rootUnder, &under, &x, &y, &wx, &wy, &mask);
-        return under != None && NamedWindowIn(display, under, nameContains.c_str(), pid) != None;
+        return under != None && WantedWindowIn(display, under, wanted, pid) != None;
     }
     // The focus lies in the window or in one inside it.
     for (Window window = focus; window != None && window != root;)
     {
-        if (NamedWindowIn(display, window, nameContains.c_str(), pid, 0) != None)
+        if (WantedWindowIn(display, window, wanted, pid, 0) != None)
             return true;
         Window top, parent = None, *children = nullptr;
         unsigned count = 0;

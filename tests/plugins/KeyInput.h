@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -36,6 +37,9 @@ public:
     // Whether keys typed now reach the window whose name holds the text: the
     // focus lies in it, or follows the pointer and the pointer is over it.
     bool HasFocus(const std::string& nameContains, long pid);
+    // The same for a dialog of the process whose name is the title, whole: a
+    // box titled with the program's name, which the frame's title holds too.
+    bool DialogHasFocus(const std::string& title, long pid);
 
     void MoveTo(const wxPoint& screen);
     void Click(const wxPoint& screen);
@@ -49,6 +53,7 @@ public:
     void Press(const std::string& key) { Chord(std::string(), key); }
 
 private:
+    bool KeysReach(const std::function<bool(void*, unsigned long)>& wanted, long pid);
     void TypeKeysym(unsigned long keysym);
     void Tap(unsigned keycode, bool shift);
     void Flush();

@@ -9,6 +9,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "KeyInput.h"
 #include "app/EditorApp.h"
 #include "base/ConfigManager.h"
+#include "base/ProductTitle.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -287,9 +289,10 @@ struct SCase
 
 // Puts the caret at the end of the file the program shows (its path as
 // bytes, its window's title holding `title`), with the focus in its editor;
-// `focused` tells whether it got there.
+// `focused` tells whether it got there. Without `toTheEnd` the caret stays
+// where the click put it.
 void FocusTheEnd(KeyInput& keys, Program& program, const wxString& folder, const std::string& path,
-                 const std::string& title, bool& focused)
+                 const std::string& title, bool& focused, bool toTheEnd = true)
 {
     focused = false;
     const wxRect frame = WaitForWindow(keys, program, title);
@@ -306,6 +309,11 @@ void FocusTheEnd(KeyInput& keys, Program& program, const wxString& folder, const
     keys.Click(EditorPoint(frame));
     ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, path).focus; }))
         << "the editor never had the focus\n" << qmtest::ReadFile(folder + wxT("/probe.log"));
+    if (!toTheEnd)
+    {
+        focused = true;
+        return;
+    }
     // A second click at the same place: the navigation history compares the
     // file's name with the place it recorded.
     keys.Click(EditorPoint(frame));
@@ -832,7 +840,8 @@ TEST(SuiteProgram, ARequestToTerminateLetsACloseThatGoesOnEndItself)
 
 // A request to terminate asks about an unsaved edit; the answer that keeps
 // the tab (the box's default) keeps the program running past the grace: a
-// key typed a whole grace after the answer still reaches the editor.
+// key typed a whole grace after the answer still reaches the editor. The
+// program says on standard error that it goes on.
 TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
 {
     KeyInput keys;
@@ -869,6 +878,9 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 3 || program.Ended(); }, kHung));
     EXPECT_EQ(3u, CountLines(folder, "char ")) << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
     EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
+    // Whoever asked (a logout) is told why the program still runs.
+    EXPECT_NE(std::string::npos, program.Errors().find("the close a request to end asked for was turned down"))
+        << program.Errors();
 }
 
 // A finaliser that never returns, run as the program closes its interpreter
@@ -971,10 +983,10 @@ TEST(SuiteProgram, ARequestToEndWhileARefusalBoxIsUpClosesTheBoxAndEndsTheProgra
         ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.FindDialog(program.Pid()).IsEmpty(); }))
             << "the refusal box comes up\n" << program.Errors();
         wxKill(program.Pid(), wxSIGTERM);
-        EXPECT_TRUE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(10)))
-            << "the box stays alone on screen\n" << program.Errors();
-        // The toolkit hands the status over as a signed byte.
+        // The toolkit hands the status over as a signed byte. A box left
+        // alone on screen would be ended by the deadline, which says so.
         EXPECT_EQ(c.status, program.Wait() & 0xFF) << program.Errors();
+        EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
         ExpectACleanEnd(program);
     }
 }
@@ -999,65 +1011,6 @@ private:
 };
 }
 
-// A terminal closed (HUP) or Ctrl+C in it (INT) asks to end as a logout
-// does: the close asks about the unsaved tab, and answered, the program
-// ends with the text saved. A second request while the question waits ends
-// the program within the grace, saying so, and the file is left as it was.
-TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheProgram)
-{
-    KeyInput keys;
-    ASSERT_TRUE(keys.IsOk());
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running());
-    // What the program is started with; a test run in the background would
-    // hand it an ignored INT, which it keeps ignored.
-    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
-    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
-    const struct
-    {
-        const char* name;
-        int signal;
-        bool insist;  // a second request instead of an answer
-    } cases[] = {
-        {"HUP", wxSIGHUP, false},
-        {"INT", wxSIGINT, false},
-        {"TERM twice", wxSIGTERM, true},
-    };
-    const wxString folder = MakeProgramFolder(false);
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
-        ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
-        Program program(folder, wxT("-f \"") + path + wxT("\""), true);
-        bool focused = false;
-        FocusTheEnd(keys, program, folder, std::string(path.fn_str()), "[ unsaved.txt ]", focused);
-        ASSERT_TRUE(focused);
-        keys.Type("x");
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, std::string(path.fn_str())).length == 6; }))
-            << qmtest::ReadFile(folder + wxT("/probe.log"));
-        wxKill(program.Pid(), static_cast<wxSignal>(c.signal));
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus("Unsaved Changes", program.Pid()); }))
-            << "the close asks about the tab\n" << program.Errors();
-        if (c.insist)
-        {
-            wxKill(program.Pid(), wxSIGTERM);
-            EXPECT_TRUE(program.EndsWithin(CEditorApp::kTerminationGrace + std::chrono::seconds(10)));
-            EXPECT_EQ(128 + SIGTERM, program.Wait() & 0xFF);
-            EXPECT_NE(std::string::npos, program.Errors().find("did not end within 5000 ms of a request to terminate"))
-                << program.Errors();
-            EXPECT_EQ("kept\n", qmtest::ReadFile(path));
-        }
-        else
-        {
-            keys.Chord("alt", "s");
-            EXPECT_EQ(0, program.Wait()) << program.Errors();
-            EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
-        }
-        ExpectACleanEnd(program);
-    }
-}
-
 namespace
 {
 // The file size limit of the processes started while the object lives.
@@ -1075,6 +1028,235 @@ public:
 private:
     rlimit m_previous = {};
 };
+}
+
+namespace
+{
+// The program's name, which titles its boxes that have no title of their
+// own: the suite's messages and questions, a plugin's.
+const std::string kProgramTitle = QM_PRODUCT_TITLE;
+
+// A file larger than the file size limit the program is started with (see
+// CScopedFileSizeLimit): its save fails, whoever runs the test.
+const rlim_t kSizeLimit = 128 * 1024;
+std::string TextPastTheLimit()
+{
+    std::string text;
+    while (text.size() < 2 * kSizeLimit)
+        text += "a line of the large file\n";
+    return text;
+}
+
+// Adds "x" at the end of the file the program shows (anywhere in a file
+// past the size limit, which is not saved), then the user goes to another
+// program's window, where a logout or a terminal finds the user.
+void EditThenLeave(KeyInput& keys, Program& program, const wxString& folder, const wxString& path,
+                   const std::string& title, const notebooktest::ForeignWindow& other, bool atTheEnd)
+{
+    const std::string bytes(path.fn_str());
+    bool focused = false;
+    FocusTheEnd(keys, program, folder, bytes, title, focused, atTheEnd);
+    ASSERT_TRUE(focused);
+    const long before = LastState(folder, bytes).length;
+    keys.Type("x");
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, bytes).length == before + 1; }))
+        << qmtest::ReadFile(folder + wxT("/probe.log"));
+    other.Activate();
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.HasFocus(title, program.Pid()); }))
+        << "the other window never took the keys";
+}
+
+// Waits until keys reach the program's box of that title (the whole title),
+// which the user, away in another window, brings up through the window
+// manager as from a taskbar.
+void ComeBackTo(const WindowManager& manager, KeyInput& keys, Program& program, const std::string& title)
+{
+    manager.Activate(wxString::FromUTF8(title.c_str()), program.Pid());
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.DialogHasFocus(title, program.Pid()) || program.Ended(); }))
+        << "no box \"" << title << "\"\n" << program.Errors();
+    ASSERT_FALSE(program.Ended()) << program.Errors();
+}
+
+// Waits until keys reach the program's next box of that title, which comes
+// while the user is at the program.
+void NextBox(KeyInput& keys, Program& program, const std::string& title, const char* what)
+{
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.DialogHasFocus(title, program.Pid()) || program.Ended(); }))
+        << what << "\n" << program.Errors();
+    ASSERT_FALSE(program.Ended()) << what << "\n" << program.Errors();
+}
+}
+
+// A terminal closed (HUP) or Ctrl+C in it (INT) asks to end as a logout
+// does: the close asks about the unsaved tab, and answered, the program
+// ends with the text saved. A second request while a question of the close
+// waits (the tab's, or the message of a save that failed) ends the program
+// at once with the status of that request, saying why: not the deadline of
+// work that cannot be stopped. The file is left as it was.
+TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheProgram)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    // What the program is started with; a test run in the background would
+    // hand it an ignored INT, which it keeps ignored.
+    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
+    const struct
+    {
+        const char* name;
+        int signal;
+        int second;     // a second request instead of an answer; 0 for none
+        bool failing;   // the second comes while a failed save says why
+    } cases[] = {
+        {"HUP", SIGHUP, 0, false},
+        {"INT", SIGINT, 0, false},
+        {"TERM twice", SIGTERM, SIGTERM, false},
+        {"INT twice", SIGINT, SIGINT, false},
+        {"TERM, then HUP at a failed save", SIGTERM, SIGHUP, true},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
+        const std::string text = c.failing ? TextPastTheLimit() : std::string("kept\n");
+        ASSERT_TRUE(qmtest::WriteFile(path, text));
+        std::unique_ptr<Program> program;
+        {
+            std::optional<CScopedFileSizeLimit> limit;
+            if (c.failing)
+                limit.emplace(kSizeLimit);
+            program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
+        }
+        const notebooktest::ForeignWindow other(wxSize(240, 160));
+        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
+        if (HasFatalFailure())
+            return;
+        wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
+        ComeBackTo(manager, keys, *program, "Unsaved Changes");
+        if (HasFatalFailure())
+            return;
+        if (c.failing)
+        {
+            keys.Chord("alt", "s");
+            NextBox(keys, *program, kProgramTitle, "the failed save says why");
+            if (HasFatalFailure())
+                return;
+        }
+        if (c.second)
+        {
+            wxKill(program->Pid(), static_cast<wxSignal>(c.second));
+            EXPECT_EQ(128 + c.second, program->Wait() & 0xFF) << program->Errors();
+            EXPECT_NE(std::string::npos,
+                      program->Errors().find("a second request to end came while a question of the close waited; "
+                                             "the editor ends now, and tabs not saved are lost"))
+                << program->Errors();
+            EXPECT_EQ(std::string::npos, program->Errors().find("did not end within")) << program->Errors();
+            EXPECT_EQ(text, qmtest::ReadFile(path));
+        }
+        else
+        {
+            keys.Chord("alt", "s");
+            EXPECT_EQ(0, program->Wait()) << program->Errors();
+            EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
+        }
+        ExpectACleanEnd(*program);
+    }
+}
+
+// In a close that a request to end started, the questions that the user's
+// answers bring (the message of a save that failed, the save's question
+// about a file changed on disk, a plugin's question while the close asks it
+// about a tab) are questions of that close: shown, they wait for the user
+// past the grace, and once answered the close goes on. A save that did not
+// happen asks about the tab again, where Don't Save ends the program; only
+// the user's Cancel would keep it running.
+TEST(SuiteProgram, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBring)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    enum class EQuestion
+    {
+        FailedSave,
+        ChangedOnDisk,
+        Plugins,
+    };
+    const struct
+    {
+        const char* name;
+        EQuestion question;
+        const wxChar* plugin;
+    } cases[] = {
+        {"the message of a save that failed", EQuestion::FailedSave, wxT("")},
+        {"the save's question about a change on disk", EQuestion::ChangedOnDisk, wxT("")},
+        {"a plugin's question", EQuestion::Plugins, wxT("askclose")},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString folder = MakeProgramFolder(false, c.plugin);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
+        const std::string text = c.question == EQuestion::FailedSave ? TextPastTheLimit() : std::string("kept\n");
+        ASSERT_TRUE(qmtest::WriteFile(path, text));
+        std::unique_ptr<Program> program;
+        {
+            std::optional<CScopedFileSizeLimit> limit;
+            if (c.question == EQuestion::FailedSave)
+                limit.emplace(kSizeLimit);
+            program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
+        }
+        const notebooktest::ForeignWindow other(wxSize(240, 160));
+        EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
+        if (HasFatalFailure())
+            return;
+        std::string onDisk = text;
+        if (c.question == EQuestion::ChangedOnDisk)
+        {
+            onDisk = "changed outside\n";
+            ASSERT_TRUE(qmtest::WriteFile(path, onDisk));
+        }
+        wxKill(program->Pid(), wxSIGTERM);
+        if (c.question == EQuestion::Plugins)
+        {
+            ComeBackTo(manager, keys, *program, kProgramTitle);
+            if (HasFatalFailure())
+                return;
+            EXPECT_FALSE(program->EndsWithin(CEditorApp::kTerminationGrace))
+                << "the plugin's question holds the request\n" << program->Errors();
+            keys.Chord("alt", "l");
+        }
+        else
+        {
+            ComeBackTo(manager, keys, *program, "Unsaved Changes");
+            if (HasFatalFailure())
+                return;
+            keys.Chord("alt", "s");
+            NextBox(keys, *program, kProgramTitle, "the save says why it failed, or asks");
+            if (HasFatalFailure())
+                return;
+            EXPECT_FALSE(program->EndsWithin(CEditorApp::kTerminationGrace))
+                << "the box holds the request\n" << program->Errors();
+            // OK on the message; Cancel on the question, which writes nothing.
+            keys.Press(c.question == EQuestion::FailedSave ? "Return" : "Escape");
+            NextBox(keys, *program, "Unsaved Changes", "the tab is asked about again");
+            if (HasFatalFailure())
+                return;
+            keys.Chord("alt", "n");
+        }
+        EXPECT_EQ(0, program->Wait()) << program->Errors();
+        EXPECT_EQ(onDisk, qmtest::ReadFile(path));
+        if (c.question == EQuestion::Plugins)
+        {
+            EXPECT_TRUE(LogHas(folder, "hostile answered true")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+        }
+        EXPECT_EQ(std::string::npos, program->Errors().find("did not end within")) << program->Errors();
+        EXPECT_EQ(std::string::npos, program->Errors().find("turned down")) << program->Errors();
+        ExpectACleanEnd(*program);
+    }
 }
 
 // A save past the file size limit the program was started with fails as

@@ -173,6 +173,39 @@ size_t Occurrences(const wxString& output, const wxString& text)
 }
 
 // Pumps the loop for the time given, gathering what Plugins Output says.
+// While it lives, counts the looks at a folder that came back without its
+// listing, each one the File list going on without it, and has a folder said
+// silent only after an hour: a test that holds a listing back waits on those
+// looks, not on a time a busy machine could stretch past the limit.
+class CHeldLooks
+{
+public:
+    CHeldLooks()
+    {
+        EXPECT_EQ("", qmtest::RunLua("local folder = require('qmcommon.folder')\n"
+                                     "qm_held = { files = folder.files, silent = folder.SILENT_MS, looks = 0 }\n"
+                                     "folder.SILENT_MS = 3600 * 1000\n"
+                                     "folder.files = function(...)\n"
+                                     "  local names, more, sizes, times = qm_held.files(...)\n"
+                                     "  if not names then qm_held.looks = qm_held.looks + 1 end\n"
+                                     "  return names, more, sizes, times\n"
+                                     "end"));
+    }
+    ~CHeldLooks()
+    {
+        EXPECT_EQ("", qmtest::RunLua("local folder = require('qmcommon.folder')\n"
+                                     "folder.files, folder.SILENT_MS = qm_held.files, qm_held.silent\n"
+                                     "qm_held = nil"));
+    }
+    CHeldLooks(const CHeldLooks&) = delete;
+    CHeldLooks& operator=(const CHeldLooks&) = delete;
+
+    bool AtLeast(int looks) const
+    {
+        return qmtest::RunLua("assert(qm_held.looks >= " + std::to_string(looks) + ")").empty();
+    }
+};
+
 void PumpFor(std::chrono::milliseconds time, wxString& output)
 {
     const auto end = std::chrono::steady_clock::now() + time;
@@ -742,10 +775,10 @@ TEST_F(SuiteWorkspace, AFileMadeFromOutsideShowsWhenATabOfItsFolderIsChosen)
     ExpectTheFileMadeFromOutsideAndTheChoiceKept();
 }
 
-// A look held back for a second (a busy machine) is taken up when it
-// answers: the list fills by itself, under the filter typed and with the row
-// chosen, and nothing is said.
-TEST_F(SuiteWorkspace, AFolderHeldBackForASecondFillsTheListByItselfAndNothingIsSaid)
+// A look held back (a busy machine) is taken up when it answers: the list
+// fills by itself, under the filter typed and with the row chosen, and
+// nothing is said.
+TEST_F(SuiteWorkspace, AFolderHeldBackFillsTheListByItselfWhenItAnswersAndNothingIsSaid)
 {
     wxString folder;
     CScintillaView* first = nullptr;
@@ -753,6 +786,7 @@ TEST_F(SuiteWorkspace, AFolderHeldBackForASecondFillsTheListByItselfAndNothingIs
     ListAFolderAndMakeAFileFromOutside(folder, first, second);
     if (HasFatalFailure())
         return;
+    const CHeldLooks looks;
     HeldListings held;
     ASSERT_TRUE(held.Made());
     wxString output = TakePluginsOutput();
@@ -760,7 +794,11 @@ TEST_F(SuiteWorkspace, AFolderHeldBackForASecondFillsTheListByItselfAndNothingIs
     ChooseTab(first);
     if (HasFatalFailure())
         return;
-    PumpFor(std::chrono::seconds(1), output);
+    // The list looked, went on without the listing, and looked again.
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        output += TakePluginsOutput();
+        return looks.AtLeast(2);
+    })) << output;
     EXPECT_FALSE(HasRow(ListOf(FileList()), wxT("added.txt"))) << "the look was not held back";
     ASSERT_TRUE(qmtest::PumpUntil([&] {
         held.Release();
@@ -811,6 +849,7 @@ TEST_F(SuiteWorkspace, AtStartALaunchFolderHeldBackIsKeptAndItsListFillsWhenItAn
     for (const wxChar* name : {wxT("one.txt"), wxT("two.txt"), wxT("three.txt")})
         ASSERT_TRUE(qmtest::WriteFile(started + wxT("/") + name, "text\n"));
     setenv("PWD", Bytes(started).c_str(), 1);
+    const CHeldLooks looks;
     HeldListings held;
     ASSERT_TRUE(held.Made());
     wxString output = TakePluginsOutput();
@@ -818,7 +857,10 @@ TEST_F(SuiteWorkspace, AtStartALaunchFolderHeldBackIsKeptAndItsListFillsWhenItAn
                                  "w.started, w.listed, w.launched = nil, nil, nil"));
     CLuaInterpreterHolder::Instance().PrepareSuiteNames();
 
-    PumpFor(std::chrono::milliseconds(1500), output);
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        output += TakePluginsOutput();
+        return looks.AtLeast(2);
+    })) << output;
     wxListCtrl* list = ListOf(FileList());
     EXPECT_FALSE(HasRow(list, wxT("one.txt"))) << "the look was not held back";
     ASSERT_TRUE(qmtest::PumpUntil([&] {

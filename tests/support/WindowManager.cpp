@@ -116,11 +116,13 @@ std::string NameOf(Display* display, Window window)
     return name;
 }
 
-// The viewable client window of this process whose name holds the title,
-// from the manager's list of the windows it manages; None while there is
-// none.
-Window ViewableClientNamed(Display* display, const wxString& title)
+// The viewable client window of the process (this one for 0) whose name
+// is the title, else the first whose name holds it (a box titled with the
+// program's name beside its frame, whose title holds that name too), from
+// the manager's list of the windows it manages; None while there is none.
+Window ViewableClientNamed(Display* display, const wxString& title, long process)
 {
+    const unsigned long wantedPid = static_cast<unsigned long>(process ? process : getpid());
     const Window root = DefaultRootWindow(display);
     Atom type = None;
     int format = 0;
@@ -132,19 +134,23 @@ Window ViewableClientNamed(Display* display, const wxString& title)
     const std::string wanted(title.utf8_str());
     const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     Window found = None;
-    for (unsigned long i = 0; i < count && found == None; ++i)
+    bool whole = false;
+    for (unsigned long i = 0; i < count && !whole; ++i)
     {
         const Window client = reinterpret_cast<Window*>(data)[i];
         unsigned char* pid = nullptr;
         unsigned long pids = 0;
         const bool ours = XGetWindowProperty(display, client, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
                                              &pids, &left, &pid) == Success && pid && pids == 1 &&
-                          *reinterpret_cast<unsigned long*>(pid) == static_cast<unsigned long>(getpid());
+                          *reinterpret_cast<unsigned long*>(pid) == wantedPid;
         if (pid)
             XFree(pid);
         XWindowAttributes attributes;
-        if (ours && XGetWindowAttributes(display, client, &attributes) && attributes.map_state == IsViewable &&
-            NameOf(display, client).find(wanted) != std::string::npos)
+        if (!ours || !XGetWindowAttributes(display, client, &attributes) || attributes.map_state != IsViewable)
+            continue;
+        const std::string name = NameOf(display, client);
+        whole = name == wanted;
+        if (whole || (found == None && name.find(wanted) != std::string::npos))
             found = client;
     }
     XFree(data);
@@ -193,18 +199,18 @@ Window ActiveWindow(Display* display)
 
 // A window the manager's list still holds may be gone already: the errors
 // that asking about it raises are no fault.
-Window ClientNamed(Display* display, const wxString& title)
+Window ClientNamed(Display* display, const wxString& title, long pid = 0)
 {
     XSync(display, False);
     auto* const previous = XSetErrorHandler(IgnoreError);
-    const Window found = ViewableClientNamed(display, title);
+    const Window found = ViewableClientNamed(display, title, pid);
     XSync(display, False);
     XSetErrorHandler(previous);
     return found;
 }
 }
 
-void WindowManager::Activate(const wxString& title) const
+void WindowManager::Activate(const wxString& title, long pid) const
 {
     if (!m_running)
         return;
@@ -212,7 +218,7 @@ void WindowManager::Activate(const wxString& title) const
     Window client = None;
     // The manager lists the window once it has taken it on.
     qmtest::PumpUntil([&] {
-        client = ClientNamed(display, title);
+        client = ClientNamed(display, title, pid);
         return client != None;
     });
     if (client == None)

@@ -20,12 +20,12 @@ public:
 
     bool Running() const { return m_running; }
 
-    // Asks the manager to make this program's window of that title the
-    // active one, on top, as a taskbar does when the user clicks its entry.
-    // A new window may come up below another one: the manager keeps a
-    // window from taking the focus while the user seems busy in another,
-    // and on a busy machine it judges that by stale times.
-    void Activate(const wxString& title) const;
+    // Asks the manager to make this program's window of that title (or that
+    // of the process given) the active one, on top, as a taskbar does when
+    // the user clicks its entry. A new window may come up below another one:
+    // the manager keeps a window from taking the focus while the user seems
+    // busy in another, and on a busy machine it judges that by stale times.
+    void Activate(const wxString& title, long pid = 0) const;
     // Whether the manager holds this program's window of that title for the
     // active one. Asks the server only: it takes none of the program's events.
     bool IsActive(const wxString& title) const;
