@@ -20,6 +20,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 #include <wx/eventfilter.h>
@@ -48,6 +49,30 @@ double Median(std::vector<double> values)
 }
 
 using bench::PumpUntil;
+
+// The UI thread's processor time and minor page faults so far: on a
+// machine that others keep busy, what the wall times hide.
+struct SCost
+{
+    double cpuMs = 0;
+    long faults = 0;
+};
+
+SCost ThreadCost()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return {ms(usage.ru_utime) + ms(usage.ru_stime), usage.ru_minflt};
+}
+
+SCost Since(const SCost& before)
+{
+    const SCost now = ThreadCost();
+    return {now.cpuMs - before.cpuMs, now.faults - before.faults};
+}
+
+SCost g_cost;
 
 void Settle()
 {
@@ -122,10 +147,12 @@ double ShowBare(const std::string& path, const wxSize& size)
     ::stat(path.c_str(), &status);
     CPaintWatch watch(static_cast<long>(status.st_size));
     const auto start = Clock::now();
+    const SCost cost = ThreadCost();
     bench::FillBare(*bare, path, static_cast<long>(status.st_size / 8));
     bare->Refresh();
     PumpUntil([&] { return watch.Painted(); }, 600000);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    g_cost = Since(cost);
     frame->Destroy();
     Settle();
     return ms;
@@ -136,12 +163,14 @@ double ShowInProgram(CMainFrm& frame, const std::string& path, long length)
 {
     CPaintWatch watch(length);
     const auto start = Clock::now();
+    const SCost cost = ThreadCost();
     wxCommandEvent open(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
     open.SetEventObject(&frame);
     open.SetClientObject(new StartPageData(wxEmptyString, wxString(path.c_str(), wxConvLibc), wxT("open-file")));
     frame.GetEventHandler()->AddPendingEvent(open);
     PumpUntil([&] { return watch.Painted(); }, 600000);
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    g_cost = Since(cost);
     CEditorManager* editors = frame.GetEditorManager();
     if (CScintillaView* view = editors->GetCurrentScintillaView())
         view->SetSavePoint();
@@ -182,24 +211,36 @@ int main(int argc, char** argv)
         frame->Show();
         Settle();
         const wxSize viewSize = frame->GetClientSize();
-        std::vector<double> bare, program, ratios;
+        std::vector<double> bare, program, ratios, cpuRatios;
         for (int round = 0; round < rounds; ++round)
         {
             double b = 0, p = 0;
+            SCost bc, pc;
+            const auto showBare = [&] {
+                b = ShowBare(path, viewSize);
+                bc = g_cost;
+            };
+            const auto showProgram = [&] {
+                p = ShowInProgram(*frame, path, length);
+                pc = g_cost;
+            };
             if (round % 2 == 0)
             {
-                b = ShowBare(path, viewSize);
-                p = ShowInProgram(*frame, path, length);
+                showBare();
+                showProgram();
             }
             else
             {
-                p = ShowInProgram(*frame, path, length);
-                b = ShowBare(path, viewSize);
+                showProgram();
+                showBare();
             }
             bare.push_back(b);
             program.push_back(p);
             ratios.push_back(p / b);
-            std::printf("  round %d: bare %.1f ms, program %.1f ms, ratio %.2f\n", round + 1, b, p, p / b);
+            cpuRatios.push_back(pc.cpuMs / bc.cpuMs);
+            std::printf("  round %d: bare %.1f ms (UI thread CPU %.0f ms, %ld faults), program %.1f ms (%.0f ms, %ld "
+                        "faults), ratio %.2f\n",
+                        round + 1, b, bc.cpuMs, bc.faults, p, pc.cpuMs, pc.faults, p / b);
             std::fflush(stdout);
         }
         std::printf("%d MiB %s C file, opened as -f opens it until its text is painted, %d rounds interleaved\n",
@@ -208,6 +249,7 @@ int main(int argc, char** argv)
         std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(program));
         std::printf("  ratio of medians %.2f, median of paired ratios %.2f (goal <= 1.3)\n",
                     Median(program) / Median(bare), Median(ratios));
+        std::printf("  UI thread CPU time, median of paired ratios %.2f\n", Median(cpuRatios));
         std::fflush(stdout);
         frame->Destroy();
         Settle();
