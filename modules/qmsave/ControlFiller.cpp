@@ -182,8 +182,8 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     m_cleared = true;
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
-    std::uint64_t room = text.FileBytes();
-    Allocate(RoomFor(static_cast<std::size_t>(room)));
+    const long room = RoomFor(static_cast<std::size_t>(text.FileBytes()));
+    Allocate(room);
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
     std::uint64_t told = 0;
     while (kind == EPiece::Body)
@@ -198,8 +198,12 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     if (fromStart)
         Send(SCI_CLEARALL, 0, 0);
     text.Finish();
-    if (text.TextBytes() > room)
-        Allocate(RoomFor(static_cast<std::size_t>(text.TextBytes())));
+    // A Latin-1 text grows as it is converted; only one left with little
+    // room is given more: the control reallocates its text and its styles
+    // whole, twice the memory of the text for a moment.
+    const auto bytes = static_cast<std::size_t>(text.TextBytes());
+    if (bytes + bytes / kLeastRoomShare > static_cast<std::size_t>(room))
+        Allocate(RoomFor(bytes));
     Send(SCI_SETMODEVENTMASK, m_mask, 0);
     m_mask = -1;
     Append(piece.bytes, piece.length);

@@ -28,7 +28,7 @@ extern "C" {
 //      went in is cleared and appended again from its start;
 //   6. once the last piece is read and the file found unchanged,
 //      notifications resume (with more room first where a Latin-1 text
-//      outgrew it) and the last piece is appended: listeners hear once that
+//      left less than a sixteenth of itself for edits) and the last piece is appended: listeners hear once that
 //      the text came, and each piece is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;
 //   8. the line-end mode is set and the save point taken.
@@ -70,6 +70,9 @@ public:
     static constexpr std::size_t kLastPiece = 64 * 1024;
     // Room for edits after a text of this many bytes.
     static long RoomFor(std::size_t length);
+    // A text converted beyond its file's room is given more when less than
+    // this share of it (1/n) is left for edits.
+    static constexpr std::size_t kLeastRoomShare = 16;
 
 private:
     long Send(int message, long wParam, long lParam);

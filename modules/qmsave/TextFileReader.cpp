@@ -95,19 +95,28 @@ bool SixteenAscii(const unsigned char* p)
 }
 }
 
+// Runs of ASCII, most of any source text, are copied as they are, eight
+// bytes judged at a time.
 void CTextFileReader::AppendLatin1AsUtf8(const char* bytes, std::size_t length, std::string& text)
 {
     const std::size_t at = text.size();
     text.resize(at + length + CountHighBytes(bytes, length));
     char* out = &text[at];
-    for (std::size_t i = 0; i < length; ++i)
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < length)
     {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80)
-        {
-            *out++ = bytes[i];
-            continue;
-        }
+        std::size_t run = i;
+        while (run + 8 <= length && EightAscii(p + run))
+            run += 8;
+        while (run < length && p[run] < 0x80)
+            ++run;
+        std::memcpy(out, bytes + i, run - i);
+        out += run - i;
+        i = run;
+        if (i == length)
+            break;
+        const unsigned char b = p[i++];
         *out++ = static_cast<char>(0xC0 | (b >> 6));
         *out++ = static_cast<char>(0x80 | (b & 0x3F));
     }

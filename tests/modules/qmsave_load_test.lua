@@ -284,7 +284,9 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
     for _, key in ipairs({ "encoding", "eol", "bom", "size" }) do
       check.eq(info[key], expected[key], c[1] .. ": " .. key)
     end
-    check.truthy(filled.allocated >= #text + #text / 8, c[1] .. ": room after the text")
+    -- An eighth of the file; a Latin-1 text that grew is left a sixteenth of itself at the least.
+    check.truthy(filled.allocated >= #text + #text / (info.encoding == "Latin-1" and 16 or 8),
+      c[1] .. ": room after the text")
     local heard = 0
     for i, insert in ipairs(filled.inserts) do
       if insert.heard then heard = heard + 1 end
