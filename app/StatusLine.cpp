@@ -34,11 +34,12 @@ void CStatusLine::ShowWork(const SWorkStep& step)
 {
     if (!m_work)
     {
-        if (!step.Ends())
-        {
-            m_work.emplace();
-            m_work->began = std::chrono::steady_clock::now();
-        }
+        if (step.Ends())
+            return;
+        m_work.emplace();
+        m_work->began = std::chrono::steady_clock::now();
+        if (step.total >= kWorkShownFrom)
+            ShowStep(*m_work, step);
         return;
     }
     if (step.Ends())

@@ -13,8 +13,11 @@
 // moves the caret painted the window before the typed character showed. A
 // message is still shown at once, as it may precede a long operation.
 //
-// A load or save that runs past kWorkShownAfter is shown in field 0 as it
-// goes ("Loading /path/file... 42%"), and the frame painted as it goes
+// A load or save that runs past kWorkShownAfter, or of at least
+// kWorkShownFrom bytes (one that takes a good part of a second at the
+// least: it is shown from its first step, so that its frame, tab and
+// progress are painted from its start), is shown in field 0 as it goes
+// ("Loading /path/file... 42%"), and the frame painted as it goes
 // (see CPaintPump: the work holds the UI thread, and a frame shown just
 // before it would otherwise stay unpainted to its end). The message that
 // stood there comes back when the work ends.
@@ -24,6 +27,7 @@ public:
     CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name);
 
     static constexpr std::chrono::milliseconds kWorkShownAfter{500};
+    static constexpr std::uint64_t kWorkShownFrom = 32 * 1024 * 1024;
     // How long the first showing waits for the display to expose a frame
     // shown just before the work.
     static constexpr std::chrono::milliseconds kFirstPaintWait{1000};

@@ -170,9 +170,20 @@ void CEditorManager::RecordPath(wxWindow* page, const wxString& path)
 
 // ---- opening ----
 
+void CEditorManager::PlaceLoadingView(CScintillaView& view)
+{
+    if (m_notebook && m_notebook->GetPageIndex(&view) == wxNOT_FOUND)
+        m_notebook->AddPage(&view, CScintillaView::TabCaption(view.GetFileFullPath()), false);
+}
+
+// A view placed while it loaded is selected now that it holds its text.
 void CEditorManager::AddView(CScintillaView* view, const wxString& text)
 {
-    m_notebook->AddPage(view, text, true);
+    const int index = m_notebook->GetPageIndex(view);
+    if (index == wxNOT_FOUND)
+        m_notebook->AddPage(view, text, true);
+    else
+        m_notebook->SetSelection(static_cast<size_t>(index));
 }
 
 bool CEditorManager::Open(const char* path)

@@ -109,6 +109,10 @@ public:
 
     bool IsWelcomePage(int index) const;
 
+    // A view made for a file takes its tab, not yet selected, before its
+    // file loads: a long load shows the tab it fills from its start.
+    void PlaceLoadingView(CScintillaView& view);
+
 private:
     bool IsValidIndex(int index) const;
     void AddView(CScintillaView* view, const wxString& text);

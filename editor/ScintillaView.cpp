@@ -123,6 +123,10 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorMa
     // load's progress, a box the load brings up) would lay them out below
     // zero. It stays hidden while it is made.
     Hide();
+    // Its tab is there while its file loads, not selected until it holds
+    // the text (the notebook keeps a page that is not selected hidden).
+    if (m_editors && !m_fileFullPath.empty())
+        m_editors->PlaceLoadingView(*this);
     // The plugins' popup menu is the only one the view shows.
     UsePopUp(wxSTC_POPUP_NEVER);
     // A file dropped on the text opens; dropped text still lands in it.
@@ -135,7 +139,8 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorMa
     SetSavePoint();
     EmptyUndoBuffer();
     m_shownOnce = true;
-    Show();
+    if (OwnTabIndex() == wxNOT_FOUND)
+        Show();
 }
 
 CScintillaView::~CScintillaView() = default;

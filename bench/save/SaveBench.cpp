@@ -1,18 +1,32 @@
-// Usage: bench_save [megabytes [rounds]]   (needs DISPLAY; defaults 200 and 3)
+// Usage: bench_save [megabytes [rounds [latin1]]]   (needs DISPLAY; defaults 200 MB, 7 rounds, UTF-8)
 //
-// A document of that size (UTF-8 text), opened and edited through the
-// bundled suite, saved by the editor view (the suite's save point, its
-// native save: the control's bytes written to a temporary file, synced and
-// renamed over the file), against the floor: the same bytes taken straight
-// from the control and written to a new file beside it in one call, synced
-// and renamed over another file of the folder. Wall time, medians of the
-// rounds, taking turns.
+// What the user waits for when saving a large document: in the program's
+// main frame with the bundled suite, a document freshly opened and edited by
+// a real key, Ctrl+S typed as real key input (XTest), timed from the key
+// until the tab is marked saved (its "*" gone): the shortcut, the suite's
+// checks, its native save (the control's bytes written to a temporary file,
+// synced, renamed over the file), the view's bookkeeping and the tab, the
+// first save of the document each time. Against the bare write: the same
+// bytes, as the file holds them, written from memory to a new file in one
+// call, synced and renamed over another file of the same size in the
+// folder. Rounds interleaved, each pair in turn order swapped; printed: the
+// medians, the ratio of medians and the median of the paired ratios. With
+// "latin1" the document is a Latin-1 file, saved back as Latin-1.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#undef None
+#undef Status
+#undef Bool
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -20,18 +34,20 @@
 #include <wx/evtloop.h>
 #include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/xrc/xmlres.h>
 
+#include "app/MainFrm.h"
+#include "base/ConfigManager.h"
 #include "common/BenchToolkit.h"
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
-#include "platform/wxFlatNotebook.h"
-#include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using bench::PumpUntil;
 
 double Median(std::vector<double> values)
 {
@@ -39,102 +55,214 @@ double Median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-template <class Work>
-double TimeMs(Work work)
+void Settle()
 {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    PumpUntil([] { return false; }, 200);
 }
 
-void WriteDocument(const std::string& path, std::size_t bytes)
+std::string Document(std::size_t bytes, bool latin1)
 {
-    std::string line = "int value = 1; /* caf\xC3\xA9 \xE2\x82\xAC */ const char* text = \"a line of text\";\n";
-    std::string block;
-    while (block.size() < 4 * 1024 * 1024)
-        block += line;
-    std::ofstream out(path, std::ios::binary);
-    for (std::size_t written = 0; written < bytes; written += block.size())
-        out.write(block.data(), static_cast<std::streamsize>(std::min(block.size(), bytes - written)));
+    const std::string line = latin1 ? "int value = 1; /* caf\xE9 na\xEFve */ const char* text = \"a line of text\";\n"
+                                    : "int value = 1; /* caf\xC3\xA9 \xE2\x82\xAC */ const char* text = \"a line of text\";\n";
+    std::string text;
+    text.reserve(bytes + line.size());
+    while (text.size() < bytes)
+        text += line;
+    text.resize(bytes - 1);
+    text += '\n';
+    return text;
 }
 
-// The floor: the bytes written in one call, synced, renamed over the target.
-bool BareSave(const char* bytes, std::size_t length, const std::string& target)
+bool WriteAll(int fd, const char* bytes, std::size_t length)
 {
-    const std::string temp = target + ".bare";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
     std::size_t done = 0;
     while (done < length)
     {
         const ssize_t n = ::write(fd, bytes + done, length - done);
         if (n <= 0)
-            break;
+            return false;
         done += static_cast<std::size_t>(n);
     }
-    const bool ok = done == length && ::fsync(fd) == 0;
-    ::close(fd);
-    return ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    return true;
 }
 
-void Pump()
+bool WriteFile(const std::string& path, const std::string& bytes)
 {
-    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
-    while (loop->Pending())
-        loop->Dispatch();
-    wxTheApp->ProcessPendingEvents();
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size());
+    if (fd >= 0)
+        ::close(fd);
+    return ok;
+}
+
+// The floor: the bytes written in one call, synced, renamed over the target.
+double BareSave(const std::string& bytes, const std::string& target)
+{
+    const auto start = Clock::now();
+    const std::string temp = target + ".bare";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return ok ? ms : -1;
+}
+
+class CKeys
+{
+public:
+    CKeys() : m_display(XOpenDisplay(nullptr)) {}
+    ~CKeys()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    CKeys(const CKeys&) = delete;
+    CKeys& operator=(const CKeys&) = delete;
+
+    bool IsOk() const { return m_display != nullptr; }
+
+    void PointAt(wxWindow* window)
+    {
+        const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20));
+        XTestFakeMotionEvent(m_display, -1, centre.x, centre.y, CurrentTime);
+        XSync(m_display, False);
+    }
+
+    void Tap(KeySym symbol, bool control)
+    {
+        const KeyCode ctrl = XKeysymToKeycode(m_display, XK_Control_L);
+        const KeyCode key = XKeysymToKeycode(m_display, symbol);
+        if (control)
+            XTestFakeKeyEvent(m_display, ctrl, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
+        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
+        if (control)
+            XTestFakeKeyEvent(m_display, ctrl, False, CurrentTime);
+        XFlush(m_display);
+    }
+
+private:
+    Display* m_display;
+};
+
+bool Marked(CScintillaView* view)
+{
+    return view->GetTabText().EndsWith(wxT("*"));
+}
+
+// The document opened afresh and edited by a key; then Ctrl+S, timed until
+// the tab's mark is gone. Negative when a step did not come.
+double SaveInProgram(CMainFrm& frame, CKeys& keys, const std::string& path)
+{
+    CEditorManager* editors = frame.GetEditorManager();
+    if (!editors->Open(wxString(path.c_str(), wxConvLibc)))
+        return -1;
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    Settle();
+    view->SetFocus();
+    keys.PointAt(view);
+    Settle();
+    view->GotoPos(0);
+    keys.Tap(XK_x, false);
+    double ms = -1;
+    if (PumpUntil([&] { return Marked(view); }))
+    {
+        Settle();
+        const auto start = Clock::now();
+        keys.Tap(XK_s, true);
+        if (PumpUntil([&] { return !Marked(view); }, 600000))
+            ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    }
+    view->SetSavePoint();
+    editors->CloseAll();
+    Settle();
+    return ms;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
 }
 }
 
 int main(int argc, char** argv)
 {
     const std::size_t megabytes = argc > 1 ? static_cast<std::size_t>(std::max(1, std::atoi(argv[1]))) : 200;
-    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const bool latin1 = argc > 3 && std::strcmp(argv[3], "latin1") == 0;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
+    setenv("LUA_CPATH", QM_STAGE_DIR "/?.so;;", 0);
     if (!bench::StartProgram("bench_save", argv))
         return 1;
     bench::AnswerMessageBoxes();
+    wxXmlResource::Get()->InitAllHandlers();
+    if (!wxXmlResource::Get()->Load(wxT(QM_STAGE_DIR "/rc/menu.xrc")) ||
+        !CConfigManager::PrepareSettingsFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml")))
+        return 1;
     CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_STAGE_DIR "/plugins/common"));
     const std::string folder = bench::MakeFolder();
-    const std::string document = folder + "/document.txt";
-    const std::string bare = folder + "/bare.txt";
-    WriteDocument(document, megabytes * 1000 * 1000);
-    CLuaInterpreterHolder::Instance();
+    const std::string document = folder + "/document.c";
+    const std::string bareTarget = folder + "/bare.c";
+    const std::string text = Document(megabytes * 1000 * 1000, latin1);
+    if (!WriteFile(document, text) || !WriteFile(bareTarget, text))
+        return 1;
+    CKeys keys;
+    if (!keys.IsOk())
+        return 1;
     wxEventLoop loop;
     wxEventLoopActivator active(&loop);
     int failures = 0;
     {
-        auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bench"), wxPoint(0, 0), wxSize(900, 700));
-        auto* book = new wxFlatNotebook(frame, wxID_ANY);
+        auto* frame = new CMainFrm(wxT("bench"));
+        frame->SetSize(wxSize(1000, 760));
         frame->Show();
-        Pump();
-        CEditorManager editors;
-        editors.Initialize(book);
-        editors.Open(wxString(document.c_str(), wxConvLibc));
-        CScintillaView* view = editors.GetCurrentScintillaView();
-        view->DocumentEnd();
-        view->AddText(wxT("edited\n"));
-        // An untimed save first, so that neither side pays for the first
-        // use of the disk's room.
-        failures += !view->Save();
-        std::vector<double> bareMs, saveMs;
+        frame->Raise();
+        Settle();
+        std::vector<double> bare, program, ratios;
         for (int round = 0; round < rounds; ++round)
         {
-            const char* bytes = view->GetCharacterPointer();
-            const auto length = static_cast<std::size_t>(view->GetLength());
-            bareMs.push_back(TimeMs([&] { failures += !BareSave(bytes, length, bare); }));
-            saveMs.push_back(TimeMs([&] { failures += !view->Save(); }));
-            Pump();
+            // The bytes the save is to write: the file grows by the key typed.
+            const std::string bytes = "x" + FileBytes(document);
+            double b = 0, p = 0;
+            if (round % 2 == 0)
+            {
+                b = BareSave(bytes, bareTarget);
+                p = SaveInProgram(*frame, keys, document);
+            }
+            else
+            {
+                p = SaveInProgram(*frame, keys, document);
+                b = BareSave(bytes, bareTarget);
+            }
+            if (b < 0 || p < 0)
+            {
+                ++failures;
+                std::fprintf(stderr, "round %d: a save failed\n", round + 1);
+                continue;
+            }
+            bare.push_back(b);
+            program.push_back(p);
+            ratios.push_back(p / b);
+            std::printf("  round %d: bare %.1f ms, program %.1f ms, ratio %.2f\n", round + 1, b, p, p / b);
+            std::fflush(stdout);
         }
-        const double b = Median(bareMs), s = Median(saveMs);
-        std::printf("%zu MB UTF-8 document, save until synced and renamed, median of %d\n", megabytes, rounds);
-        std::printf("  bare write of the control's bytes, one call, fsync, rename: %8.1f ms\n", b);
-        std::printf("  editor view's save through the suite (native save):        %8.1f ms\n", s);
-        std::printf("  ratio %.2f (goal <= 1.3)%s\n", s / b, failures ? "  (A SAVE FAILED)" : "");
+        if (!bare.empty())
+        {
+            std::printf("%zu MB %s document, Ctrl+S typed until the tab is marked saved, %d rounds interleaved\n",
+                        megabytes, latin1 ? "Latin-1" : "UTF-8", rounds);
+            std::printf("  bare write of the same bytes, one call, fsync, rename: %8.1f ms\n", Median(bare));
+            std::printf("  program: key to tab marked saved:                     %8.1f ms\n", Median(program));
+            std::printf("  ratio of medians %.2f, median of paired ratios %.2f (goal <= 1.3)%s\n",
+                        Median(program) / Median(bare), Median(ratios), failures ? "  (A SAVE FAILED)" : "");
+        }
         std::fflush(stdout);
-        view->SetSavePoint();
         frame->Destroy();
+        Settle();
     }
     std::system(("rm -rf '" + folder + "'").c_str());
     wxTheApp->OnExit();

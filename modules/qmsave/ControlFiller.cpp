@@ -82,22 +82,22 @@ void CControlFiller::Allocate(long bytes)
     lua_pop(m_L, 1);
 }
 
-void CControlFiller::Append(const std::string& piece)
+void CControlFiller::Append(const char* bytes, std::size_t length)
 {
-    if (piece.empty())
+    if (length == 0)
         return;
     lua_pushvalue(m_L, m_method);
     lua_pushvalue(m_L, m_control);
     lua_pushinteger(m_L, SCI_APPENDTEXT);
-    lua_pushnumber(m_L, static_cast<lua_Number>(piece.size()));
-    lua_pushlstring(m_L, piece.data(), piece.size());
+    lua_pushnumber(m_L, static_cast<lua_Number>(length));
+    lua_pushlstring(m_L, bytes, length);
     Call(4);
     lua_pop(m_L, 1);
     // The interpreter's collector takes a step of the same size after any
     // allocation, however large: left alone, the pieces would pile up as
     // garbage to the size of the whole text before a cycle ends. A step as
     // large as the piece keeps pace with them.
-    lua_gc(m_L, LUA_GCSTEP, static_cast<int>(piece.size() / 1024));
+    lua_gc(m_L, LUA_GCSTEP, static_cast<int>(length / 1024));
 }
 
 // Best effort: the control may be what failed. The error is on the stack.
@@ -134,14 +134,21 @@ void CControlFiller::Restore()
     lua_settop(m_L, top);
 }
 
-CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable, int eolMode)
+CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable)
 {
     const int top = lua_gettop(m_L);
     try
     {
-        SendAll(text, undoable, eolMode);
+        SendAll(text, undoable);
         lua_settop(m_L, top);
         return EOutcome::Filled;
+    }
+    catch (const CTextFileStream::SRefused&)
+    {
+        lua_settop(m_L, top);
+        Restore();
+        lua_settop(m_L, top);
+        return EOutcome::Refused;
     }
     catch (const SControlError&)
     {
@@ -160,8 +167,12 @@ CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoab
     }
 }
 
-void CControlFiller::SendAll(CTextFileStream& text, bool undoable, int eolMode)
+void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
 {
+    using EPiece = CTextFileStream::EPiece;
+    CTextFileStream::SPiece piece;
+    bool fromStart = false;
+    EPiece kind = text.Next(piece, fromStart);
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
     m_undoable = undoable;
@@ -171,18 +182,31 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable, int eolMode)
     m_cleared = true;
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
-    Allocate(RoomFor(static_cast<std::size_t>(text.TextBytes())));
-    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.TextBytes());
-    std::string piece;
-    while (text.NextBodyPiece(piece))
+    const long room = RoomFor(static_cast<std::size_t>(text.FileBytes()));
+    Allocate(room);
+    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
+    std::uint64_t told = 0;
+    while (kind == EPiece::Body)
     {
-        Append(piece);
-        progress.Advance(piece.size());
+        if (fromStart)
+            Send(SCI_CLEARALL, 0, 0);
+        Append(piece.bytes, piece.length);
+        progress.Advance(text.BytesRead() - told);
+        told = text.BytesRead();
+        kind = text.Next(piece, fromStart);
     }
-    text.LastPiece(piece);
+    if (fromStart)
+        Send(SCI_CLEARALL, 0, 0);
+    text.Finish();
+    // A Latin-1 text grows as it is converted; only one left with little
+    // room is given more: the control reallocates its text and its styles
+    // whole, twice the memory of the text for a moment.
+    const auto bytes = static_cast<std::size_t>(text.TextBytes());
+    if (bytes + bytes / kLeastRoomShare > static_cast<std::size_t>(room))
+        Allocate(RoomFor(bytes));
     Send(SCI_SETMODEVENTMASK, m_mask, 0);
     m_mask = -1;
-    Append(piece);
+    Append(piece.bytes, piece.length);
     if (undoable)
         Send(SCI_ENDUNDOACTION, 0, 0);
     else
@@ -191,7 +215,7 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable, int eolMode)
         Send(SCI_EMPTYUNDOBUFFER, 0, 0);
     }
     m_undoChanged = false;
-    Send(SCI_SETEOLMODE, eolMode, 0);
+    Send(SCI_SETEOLMODE, text.Result().eol, 0);
     Send(SCI_SETSAVEPOINT, 0, 0);
     if (m_readOnly)
         Send(SCI_SETREADONLY, 1, 0);

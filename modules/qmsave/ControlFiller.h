@@ -17,27 +17,33 @@ extern "C" {
 //   1. the control is made writable (read-only again at the end);
 //   2. undoable: one undo action begins; otherwise undo collection stops;
 //   3. the old text is cleared, reported as gone to whoever listens;
-//   4. modification notifications stop, and room is allocated for the text
+//   4. modification notifications stop, and room is allocated for the file
 //      and an eighth more, so that the first edits need no reallocation
 //      (the file's path goes with the size: the control allows a script an
 //      allocation beyond its cap only as far as the file named needs);
-//   5. the body of the text is appended, piece by piece, each piece
-//      collected by the interpreter before the next is made, so that the
-//      load holds the control's copy and not a second one in garbage;
-//   6. notifications resume and the last piece is appended: listeners hear
-//      once that the text came, and each piece is cheap to report;
+//   5. the body of the text is appended, piece by piece as the file is read
+//      and checked, each piece collected by the interpreter before the next
+//      is made, so that the load holds the control's copy and not a second
+//      one in garbage; a text found to be Latin-1 after UTF-8 characters
+//      went in is cleared and appended again from its start;
+//   6. once the last piece is read and the file found unchanged,
+//      notifications resume (with more room first where a Latin-1 text
+//      left less than a sixteenth of itself for edits) and the last piece is appended: listeners hear once that
+//      the text came, and each piece is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;
 //   8. the line-end mode is set and the save point taken.
 //
-// The program is told how far the hand-over has come after each piece
-// (ProgressReport.h), so that it can show a long load.
+// The control is not touched until the first piece is read and checked: a
+// small file that is refused leaves it as it was. The program is told how
+// far the file has been read after each piece (ProgressReport.h), so that
+// it can show a long load from its start.
 //
 // No Lua code runs between the messages, so a plugin's call budget cannot
 // end the load half-way (listeners the control calls run in calls of their
-// own). When a message raises an error, or the file cannot be read again,
-// the control's writability, notifications and undo state are put back as
-// they were, a first load's text is cleared and a reload's old text brought
-// back (by undoing the unfinished step).
+// own). When a message raises an error, or a later piece refuses the file
+// or finds it changed, the control's writability, notifications and undo
+// state are put back as they were, a first load's text is cleared and a
+// reload's old text brought back (by undoing the unfinished step).
 class CTextFileStream;
 
 class CControlFiller
@@ -50,26 +56,30 @@ public:
     {
         Filled,
         ControlFailed, // the control's error is on the stack, to be raised
-        ReadFailed     // the file changed or failed under the second reading
+        Refused,       // a piece refused the file: the stream's result says why
+        ReadFailed     // the file changed or failed while it was read
     };
 
     // Replaces the control's text with the stream's. Raises nothing: a
     // Lua error must not unwind through the frames that hold the stream.
-    EOutcome Fill(CTextFileStream& text, bool undoable, int eolMode);
-    // Why the file could not be read again, after ReadFailed.
+    EOutcome Fill(CTextFileStream& text, bool undoable);
+    // Why the file could not be read, after ReadFailed.
     const std::string& ReadError() const { return m_readError; }
 
     // The piece appended with notifications on.
     static constexpr std::size_t kLastPiece = 64 * 1024;
     // Room for edits after a text of this many bytes.
     static long RoomFor(std::size_t length);
+    // A text converted beyond its file's room is given more when less than
+    // this share of it (1/n) is left for edits.
+    static constexpr std::size_t kLeastRoomShare = 16;
 
 private:
     long Send(int message, long wParam, long lParam);
     void Allocate(long bytes);
-    void Append(const std::string& piece);
+    void Append(const char* bytes, std::size_t length);
     void Call(int arguments);
-    void SendAll(CTextFileStream& text, bool undoable, int eolMode);
+    void SendAll(CTextFileStream& text, bool undoable);
     void Restore();
 
     lua_State* m_L;

@@ -86,26 +86,46 @@ bool EightAscii(const unsigned char* p)
     std::memcpy(&word, p, sizeof word);
     return (word & 0x8080808080808080ULL) == 0;
 }
+
+bool SixteenAscii(const unsigned char* p)
+{
+    std::uint64_t words[2];
+    std::memcpy(words, p, sizeof words);
+    return ((words[0] | words[1]) & 0x8080808080808080ULL) == 0;
+}
 }
 
+// Runs of ASCII, most of any source text, are copied as they are, eight
+// bytes judged at a time.
 void CTextFileReader::AppendLatin1AsUtf8(const char* bytes, std::size_t length, std::string& text)
 {
     const std::size_t at = text.size();
     text.resize(at + length + CountHighBytes(bytes, length));
     char* out = &text[at];
-    for (std::size_t i = 0; i < length; ++i)
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    std::size_t i = 0;
+    while (i < length)
     {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80)
-        {
-            *out++ = bytes[i];
-            continue;
-        }
+        std::size_t run = i;
+        while (run + 8 <= length && EightAscii(p + run))
+            run += 8;
+        while (run < length && p[run] < 0x80)
+            ++run;
+        std::memcpy(out, bytes + i, run - i);
+        out += run - i;
+        i = run;
+        if (i == length)
+            break;
+        const unsigned char b = p[i++];
         *out++ = static_cast<char>(0xC0 | (b >> 6));
         *out++ = static_cast<char>(0x80 | (b & 0x3F));
     }
 }
 
+// The high bits of eight bytes, moved to the low bit of each byte, summed
+// by one multiplication into the top byte: no population count, which the
+// build's baseline processor lacks as an instruction and the compiler
+// would make a loop of.
 std::size_t CTextFileReader::CountHighBytes(const char* bytes, std::size_t length)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
@@ -115,7 +135,8 @@ std::size_t CTextFileReader::CountHighBytes(const char* bytes, std::size_t lengt
     {
         std::uint64_t word;
         std::memcpy(&word, p + i, sizeof word);
-        count += static_cast<std::size_t>(__builtin_popcountll(word & 0x8080808080808080ULL));
+        const std::uint64_t ones = (word >> 7) & 0x0101010101010101ULL;
+        count += static_cast<std::size_t>((ones * 0x0101010101010101ULL) >> 56);
     }
     for (; i < length; ++i)
         count += p[i] >> 7;
@@ -145,12 +166,18 @@ std::size_t CTextFileReader::WholeSequences(const char* bytes, std::size_t lengt
     return length;
 }
 
-bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length)
+bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length, bool* high)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes);
     std::size_t i = 0;
+    bool seen = false;
     while (i < length)
     {
+        if (i + 16 <= length && SixteenAscii(p + i))
+        {
+            i += 16;
+            continue;
+        }
         if (i + 8 <= length && EightAscii(p + i))
         {
             i += 8;
@@ -161,6 +188,7 @@ bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length)
             ++i;
             continue;
         }
+        seen = true;
         const SLead lead = LeadOf(p[i]);
         if (lead.length == 0 || i + static_cast<std::size_t>(lead.length) > length)
             return false;
@@ -171,6 +199,8 @@ bool CTextFileReader::IsUtf8(const char* bytes, std::size_t length)
                 return false;
         i += static_cast<std::size_t>(lead.length);
     }
+    if (high)
+        *high = seen;
     return true;
 }
 

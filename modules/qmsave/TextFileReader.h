@@ -62,8 +62,9 @@ public:
     // The checks alone, on bytes already read (the mark still in front).
     static SResult Examine(std::string bytes, std::uint64_t limit);
 
-    // Whether the bytes are whole, valid UTF-8.
-    static bool IsUtf8(const char* bytes, std::size_t length);
+    // Whether the bytes are whole, valid UTF-8; with `high`, also whether
+    // any of them is over 0x7F (set only when they are valid).
+    static bool IsUtf8(const char* bytes, std::size_t length, bool* high = nullptr);
     static int FirstLineEnd(const char* bytes, std::size_t length);
     // How many leading bytes hold whole sequences: what follows is the start
     // of a character that the next bytes complete.

@@ -10,17 +10,19 @@ namespace
 {
 const char kBom[] = "\xEF\xBB\xBF";
 const std::size_t kBomLength = 3;
+// The bytes of a character cut by a piece's end that the next piece takes.
+const std::size_t kCarryRoom = 4;
 
 using EFailure = CTextFileReader::EFailure;
 
-// Reads until `length` bytes are in or the file ends; -1 with errno on a
-// failed read.
-ssize_t ReadFull(int fd, char* bytes, std::size_t length)
+// Reads from `offset` until `length` bytes are in or the file ends; -1
+// with errno on a failed read.
+ssize_t ReadFullAt(int fd, char* bytes, std::size_t length, std::uint64_t offset)
 {
     std::size_t filled = 0;
     while (filled < length)
     {
-        const ssize_t got = ::read(fd, bytes + filled, length - filled);
+        const ssize_t got = ::pread(fd, bytes + filled, length - filled, static_cast<off_t>(offset + filled));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -45,107 +47,144 @@ bool SameTime(const timespec& a, const timespec& b)
 
 CTextFileStream::CTextFileStream(const char* path, std::uint64_t limit, std::size_t lastPiece)
     : m_fd(CTextFileReader::OpenForReading(path)),
-      m_result(CTextFileReader::CheckOpened(m_fd.Get(), limit, m_status))
+      m_result(CTextFileReader::CheckOpened(m_fd.Get(), limit, m_status)),
+      m_limit(limit)
 {
     if (m_result.failure != EFailure::None)
         return;
-    Check(limit);
-    if (m_result.failure == EFailure::None)
-        FindLastPiece(lastPiece);
+    char mark[kBomLength] = {};
+    const ssize_t got = ReadFullAt(m_fd.Get(), mark, kBomLength, 0);
+    if (got < 0)
+    {
+        m_result.failure = EFailure::Unreadable;
+        m_result.error = errno;
+        return;
+    }
+    m_result.bom = got == static_cast<ssize_t>(kBomLength) && std::memcmp(mark, kBom, kBomLength) == 0;
+    m_start = m_result.bom ? kBomLength : 0;
+    // The last piece is read raw: Latin-1 may double it.
+    const std::uint64_t end = m_result.size;
+    m_lastStart = end - std::min<std::uint64_t>(end - std::min(end, m_start), lastPiece / 2);
+    m_lastStart = std::max(m_lastStart, m_start);
+    m_at = m_start;
+    // A piece, or less for a file that is smaller: a small file would
+    // otherwise pay for a whole piece.
+    const std::size_t capacity = static_cast<std::size_t>(
+        std::clamp<std::uint64_t>(end - std::min(end, m_start) + 1, kLeastBuffer, kPiece));
+    m_raw.resize(capacity + kCarryRoom);
 }
 
-void CTextFileStream::Fail(EFailure failure, int error)
+[[noreturn]] void CTextFileStream::Refuse(EFailure failure)
 {
     m_result.failure = failure;
-    m_result.error = error;
+    throw SRefused();
 }
 
-void CTextFileStream::Check(std::uint64_t limit)
+// The carried bytes stay in front; what is read follows them. The last
+// piece must end the file: one byte more, and the file has grown.
+void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
 {
-    // A piece, or less for a file that is smaller: a small file would
-    // otherwise pay for clearing a whole piece. One that grows meanwhile is
-    // read on in as many readings as it takes.
-    const std::uint64_t known = static_cast<std::uint64_t>(std::max<off_t>(m_status.st_size, 0)) + 1;
-    const auto capacity = static_cast<std::size_t>(std::clamp<std::uint64_t>(known, kLeastBuffer, kPiece));
-    m_buffer.resize(capacity);
-    std::uint64_t total = 0;
+    const auto want = static_cast<std::size_t>(end - m_at);
+    const ssize_t got = ReadFullAt(m_fd.Get(), &m_raw[m_rawLength], want + (last ? 1 : 0), m_at);
+    if (got < 0)
+    {
+        m_result.error = errno;
+        throw std::runtime_error(std::strerror(m_result.error));
+    }
+    if (static_cast<std::size_t>(got) != want)
+        Changed();
+    m_rawLength += want;
+    m_at = end;
+    m_furthest = std::max(m_furthest, m_at);
+}
+
+// False when the text turned out to be Latin-1 after UTF-8 characters were
+// handed out: it starts again.
+bool CTextFileStream::Scan(bool last)
+{
+    const char* bytes = m_raw.data();
+    if (std::memchr(bytes, '\0', m_rawLength))
+        Refuse(EFailure::Nul);
+    NoteLineEnd(bytes, m_rawLength);
+    if (Latin1())
+    {
+        m_whole = m_rawLength;
+        return true;
+    }
+    m_whole = last ? m_rawLength : CTextFileReader::WholeSequences(bytes, m_rawLength);
+    if (m_result.bom)
+        return true;
+    bool high = false;
+    if (CTextFileReader::IsUtf8(bytes, m_whole, &high))
+    {
+        m_handedHigh = m_handedHigh || high;
+        return true;
+    }
+    m_utf8 = false;
+    m_whole = m_rawLength;
+    // Only ASCII went before: it reads the same as Latin-1.
+    return !m_handedHigh;
+}
+
+void CTextFileStream::StartAgain()
+{
+    m_at = m_start;
+    m_rawLength = 0;
+    m_textBytes = 0;
+    m_eolFound = false;
+    m_crPending = false;
+    m_result.eol = CTextFileReader::kEolLf;
+}
+
+CTextFileStream::SPiece CTextFileStream::Handout(bool last)
+{
+    SPiece piece;
+    if (Latin1())
+    {
+        m_converted.clear();
+        CTextFileReader::AppendLatin1AsUtf8(m_raw.data(), m_rawLength, m_converted);
+        m_rawLength = 0;
+        piece = {m_converted.data(), m_converted.size()};
+    }
+    else
+        piece = {m_raw.data(), m_whole};
+    m_textBytes += piece.length;
+    if (m_textBytes > m_limit)
+        Refuse(EFailure::Grown);
+    if (last)
+    {
+        if (m_crPending)
+            m_result.eol = CTextFileReader::kEolCr;
+        m_result.encoding = m_result.bom ? "UTF-8 BOM" : m_utf8 ? "UTF-8" : "Latin-1";
+    }
+    return piece;
+}
+
+CTextFileStream::EPiece CTextFileStream::Next(SPiece& piece, bool& fromStart)
+{
+    fromStart = false;
+    // The bytes of a character the last piece handed out left cut.
+    if (!Latin1() && m_begun)
+    {
+        const std::size_t carried = m_rawLength - m_whole;
+        std::memmove(&m_raw[0], m_raw.data() + m_whole, carried);
+        m_rawLength = carried;
+    }
+    m_begun = true;
     for (;;)
     {
-        const ssize_t got = ReadFull(m_fd.Get(), &m_buffer[0], capacity);
-        if (got < 0)
-            return Fail(EFailure::Unreadable, errno);
-        const char* bytes = m_buffer.data();
-        auto length = static_cast<std::size_t>(got);
-        if (total == 0)
+        const bool last = m_at >= m_lastStart;
+        const std::uint64_t end = last ? m_result.size : std::min<std::uint64_t>(m_at + kPiece, m_lastStart);
+        ReadRaw(end, last);
+        if (!Scan(last))
         {
-            m_result.bom = length >= kBomLength && std::memcmp(bytes, kBom, kBomLength) == 0;
-            m_start = m_result.bom ? kBomLength : 0;
-            bytes += m_start;
-            length -= m_start;
+            StartAgain();
+            fromStart = true;
+            continue;
         }
-        total += static_cast<std::uint64_t>(got);
-        // A file that grows while it is read is read on until it is over the limit.
-        if (total > limit)
-        {
-            m_result.size = total;
-            return Fail(EFailure::TooLarge);
-        }
-        const bool atEnd = static_cast<std::size_t>(got) < capacity;
-        Scan(bytes, length, atEnd);
-        if (m_result.failure != EFailure::None || atEnd)
-            break;
+        piece = Handout(last);
+        return last ? EPiece::Last : EPiece::Body;
     }
-    if (m_result.failure != EFailure::None)
-        return;
-    m_result.size = total;
-    // Every reading went into the same buffer, and only the first held bytes.
-    m_held = total <= capacity;
-    if (m_crPending)
-        m_result.eol = CTextFileReader::kEolCr;
-    m_textBytes = total - m_start;
-    if (m_result.bom)
-        m_result.encoding = "UTF-8 BOM";
-    else if (m_utf8)
-        m_result.encoding = "UTF-8";
-    else
-    {
-        m_result.encoding = "Latin-1";
-        m_textBytes += m_highBytes;
-        if (m_textBytes > limit)
-            return Fail(EFailure::Grown);
-    }
-    // What the second reading must find again.
-    if (::fstat(m_fd.Get(), &m_status) != 0)
-        return Fail(EFailure::Unreadable, errno);
-}
-
-void CTextFileStream::Scan(const char* bytes, std::size_t length, bool atEnd)
-{
-    if (std::memchr(bytes, '\0', length))
-        return Fail(EFailure::Nul);
-    NoteLineEnd(bytes, length);
-    m_highBytes += CTextFileReader::CountHighBytes(bytes, length);
-    if (m_result.bom || !m_utf8)
-        return;
-    // A character cut by the end of a piece is checked whole, joined with
-    // the bytes of this piece that complete it, and nothing more: whatever
-    // follows it is this piece's own, judged as any other, wherever the
-    // piece ends (the file's end cuts a character only where it truly ends).
-    std::size_t from = 0;
-    if (!m_carry.empty())
-    {
-        const std::size_t missing = CTextFileReader::SequenceLength(m_carry[0]) - m_carry.size();
-        from = std::min(length, missing);
-        std::string joint = m_carry;
-        joint.append(bytes, from);
-        m_utf8 = CTextFileReader::IsUtf8(joint.data(), joint.size());
-        m_carry.clear();
-    }
-    const char* rest = bytes + from;
-    const std::size_t restLength = length - from;
-    const std::size_t whole = atEnd ? restLength : CTextFileReader::WholeSequences(rest, restLength);
-    m_utf8 = m_utf8 && CTextFileReader::IsUtf8(rest, whole);
-    m_carry.assign(rest + whole, restLength - whole);
 }
 
 void CTextFileStream::NoteLineEnd(const char* bytes, std::size_t length)
@@ -172,104 +211,17 @@ void CTextFileStream::NoteLineEnd(const char* bytes, std::size_t length)
     m_eolFound = true;
 }
 
-// The last piece starts on a character, so that whoever hears of it is
-// handed whole ones; converted, it stays within `lastPiece` bytes.
-void CTextFileStream::FindLastPiece(std::size_t lastPiece)
+void CTextFileStream::Finish() const
 {
-    const bool latin1 = !m_result.bom && !m_utf8;
-    const std::uint64_t raw = latin1 ? lastPiece / 2 : lastPiece - kBomLength;
-    const std::uint64_t end = m_result.size;
-    m_lastStart = end - std::min<std::uint64_t>(end - m_start, raw);
-    for (int back = 0; !latin1 && back < 3 && m_lastStart > m_start; ++back)
-    {
-        unsigned char byte = 0;
-        if (::pread(m_fd.Get(), &byte, 1, static_cast<off_t>(m_lastStart)) != 1 || (byte & 0xC0) != 0x80)
-            break;
-        --m_lastStart;
-    }
-    m_at = m_start;
-    m_carry.clear();
-    // A held file stays read to its end: LastPiece finds there whether it grew.
-    if (m_held)
-        return;
-    if (::lseek(m_fd.Get(), static_cast<off_t>(m_start), SEEK_SET) < 0)
-        Fail(EFailure::Unreadable, errno);
-    std::string().swap(m_buffer);
-}
-
-// The pieces of a held file end where FindLastPiece put the last one's
-// start, on a character, so no bytes are carried from one to the next. The
-// body of a UTF-8 text takes the buffer itself rather than a copy of the
-// size of the file; the buffer keeps only the last piece's bytes.
-void CTextFileStream::TakeHeldPiece(std::uint64_t end, std::string& piece)
-{
-    const auto from = static_cast<std::size_t>(m_at - m_heldFrom);
-    const auto length = static_cast<std::size_t>(end - m_at);
-    m_at = end;
-    if (!m_result.bom && !m_utf8)
-    {
-        piece.clear();
-        CTextFileReader::AppendLatin1AsUtf8(m_buffer.data() + from, length, piece);
-        return;
-    }
-    if (end == m_result.size)
-    {
-        piece.assign(m_buffer, from, length);
-        return;
-    }
-    std::string rest(m_buffer, from + length);
-    m_buffer.resize(from + length);
-    m_buffer.erase(0, from);
-    piece.swap(m_buffer);
-    m_buffer.swap(rest);
-    m_heldFrom = end;
-}
-
-void CTextFileStream::ReadPiece(std::uint64_t end, std::string& piece)
-{
-    if (m_held)
-        return TakeHeldPiece(end, piece);
-    const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, end - m_at));
-    const bool latin1 = !m_result.bom && !m_utf8;
-    std::string& into = latin1 ? m_buffer : piece;
-    into.assign(m_carry);
-    const std::size_t carried = into.size();
-    into.resize(carried + want);
-    const ssize_t got = ReadFull(m_fd.Get(), &into[carried], want);
-    if (got < 0 || static_cast<std::size_t>(got) != want)
-        Changed();
-    m_at += want;
-    const std::size_t whole = m_at == end || latin1 ? into.size() : CTextFileReader::WholeSequences(into.data(), into.size());
-    m_carry.assign(into, whole, std::string::npos);
-    into.resize(whole);
-    if (latin1)
-    {
-        piece.clear();
-        CTextFileReader::AppendLatin1AsUtf8(m_buffer.data(), m_buffer.size(), piece);
-    }
-}
-
-bool CTextFileStream::NextBodyPiece(std::string& piece)
-{
-    if (m_at >= m_lastStart)
-        return false;
-    ReadPiece(m_lastStart, piece);
-    return true;
-}
-
-void CTextFileStream::LastPiece(std::string& piece)
-{
-    piece.clear();
-    if (m_at < m_result.size)
-        ReadPiece(m_result.size, piece);
-    char more = 0;
-    if (ReadFull(m_fd.Get(), &more, 1) != 0 || !Unchanged())
+    if (!Unchanged())
         Changed();
 }
 
 bool CTextFileStream::Unchanged() const
 {
     struct stat now;
+    char more = 0;
     return ::fstat(m_fd.Get(), &now) == 0 && now.st_size == m_status.st_size && now.st_ino == m_status.st_ino &&
-           SameTime(now.st_mtim, m_status.st_mtim) && SameTime(now.st_ctim, m_status.st_ctim);
+           SameTime(now.st_mtim, m_status.st_mtim) && SameTime(now.st_ctim, m_status.st_ctim) &&
+           ReadFullAt(m_fd.Get(), &more, 1, m_result.size) == 0;
 }

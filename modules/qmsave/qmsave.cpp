@@ -42,8 +42,9 @@
 //   qmsave.fill(control, path, undoable [, limit])
 //                                 info, once the control holds the text
 //                                 (ControlFiller.h gives the messages sent;
-//                                 TextFileStream.h how the file is read:
-//                                 one that changes meanwhile is "unreadable")
+//                                 TextFileStream.h how the file is read,
+//                                 once: one that changes meanwhile is
+//                                 "unreadable")
 //
 // info is { encoding = "UTF-8" | "UTF-8 BOM" | "Latin-1", eol = the
 // control's mode, bom = boolean, size = the file's bytes }. A file that is
@@ -277,10 +278,10 @@ int Read(lua_State* L)
     });
 }
 
-// The file is read through and checked before the control is touched, then
-// handed over piece by piece as it is read again. A control's error is
-// raised only once the frames holding the file are gone: raising unwinds
-// with longjmp.
+// The file is checked piece by piece as it is handed over, read once. A
+// refusal the first piece finds leaves the control untouched; a later one
+// puts it back (ControlFiller.h). A control's error is raised only once the
+// frames holding the file are gone: raising unwinds with longjmp.
 int Fill(lua_State* L)
 {
     luaL_checkany(L, 1);
@@ -294,12 +295,18 @@ int Fill(lua_State* L)
         CTextFileStream text(path, limit, CControlFiller::kLastPiece);
         if (text.Result().failure != CTextFileReader::EFailure::None)
             return Refused(L, text.Result());
-        PushInfo(L, text.Result());
         CControlFiller filler(L, 1, path);
-        outcome = filler.Fill(text, undoable, text.Result().eol);
-        if (outcome != EOutcome::ReadFailed)
+        outcome = filler.Fill(text, undoable);
+        if (outcome == EOutcome::Filled)
+        {
+            PushInfo(L, text.Result());
+            return 1;
+        }
+        if (outcome == EOutcome::ControlFailed)
             return 1;
         lua_settop(L, 4);
+        if (outcome == EOutcome::Refused)
+            return Refused(L, text.Result());
         lua_pushnil(L);
         lua_pushliteral(L, "unreadable");
         lua_pushstring(L, filler.ReadError().c_str());
@@ -307,8 +314,6 @@ int Fill(lua_State* L)
     });
     if (outcome == EOutcome::ControlFailed)
         return lua_error(L);
-    if (outcome == EOutcome::Filled && results == 1)
-        lua_settop(L, 5);
     return results;
 }
 

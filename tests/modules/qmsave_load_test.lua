@@ -109,7 +109,8 @@ local function control(text, fail_at)
     if name == "SETMODEVENTMASK" then self.mask = w end
     -- The allocation names the file it is for.
     if name == "ALLOCATE" then self.allocated, self.allocated_for = w, l end
-    if name == "CLEARALL" then self.text = "" end
+    -- What the text holds now is what was appended since it was cleared.
+    if name == "CLEARALL" then self.text, self.inserts = "", {} end
     if name == "APPENDTEXT" then
       self.text = self.text .. l:sub(1, w)
       self.inserts[#self.inserts + 1] = { bytes = w, heard = self.mask ~= 0 }
@@ -169,13 +170,74 @@ check.case("the pieces handed over do not pile up in the interpreter", function(
   check.truthy(c.most < 3 * 1024, ("the interpreter grew by %d KiB"):format(c.most))
 end)
 
-check.case("a file that is refused leaves the control untouched", function()
+check.case("a file that is refused leaves the control untouched, or put back when refused late", function()
   local c = control("kept")
   local info, kind = qmsave.fill(c, file("a\0b"), true)
   check.eq(info, nil)
   check.eq(kind, "nul")
   check.eq(#c.log, 0, "messages sent")
   check.eq(c.text, "kept")
+  -- A NUL byte or a Latin-1 text over the limit found after the first piece:
+  -- a first load is left empty, a reload takes its old text back by undo.
+  local late = ("x"):rep(3 * 1024 * 1024)
+  local cases = {
+    { "a late NUL byte", late .. "\0", nil, "nul" },
+    { "latin-1 grown late over the limit", late .. ("\233"):rep(40), #late + 60, "grown" },
+  }
+  for _, case in ipairs(cases) do
+    for _, undo in ipairs({ { false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" }, { true, "ENDUNDOACTION UNDO" } }) do
+      c = control("old")
+      info, kind = qmsave.fill(c, file(case[2]), undo[1], case[3])
+      check.eq(info, nil, case[1])
+      check.eq(kind, case[4], case[1] .. ": kind")
+      check.eq(c.mask, 0x1FFFFF, case[1] .. ": notifications are on again")
+      check.eq(c.readonly, 1, case[1] .. ": read-only again")
+      local log = table.concat(c.log, " ")
+      check.truthy(log:find(undo[2]), log)
+      for _, insert in ipairs(c.inserts) do check.eq(insert.heard, false, case[1] .. ": no piece heard") end
+    end
+  end
+end)
+
+-- The file is read once on the load's path, checks and all, and the program
+-- hears of the load before the file has been read through: a large load
+-- shows its progress from its start. /proc/self/io counts the bytes the
+-- process read.
+check.case("a fill reads its file once and tells its first step before the end of the file is read", function()
+  local function bytes_read()
+    local io_file = assert(io.open("/proc/self/io"))
+    local text = io_file:read("*a")
+    io_file:close()
+    return tonumber(text:match("rchar:%s*(%d+)"))
+  end
+  local size = 24 * 1024 * 1024
+  local line = "int value = compute(42); /* caf\195\169 */\n"
+  local cases = {
+    { "utf-8", line:rep(size / #line) },
+    { "latin-1 met early", "caf\233\n" .. ("x"):rep(size) },
+  }
+  local registry = debug.getregistry()
+  for _, case in ipairs(cases) do
+    local path = file(case[2])
+    local first
+    local before = bytes_read()
+    registry["quillmere.work_progress"] = function(_, _, done)
+      if not first then first = { done = done, read = bytes_read() - before } end
+    end
+    local c = { bytes = 0 }
+    function c:SendMsg(message, w)
+      if message == SCI.APPENDTEXT then self.bytes = self.bytes + w end
+      return message == SCI.GETMODEVENTMASK and 0x1FFFFF or 0
+    end
+    local info = qmsave.fill(c, path, false)
+    registry["quillmere.work_progress"] = nil
+    local read = bytes_read() - before
+    check.truthy(info, case[1] .. ": filled")
+    check.truthy(first and first.read < #case[2] / 2,
+      ("%s: the first step came after %s bytes of %d were read"):format(case[1], first and first.read or "all", #case[2]))
+    check.truthy(read < #case[2] * 1.1, ("%s: %d bytes read for a file of %d"):format(case[1], read, #case[2]))
+    os.remove(path)
+  end
 end)
 
 check.case("a control failing half-way is put back and the error raised", function()
@@ -208,6 +270,10 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
     { "a mark before a large file", bom .. x(piece) .. "\255\r\n" },
     { "many characters before the last piece", ("\195\169"):rep(100000) .. "\n" },
     { "latin-1 in the last piece", ("\233"):rep(100000) },
+    -- UTF-8 characters went in before the first byte that is no UTF-8: the
+    -- text is handed over again from its start, as Latin-1.
+    { "latin-1 after utf-8 characters went in", ("\195\169"):rep(piece) .. "\233\n" },
+    { "latin-1 after utf-8 characters, in the last piece", "\195\169" .. x(2 * piece) .. "\233" },
   }
   for _, c in ipairs(cases) do
     local path = file(c[2])
@@ -218,7 +284,9 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
     for _, key in ipairs({ "encoding", "eol", "bom", "size" }) do
       check.eq(info[key], expected[key], c[1] .. ": " .. key)
     end
-    check.truthy(filled.allocated >= #text + #text / 8, c[1] .. ": room after the text")
+    -- An eighth of the file; a Latin-1 text that grew is left a sixteenth of itself at the least.
+    check.truthy(filled.allocated >= #text + #text / (info.encoding == "Latin-1" and 16 or 8),
+      c[1] .. ": room after the text")
     local heard = 0
     for i, insert in ipairs(filled.inserts) do
       if insert.heard then heard = heard + 1 end

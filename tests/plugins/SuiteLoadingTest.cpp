@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
+#include <wx/aui/auibook.h>
 #include <wx/eventfilter.h>
 #include <wx/filename.h>
 
@@ -21,6 +22,7 @@
 #include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
+#include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "support/TestSupport.h"
 
@@ -384,6 +386,102 @@ TEST_F(SuiteLoading, ALongLoadIsShownInTheStatusLineOfAPaintedFrame)
     EXPECT_EQ(before, m_frame->GetStatusBar()->GetStatusText(0));
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(std::string::npos, errors.find("Gtk-CRITICAL")) << "the paints laid nothing out below zero\n" << errors;
+}
+
+// What the frame painted while a load ran: each text of the status line as
+// it painted, whether the new file's tab was in the tab row then, and
+// whether the tab row painted with that tab while the load was shown.
+class LoadPaints : public wxEventFilter
+{
+public:
+    struct SStatusPaint
+    {
+        wxString text;
+        bool tabThere;
+    };
+
+    LoadPaints(CMainFrm* frame, const wxString& caption, const wxString& loading)
+        : m_frame(frame), m_caption(caption), m_loading(loading)
+    {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~LoadPaints() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() != wxEVT_PAINT)
+            return Event_Skip;
+        wxStatusBar* line = m_frame->GetStatusBar();
+        if (event.GetEventObject() == line)
+            m_status.push_back({line->GetStatusText(0), TabThere()});
+        else if (dynamic_cast<wxAuiTabCtrl*>(event.GetEventObject()) && TabThere() &&
+                 line->GetStatusText(0).StartsWith(m_loading))
+            m_tabPaintedLoading = true;
+        return Event_Skip;
+    }
+
+    const std::vector<SStatusPaint>& Status() const { return m_status; }
+    bool TabPaintedWhileLoading() const { return m_tabPaintedLoading; }
+
+private:
+    bool TabThere() const
+    {
+        wxFlatNotebook* book = m_frame->GetNotebook();
+        for (size_t i = 0; i < book->GetPageCount(); ++i)
+            if (book->GetPageText(i) == m_caption)
+                return true;
+        return false;
+    }
+
+    CMainFrm* m_frame;
+    wxString m_caption;
+    wxString m_loading;
+    std::vector<SStatusPaint> m_status;
+    bool m_tabPaintedLoading = false;
+};
+
+// A large load, as the program is started with -f: the frame shown just
+// before it, no test hook on when progress is shown. Its frame, its tab and
+// "Loading ... N%" are painted within its first tenth (the file's check
+// made in the same reading as the fill, not in a reading of its own before
+// it), the tab in the tab row from then on.
+TEST_F(SuiteLoading, ALargeLoadIsPaintedWithItsTabAndProgressWithinItsFirstTenth)
+{
+    CProgramWiring::Install();
+    m_frame->Hide();
+    qmtest::PumpPending();
+    m_frame->Show();
+    const int megabytes = static_cast<int>(CStatusLine::kWorkShownFrom / (1024 * 1024)) + 8;
+    const wxString path = MakeLargeFile(wxT("first-tenth.c"), megabytes);
+    const wxString loading = wxT("Loading ") + path + wxT("\u2026 ");
+    qmtest::MessageBoxRecorder boxes;
+    std::vector<LoadPaints::SStatusPaint> status;
+    bool tabPainted = false;
+    {
+        LoadPaints paints(m_frame, wxT("first-tenth.c"), loading);
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(static_cast<int>(megabytes * 1024 * 1024), view->GetLength());
+        status = paints.Status();
+        tabPainted = paints.TabPaintedWhileLoading();
+    }
+    long first = -1;
+    bool tabThere = false;
+    for (const LoadPaints::SStatusPaint& paint : status)
+    {
+        if (!paint.text.StartsWith(loading))
+            continue;
+        EXPECT_TRUE(paint.text.Mid(loading.length()).BeforeLast('%').ToLong(&first)) << paint.text;
+        tabThere = paint.tabThere;
+        break;
+    }
+    ASSERT_GE(first, 0) << "no paint showed the load" << (status.empty() ? wxString() : status.back().text);
+    EXPECT_LT(first, 10) << "first shown at " << first << "%";
+    EXPECT_TRUE(tabThere) << "the file's tab was not in the tab row when the load was first painted";
+    EXPECT_TRUE(tabPainted) << "the tab row did not paint the file's tab while the load was shown";
+    EXPECT_TRUE(boxes.Boxes().empty());
+    m_frame->GetEditorManager()->CloseAll();
+    wxRemoveFile(path);
 }
 
 // A file named in Latin-1 under a UTF-8 locale: the status line names it as

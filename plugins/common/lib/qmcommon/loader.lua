@@ -2,12 +2,12 @@
 -- preview both load through here. Only the control's raw messages are used,
 -- so any control an extension point hands in will do.
 --
--- The suite's native module reads the file through and checks it in one
--- call (encoding, line ends, whether it is text at all: see qmsave.fill),
--- and only then hands the control the text, piece by piece as it reads it
--- again, with no Lua code between its messages: a file it cannot take
--- leaves the control's text alone, and a load is never ended half-way by a
--- plugin's call budget.
+-- The suite's native module reads the file once, in one call, checking
+-- each piece (encoding, line ends, whether it is text at all: see
+-- qmsave.fill) as it hands it to the control, with no Lua code between its
+-- messages: a file it cannot take leaves the control's text as it was (a
+-- small one untouched, a large one put back), and a load is never ended
+-- half-way by a plugin's call budget.
 --
 -- A first load fills with undo collection off and leaves no history. A
 -- reload replaces text the user may have edited: it is one undoable step, so
