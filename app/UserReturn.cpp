@@ -12,22 +12,29 @@ CUserReturn::CUserReturn(wxTopLevelWindow& frame)
     COpenDialogs::Watch();
 }
 
-// The frame's own activation event is heard besides the toolkit's signal
-// (which comes first): telling either twice changes nothing.
+// The frame's own activation event follows the toolkit's signal, which has
+// told already where the keys went: an activation told twice changes
+// nothing. A deactivation the signal did not come before (a window system
+// the toolkit cannot be asked about) is leaving unless a dialog or box of
+// the program's is open or one of its popups holds the keyboard.
 void CUserReturn::FrameActivated(bool active)
 {
     if (active)
         Arrived(true);
-    else
-        Left(m_frame.GetHandle());
+    else if (!m_frameLeftTold && COpenDialogs::Count() == 0 && !CWindowFocus::KeyboardHeldByProgram())
+        m_away = true;
+    m_frameLeftTold = false;
 }
 
 void CUserReturn::WindowFocused(void* window, bool gained)
 {
     if (gained)
+    {
         Arrived(window == m_frame.GetHandle());
-    else
-        Left(window);
+        return;
+    }
+    m_frameLeftTold = window == m_frame.GetHandle();
+    Left(window);
 }
 
 void CUserReturn::Left(void* window)

@@ -48,5 +48,8 @@ private:
     bool m_activatedBefore = false;
     // A return not yet taken up.
     bool m_waiting = false;
+    // The toolkit told of the frame losing the keyboard, ahead of the
+    // frame's deactivation event.
+    bool m_frameLeftTold = false;
     CWindowFocus m_focus;
 };

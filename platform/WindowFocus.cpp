@@ -28,6 +28,10 @@ struct SToolkit
     int (*queryTree)(void*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*) =
         CToolkitCalls::Lookup<int (*)(void*, XWindow, XWindow*, XWindow*, XWindow**, unsigned*)>("XQueryTree");
     int (*xFree)(void*) = CToolkitCalls::Lookup<int (*)(void*)>("XFree");
+    XWindow (*rootWindow)(void*) = CToolkitCalls::Lookup<XWindow (*)(void*)>("XDefaultRootWindow");
+    int (*queryPointer)(void*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*, unsigned*) =
+        CToolkitCalls::Lookup<int (*)(void*, XWindow, XWindow*, XWindow*, int*, int*, int*, int*, unsigned*)>(
+            "XQueryPointer");
     void* (*lookupWindow)(void*, XWindow) =
         CToolkitCalls::Lookup<void* (*)(void*, XWindow)>("gdk_x11_window_lookup_for_display");
     Get toplevelOf = CToolkitCalls::Lookup<Get>("gdk_window_get_toplevel");
@@ -47,7 +51,7 @@ struct SToolkit
     bool CanAskTheServer() const
     {
         return defaultDisplay && x11DisplayType && isA && xDisplay && trapPush && trapPop && inputFocus &&
-               queryTree && xFree && lookupWindow && toplevelOf && widgetWindow;
+               queryTree && xFree && rootWindow && queryPointer && lookupWindow && toplevelOf && widgetWindow;
     }
     bool CanWatch() const
     {
@@ -61,12 +65,10 @@ const SToolkit& Toolkit()
     return toolkit;
 }
 
-// Whether a popup of the program's (a menu, the list of a drop-down) holds
-// the keyboard: the server then sends the keys to it, wherever the focus is.
-bool KeyboardHeldByProgram(void* display)
+bool KeyboardHeldBy(void* display)
 {
     const SToolkit& gtk = Toolkit();
-    if (!gtk.defaultSeat || !gtk.seatKeyboard || !gtk.isGrabbed)
+    if (!display || !gtk.defaultSeat || !gtk.seatKeyboard || !gtk.isGrabbed)
         return false;
     void* seat = gtk.defaultSeat(display);
     void* keyboard = seat ? gtk.seatKeyboard(seat) : nullptr;
@@ -137,6 +139,12 @@ int CWindowFocus::OnFocusSignal(void* hint, unsigned count, const void* values, 
     return 1;
 }
 
+bool CWindowFocus::KeyboardHeldByProgram()
+{
+    const SToolkit& gtk = Toolkit();
+    return gtk.defaultDisplay && KeyboardHeldBy(gtk.defaultDisplay());
+}
+
 bool CWindowFocus::KeysStayInProgram(void* left)
 {
     const SToolkit& gtk = Toolkit();
@@ -145,13 +153,23 @@ bool CWindowFocus::KeysStayInProgram(void* left)
     void* display = gtk.defaultDisplay();
     if (!display || !gtk.isA(display, gtk.x11DisplayType()))
         return false;
-    if (KeyboardHeldByProgram(display))
+    if (KeyboardHeldBy(display))
         return true;
     void* xDisplay = gtk.xDisplay(display);
     XWindow focus = kNone;
     int revert = 0;
     gtk.inputFocus(xDisplay, &focus, &revert);
-    if (focus == kNone || focus == kPointerRoot)
+    // Where no window manager sets the focus, the keys follow the pointer:
+    // they go to the top-level window under it.
+    if (focus == kPointerRoot)
+    {
+        XWindow root = kNone, child = kNone;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned buttons = 0;
+        gtk.queryPointer(xDisplay, gtk.rootWindow(xDisplay), &root, &child, &rootX, &rootY, &x, &y, &buttons);
+        focus = child;
+    }
+    if (focus == kNone)
         return false;
     // A window of another program may go while it is looked at.
     gtk.trapPush(display);

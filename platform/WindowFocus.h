@@ -33,6 +33,11 @@ public:
     // (the user went and came back before the program heard of it).
     static bool KeysStayInProgram(void* left);
 
+    // Whether a popup of the program's (a menu, the list of a drop-down)
+    // holds the keyboard: the server then sends the keys to it, wherever the
+    // focus is.
+    static bool KeyboardHeldByProgram();
+
 private:
     static int OnFocusSignal(void* hint, unsigned count, const void* values, void* data);
 
