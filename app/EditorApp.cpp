@@ -402,13 +402,18 @@ void CEditorApp::ShowSplash()
             return;
     }
     // Drawn in memory only: the program folder may be read-only and shared.
-    const wxBitmap splash = DrawSplashBitmap(wxBitmap(image));
-    m_splash = new wxSplashScreen(splash, wxSPLASH_CENTRE_ON_SCREEN | wxSPLASH_TIMEOUT, kSplashMilliseconds, nullptr,
-                                  wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                  wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+    m_splash = MakeSplash(DrawSplashBitmap(wxBitmap(image)), kSplashMilliseconds);
     // The splash paints with the first turn of the main loop, together with
     // the frame; waiting here for its paint would only delay the frame.
     Bind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
+}
+
+wxSplashScreen* CEditorApp::MakeSplash(const wxBitmap& picture, int milliseconds)
+{
+    const long timeout = milliseconds > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT;
+    return new wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | timeout, milliseconds, nullptr,
+                              wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                              wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
 }
 
 bool CEditorApp::CreateMainFrame()

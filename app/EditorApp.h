@@ -41,6 +41,9 @@ public:
     void AddSuiteCatalogs(int language);
     // The splash image with the plugin suites' names drawn on it.
     wxBitmap DrawSplashBitmap(const wxBitmap& image);
+    // The splash window start-up shows with the picture, shown: it goes by
+    // itself once the milliseconds are up (never for 0).
+    static wxSplashScreen* MakeSplash(const wxBitmap& picture, int milliseconds);
 
     // The option p as given, even when its folder does not exist.
     const wxString& GetPartName() const { return m_partName; }

@@ -1,37 +1,55 @@
 #include "app/UserReturn.h"
 
-#include <wx/dialog.h>
-#include <wx/splash.h>
 #include <wx/toplevel.h>
 
 #include "platform/OpenDialogs.h"
 
-CUserReturn::CUserReturn(wxTopLevelWindow& frame) : m_frame(frame)
+CUserReturn::CUserReturn(wxTopLevelWindow& frame)
+    : m_frame(frame), m_focus([this](void* window, bool gained) { WindowFocused(window, gained); })
 {
-    // The program's boxes and dialogs are told apart from another program's
-    // windows by the one hook that sees them all.
+    // Whether a return may be taken up is told by the one hook that sees
+    // every dialog.
     COpenDialogs::Watch();
-    wxEvtHandler::AddFilter(this);
 }
 
-CUserReturn::~CUserReturn()
-{
-    wxEvtHandler::RemoveFilter(this);
-}
-
-// A box of the toolkit's own shows no activation of its own: that the frame
-// is left while one is open tells it.
+// The frame's own activation event follows the toolkit's signal, which has
+// told already where the keys went: an activation told twice changes
+// nothing. A deactivation the signal did not come before (a window system
+// the toolkit cannot be asked about) is leaving unless a dialog or box of
+// the program's is open or one of its popups holds the keyboard.
 void CUserReturn::FrameActivated(bool active)
 {
-    if (!active)
+    if (active)
+        Arrived(true);
+    else if (!m_frameLeftTold && COpenDialogs::Count() == 0 && !CWindowFocus::KeyboardHeldByProgram())
+        m_away = true;
+    m_frameLeftTold = false;
+}
+
+void CUserReturn::WindowFocused(void* window, bool gained)
+{
+    if (gained)
     {
-        m_away = COpenDialogs::Count() == 0;
+        Arrived(window == m_frame.GetHandle());
         return;
     }
-    if (m_away || !m_activatedBefore)
+    m_frameLeftTold = window == m_frame.GetHandle();
+    Left(window);
+}
+
+void CUserReturn::Left(void* window)
+{
+    if (!CWindowFocus::KeysStayInProgram(window))
+        m_away = true;
+}
+
+void CUserReturn::Arrived(bool atFrame)
+{
+    if (m_away || (atFrame && !m_activatedBefore))
         m_waiting = true;
     m_away = false;
-    m_activatedBefore = true;
+    if (atFrame)
+        m_activatedBefore = true;
 }
 
 bool CUserReturn::Take()
@@ -41,16 +59,3 @@ bool CUserReturn::Take()
     m_waiting = false;
     return true;
 }
-
-// A dialog of the program's or its splash became active: the frame was left
-// for it. (Any other window, a frame of a test standing for another
-// program's, is elsewhere.)
-int CUserReturn::FilterEvent(wxEvent& event)
-{
-    wxObject* window = event.GetEventObject();
-    if (event.GetEventType() == wxEVT_ACTIVATE && static_cast<wxActivateEvent&>(event).GetActive() &&
-        (dynamic_cast<wxDialog*>(window) || dynamic_cast<wxSplashScreen*>(window)))
-        m_away = false;
-    return Event_Skip;
-}
-

@@ -1,32 +1,34 @@
 #pragma once
 
-#include <wx/eventfilter.h>
+#include "platform/WindowFocus.h"
 
 class wxTopLevelWindow;
 
-// Tells when the frame's activation is the user coming back from another
-// program's window, and when such a return may be taken up (the frame then
-// looks at what changed on disk and plugins hear of it).
+// Tells when the user comes back to the program, and when such a return may
+// be taken up (the frame then looks at what changed on disk and plugins hear
+// of it).
 //
-// Not every activation is a return:
-// - the frame is left for a dialog or message box of the program's own, or
-//   its splash, and becomes active again as that window goes: the user was
-//   here all along, and closing a box is no reason to ask about files;
-// - an activation with no deactivation before it changes nothing.
-// A frame deactivated while none of these takes over is
-// taken as left for another program; its next activation is a return, as
-// is its first one.
+// A return is the keyboard coming from another program's window to one of
+// the program's windows: the frame, or a dialog or box open over it, which
+// is where the user comes back to while one is up. Every window of the
+// program's is its own: a dialog, a message box, the splash, a popup menu,
+// the list of a drop-down or a tooltip taking the keyboard from the frame (or
+// giving it back) is no leaving and no return. So as one of the program's
+// windows loses the keyboard, where the keys now go decides
+// (CWindowFocus::KeysStayInProgram); a window that is hidden or destroyed
+// leaves nothing. The frame's first activation is the user's arrival,
+// whatever window was active before: at start-up, or later where the window
+// manager did not make the new frame active.
 //
 // A return is taken up only at rest: no modal dialog or box of the program
 // open and the loop not yielding (a long load or save lets the toolkit paint
 // through CPaintPump, and the window events it takes include activation).
 // One that comes otherwise waits, once however often the user came back
 // meanwhile, until the work or the box has ended and the loop is idle.
-class CUserReturn : private wxEventFilter
+class CUserReturn
 {
 public:
     explicit CUserReturn(wxTopLevelWindow& frame);
-    ~CUserReturn() override;
     CUserReturn(const CUserReturn&) = delete;
     CUserReturn& operator=(const CUserReturn&) = delete;
 
@@ -36,14 +38,18 @@ public:
     bool Take();
 
 private:
-    int FilterEvent(wxEvent& event) override;
+    void WindowFocused(void* window, bool gained);
+    void Left(void* window);
+    void Arrived(bool atFrame);
 
     wxTopLevelWindow& m_frame;
-    // The frame was left and no window of the program's took over.
+    // The keys went from the program's windows to another program's.
     bool m_away = false;
-    // The first activation (the frame shown at start-up) is the user's
-    // arrival, whatever window was active before.
     bool m_activatedBefore = false;
     // A return not yet taken up.
     bool m_waiting = false;
+    // The toolkit told of the frame losing the keyboard, ahead of the
+    // frame's deactivation event.
+    bool m_frameLeftTold = false;
+    CWindowFocus m_focus;
 };

@@ -17,6 +17,7 @@
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/dnd.h>
+#include <wx/aui/auibook.h>
 #include <wx/frame.h>
 #include <wx/checklst.h>
 #include <wx/html/htmlwin.h>
@@ -24,27 +25,35 @@
 #include <wx/listbook.h>
 #include <wx/listctrl.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
+#include <wx/splash.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/weakref.h>
 #include <wx/filename.h>
 
 #include "app/AddNewItemDlg.h"
+#include "app/EditorApp.h"
 #include "app/MainFrm.h"
 #include "app/PaintPump.h"
 #include "app/StatusLine.h"
 #include "base/ConfigManager.h"
+#include "base/ProductTitle.h"
 #include "base/TestHooks.h"
 #include "editor/EditorManager.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "editor/ReloadConfirmDlg.h"
 #include "editor/ScintillaView.h"
+#include "panes/DropButton.h"
 #include "panes/Notebook.h"
 #include "panes/NotebookCustomDlg.h"
 #include "panes/NotebookNavDialog.h"
+#include "panes/TabContainer.h"
 #include "platform/LuaText.h"
+#include "platform/OpenDialogs.h"
 #include "platform/WorkProgress.h"
 #include "pluginhost/LuaInterpreter.h"
 #include "pluginhost/PluginsRegistry.h"
@@ -54,6 +63,7 @@
 #include "settings/ConfigDialog.h"
 #include "settings/RegexDlg.h"
 #include "settings/SetShortcutDlg.h"
+#include "workspace/WorkspacePane.h"
 #include "workspace/BrowseSymbolsDlg.h"
 #include "workspace/SymbolInfoDlg.h"
 #include "workspace/SymbolTypesDlg.h"
@@ -421,6 +431,118 @@ bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done)
     return true;
 }
 
+// The user goes to another program's window: it is brought up (as from a
+// taskbar) and clicked into, until the window manager holds it the active one.
+void GoToAnotherProgram(RealInput& input, const notebooktest::ForeignWindow& other)
+{
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return other.Viewable(); }));
+    other.Activate();
+    input.MoveToScreen(other.Middle());
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+}
+
+// The middle of the tab row's button with this id; (-1, -1) while none shows.
+wxPoint RowButton(wxAuiTabCtrl* row, int buttonId)
+{
+    int first = -1, last = -1;
+    const int y = row->GetClientSize().y / 2;
+    for (int x = 0; x < row->GetClientSize().x; ++x)
+    {
+        wxAuiTabContainerButton* hit = nullptr;
+        if (row->ButtonHitTest(x, y, &hit) && hit && hit->id == buttonId)
+        {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return first < 0 ? wxPoint(-1, -1) : wxPoint((first + last) / 2, y);
+}
+
+// A tab row's button takes a press only once the row has seen the pointer
+// hover over it, as on the way of a user's pointer: the pointer comes onto
+// it from beside it.
+void ClickRowButton(RealInput& input, wxAuiTabCtrl* row, int buttonId)
+{
+    wxPoint point;
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        row->Refresh();
+        row->Update();
+        point = RowButton(row, buttonId);
+        return point.x >= 0;
+    }));
+    wxAuiTabContainerButton* button = nullptr;
+    ASSERT_TRUE(row->ButtonHitTest(point.x, point.y, &button));
+    input.MoveTo(row, point - wxPoint(3, 0));
+    input.MoveTo(row, point);
+    ASSERT_TRUE(qmtest::PumpUntil([button] { return (button->curState & wxAUI_BUTTON_STATE_HOVER) != 0; }));
+    input.Button(RealInput::Left, true);
+    input.Button(RealInput::Left, false);
+}
+
+// Presses Escape in the popup menu the window opens, from inside the menu's
+// own loop, until the menu has closed.
+struct EscapeFromPopup
+{
+    EscapeFromPopup(RealInput& input, wxWindow* opener) : m_opener(opener)
+    {
+        m_presses.Bind(wxEVT_TIMER, [&input](wxTimerEvent&) { input.Tap(WXK_ESCAPE); });
+        opener->Bind(wxEVT_MENU_OPEN, &EscapeFromPopup::OnOpen, this);
+        opener->Bind(wxEVT_MENU_CLOSE, &EscapeFromPopup::OnClose, this);
+    }
+    ~EscapeFromPopup()
+    {
+        m_presses.Stop();
+        m_opener->Unbind(wxEVT_MENU_OPEN, &EscapeFromPopup::OnOpen, this);
+        m_opener->Unbind(wxEVT_MENU_CLOSE, &EscapeFromPopup::OnClose, this);
+    }
+    void OnOpen(wxMenuEvent& event)
+    {
+        opened = true;
+        m_presses.Start(50);
+        event.Skip();
+    }
+    void OnClose(wxMenuEvent& event)
+    {
+        closed = opened;
+        m_presses.Stop();
+        event.Skip();
+    }
+    bool opened = false;
+    bool closed = false;
+
+private:
+    wxWindow* m_opener;
+    wxTimer m_presses;
+};
+
+// Runs the script once, from inside the loop of the next dialog or box that
+// opens (the toolkit's message box included), as a user acts while it is up.
+class InsideTheNextBox : public wxModalDialogHook
+{
+public:
+    explicit InsideTheNextBox(std::function<void()> script) : m_script(std::move(script)) { Register(); }
+    ~InsideTheNextBox() override { Unregister(); }
+    bool ran = false;
+
+protected:
+    int Enter(wxDialog*) override
+    {
+        if (!m_script)
+            return wxID_NONE;
+        wxTheApp->CallAfter([this, script = std::move(m_script)] {
+            script();
+            ran = true;
+        });
+        m_script = nullptr;
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    std::function<void()> m_script;
+};
+
 struct Scenario
 {
     const char* name;
@@ -649,6 +771,166 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
              EXPECT_EQ(std::vector<wxString>{wxT("large.txt")}, asked);
              EXPECT_EQ(heard + 1, ReturnsHeard()) << "the user came back once";
+         }},
+        {"a popup of the program's own is no return: the tab row's list and the Workspace pane's drop-down, "
+         "opened and closed with Escape, bring no reload question and no notice to plugins; coming back from "
+         "another program's window does",
+         [](RealInput& input) {
+             // Only a window manager hands the activation from program to program.
+             if (!g_manager)
+                 return;
+             Editor editor;
+             CountReturns();
+             const wxString path = qmtest::MakeTempDir(wxT("popup")) + wxT("/clean.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             ClickInto(input, view);
+             qmtest::PumpPending();
+             edittest::WriteAsAnotherProgram(path, "after\n");
+             const int heard = ReturnsHeard();
+             edittest::ReloadQuestion question;
+             wxAuiTabCtrl* row = nullptr;
+             int index = -1;
+             ASSERT_TRUE(editor.book->FindTab(view, &row, &index));
+             CDropButton* drop = editor.frame->GetWorkspacePane()->GetNotebook()->GetTabContainer()->GetDropButton();
+             ASSERT_NE(nullptr, drop);
+             const struct
+             {
+                 const char* name;
+                 wxWindow* opener;
+                 std::function<void()> open;
+             } popups[] = {
+                 {"the tab row's list", row, [&] { ClickRowButton(input, row, wxAUI_BUTTON_WINDOWLIST); }},
+                 {"the Workspace pane's drop-down", drop,
+                  [&] { Click(input, drop, wxPoint(drop->GetClientSize().x / 2, drop->GetClientSize().y / 2)); }},
+             };
+             for (const auto& popup : popups)
+             {
+                 SCOPED_TRACE(popup.name);
+                 EscapeFromPopup escape(input, popup.opener);
+                 popup.open();
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return escape.closed; })) << "the popup never opened";
+                 // The window manager holds the frame active again and the
+                 // frame has heard of it.
+                 ASSERT_TRUE(
+                     qmtest::PumpUntil([&] { return g_manager->IsActive(kTitle) && editor.frame->IsActive(); }));
+                 qmtest::PumpPending();
+                 EXPECT_EQ(0, question.shown) << "the popup brought the reload question";
+                 EXPECT_EQ(heard, ReturnsHeard()) << "the popup counted as a return";
+             }
+             notebooktest::ForeignWindow other(wxSize(240, 160));
+             GoToAnotherProgram(input, other);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle); }));
+             g_manager->Activate(kTitle);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return question.shown == 1; }));
+             EXPECT_EQ(heard + 1, ReturnsHeard());
+         }},
+        {"a return while a dialog or box is up is answered once it has closed: the reload question, then plugins "
+         "hear of it, once",
+         [](RealInput& input) {
+             if (!g_manager)
+                 return;
+             Editor editor;
+             CountReturns();
+             const wxString path = qmtest::MakeTempDir(wxT("boxreturn")) + wxT("/c.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             const struct
+             {
+                 const char* name;
+                 wxString title;
+                 std::function<void()> open;
+             } boxes[] = {
+                 {"the settings", wxT("Configuration"), [] { wxTheApp->CallAfter([] { ShowConfigDialog(); }); }},
+                 {"Add New Item", wxT("Add New Item"), [&] { input.Chord({WXK_CONTROL}, 'N'); }},
+                 {"a plugin's message box", wxT(QM_PRODUCT_TITLE),
+                  [] { wxTheApp->CallAfter([] { ShowErrorMessage("a plugin's message"); }); }},
+             };
+             int change = 0;
+             for (const auto& box : boxes)
+             {
+                 SCOPED_TRACE(box.name);
+                 ClickInto(input, view);
+                 qmtest::PumpPending();
+                 const int heard = ReturnsHeard();
+                 edittest::ReloadQuestion question;
+                 int askedWhileUp = -1;
+                 bool closed = false;
+                 InsideTheNextBox script([&] {
+                     // The box is up once the window manager holds it active.
+                     const bool up = qmtest::PumpUntil([&] { return g_manager->IsActive(box.title); });
+                     if (up)
+                     {
+                         notebooktest::ForeignWindow other(wxSize(240, 160));
+                         GoToAnotherProgram(input, other);
+                         if (qmtest::PumpUntil([&] { return !g_manager->IsActive(box.title); }))
+                         {
+                             edittest::WriteAsAnotherProgram(path, "changed " + std::to_string(++change) + "\n");
+                             // Back to the box, as from a taskbar.
+                             g_manager->Activate(box.title);
+                             qmtest::PumpUntil([&] { return g_manager->IsActive(box.title); });
+                             qmtest::PumpPending();
+                             askedWhileUp = question.shown;
+                         }
+                     }
+                     if (up && g_manager->IsActive(box.title))
+                         input.Tap(WXK_ESCAPE);
+                     else
+                         COpenDialogs::BackOutOfAll();
+                     closed = true;
+                 });
+                 box.open();
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return script.ran && closed; }));
+                 ASSERT_EQ(0, askedWhileUp) << "the user did not get away from the box and back";
+                 EXPECT_TRUE(qmtest::PumpUntil([&] { return question.shown == 1; })) << "the return was dropped";
+                 EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; }))
+                     << ReturnsHeard() - heard;
+                 qmtest::PumpPending();
+                 EXPECT_EQ(1, question.shown) << "answered once";
+                 EXPECT_EQ(heard + 1, ReturnsHeard()) << "plugins hear of a return once";
+             }
+         }},
+        {"leaving for another program while the splash shows is leaving: the first return after it is answered, "
+         "and the frame's first activation is heard of once",
+         [](RealInput& input) {
+             if (!g_manager)
+                 return;
+             {
+                 // The program's interpreter is made with a first frame.
+                 Editor first;
+             }
+             CountReturns();
+             const int heard = ReturnsHeard();
+             // As at start-up: the splash, then the frame, then the splash
+             // raised over it once the frame shows. It stays until the test
+             // takes it down, as its time runs out.
+             wxWeakRef<wxSplashScreen> splash = CEditorApp::MakeSplash(wxBitmap(480, 300), 0);
+             Editor editor;
+             const wxString path = qmtest::MakeTempDir(wxT("splash")) + wxT("/c.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsShownOnScreen(); }));
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << "the start-up firing";
+             splash->Raise();
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return splash->IsShownOnScreen(); }));
+             qmtest::PumpPending();
+             edittest::ReloadQuestion question;
+             {
+                 notebooktest::ForeignWindow other(wxSize(240, 160));
+                 GoToAnotherProgram(input, other);
+                 ASSERT_TRUE(qmtest::PumpUntil(
+                     [&] { return !g_manager->IsActive(kTitle) && !splash->IsActive() && !editor.frame->IsActive(); }));
+                 splash->Destroy();
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return !splash; }));
+                 qmtest::PumpPending();
+                 EXPECT_EQ(heard + 1, ReturnsHeard()) << "the start-up firing comes once";
+                 edittest::WriteAsAnotherProgram(path, "after\n");
+                 g_manager->Activate(kTitle);
+             }
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return question.shown == 1; })) << "the first return was dropped";
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 2; })) << ReturnsHeard() - heard;
          }},
         {"closing a box the frame showed is no return: the save's question about a file changed on disk, answered "
          "with Escape, brings no reload question and no notice to plugins",

@@ -737,21 +737,13 @@ TEST_F(SuiteWorkspaceManaged, AFileMadeFromOutsideShowsWhenTheWindowIsActivatedA
     if (HasFatalFailure())
         return;
 
-    // Another window of the desktop takes the focus by a click, then a click
+    // Another program's window takes the focus by a click, then a click
     // brings the user back.
-    auto* other = new wxFrame(nullptr, wxID_ANY, wxT("Another window"), wxPoint(900, 700), wxSize(240, 160));
-    struct Closer
-    {
-        wxFrame* window;
-        ~Closer() { window->Destroy(); }
-    } closer{other};
-    other->Show();
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return other->IsShownOnScreen(); }));
-    EXPECT_TRUE(qmtest::PumpUntil([&] {
-        if (!other->IsActive())
-            keys.Click(CentreOf(other));
-        return other->IsActive();
-    })) << "the other window never became active";
+    notebooktest::ForeignWindow other(wxSize(240, 160));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return other.Viewable(); }));
+    other.Activate();
+    keys.Click(other.Middle());
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return !frame->IsActive(); })) << "the other window never became active";
     EXPECT_FALSE(HasRow(ListOf(FileList()), wxT("added.txt")));
 
     keys.Click(CentreOf(second));
