@@ -252,11 +252,7 @@ protected:
     }
     void TearDown() override
     {
-        CEditorManager* editors = m_frame->GetEditorManager();
-        for (int i = editors->GetEditorCount(); i >= 0; --i)
-            if (CScintillaView* view = editors->GetScintillaView(i))
-                view->SetSavePoint();
-        apptest::DestroyFrame(m_frame);
+        DestroySuiteFrame(m_frame);
         wxFileName::Rmdir(CSchemeModel::Folder(), wxPATH_RMDIR_RECURSIVE);
     }
 

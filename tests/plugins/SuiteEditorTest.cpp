@@ -40,11 +40,7 @@ protected:
     void TearDown() override
     {
         // No tab may ask anything while the frame goes.
-        CEditorManager* editors = m_frame->GetEditorManager();
-        for (int i = editors->GetEditorCount(); i >= 0; --i)
-            if (CScintillaView* view = editors->GetScintillaView(i))
-                view->SetSavePoint();
-        apptest::DestroyFrame(m_frame);
+        DestroySuiteFrame(m_frame);
     }
 
     CScintillaView* Open(const wxString& path) { return suitetest::Open(m_frame, path); }

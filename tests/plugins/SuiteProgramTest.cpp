@@ -1047,6 +1047,18 @@ std::string TextPastTheLimit()
     return text;
 }
 
+// The program started on a fresh file holding "kept", or past the file size
+// limit it is then started with, so that its save fails; the file's bytes.
+std::unique_ptr<Program> StartOnAFile(const wxString& folder, const wxString& path, bool failing, std::string& text)
+{
+    text = failing ? TextPastTheLimit() : std::string("kept\n");
+    EXPECT_TRUE(qmtest::WriteFile(path, text));
+    std::optional<CScopedFileSizeLimit> limit;
+    if (failing)
+        limit.emplace(kSizeLimit);
+    return std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
+}
+
 // Adds "x" at the end of the file the program shows (anywhere in a file
 // past the size limit, which is not saved), then the user goes to another
 // program's window, where a logout or a terminal finds the user.
@@ -1121,15 +1133,8 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
     {
         SCOPED_TRACE(c.name);
         const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
-        const std::string text = c.failing ? TextPastTheLimit() : std::string("kept\n");
-        ASSERT_TRUE(qmtest::WriteFile(path, text));
-        std::unique_ptr<Program> program;
-        {
-            std::optional<CScopedFileSizeLimit> limit;
-            if (c.failing)
-                limit.emplace(kSizeLimit);
-            program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
-        }
+        std::string text;
+        const std::unique_ptr<Program> program = StartOnAFile(folder, path, c.failing, text);
         const notebooktest::ForeignWindow other(wxSize(240, 160));
         EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
         if (HasFatalFailure())
@@ -1200,15 +1205,8 @@ TEST(SuiteProgram, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBrin
         SCOPED_TRACE(c.name);
         const wxString folder = MakeProgramFolder(false, c.plugin);
         const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
-        const std::string text = c.question == EQuestion::FailedSave ? TextPastTheLimit() : std::string("kept\n");
-        ASSERT_TRUE(qmtest::WriteFile(path, text));
-        std::unique_ptr<Program> program;
-        {
-            std::optional<CScopedFileSizeLimit> limit;
-            if (c.question == EQuestion::FailedSave)
-                limit.emplace(kSizeLimit);
-            program = std::make_unique<Program>(folder, wxT("-f \"") + path + wxT("\""), true);
-        }
+        std::string text;
+        const std::unique_ptr<Program> program = StartOnAFile(folder, path, c.question == EQuestion::FailedSave, text);
         const notebooktest::ForeignWindow other(wxSize(240, 160));
         EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, text.size() < kSizeLimit);
         if (HasFatalFailure())

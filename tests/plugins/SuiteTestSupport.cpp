@@ -26,6 +26,15 @@ CMainFrm* MakeSuiteFrame()
     return frame;
 }
 
+void DestroySuiteFrame(CMainFrm* frame)
+{
+    CEditorManager* editors = frame->GetEditorManager();
+    for (int i = editors->GetEditorCount(); i >= 0; --i)
+        if (CScintillaView* view = editors->GetScintillaView(i))
+            view->SetSavePoint();
+    apptest::DestroyFrame(frame);
+}
+
 CScintillaView* Open(CMainFrm* frame, const wxString& path)
 {
     CEditorManager* editors = frame->GetEditorManager();

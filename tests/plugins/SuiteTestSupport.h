@@ -17,6 +17,8 @@ wxString SuiteFolder();
 
 // A shown main frame with the bundled suite as its only plugins.
 CMainFrm* MakeSuiteFrame();
+// Destroys the frame without a question: every tab is taken as saved.
+void DestroySuiteFrame(CMainFrm* frame);
 // Opens the file in a tab through the editor manager; the tab's view.
 CScintillaView* Open(CMainFrm* frame, const wxString& path);
 // The Plugins Output text, and emptied.

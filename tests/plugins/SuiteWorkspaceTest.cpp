@@ -250,10 +250,7 @@ protected:
         if (!frame)
             return;
         qmtest::RunLua("local f = package.loaded['qmcommon.folder']; if f then f.LIMIT, f.WAIT_MS = 10000, 50 end");
-        for (int i = editors->GetEditorCount(); i >= 0; --i)
-            if (CScintillaView* view = editors->GetScintillaView(i))
-                view->SetSavePoint();
-        apptest::DestroyFrame(frame);
+        suitetest::DestroySuiteFrame(frame);
     }
 
     // Clicks in a row at one spot would make a double click: a shift moves
