@@ -562,7 +562,8 @@ void CEditorApp::OnIdle(wxIdleEvent& event)
 
 // The frame is mapped after the splash and would cover it where no window
 // manager keeps the splash on top: once the frame is on screen, the splash
-// is raised above it.
+// is raised above it, without the keyboard: a user who has gone to another
+// program meanwhile stays there, and the splash takes no return with it.
 void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
 {
     event.Skip();
@@ -571,7 +572,7 @@ void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
     const wxFrame* frame = GetMainFrameWindow();
     if (!m_splash || !frame || !frame->IsShownOnScreen())
         return;
-    m_splash->Raise();
+    CToolkitCalls::RaiseWithoutFocus(m_splash->GetHandle());
     Unbind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
 }
 

@@ -104,6 +104,15 @@ wxString HistoryEntry(wxFileHistory* history, int index)
         return wxString();
     return history->GetHistoryFile(static_cast<size_t>(index));
 }
+// What standard error says when a close that a request to end asked for
+// stays open: the one cause that kept it.
+std::string TurnedDownLine(ECloseAnswer answer)
+{
+    if (answer == ECloseAnswer::UserKeeps)
+        return "Quillmere: the user cancelled the close that a request to end asked for; the editor goes on";
+    return "Quillmere: a plugin kept a tab open when a request to end asked to close it; the editor goes on";
+}
+
 // Only links that name a web page or a mail address leave the program.
 bool IsWebLink(const wxString& href)
 {
@@ -742,7 +751,7 @@ void CMainFrm::SplitLinkAction(const wxString& rest, wxString& action, wxString&
     argument = rest.Find(wxT(':')) == wxNOT_FOUND ? wxString() : rest.AfterFirst(wxT(':'));
 }
 
-bool CMainFrm::CloseAllTabs()
+ECloseAnswer CMainFrm::CloseAllTabs()
 {
     // The user's Cancel ends the round: no further tab is asked, and every
     // tab stays open with its text.
@@ -846,23 +855,21 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         return;
     }
     m_closing = true;
-    bool closed = false;
+    ECloseAnswer answer = ECloseAnswer::Close;
     {
         const COpenDialogs::CloseQuestions asking;
-        closed = CloseAllTabs();
+        answer = CloseAllTabs();
     }
-    if (!closed)
+    if (answer != ECloseAnswer::Close)
     {
         m_closing = false;
         if (event.CanVeto())
             event.Veto();
-        // A tab was kept (by the user's Cancel, or by a plugin's answer): the
-        // program goes on, and a request to terminate that asked for this
-        // close no longer counts down. Whoever sent it (a logout) learns why
-        // the program still runs.
+        // A tab was kept: the program goes on, and a request to terminate
+        // that asked for this close no longer counts down. Whoever sent it
+        // (a logout) learns why the program still runs.
         if (CProcessDeadline::RequestPending())
-            Platform::DebugOutput("Quillmere: the close a request to end asked for was turned down, a tab kept open "
-                                  "by the user's Cancel or a plugin's answer; the editor goes on");
+            Platform::DebugOutput(TurnedDownLine(answer));
         CProcessDeadline::SignalDeclined();
         return;
     }

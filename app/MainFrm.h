@@ -139,7 +139,7 @@ private:
     void ShowSelectedCaret();
     void ShowSelectedSaveOutcome();
     // Closes every tab that agrees; false when a tab stayed open.
-    bool CloseAllTabs();
+    ECloseAnswer CloseAllTabs();
     void CheckExternalModification();
     // Asks about the files a return's check left out while their bytes were
     // read, once they are read and the program is at rest.

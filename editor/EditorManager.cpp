@@ -335,10 +335,15 @@ void CEditorManager::SaveAll()
 
 bool CEditorManager::QueryClose(int index)
 {
+    return AskToClose(index) == ECloseAnswer::Close;
+}
+
+ECloseAnswer CEditorManager::AskToClose(int index)
+{
     if (!IsValidIndex(index) || IsWelcomePage(index))
-        return true;
+        return ECloseAnswer::Close;
     CScintillaView* view = GetScintillaView(index);
-    return !view || view->QueryClose();
+    return view ? view->AskToClose() : ECloseAnswer::Close;
 }
 
 bool CEditorManager::QueryClose(CScintillaView* view)
@@ -417,10 +422,10 @@ bool CEditorManager::CloseAll()
 // by then, not even one whose edits the user already chose to drop. So every
 // tab is asked before any closes; the answers stand, and nothing is asked
 // twice.
-bool CEditorManager::CloseAllIfEveryTabAgrees()
+ECloseAnswer CEditorManager::CloseAllIfEveryTabAgrees()
 {
     if (!m_notebook)
-        return true;
+        return ECloseAnswer::Close;
     const std::vector<wxWeakRef<wxWindow>> pages = PagesFromTheLast(m_notebook);
     for (const wxWeakRef<wxWindow>& weak : pages)
     {
@@ -429,8 +434,9 @@ bool CEditorManager::CloseAllIfEveryTabAgrees()
         if (index == wxNOT_FOUND)
             continue;
         m_notebook->SetSelection(static_cast<size_t>(index));
-        if (!QueryClose(m_notebook->GetPageIndex(page)))
-            return false;
+        const ECloseAnswer answer = AskToClose(m_notebook->GetPageIndex(page));
+        if (answer != ECloseAnswer::Close)
+            return answer;
         // Each tab asked, and each closed, is a close going on: a request
         // to terminate that asked for it gives the next tab a whole grace.
         CProcessDeadline::Progress();
@@ -441,7 +447,7 @@ bool CEditorManager::CloseAllIfEveryTabAgrees()
             RemovePageWindow(page);
             CProcessDeadline::Progress();
         }
-    return m_notebook->GetPageCount() == 0;
+    return m_notebook->GetPageCount() == 0 ? ECloseAnswer::Close : ECloseAnswer::PluginKeeps;
 }
 
 void CEditorManager::CloseFile(const std::string& path)

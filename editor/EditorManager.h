@@ -9,6 +9,7 @@
 
 #include "base/NavigationEditor.h"
 #include "base/RowFileHistory.h"
+#include "editor/CloseAnswer.h"
 
 class CScintillaView;
 class IEditorObserver;
@@ -63,6 +64,7 @@ public:
 
     bool QueryClose(CScintillaView* view);
     bool QueryClose(int index);
+    ECloseAnswer AskToClose(int index);
     void ClosePage(int index);
     void Close();
     // Closes every tab that agrees (the welcome page always does); false
@@ -70,8 +72,9 @@ public:
     bool CloseAll();
     // Quitting: every tab is asked first, in turn, and the tabs close only
     // once all have agreed. The first tab that stays open ends the round and
-    // leaves every tab open with its text; false then.
-    bool CloseAllIfEveryTabAgrees();
+    // leaves every tab open with its text; the answer says who kept it (a
+    // tab a plugin opened meanwhile counts as kept by that plugin).
+    ECloseAnswer CloseAllIfEveryTabAgrees();
     void CloseFile(const std::string& path);
     void Select(const char* path);
 

@@ -532,7 +532,7 @@ bool CScintillaView::Destroy()
     return wxScintilla::Destroy();
 }
 
-bool CScintillaView::QueryClose()
+ECloseAnswer CScintillaView::AskToClose()
 {
     // A plugin asked here may close this very tab, and a question box runs
     // the event loop meanwhile.
@@ -541,12 +541,17 @@ bool CScintillaView::QueryClose()
     const auto& point = ExtensionPoints::kEditorQueryClose;
     const EFireOutcome outcome = CFiredPoint(point).Try(mayClose, this);
     if (outcome == EFireOutcome::Answered)
-        return mayClose;
+        return mayClose ? ECloseAnswer::Close : ECloseAnswer::PluginKeeps;
     // Without a plugin's answer the user decides: closing must never drop
     // an edit silently.
-    if (!GetModify() || !m_loaded)
-        return true;
-    return AskToSaveBeforeClosing();
+    if (!GetModify() || !m_loaded || AskToSaveBeforeClosing())
+        return ECloseAnswer::Close;
+    return ECloseAnswer::UserKeeps;
+}
+
+bool CScintillaView::QueryClose()
+{
+    return AskToClose() == ECloseAnswer::Close;
 }
 
 // Enter keeps the text: the default of both questions is the answer that

@@ -58,8 +58,11 @@ public:
     // A new extension re-runs the set-up, without loading.
     virtual void SetFileFullPath(const wxString& path);
     // Asks the first plugin under "query_close"; without its answer, a
-    // modified document is put to the user.
-    virtual bool QueryClose();
+    // modified document is put to the user. The answer says who kept the
+    // tab open, when one did.
+    ECloseAnswer AskToClose();
+    // Whether AskToClose let the tab close.
+    bool QueryClose();
     virtual bool Save();
     // What the status line says of the view while its tab is selected: that
     // its last save failed, until one succeeds, otherwise "Ready!".

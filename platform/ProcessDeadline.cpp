@@ -35,6 +35,13 @@ struct SWatch
     std::chrono::milliseconds grace{0};
     // The requests counted when the program last decided to go on.
     unsigned long declined = 0;
+    // Arrivals within kTogether of the first of them are one request (a
+    // logout sends TERM and HUP at once): the requests so far, the arrivals
+    // already counted into them and when the last of them began.
+    unsigned long requestsMade = 0;
+    unsigned long arrivalsNoted = 0;
+    std::optional<Clock::time_point> requestBegan;
+    unsigned long requestsAtDecline = 0;
     // Questions on screen, and the requests counted when the first came.
     int questions = 0;
     unsigned long requestsAtQuestion = 0;
@@ -107,20 +114,42 @@ void WaitForWake(SWatch& watch, const std::optional<Clock::time_point>& until, b
     sem_timedwait(&watch.wake, &at);
 }
 
+// Signals that come within kTogether of the first of a request are that
+// request: a logout's TERM and HUP, or a key held down a moment. One after it
+// is the user asking again, as a second Ctrl+C does.
+constexpr std::chrono::milliseconds kTogether = CProcessDeadline::kTogether;
+
+// Counts the arrivals not yet counted into requests, under the mutex. What
+// the watcher notes at one look came together; the test's clock dates them
+// as it dates the deadlines.
+void GroupArrivals(SWatch& watch)
+{
+    const unsigned long arrivals = CountRequests(watch);
+    if (arrivals == watch.arrivalsNoted)
+        return;
+    watch.arrivalsNoted = arrivals;
+    const Clock::time_point now = Now(watch);
+    if (watch.requestBegan && now - *watch.requestBegan <= kTogether)
+        return;
+    ++watch.requestsMade;
+    watch.requestBegan = now;
+}
+
 // Sets or clears the signal's deadline from the requests counted so far and
 // the questions on screen. A question holds the one request its close
 // answers, whether it came before the question or while it waited (the
 // user's own close asking when a logout comes); one more while it waits is
-// the user insisting. Requests that came together before the question (a
-// burst of TERM, HUP and INT) are one request: the question is still asked.
+// the user insisting. Signals that came together (a burst of TERM, HUP and
+// INT) are one request whatever is on screen: the question is still asked.
 void NoteArrivals(SWatch& watch)
 {
     if (!watch.watching)
         return;
-    const unsigned long requests = CountRequests(watch);
-    const unsigned long pending = requests - watch.declined;
+    GroupArrivals(watch);
+    const unsigned long pending = CountRequests(watch) - watch.declined;
     const bool asking = watch.questions > 0;
-    watch.insisted = asking && requests > watch.requestsAtQuestion && pending >= 2;
+    watch.insisted =
+        asking && watch.requestsMade > watch.requestsAtQuestion && watch.requestsMade - watch.requestsAtDecline >= 2;
     if (pending == 0 || asking)
         watch.signalDeadline.reset();
     else if (!watch.signalDeadline)
@@ -178,7 +207,11 @@ void ChangeQuestions(int by)
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
         if (watch.questions == 0)
-            watch.requestsAtQuestion = CountRequests(watch);
+        {
+            if (watch.watching)
+                GroupArrivals(watch);
+            watch.requestsAtQuestion = watch.requestsMade;
+        }
         watch.questions += by;
     }
     sem_post(&watch.wake);
@@ -196,6 +229,7 @@ void CProcessDeadline::WatchSignals(const std::vector<int>& signals, std::chrono
         watch.watching = true;
         watch.grace = grace;
         watch.declined = CountRequests(watch);
+        watch.arrivalsNoted = watch.declined;
         watch.signalDeadline.reset();
     }
     CUiThreadSignals::SetArrivalListener(PostWake);
@@ -207,7 +241,12 @@ void CProcessDeadline::SignalDeclined()
     if (!g_watch)
         return;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
+    // What comes after the user's answer is a request of its own, however
+    // soon.
+    GroupArrivals(*g_watch);
     g_watch->declined = CountRequests(*g_watch);
+    g_watch->requestsAtDecline = g_watch->requestsMade;
+    g_watch->requestBegan.reset();
     g_watch->signalDeadline.reset();
 }
 

@@ -44,6 +44,9 @@ public:
     // still ends the process. No effect without a running deadline.
     static void Progress();
 
+    // Signals within this of the first of a request are that request.
+    static constexpr std::chrono::milliseconds kTogether{500};
+
     // A question the close asks the user (a tab's unsaved changes, and what
     // the user's answers bring: the save's own question, a failed save's
     // message, a plugin's question while the close asks it about a tab):
@@ -52,7 +55,10 @@ public:
     // again with the whole grace. It holds the one request its close
     // answers, come before it or while it waits; a further request while it
     // waits is the user insisting, and the process ends at once with 128 +
-    // that signal, its line saying so. Questions nest.
+    // that signal, its line saying so. Signals that come within half a
+    // second of the first of a request are that request, whatever is on
+    // screen (a logout sends TERM and HUP at once); only one after that
+    // moment is a further request. Questions nest.
     class Question
     {
     public:

@@ -26,6 +26,15 @@ void CToolkitCalls::StartReadingFonts()
         get();
 }
 
+void CToolkitCalls::RaiseWithoutFocus(void* widget)
+{
+    const auto windowOf = Lookup<void* (*)(void*)>("gtk_widget_get_window");
+    const auto raise = Lookup<void (*)(void*)>("gdk_window_raise");
+    void* window = widget && windowOf ? windowOf(widget) : nullptr;
+    if (window && raise)
+        raise(window);
+}
+
 void CToolkitCalls::CloseNativeDialog(void* widget)
 {
     const auto dialogType = Lookup<unsigned long (*)()>("gtk_dialog_get_type");

@@ -27,6 +27,11 @@ public:
     // box. Does nothing for any other window.
     static void CloseNativeDialog(void* widget);
 
+    // Raises a top-level window's widget above its siblings without giving
+    // it the keyboard (gdk_window_raise): the toolkit's own raise asks the
+    // window manager to activate the window, which takes the keys from
+    // whatever program the user is in.
+    static void RaiseWithoutFocus(void* widget);
     // Has the text layer read the font configuration now, on its own thread
     // (it starts with the first request for the default font map), instead
     // of when the first text is measured, which then waits for it.

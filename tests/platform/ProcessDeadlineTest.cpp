@@ -167,6 +167,50 @@ TEST(ProcessDeadline, ASecondRequestWhileAQuestionWaitsEndsTheProcessAtOnce)
     }
 }
 
+// Signals that come within half a second of the first of a request are that
+// request, whether a question is up or not: a logout's TERM and HUP while the
+// user's own close asks, or a HUP just after the TERM whose question opened
+// at once, are held; a signal past that moment is the user asking again.
+TEST(ProcessDeadline, SignalsWithinAMomentOfTheFirstAreOneRequest)
+{
+    const struct
+    {
+        const char* name;
+        bool requestFirst;          // a request before the question opens
+        milliseconds gap;           // from the last request to the next
+        int count;                  // signals sent while the question waits
+        bool insists;
+    } cases[] = {
+        {"a logout's signals under the user's own question", false, milliseconds(0), 2, false},
+        {"three signals under the user's own question, the last at the moment's end", false, milliseconds(250), 3,
+         false},
+        {"a signal just after the one whose question opened", true, milliseconds(500), 1, false},
+        {"a signal past the moment of the one whose question opened", true, milliseconds(501), 1, true},
+        {"a second Ctrl+C under the user's own question", false, milliseconds(600), 2, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                WatchTerminations(kGrace, {SIGUSR1, SIGUSR2});
+                if (c.requestFirst)
+                    Request(SIGUSR2);
+                const CProcessDeadline::Question asking;
+                for (int i = 0; i < c.count; ++i)
+                {
+                    if (c.requestFirst || i > 0)
+                        CProcessDeadline::AdvanceTestClock(c.gap);
+                    Request(i % 2 == 0 ? SIGUSR1 : SIGUSR2);
+                }
+                StillThereAfter(100 * kGrace, "held\n");
+                _exit(0);
+            },
+            testing::ExitedWithCode(c.insists ? 128 + (c.count % 2 == 1 ? SIGUSR1 : SIGUSR2) : 0),
+            c.insists ? std::string("Quillmere: ") + kSecondRequest : std::string("held\n"));
+    }
+}
+
 // Out of a question, a second request changes nothing: the grace of the
 // first runs on, and the process ends with the status of the one that came
 // last, saying that it did not end in time.

@@ -24,6 +24,7 @@
 #include "app/EditorApp.h"
 #include "base/ConfigManager.h"
 #include "base/ProductTitle.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -878,9 +879,34 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 3 || program.Ended(); }, kHung));
     EXPECT_EQ(3u, CountLines(folder, "char ")) << qmtest::ReadFile(folder + wxT("/probe.log")) << program.Errors();
     EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
-    // Whoever asked (a logout) is told why the program still runs.
-    EXPECT_NE(std::string::npos, program.Errors().find("the close a request to end asked for was turned down"))
+    // Whoever asked (a logout) is told why the program still runs: the
+    // user's Cancel, which is what happened.
+    EXPECT_NE(std::string::npos,
+              program.Errors().find("the user cancelled the close that a request to end asked for; the editor goes on"))
         << program.Errors();
+    EXPECT_EQ(std::string::npos, program.Errors().find("plugin")) << program.Errors();
+}
+
+// A plugin that keeps a tab open when a request to end closes the program
+// keeps it running, and standard error says that a plugin did, not the
+// user. The next request finds the plugin willing and ends the program.
+TEST(SuiteProgram, ATabAPluginKeepsAtARequestToEndIsSaidToBeThePlugins)
+{
+    const wxString folder = MakeProgramFolder(false, wxT("keeponce"));
+    const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/kept.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+    Program program(folder, wxT("-f \"") + path + wxT("\""));
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, std::string(path.fn_str())) || program.Ended(); }))
+        << program.Errors();
+    const char kLine[] = "a plugin kept a tab open when a request to end asked to close it; the editor goes on";
+    wxKill(program.Pid(), wxSIGTERM);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return program.Errors().find(kLine) != std::string::npos || program.Ended(); }))
+        << program.Errors();
+    EXPECT_EQ(std::string::npos, program.Errors().find("cancelled")) << program.Errors();
+    EXPECT_TRUE(LogHas(folder, "hostile kept true")) << qmtest::ReadFile(folder + wxT("/probe.log"));
+    wxKill(program.Pid(), wxSIGTERM);
+    EXPECT_EQ(0, program.Wait()) << program.Errors();
+    EXPECT_TRUE(LogHas(folder, "hostile kept false")) << qmtest::ReadFile(folder + wxT("/probe.log"));
 }
 
 // A finaliser that never returns, run as the program closes its interpreter
@@ -1097,6 +1123,36 @@ void NextBox(KeyInput& keys, Program& program, const std::string& title, const c
         << what << "\n" << program.Errors();
     ASSERT_FALSE(program.Ended()) << what << "\n" << program.Errors();
 }
+
+// Whether the program has taken up the signals sent to it: a signal every
+// thread blocks waits in the process's pending set until the program's
+// watcher takes it.
+bool SignalsTakenUp(long pid, std::initializer_list<int> signals)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("ShdPnd:", 0) == 0)
+        {
+            const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+            for (const int signal : signals)
+                if (pending & (1ull << (signal - 1)))
+                    return false;
+            return true;
+        }
+    return true;
+}
+
+// Sends the signal as a user asking again does: a moment after the one
+// before it was taken up, so that the program counts it as a request of its
+// own.
+void RequestAgain(Program& program, int before, int signal)
+{
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return SignalsTakenUp(program.Pid(), {before}) || program.Ended(); }));
+    const auto again = std::chrono::steady_clock::now() + CProcessDeadline::kTogether + std::chrono::milliseconds(100);
+    qmtest::PumpUntil([&] { return std::chrono::steady_clock::now() >= again; });
+    wxKill(program.Pid(), static_cast<wxSignal>(signal));
+}
 }
 
 // A terminal closed (HUP) or Ctrl+C in it (INT) asks to end as a logout
@@ -1152,7 +1208,9 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
         }
         if (c.second)
         {
-            wxKill(program->Pid(), static_cast<wxSignal>(c.second));
+            RequestAgain(*program, c.signal, c.second);
+            if (HasFatalFailure())
+                return;
             EXPECT_EQ(128 + c.second, program->Wait() & 0xFF) << program->Errors();
             EXPECT_NE(std::string::npos,
                       program->Errors().find("a second request to end came while a question of the close waited; "
@@ -1167,6 +1225,56 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
             EXPECT_EQ(0, program->Wait()) << program->Errors();
             EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
         }
+        ExpectACleanEnd(*program);
+    }
+}
+
+// An ending login session sends TERM and, at once, HUP: signals that come
+// within a moment of each other are one request, also while the user's own
+// Ctrl+Q asks about the unsaved tab. The question holds them; answered Save,
+// the edit is on disk and the program ends as the user's close does.
+TEST(SuiteProgram, SignalsThatComeTogetherUnderTheUsersOwnQuestionAreOneRequest)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
+    const struct
+    {
+        const char* name;
+        std::initializer_list<int> signals;
+    } cases[] = {
+        {"TERM and HUP", {SIGTERM, SIGHUP}},
+        {"TERM, HUP and INT", {SIGTERM, SIGHUP, SIGINT}},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
+        std::string text;
+        const std::unique_ptr<Program> program = StartOnAFile(folder, path, false, text);
+        const std::string bytes(path.fn_str());
+        bool focused = false;
+        FocusTheEnd(keys, *program, folder, bytes, "[ unsaved.txt ]", focused);
+        ASSERT_TRUE(focused);
+        keys.Type("x");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, bytes).length == 6; }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        keys.Chord("ctrl", "q");
+        NextBox(keys, *program, "Unsaved Changes", "the user's own close asks");
+        if (HasFatalFailure())
+            return;
+        for (const int signal : c.signals)
+            kill(static_cast<pid_t>(program->Pid()), signal);
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return SignalsTakenUp(program->Pid(), c.signals) || program->Ended(); }));
+        ASSERT_FALSE(program->Ended()) << program->Errors();
+        keys.Chord("alt", "s");
+        EXPECT_EQ(0, program->Wait()) << program->Errors();
+        EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
+        EXPECT_EQ(std::string::npos, program->Errors().find("a second request")) << program->Errors();
         ExpectACleanEnd(*program);
     }
 }
