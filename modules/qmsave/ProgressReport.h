@@ -16,6 +16,11 @@ extern "C" {
 // total) is told when the report goes, whichever way the work ends. A
 // script that replaced the door cannot end the work: what the door raises
 // is dropped.
+//
+// The door answers each step: true when the program asks the work to stop
+// (a request to end waits, and the close it asks for should not wait for
+// the rest of a load). Only a load heeds it, between its pieces; a save
+// is never stopped half-written.
 class CProgressReport
 {
 public:
@@ -24,8 +29,10 @@ public:
     CProgressReport(const CProgressReport&) = delete;
     CProgressReport& operator=(const CProgressReport&) = delete;
 
-    // `bytes` more are done.
+    // `bytes` more are done; 0 tells the same step again.
     void Advance(std::uint64_t bytes);
+    // Whether the program's answer to the latest step asks the work to stop.
+    bool StopAsked() const { return m_stopAsked; }
 
 private:
     void Tell(std::uint64_t done);
@@ -35,4 +42,5 @@ private:
     std::string m_path;
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
+    bool m_stopAsked = false;
 };
