@@ -14,13 +14,14 @@ extern "C" {
 // step is and what the door takes). Made as the work begins (the first
 // step, done 0); Advance after each piece; the last step (done equal to the
 // total) is told when the report goes, whichever way the work ends. A
-// script that replaced the door cannot end the work: what the door raises
-// is dropped.
+// script that replaced the door cannot end the work by raising: what the
+// door raises is dropped.
 //
 // The door answers each step: true when the program asks the work to stop
 // (a request to end waits, and the close it asks for should not wait for
-// the rest of a load). Only a load heeds it, between its pieces; a save
-// is never stopped half-written.
+// the rest of a load). Only a load heeds it, between its pieces, and is
+// left as a refusal leaves it (a script that replaced the door can stop a
+// load so, and no more); a save is never stopped half-written.
 class CProgressReport
 {
 public:
