@@ -15,6 +15,7 @@
 #include "editor/IEditorObserver.h"
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
@@ -231,7 +232,9 @@ bool CScintillaView::RichLoadFile(const wxString& path)
 // collection off, part of the text in. The control is put back in order: a
 // first load leaves no text at all, and a reload the text the view held
 // (with no undo history when that text had to be put back). The user is
-// told which file and why.
+// told which file and why, unless a request to end waits: the plugin was
+// ended for it (or its load stopped), and the close that follows asks
+// about what matters.
 void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path)
 {
     if (!reload || TextBytes() != before.text)
@@ -245,6 +248,8 @@ void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool rel
     }
     SetModEventMask(before.modEventMask);
     SetUndoCollection(before.undoCollection);
+    if (CProcessDeadline::RequestPending())
+        return;
     const wxString text = wxString::Format(_("%s could not be loaded: a plugin failed while it read the file, "
                                              "and the document is left without its text.\n\n%s"),
                                            Named(path), CLuaText::ToWx(g_loadError.c_str()));

@@ -48,6 +48,8 @@ struct SWatch
     // A request came while a question of the close waited, another one
     // pending already: the user insists.
     bool insisted = false;
+    // What the UI thread is held by, as the program names its own work.
+    std::string work;
     std::optional<Clock::time_point> signalDeadline;
     std::optional<Clock::time_point> scopeDeadline;
     std::string scopeWhat;
@@ -172,8 +174,11 @@ void Watch(SWatch& watch)
             const Clock::time_point now = Now(watch);
             if (watch.signalDeadline && now >= *watch.signalDeadline)
                 End("the editor did not end within " + std::to_string(watch.grace.count()) +
-                        " ms of a request to terminate, held by work that cannot be stopped (a plugin's call into "
-                        "native code, a file system that does not answer); it ends now, and tabs not saved are lost",
+                        " ms of a request to terminate, held " +
+                        (watch.work.empty() ? std::string("by work that cannot be stopped (a plugin's call into "
+                                                          "native code, a file system that does not answer)")
+                                            : watch.work + " (a file system that does not answer)") +
+                        "; it ends now, and tabs not saved are lost",
                     128 + watch.lastRequest.load());
             if (watch.scopeDeadline && now >= *watch.scopeDeadline)
                 End(watch.scopeWhat, watch.scopeStatus);
@@ -270,6 +275,14 @@ void CProcessDeadline::Progress()
     std::lock_guard<std::mutex> lock(g_watch->mutex);
     if (g_watch->signalDeadline)
         g_watch->signalDeadline = Now(*g_watch) + g_watch->grace;
+}
+
+void CProcessDeadline::WorkRuns(std::string held)
+{
+    if (!g_watch)
+        return;
+    std::lock_guard<std::mutex> lock(g_watch->mutex);
+    g_watch->work = std::move(held);
 }
 
 void CProcessDeadline::UseTestClock()

@@ -43,6 +43,11 @@ public:
     // would still write is kept; a step that gets nowhere for a whole grace
     // still ends the process. No effect without a running deadline.
     static void Progress();
+    // The program's own long work on the UI thread (a load, a save), as the
+    // line of a request's deadline names it should the work hold the UI
+    // thread past it ("while it loaded /x..."); empty once it ends. Without
+    // one the line blames work that cannot be stopped.
+    static void WorkRuns(std::string held);
 
     // Signals within this of the first of a request are that request.
     static constexpr std::chrono::milliseconds kTogether{500};

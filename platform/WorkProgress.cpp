@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/ProcessDeadline.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -22,10 +24,25 @@ void CWorkProgress::Listen(Listener listener)
     s_listener = listener;
 }
 
-void CWorkProgress::Tell(const SWorkStep& step)
+bool CWorkProgress::Tell(const SWorkStep& step)
 {
+    const bool saving = step.work == SWorkStep::EWork::Saving;
+    if (step.Ends())
+        CProcessDeadline::WorkRuns(std::string());
+    else if (saving)
+        CProcessDeadline::WorkRuns("while it saved " + step.path +
+                                   ", which is not stopped half-written: a piece of it did not come back");
+    else
+        CProcessDeadline::WorkRuns("while it loaded " + step.path +
+                                   ", which stops at a request between its pieces: a piece of it did not come back");
     if (s_listener)
         s_listener(step);
+    if (saving)
+    {
+        CProcessDeadline::Progress();
+        return false;
+    }
+    return !step.Ends() && CProcessDeadline::RequestPending();
 }
 
 void CWorkProgress::OpenLuaDoor(lua_State* L)
@@ -35,7 +52,8 @@ void CWorkProgress::OpenLuaDoor(lua_State* L)
 }
 
 // Any script can reach the registry: what it gives is taken as far as it
-// makes sense and otherwise ignored, never raised.
+// makes sense and otherwise ignored, never raised. A step that makes no
+// sense is answered with nothing.
 int CWorkProgress::LuaDoor(lua_State* L)
 {
     const char* work = lua_tostring(L, 1);
@@ -50,6 +68,6 @@ int CWorkProgress::LuaDoor(lua_State* L)
     step.path.assign(path, length);
     step.total = static_cast<std::uint64_t>(total);
     step.done = std::min(step.total, static_cast<std::uint64_t>(std::min(done, total)));
-    Tell(step);
-    return 0;
+    lua_pushboolean(L, Tell(step) ? 1 : 0);
+    return 1;
 }

@@ -21,6 +21,13 @@ struct lua_State;
 // with work "load" or "save", the file's path as given, and the byte
 // counts as numbers. Where the registry holds no function there (the stock
 // interpreter), nothing is told. The door raises nothing a step can give.
+//
+// The door answers true when the work is to stop: a load while a request to
+// end waits (the close it asks for goes on at once, and a load the program
+// can stop between its pieces is no work to wait for). A save is never
+// asked to stop half-written; each of its steps is the close going on
+// (CProcessDeadline::Progress). While a work runs, the deadline's line
+// names it, should one of its pieces not come back.
 struct SWorkStep
 {
     enum class EWork
@@ -48,7 +55,8 @@ public:
 
     // The one listener; null for none.
     static void Listen(Listener listener);
-    static void Tell(const SWorkStep& step);
+    // Shows the step; true when the work is to stop.
+    static bool Tell(const SWorkStep& step);
     // Puts the door in the interpreter's registry.
     static void OpenLuaDoor(lua_State* L);
 

@@ -1,8 +1,13 @@
 #include "modules/qmsave/ControlFiller.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <thread>
+#include <unistd.h>
 
 #include "modules/qmsave/ProgressReport.h"
 #include "modules/qmsave/TextFileStream.h"
@@ -36,6 +41,34 @@ enum : int
 struct SControlError
 {
 };
+
+// The program asked the load to stop.
+struct SStopped
+{
+};
+
+// Tests hold a load back after its first piece, so that a request to end
+// comes while it runs however fast the machine is: with this variable
+// naming a file, the fill appends "held <path>" to it, then tells the same
+// step again until the program asks it to stop or the file is gone.
+const char kHoldVariable[] = "QM_TEST_HOLD_LOAD";
+
+void HoldForTest(CProgressReport& progress, const char* path)
+{
+    const char* hold = std::getenv(kHoldVariable);
+    if (!hold || !*hold)
+        return;
+    if (std::FILE* file = std::fopen(hold, "a"))
+    {
+        std::fprintf(file, "held %s\n", path);
+        std::fclose(file);
+    }
+    while (!progress.StopAsked() && ::access(hold, F_OK) == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        progress.Advance(0);
+    }
+}
 }
 
 CControlFiller::CControlFiller(lua_State* L, int control, const char* path)
@@ -150,6 +183,13 @@ CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoab
         lua_settop(m_L, top);
         return EOutcome::Refused;
     }
+    catch (const SStopped&)
+    {
+        lua_settop(m_L, top);
+        Restore();
+        lua_settop(m_L, top);
+        return EOutcome::Stopped;
+    }
     catch (const SControlError&)
     {
         // The error stays on top, above what Restore leaves as it found it.
@@ -186,13 +226,21 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     Allocate(room);
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
     std::uint64_t told = 0;
+    bool held = false;
     while (kind == EPiece::Body)
     {
+        if (progress.StopAsked())
+            throw SStopped();
         if (fromStart)
             Send(SCI_CLEARALL, 0, 0);
         Append(piece.bytes, piece.length);
         progress.Advance(text.BytesRead() - told);
         told = text.BytesRead();
+        if (!held)
+            HoldForTest(progress, m_path);
+        held = true;
+        if (progress.StopAsked())
+            throw SStopped();
         kind = text.Next(piece, fromStart);
     }
     if (fromStart)

@@ -40,8 +40,11 @@ extern "C" {
 //
 // No Lua code runs between the messages, so a plugin's call budget cannot
 // end the load half-way (listeners the control calls run in calls of their
-// own). When a message raises an error, or a later piece refuses the file
-// or finds it changed, the control's writability, notifications and undo
+// own). The program can: its answer to a step asks the load to stop (a
+// request to end came, and the close it asks for must not wait for the
+// rest of the file), which it does before the next piece. When a message
+// raises an error, a later piece refuses the file or finds it changed, or
+// the load is stopped, the control's writability, notifications and undo
 // state are put back as they were, a first load's text is cleared and a
 // reload's old text brought back (by undoing the unfinished step).
 class CTextFileStream;
@@ -57,7 +60,8 @@ public:
         Filled,
         ControlFailed, // the control's error is on the stack, to be raised
         Refused,       // a piece refused the file: the stream's result says why
-        ReadFailed     // the file changed or failed while it was read
+        ReadFailed,    // the file changed or failed while it was read
+        Stopped        // the program asked the load to stop
     };
 
     // Replaces the control's text with the stream's. Raises nothing: a

@@ -30,7 +30,7 @@ void CProgressReport::Tell(std::uint64_t done)
         lua_pushlstring(m_L, m_path.data(), m_path.size());
         lua_pushnumber(m_L, static_cast<lua_Number>(done));
         lua_pushnumber(m_L, static_cast<lua_Number>(m_total));
-        lua_pcall(m_L, 4, 0, 0);
+        m_stopAsked = lua_pcall(m_L, 4, 1, 0) == 0 && lua_toboolean(m_L, -1) != 0;
     }
     lua_settop(m_L, top);
 }

@@ -14,8 +14,14 @@ extern "C" {
 // step is and what the door takes). Made as the work begins (the first
 // step, done 0); Advance after each piece; the last step (done equal to the
 // total) is told when the report goes, whichever way the work ends. A
-// script that replaced the door cannot end the work: what the door raises
-// is dropped.
+// script that replaced the door cannot end the work by raising: what the
+// door raises is dropped.
+//
+// The door answers each step: true when the program asks the work to stop
+// (a request to end waits, and the close it asks for should not wait for
+// the rest of a load). Only a load heeds it, between its pieces, and is
+// left as a refusal leaves it (a script that replaced the door can stop a
+// load so, and no more); a save is never stopped half-written.
 class CProgressReport
 {
 public:
@@ -24,8 +30,10 @@ public:
     CProgressReport(const CProgressReport&) = delete;
     CProgressReport& operator=(const CProgressReport&) = delete;
 
-    // `bytes` more are done.
+    // `bytes` more are done; 0 tells the same step again.
     void Advance(std::uint64_t bytes);
+    // Whether the program's answer to the latest step asks the work to stop.
+    bool StopAsked() const { return m_stopAsked; }
 
 private:
     void Tell(std::uint64_t done);
@@ -35,4 +43,5 @@ private:
     std::string m_path;
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
+    bool m_stopAsked = false;
 };

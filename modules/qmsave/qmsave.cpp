@@ -51,8 +51,11 @@
 // not taken gives nil, a kind and a detail, and the control is not touched:
 // "open" and the system's reason, "unreadable" and the reason (a folder, a
 // pipe, a failed read), "nul", "size" and the file's size (over the limit),
-// "grown" (over the limit once converted to UTF-8). The limit defaults to
-// the largest document the control holds, 2 GiB less two bytes.
+// "grown" (over the limit once converted to UTF-8). A fill the program
+// asked to stop (a request to end came while it ran) gives nil and
+// "stopped", the control put back as for a refusal found half-way. The
+// limit defaults to the largest document the control holds, 2 GiB less two
+// bytes.
 //
 // Folders (FolderLister.h and FileCreator.h say how):
 //
@@ -308,6 +311,11 @@ int Fill(lua_State* L)
         if (outcome == EOutcome::Refused)
             return Refused(L, text.Result());
         lua_pushnil(L);
+        if (outcome == EOutcome::Stopped)
+        {
+            lua_pushliteral(L, "stopped");
+            return 2;
+        }
         lua_pushliteral(L, "unreadable");
         lua_pushstring(L, filler.ReadError().c_str());
         return 3;

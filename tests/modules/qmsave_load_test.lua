@@ -411,5 +411,43 @@ check.case("each piece handed over is told to the program's door, and the end ho
   end
 end)
 
+check.case("a fill the program's door asks to stop stops before the next piece and is put back", function()
+  local registry = debug.getregistry()
+  local DOOR = "quillmere.work_progress"
+  local total = 300000 * 13
+  local path = file(("line of text\n"):rep(300000))
+  -- name, the step whose answer is the first to ask for a stop, undoable, the
+  -- messages that put the control back
+  local cases = {
+    { "at the first step, before any text", 1, false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" },
+    { "after the first piece", 2, false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" },
+    { "a reload after the first piece", 2, true, "ENDUNDOACTION UNDO" },
+  }
+  for _, case in ipairs(cases) do
+    local steps = {}
+    registry[DOOR] = function(...)
+      steps[#steps + 1] = { ... }
+      return #steps >= case[2]
+    end
+    local c = control("old")
+    local info, kind = qmsave.fill(c, path, case[3])
+    registry[DOOR] = nil
+    check.eq(info, nil, case[1] .. ": not filled")
+    check.eq(kind, "stopped", case[1] .. ": the kind")
+    local appended = 0
+    for _, name in ipairs(c.log) do
+      if name == "APPENDTEXT" then appended = appended + 1 end
+    end
+    check.eq(appended, case[2] - 1, case[1] .. ": no piece after the answer")
+    check.eq(#steps, case[2] + 1, case[1] .. ": the steps, and the end")
+    check.eq(steps[#steps][3], total, case[1] .. ": the end is told")
+    check.eq(c.mask, 0x1FFFFF, case[1] .. ": notifications are on again")
+    check.eq(c.readonly, 1, case[1] .. ": read-only again")
+    local log = table.concat(c.log, " ")
+    check.truthy(log:find(case[4], 1, true), case[1] .. ": " .. log)
+    if not case[3] then check.eq(c.text, "", case[1] .. ": a first load leaves no text") end
+  end
+end)
+
 assert(os.execute(string.format("rm -rf %q", scratch)) == 0)
 check.done()

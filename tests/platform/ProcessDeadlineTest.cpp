@@ -12,6 +12,7 @@
 
 #include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
+#include "platform/WorkProgress.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -227,4 +228,43 @@ TEST(ProcessDeadline, EachRequestSignalCountsAndTheLastGivesTheStatus)
             NeverComeBack();
         },
         testing::ExitedWithCode(128 + SIGUSR1), "a moment before\n.*did not end within 1000 ms");
+}
+
+// The program's own load is no work to wait for: once a request waits, each
+// step it tells is answered "stop". A save is not stopped half-written, and
+// each of its steps gives the close the whole grace again. Should a load
+// hold the UI thread past the deadline all the same (one piece that does not
+// come back), the line names it rather than work that cannot be stopped.
+TEST(ProcessDeadline, ALoadIsAskedToStopAtARequestAndTheLineNamesOneThatHeldOn)
+{
+    EXPECT_EXIT(
+        {
+            WatchTerminations(kGrace);
+            SWorkStep load;
+            load.path = "/files/big.c";
+            load.total = 100;
+            SWorkStep save = load;
+            save.work = SWorkStep::EWork::Saving;
+            save.path = "/files/kept.c";
+            std::fputs(CWorkProgress::Tell(load) ? "stopped before\n" : "loading\n", stderr);
+            Request();
+            load.done = 10;
+            std::fputs(CWorkProgress::Tell(load) ? "load stopped\n" : "load goes on\n", stderr);
+            for (std::uint64_t done = 0; done <= save.total; done += 50)
+            {
+                CProcessDeadline::AdvanceTestClock(kGrace - kMoment);
+                save.done = done;
+                if (CWorkProgress::Tell(save))
+                    std::fputs("save stopped\n", stderr);
+            }
+            StillThereAfter(kGrace - kMoment, "saved\n");
+            load.done = 20;
+            CWorkProgress::Tell(load);
+            CProcessDeadline::AdvanceTestClock(kMoment);
+            NeverComeBack();
+        },
+        testing::ExitedWithCode(128 + SIGUSR2),
+        "loading\nload stopped\nsaved\nQuillmere: the editor did not end within 1000 ms of a request to terminate, "
+        "held while it loaded /files/big.c, which stops at a request between its pieces: a piece of it did not "
+        "come back");
 }

@@ -1402,3 +1402,109 @@ TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
     wxKill(program->Pid(), wxSIGKILL);
     program->Wait();
 }
+
+namespace
+{
+// A C file of several pieces of a load (each 1 MiB), so that its load can be
+// held after the first.
+std::string LargeCText()
+{
+    std::string text;
+    char line[64];
+    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+    {
+        std::snprintf(line, sizeof line, "int value%d(void) { return %d; }\n", i, i);
+        text += line;
+    }
+    return text;
+}
+
+// A load held after its first piece until the program asks it to stop
+// (modules/qmsave/ControlFiller.cpp): it outlasts the grace whatever the
+// machine's speed, as a large file on a slow disk would.
+const char kHoldVariable[] = "QM_TEST_HOLD_LOAD";
+
+bool HeldLoading(const wxString& hold, const wxString& path)
+{
+    return qmtest::ReadFile(hold).find("held " + std::string(path.fn_str()) + "\n") != std::string::npos;
+}
+}
+
+// A request to end while a large file loads (a terminal closed, Ctrl+C, a
+// logout) does not wait for the load: it stops between its pieces, its tab
+// left empty as a refused load leaves it, and the close goes on at once,
+// asking about the other tab's unsaved edit; answered Save, the edit is on
+// disk and the program ends with 0, the tab of the file that was loading
+// closed without a question. A load of the file named at start-up, before
+// the main loop runs, stops too, and the process ends: not by the deadline
+// of work that cannot be stopped.
+TEST(SuiteProgram, ARequestToEndDuringALongLoadStopsItAndAsksAboutTheOtherTabsAtOnce)
+{
+    KeyInput keys;
+    ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
+    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
+    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
+    const struct
+    {
+        const char* name;
+        int signal;
+        bool handedOver;  // by a second start, with an edit in another tab; else named at start-up
+    } cases[] = {
+        {"TERM during a load handed over", SIGTERM, true},
+        {"HUP during a load handed over", SIGHUP, true},
+        {"INT during a load handed over", SIGINT, true},
+        {"TERM during the load of the file named at start-up", SIGTERM, false},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    const wxString hold = folder + wxT("/hold");
+    const CScopedVariable holding(wxString::FromAscii(kHoldVariable), hold);
+    const std::string large = LargeCText();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qmtest::WriteFile(hold, ""));
+        const wxString files = qmtest::MakeTempDir(wxT("files"));
+        const wxString big = files + wxT("/big.c");
+        ASSERT_TRUE(qmtest::WriteFile(big, large));
+        std::unique_ptr<Program> program;
+        if (c.handedOver)
+        {
+            const wxString path = files + wxT("/unsaved.txt");
+            std::string text;
+            program = StartOnAFile(folder, path, false, text);
+            const notebooktest::ForeignWindow other(wxSize(240, 160));
+            EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, true);
+            if (HasFatalFailure())
+                return;
+            Program second(folder, wxT("-f \"") + big + wxT("\""));
+            EXPECT_EQ(0, second.Wait()) << second.Errors();
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return HeldLoading(hold, big) || program->Ended(); }, kHung))
+                << program->Errors();
+            ASSERT_FALSE(program->Ended()) << program->Errors();
+            wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
+            ComeBackTo(manager, keys, *program, "Unsaved Changes");
+            if (HasFatalFailure())
+                return;
+            keys.Chord("alt", "s");
+            EXPECT_EQ(0, program->Wait()) << program->Errors();
+            EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
+        }
+        else
+        {
+            program = std::make_unique<Program>(folder, wxT("-f \"") + big + wxT("\""), true);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return HeldLoading(hold, big) || program->Ended(); }, kHung))
+                << program->Errors();
+            wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
+            // Taken up as the queued open returns, the request ends the
+            // process at once; taken up by the loop that runs next, it closes
+            // the frame, with nothing to ask.
+            const int status = program->Wait() & 0xFF;
+            EXPECT_TRUE(status == 128 + c.signal || status == 0) << status << "\n" << program->Errors();
+        }
+        EXPECT_EQ(std::string::npos, program->Errors().find("did not end within")) << program->Errors();
+        EXPECT_EQ(large, qmtest::ReadFile(big));
+        ExpectACleanEnd(*program);
+    }
+}

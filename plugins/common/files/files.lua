@@ -55,13 +55,14 @@ suite.extension("qmcommon_file_load", {
     local reload = not setting_up[id]
     setting_up[id] = nil
     loaded[id] = nil
-    local info, why = loader.fill(view, path, reload)
+    local info, why, kind = loader.fill(view, path, reload)
     if not info then
       -- The tab the user opened stays empty: the box says why, where the
-      -- user looks.
+      -- user looks. A load stopped by a request to end needs no box: the
+      -- close that follows asks about what matters.
       local failure = ("Cannot open %s: %s."):format(path, why)
       suite.log(failure)
-      suite.alert(failure)
+      if kind ~= "stopped" then suite.alert(failure) end
       return false
     end
     view:SetEncoding(info.encoding)

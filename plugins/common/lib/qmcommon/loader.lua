@@ -44,15 +44,18 @@ local function reason(path, kind, detail)
   if kind == "size" then
     return ("it is %d bytes long; the editor holds less than 2 GiB"):format(detail)
   end
+  if kind == "stopped" then return "the editor was asked to end while it loaded the file" end
   return "it cannot be read"
 end
 
 -- Fills the control with the file's text, replacing what it held; with
 -- undoable, as one step of the undo history. Returns what the check found
--- ({ encoding, eol, bom, size = the file's bytes }), or nil and a reason.
+-- ({ encoding, eol, bom, size = the file's bytes }), or nil, a reason and
+-- qmsave's kind of refusal ("stopped" for a load the program stopped as it
+-- was asked to end: nothing is wrong with the file).
 function M.fill(control, path, undoable)
   local info, kind, detail = qmsave.fill(control, path, undoable, suite.MAX_DOCUMENT)
-  if not info then return nil, reason(path, kind, detail) end
+  if not info then return nil, reason(path, kind, detail), kind end
   return info
 end
 
