@@ -221,6 +221,14 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     // A failed reload keeps the text, and with it the version it came from.
     if (loaded)
         m_baseVersion.Take(std::string(path.fn_str()), read, &m_fileVersion);
+    // A reload the plugins refused leaves the document as the user had it:
+    // its text, whether it is modified, its steps to undo and redo, and a
+    // file to save to (which asks first: the file changed since).
+    if (!loaded && reload && m_loaded && outcome == EFireOutcome::Declined)
+    {
+        Report(wxString::Format(_("%s was not reloaded: the document keeps its text as it was."), Named(path)));
+        return false;
+    }
     // Whatever a failed load left in the buffer is not the user's edit.
     SetSavePoint();
     MarkLoaded(loaded, point.HasExtensions());

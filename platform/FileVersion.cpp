@@ -4,13 +4,12 @@
 #include <cerrno>
 #include <cstdint>
 #include <fcntl.h>
-#include <functional>
-#include <string_view>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/ByteDigest.h"
 #include "platform/FileDescriptor.h"
 
 struct CFileVersion::SDigest
@@ -52,7 +51,7 @@ bool Digest(const std::string& path, const SFileStamp& stamp, std::uint64_t& val
     // A small file costs a buffer of its own size, not a whole piece.
     const auto size = static_cast<std::size_t>(stamp.size > 0 ? stamp.size : 0);
     std::string piece(size < kPiece ? size + 1 : kPiece, '\0');
-    value = 14695981039346656037ULL;
+    CByteDigest digest;
     for (;;)
     {
         const ssize_t got = ::read(fd.Get(), &piece[0], piece.size());
@@ -62,9 +61,9 @@ bool Digest(const std::string& path, const SFileStamp& stamp, std::uint64_t& val
             return false;
         if (got == 0)
             break;
-        const std::size_t hash = std::hash<std::string_view>()(std::string_view(piece.data(), static_cast<std::size_t>(got)));
-        value = (value ^ hash) * 1099511628211ULL + static_cast<std::uint64_t>(got);
+        digest.Add(piece.data(), static_cast<std::size_t>(got));
     }
+    value = digest.Value();
     return Matches(fd.Get(), stamp);
 }
 }

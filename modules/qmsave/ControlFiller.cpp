@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "modules/qmsave/ProgressReport.h"
 #include "modules/qmsave/TextFileStream.h"
@@ -209,10 +211,16 @@ CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoab
 
 void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
 {
-    using EPiece = CTextFileStream::EPiece;
-    CTextFileStream::SPiece piece;
-    bool fromStart = false;
-    EPiece kind = text.Next(piece, fromStart);
+    if (undoable)
+        SendStaged(text);
+    else
+        SendStreamed(text);
+}
+
+// The control stops hearing and collecting while the text goes in; its old
+// text goes (as a step to undo where asked).
+void CControlFiller::Begin(bool undoable)
+{
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
     m_undoable = undoable;
@@ -222,6 +230,38 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     m_cleared = true;
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
+}
+
+// The last piece goes in heard; the control is then as it was but for its
+// text, a step to undo where asked, its line ends and its save point.
+void CControlFiller::End(CTextFileStream& text, const CTextFileStream::SPiece& last)
+{
+    Send(SCI_SETMODEVENTMASK, m_mask, 0);
+    m_mask = -1;
+    Append(last.bytes, last.length);
+    if (m_undoable)
+        Send(SCI_ENDUNDOACTION, 0, 0);
+    else
+    {
+        Send(SCI_SETUNDOCOLLECTION, 1, 0);
+        Send(SCI_EMPTYUNDOBUFFER, 0, 0);
+    }
+    m_undoChanged = false;
+    Send(SCI_SETEOLMODE, text.Result().eol, 0);
+    Send(SCI_SETSAVEPOINT, 0, 0);
+    if (m_readOnly)
+        Send(SCI_SETREADONLY, 1, 0);
+}
+
+// A first load has no text or history to keep: the pieces go into the
+// control as they are read, and a late refusal leaves it empty.
+void CControlFiller::SendStreamed(CTextFileStream& text)
+{
+    using EPiece = CTextFileStream::EPiece;
+    CTextFileStream::SPiece piece;
+    bool fromStart = false;
+    EPiece kind = text.Next(piece, fromStart);
+    Begin(false);
     const long room = RoomFor(static_cast<std::size_t>(text.FileBytes()));
     Allocate(room);
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
@@ -252,19 +292,55 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     const auto bytes = static_cast<std::size_t>(text.TextBytes());
     if (bytes + bytes / kLeastRoomShare > static_cast<std::size_t>(room))
         Allocate(RoomFor(bytes));
-    Send(SCI_SETMODEVENTMASK, m_mask, 0);
-    m_mask = -1;
-    Append(piece.bytes, piece.length);
-    if (undoable)
-        Send(SCI_ENDUNDOACTION, 0, 0);
-    else
+    End(text, piece);
+}
+
+// A reload replaces a text the user may have edited, with steps to undo and
+// to redo and a save point: the file is read whole and checked before the
+// control is touched, so that a refusal its last piece finds leaves all of
+// that as it was (undoing a step half made would lose the steps to redo).
+// The text waits in its pieces, each let go once it is in the control: one
+// more copy of the new text, beside the old one the step keeps to undo, at
+// most until the first piece goes in. The progress told covers both halves.
+void CControlFiller::SendStaged(CTextFileStream& text)
+{
+    using EPiece = CTextFileStream::EPiece;
+    const std::uint64_t fileBytes = text.FileBytes();
+    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, 2 * fileBytes);
+    std::vector<std::string> pieces;
+    CTextFileStream::SPiece piece;
+    bool fromStart = false;
+    std::uint64_t told = 0;
+    bool held = false;
+    // Stopped while it reads, the reload has touched nothing.
+    for (EPiece kind = EPiece::Body; kind == EPiece::Body;)
     {
-        Send(SCI_SETUNDOCOLLECTION, 1, 0);
-        Send(SCI_EMPTYUNDOBUFFER, 0, 0);
+        kind = text.Next(piece, fromStart);
+        if (fromStart)
+            pieces.clear();
+        if (kind == EPiece::Body)
+            pieces.emplace_back(piece.bytes, piece.length);
+        progress.Advance(text.BytesRead() - told);
+        told = text.BytesRead();
+        if (!held)
+            HoldForTest(progress, m_path);
+        held = true;
+        if (progress.StopAsked())
+            throw SStopped();
     }
-    m_undoChanged = false;
-    Send(SCI_SETEOLMODE, text.Result().eol, 0);
-    Send(SCI_SETSAVEPOINT, 0, 0);
-    if (m_readOnly)
-        Send(SCI_SETREADONLY, 1, 0);
+    text.Finish();
+    const std::uint64_t textBytes = text.TextBytes();
+    Begin(true);
+    Allocate(RoomFor(static_cast<std::size_t>(std::max(fileBytes, textBytes))));
+    std::uint64_t handed = 0;
+    for (std::string& staged : pieces)
+    {
+        Append(staged.data(), staged.size());
+        handed += staged.size();
+        std::string().swap(staged);
+        const std::uint64_t done = fileBytes + (textBytes ? fileBytes * handed / textBytes : 0);
+        progress.Advance(done - told);
+        told = done;
+    }
+    End(text, piece);
 }

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "modules/qmsave/TextFileStream.h"
+
 extern "C" {
 #include <lua.h>
 }
@@ -21,11 +23,13 @@ extern "C" {
 //      and an eighth more, so that the first edits need no reallocation
 //      (the file's path goes with the size: the control allows a script an
 //      allocation beyond its cap only as far as the file named needs);
-//   5. the body of the text is appended, piece by piece as the file is read
-//      and checked, each piece collected by the interpreter before the next
-//      is made, so that the load holds the control's copy and not a second
-//      one in garbage; a text found to be Latin-1 after UTF-8 characters
-//      went in is cleared and appended again from its start;
+//   5. the body of the text is appended, piece by piece, each piece
+//      collected by the interpreter before the next is made, so that the
+//      load holds the control's copy and not a second one in garbage; a
+//      first load appends each piece as the file is read and checked (a
+//      text found to be Latin-1 after UTF-8 characters went in is cleared
+//      and appended again from its start), a reload once the whole file is
+//      read and checked;
 //   6. once the last piece is read and the file found unchanged,
 //      notifications resume (with more room first where a Latin-1 text
 //      left less than a sixteenth of itself for edits) and the last piece is appended: listeners hear once that
@@ -34,7 +38,9 @@ extern "C" {
 //   8. the line-end mode is set and the save point taken.
 //
 // The control is not touched until the first piece is read and checked: a
-// small file that is refused leaves it as it was. The program is told how
+// small file that is refused leaves it as it was, and so does any reload
+// that is refused, whatever piece refuses it: its text, its save point and
+// the steps to undo and to redo stay as they were. The program is told how
 // far the file has been read after each piece (ProgressReport.h), so that
 // it can show a long load from its start.
 //
@@ -42,13 +48,13 @@ extern "C" {
 // end the load half-way (listeners the control calls run in calls of their
 // own). The program can: its answer to a step asks the load to stop (a
 // request to end came, and the close it asks for must not wait for the
-// rest of the file), which it does before the next piece. When a message
-// raises an error, a later piece refuses the file or finds it changed, or
-// the load is stopped, the control's writability, notifications and undo
-// state are put back as they were, a first load's text is cleared and a
-// reload's old text brought back (by undoing the unfinished step).
-class CTextFileStream;
-
+// rest of the file), which it does before the next piece; a reload stops
+// only while it reads, before it has touched the control. When a message
+// raises an error, or a later piece of a first load refuses the file or
+// finds it changed, or the load is stopped, the control's writability,
+// notifications and undo state are put back as they were, a first load's
+// text is cleared and a reload's old text brought back (by undoing the
+// unfinished step).
 class CControlFiller
 {
 public:
@@ -84,6 +90,14 @@ private:
     void Append(const char* bytes, std::size_t length);
     void Call(int arguments);
     void SendAll(CTextFileStream& text, bool undoable);
+    void SendStreamed(CTextFileStream& text);
+    void SendStaged(CTextFileStream& text);
+    void Begin(bool undoable);
+    void End(CTextFileStream& text, const CTextFileStream::SPiece& last);
+    // Puts the control back as a refused load leaves it, from whatever
+    // message the fill got to: what the fill changed is undone, a first
+    // load's text cleared. A reload refused before its text went in had
+    // touched nothing.
     void Restore();
 
     lua_State* m_L;

@@ -80,6 +80,13 @@ CTextFileStream::CTextFileStream(const char* path, std::uint64_t limit, std::siz
     throw SRefused();
 }
 
+// Pieces are read from the text's start to the last piece, a whole piece
+// at a time, and then the last piece: the same pieces in every reading.
+std::uint64_t CTextFileStream::PieceEnd(std::uint64_t at) const
+{
+    return at >= m_lastStart ? m_result.size : std::min<std::uint64_t>(at + kPiece, m_lastStart);
+}
+
 // The carried bytes stay in front; what is read follows them. The last
 // piece must end the file: one byte more, and the file has grown.
 void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
@@ -93,6 +100,9 @@ void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
     }
     if (static_cast<std::size_t>(got) != want)
         Changed();
+    if (m_at == m_start)
+        m_digest = CByteDigest();
+    m_digest.Add(&m_raw[m_rawLength], want);
     m_rawLength += want;
     m_at = end;
     m_furthest = std::max(m_furthest, m_at);
@@ -174,8 +184,7 @@ CTextFileStream::EPiece CTextFileStream::Next(SPiece& piece, bool& fromStart)
     for (;;)
     {
         const bool last = m_at >= m_lastStart;
-        const std::uint64_t end = last ? m_result.size : std::min<std::uint64_t>(m_at + kPiece, m_lastStart);
-        ReadRaw(end, last);
+        ReadRaw(PieceEnd(m_at), last);
         if (!Scan(last))
         {
             StartAgain();
@@ -219,9 +228,39 @@ void CTextFileStream::Finish() const
 
 bool CTextFileStream::Unchanged() const
 {
+    const auto sameSizeAndTime = [this](struct stat& now) {
+        char more = 0;
+        return ::fstat(m_fd.Get(), &now) == 0 && now.st_size == m_status.st_size &&
+               SameTime(now.st_mtim, m_status.st_mtim) && ReadFullAt(m_fd.Get(), &more, 1, m_result.size) == 0;
+    };
     struct stat now;
-    char more = 0;
-    return ::fstat(m_fd.Get(), &now) == 0 && now.st_size == m_status.st_size && now.st_ino == m_status.st_ino &&
-           SameTime(now.st_mtim, m_status.st_mtim) && SameTime(now.st_ctim, m_status.st_ctim) &&
-           ReadFullAt(m_fd.Get(), &more, 1, m_result.size) == 0;
+    if (!sameSizeAndTime(now))
+        return false;
+    if (SameTime(now.st_ctim, m_status.st_ctim))
+        return true;
+    // Read again: the page cache holds what was just read. A write meanwhile
+    // moves the modification time.
+    return SameBytes() && sameSizeAndTime(now);
+}
+
+bool CTextFileStream::SameBytes() const
+{
+    char mark[kBomLength] = {};
+    if (m_result.bom &&
+        (ReadFullAt(m_fd.Get(), mark, kBomLength, 0) != static_cast<ssize_t>(kBomLength) ||
+         std::memcmp(mark, kBom, kBomLength) != 0))
+        return false;
+    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, m_result.size - m_start)), '\0');
+    CByteDigest digest;
+    std::uint64_t at = m_start;
+    do
+    {
+        const std::uint64_t end = PieceEnd(at);
+        const auto want = static_cast<std::size_t>(end - at);
+        if (ReadFullAt(m_fd.Get(), &bytes[0], want, at) != static_cast<ssize_t>(want))
+            return false;
+        digest.Add(bytes.data(), want);
+        at = end;
+    } while (at < m_result.size);
+    return digest.Value() == m_digest.Value();
 }

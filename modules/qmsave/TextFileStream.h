@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include "modules/qmsave/TextFileReader.h"
+#include "platform/ByteDigest.h"
 #include "platform/FileDescriptor.h"
 
 // A file checked as CTextFileReader::Read checks it while it is handed out
@@ -24,9 +25,13 @@
 //   - bytes that are no UTF-8 after UTF-8 characters were handed out: the
 //     text is Latin-1 after all, and is handed out again from its start
 //     (Next says so); where only ASCII went before, nothing is read again.
-// A file that changes meanwhile (its size, its times, bytes beyond the size
-// it had) makes Next or Finish throw std::runtime_error: the file no longer
-// holds what was handed out.
+// A file that changes meanwhile (its size, its modification time, bytes
+// beyond the size it had, or its bytes under the same size and time) makes
+// Next or Finish throw std::runtime_error: the file no longer holds what was
+// handed out. A link made or removed, a mode or an owner changed moves
+// only the change time: the bytes decide whether that is a change, since a
+// writer that keeps the size and sets the old modification time back moves
+// nothing else.
 class CTextFileStream
 {
 public:
@@ -73,6 +78,7 @@ public:
     void Finish() const;
 
 private:
+    std::uint64_t PieceEnd(std::uint64_t at) const;
     void ReadRaw(std::uint64_t end, bool last);
     bool Scan(bool last);
     bool Latin1() const { return !m_result.bom && !m_utf8; }
@@ -80,6 +86,7 @@ private:
     SPiece Handout(bool last);
     void StartAgain();
     bool Unchanged() const;
+    bool SameBytes() const;
     [[noreturn]] void Refuse(CTextFileReader::EFailure failure);
 
     CFileDescriptor m_fd;
@@ -105,4 +112,6 @@ private:
     std::size_t m_rawLength = 0;
     std::size_t m_whole = 0;
     std::string m_converted;
+    // Of the bytes from the text's start as far as this reading got.
+    CByteDigest m_digest;
 };

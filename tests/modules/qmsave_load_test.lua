@@ -178,22 +178,28 @@ check.case("a file that is refused leaves the control untouched, or put back whe
   check.eq(#c.log, 0, "messages sent")
   check.eq(c.text, "kept")
   -- A NUL byte or a Latin-1 text over the limit found after the first piece:
-  -- a first load is left empty, a reload takes its old text back by undo.
+  -- a first load is left empty; a reload, read whole before the control is
+  -- touched, leaves it as it was.
   local late = ("x"):rep(3 * 1024 * 1024)
   local cases = {
     { "a late NUL byte", late .. "\0", nil, "nul" },
     { "latin-1 grown late over the limit", late .. ("\233"):rep(40), #late + 60, "grown" },
   }
   for _, case in ipairs(cases) do
-    for _, undo in ipairs({ { false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" }, { true, "ENDUNDOACTION UNDO" } }) do
+    for _, undoable in ipairs({ false, true }) do
       c = control("old")
-      info, kind = qmsave.fill(c, file(case[2]), undo[1], case[3])
+      info, kind = qmsave.fill(c, file(case[2]), undoable, case[3])
       check.eq(info, nil, case[1])
       check.eq(kind, case[4], case[1] .. ": kind")
       check.eq(c.mask, 0x1FFFFF, case[1] .. ": notifications are on again")
       check.eq(c.readonly, 1, case[1] .. ": read-only again")
       local log = table.concat(c.log, " ")
-      check.truthy(log:find(undo[2]), log)
+      if undoable then
+        check.eq(log, "", case[1] .. ": a reload sends nothing")
+        check.eq(c.text, "old", case[1])
+      else
+        check.truthy(log:find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
+      end
       for _, insert in ipairs(c.inserts) do check.eq(insert.heard, false, case[1] .. ": no piece heard") end
     end
   end
@@ -349,30 +355,58 @@ check.case("a character cut by any boundary is judged whole, the last piece's in
   end
 end)
 
-check.case("a file that changes while it is handed over is refused and the control put back", function()
-  -- One that fits in a piece is handed out from its check, a larger one read again.
-  for _, lines in ipairs({ 100000, 300000 }) do
+check.case("a file is judged by its bytes while it is handed over, not by its links or mode", function()
+  local registry = debug.getregistry()
+  local DOOR = "quillmere.work_progress"
+  local function sh(command, ...) assert(os.execute(command:format(...)) == 0, command) end
+  -- name, what another program does once the first piece went over, whether the file is taken
+  local cases = {
+    { "a hard link made and removed", function(path) sh("ln %q %q.link && rm %q.link", path, path, path) end, true },
+    { "its mode changed and put back", function(path) sh("chmod 600 %q && chmod 644 %q", path, path) end, true },
+    { "a byte rewritten, its times put back", function(path)
+      sh("cp -p %q %q.times", path, path)
+      local out = assert(io.open(path, "r+b"))
+      out:write("#")
+      out:close()
+      sh("touch -r %q.times %q && rm %q.times", path, path, path)
+    end, false },
+    { "grown by a line", function(path)
+      local out = assert(io.open(path, "ab"))
+      out:write("more\n")
+      out:close()
+    end, false },
+  }
+  local text = ("line\n"):rep(3 * 1024 * 1024 / 5)
+  for _, case in ipairs(cases) do
     for _, undoable in ipairs({ false, true }) do
-      local path = file(("line\n"):rep(lines))
+      local what = ("%s, %s"):format(case[1], undoable and "a reload" or "a first load")
+      local path = file(text)
       local c = control("old")
-      local send = c.SendMsg
-      function c:SendMsg(message, w, l)
-        -- Another program writes to the file once it has been checked.
-        if NAMES[message] == "ALLOCATE" then
-          local out = assert(io.open(path, "ab"))
-          out:write("more\n")
-          out:close()
-        end
-        return send(self, message, w, l)
+      local done
+      registry[DOOR] = function(_, _, bytes)
+        if bytes > 0 and not done then done = true; case[2](path) end
       end
       local info, kind, detail = qmsave.fill(c, path, undoable)
-      check.eq(info, nil, "refused")
-      check.eq(kind, "unreadable")
-      check.eq(detail, "the file changed while it was read")
-      check.eq(c.mask, 0x1FFFFF, "notifications are on again")
-      check.eq(c.readonly, 1, "read-only again")
-      local log = table.concat(c.log, " ")
-      check.truthy(log:find(undoable and "ENDUNDOACTION UNDO" or "SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
+      registry[DOOR] = nil
+      check.truthy(done, what .. ": held after the first piece")
+      check.eq(c.mask, 0x1FFFFF, what .. ": notifications are on again")
+      check.eq(c.readonly, 1, what .. ": read-only again")
+      if case[3] then
+        check.truthy(info, what .. ": taken")
+        check.truthy(c.text == text, what .. ": the file's text")
+      else
+        check.eq(info, nil, what .. ": refused")
+        check.eq(kind, "unreadable", what)
+        check.eq(detail, "the file changed while it was read", what)
+        if undoable then
+          check.eq(#c.log, 0, what .. ": a reload leaves the control untouched: " .. table.concat(c.log, " "))
+          check.eq(c.text, "old", what)
+        else
+          check.truthy(table.concat(c.log, " "):find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), what)
+          check.eq(c.text, "", what .. ": a first load is left empty")
+        end
+      end
+      os.remove(path)
     end
   end
 end)

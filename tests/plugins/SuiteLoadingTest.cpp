@@ -6,7 +6,10 @@
 // one message is filled in one allocation, and a long load is shown in the
 // status line of a frame painted while it runs.
 #include <cstdio>
+#include <fcntl.h>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 #include <gtest/gtest.h>
@@ -22,8 +25,12 @@
 #include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
+#include "platform/WorkProgress.h"
+#include "platform/luabind/luabind.hpp"
+#include "pluginhost/LuaInterpreter.h"
 #include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
+#include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
 
 using suitetest::ControlBytes;
@@ -271,6 +278,213 @@ TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndo)
     EXPECT_FALSE(view->GetModify());
     view->Undo();
     EXPECT_EQ("int first;\n", ControlBytes(view));
+}
+
+namespace
+{
+// Something done to a file while it loads, once: after the load's first
+// piece was read and handed over and before the next is read. The load is
+// held there by the progress it tells, not by time.
+class MidLoad
+{
+public:
+    explicit MidLoad(std::function<void()> action)
+    {
+        s_action = std::move(action);
+        s_done = false;
+        CWorkProgress::Listen(&Step);
+    }
+    ~MidLoad()
+    {
+        CWorkProgress::Listen(nullptr);
+        s_action = nullptr;
+    }
+    MidLoad(const MidLoad&) = delete;
+    MidLoad& operator=(const MidLoad&) = delete;
+
+    static bool Done() { return s_done; }
+
+private:
+    static void Step(const SWorkStep& step)
+    {
+        if (s_done || step.work != SWorkStep::EWork::Loading || step.done == 0 || step.Ends())
+            return;
+        s_done = true;
+        s_action();
+    }
+
+    static std::function<void()> s_action;
+    static bool s_done;
+};
+
+std::function<void()> MidLoad::s_action;
+bool MidLoad::s_done = false;
+
+// A byte written over the file's first, its times then set back as they
+// were: only the change time and the bytes tell.
+void RewriteKeepingTimes(const std::string& file)
+{
+    struct stat before;
+    ASSERT_EQ(0, ::stat(file.c_str(), &before));
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    EXPECT_EQ(1, ::pwrite(fd, "#", 1, 0));
+    ::close(fd);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
+}
+}
+
+// A hard link or a mode given and taken back while a file loads (its change
+// time and link count move, its bytes do not) is no change of the file; a
+// change of its bytes is said as one, not as a file that cannot be read.
+TEST_F(SuiteLoading, ALoadJudgesTheFileByItsBytesNotItsLinksOrMode)
+{
+    const std::string text = CText(3 * 1024 * 1024);
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> act;
+        bool opens;
+    } cases[] = {
+        {"a hard link made and removed",
+         [](const std::string& file) {
+             EXPECT_EQ(0, ::link(file.c_str(), (file + ".link").c_str()));
+             EXPECT_EQ(0, ::unlink((file + ".link").c_str()));
+         },
+         true},
+        {"its mode changed and put back",
+         [](const std::string& file) {
+             EXPECT_EQ(0, ::chmod(file.c_str(), 0600));
+             EXPECT_EQ(0, ::chmod(file.c_str(), 0644));
+         },
+         true},
+        {"a byte rewritten, its times put back", RewriteKeepingTimes, false},
+        {"grown by a line",
+         [](const std::string& file) {
+             std::FILE* out = std::fopen(file.c_str(), "ab");
+             ASSERT_NE(nullptr, out);
+             std::fputs("int more;\n", out);
+             std::fclose(out);
+         },
+         false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("held.c"), text);
+        const std::string file(path.fn_str());
+        qmtest::MessageBoxRecorder boxes;
+        CScintillaView* view = nullptr;
+        {
+            MidLoad during([&] { c.act(file); });
+            view = Open(m_frame, path);
+            EXPECT_TRUE(MidLoad::Done()) << "the load was not held after its first piece";
+        }
+        ASSERT_NE(nullptr, view);
+        const wxString output = TakePluginsOutput();
+        if (c.opens)
+        {
+            EXPECT_TRUE(view->IsLoaded());
+            EXPECT_TRUE(text == ControlBytes(view)) << "the text is not the file's";
+            EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+            EXPECT_EQ(wxString(), output);
+        }
+        else
+        {
+            const wxString why = wxT("Cannot open ") + path + wxT(": it changed while it was read.");
+            ASSERT_EQ(1u, boxes.Boxes().size());
+            EXPECT_TRUE(boxes.Boxes()[0].text.StartsWith(why)) << boxes.Boxes()[0].text;
+            EXPECT_TRUE(output.Contains(why)) << output;
+            EXPECT_FALSE(view->IsLoaded());
+            EXPECT_EQ(0, view->GetLength());
+            EXPECT_TRUE(view->GetReadOnly());
+        }
+        m_frame->GetEditorManager()->CloseAll();
+        wxRemoveFile(path);
+    }
+}
+
+// A reload the loader refuses after its first piece (a NUL byte at the end
+// of a file of several pieces) leaves the tab as the user had it: the text,
+// whether it is modified, and both the steps to undo and the step to redo.
+// So does the same fill asked for by a plugin through the suite's loader. A
+// first load refused as late leaves its tab empty and read-only.
+TEST_F(SuiteLoading, AReloadRefusedLateLeavesTextSavePointUndoAndRedoAsTheyWere)
+{
+    const std::string text = CText(3 * 1024 * 1024);
+    const std::string firstEdit = "int first_edit;\n";
+    const std::string lastEdit = "int last_edit;\n";
+    const struct
+    {
+        const char* name;
+        bool throughLoader;
+    } cases[] = {{"the reload the user chose", false}, {"the suite's loader, asked by a plugin", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("refused.c"), text);
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        // Two edits apart, the second undone: one step to undo, one to redo.
+        view->InsertText(0, wxString::FromUTF8(firstEdit.c_str()));
+        view->DocumentEnd();
+        view->AddText(wxString::FromUTF8(lastEdit.c_str()));
+        view->Undo();
+        const std::string edited = firstEdit + text;
+        ASSERT_TRUE(edited == ControlBytes(view));
+        ASSERT_TRUE(view->CanRedo());
+
+        ASSERT_TRUE(qmtest::WriteFile(path, text + std::string(1, '\0')));
+        qmtest::MessageBoxRecorder boxes;
+        if (c.throughLoader)
+        {
+            const std::string file(path.fn_str());
+            // The view as plugins are handed it.
+            lua_State* L = CLuaInterpreterHolder::Instance().GetLuaState();
+            luabind::detail::push(L, view);
+            lua_setglobal(L, "handed_view");
+            EXPECT_EQ("", qmtest::RunLua("local loader = require 'qmcommon.loader'\n"
+                                         "local info, why = loader.fill(handed_view, [==[" + file + "]==], true)\n"
+                                         "refusal = { tostring(info), why }\n"
+                                         "handed_view = nil"));
+            EXPECT_EQ("nil|it holds NUL bytes (a UTF-16 or binary file), which the editor does not open",
+                      qmtest::TakeLuaText("refusal"));
+        }
+        else
+        {
+            view->ProcessModified(true);
+            ASSERT_EQ(1u, boxes.Boxes().size());
+            EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("NUL"))) << boxes.Boxes()[0].text;
+        }
+        TakePluginsOutput();
+        EXPECT_TRUE(edited == ControlBytes(view)) << "the text is not the one before the reload";
+        EXPECT_TRUE(view->GetModify()) << "the edits count as saved";
+        EXPECT_TRUE(view->IsLoaded());
+        EXPECT_FALSE(view->GetReadOnly());
+        EXPECT_TRUE(view->CanRedo());
+        view->Redo();
+        EXPECT_TRUE(edited + lastEdit == ControlBytes(view)) << "redo did not bring the undone edit back";
+        EXPECT_FALSE(view->CanRedo());
+        view->Undo();
+        view->Undo();
+        EXPECT_TRUE(text == ControlBytes(view)) << "undo did not go back to the file as it was opened";
+        EXPECT_FALSE(view->GetModify()) << "the save point moved";
+        EXPECT_FALSE(view->CanUndo());
+        view->SetSavePoint();
+        m_frame->GetEditorManager()->CloseAll();
+    }
+
+    qmtest::MessageBoxRecorder boxes;
+    CScintillaView* view = Open(m_frame, MakeFile(wxT("late.c"), text + std::string(1, '\0')));
+    ASSERT_NE(nullptr, view);
+    EXPECT_EQ(1u, boxes.Boxes().size());
+    EXPECT_EQ(0, view->GetLength());
+    EXPECT_TRUE(view->GetReadOnly());
+    EXPECT_FALSE(view->IsLoaded());
+    EXPECT_FALSE(view->CanUndo());
+    EXPECT_FALSE(view->CanRedo());
+    TakePluginsOutput();
 }
 
 TEST_F(SuiteLoading, ALargeCFileIsShownStyledAndStyledToItsEndWhenIdle)

@@ -7,11 +7,15 @@
 -- qmsave.fill) as it hands it to the control, with no Lua code between its
 -- messages: a file it cannot take leaves the control's text as it was (a
 -- small one untouched, a large one put back), and a load is never ended
--- half-way by a plugin's call budget.
+-- half-way by a plugin's call budget. A file whose bytes change while it is
+-- read is not taken; one that only gained or lost a link, or changed its
+-- mode or owner, is.
 --
 -- A first load fills with undo collection off and leaves no history. A
 -- reload replaces text the user may have edited: it is one undoable step, so
--- that undo brings the edits back.
+-- that undo brings the edits back, and the file is read whole before that
+-- step is made, so that a reload refused leaves the text, its save point and
+-- its steps to undo and redo as they were.
 --
 -- The control's modification notifications are off while the bulk of the
 -- text goes in: each insertion would be converted by the toolkit and
@@ -35,6 +39,8 @@ end
 
 local NUL_REFUSED = "it holds NUL bytes (a UTF-16 or binary file), which the editor does not open"
 local TOO_LARGE = "as UTF-8 it grows beyond the 2 GiB the editor holds"
+-- What qmsave says of a file whose bytes changed under it.
+local CHANGED = "the file changed while it was read"
 
 -- The reason a refusal of qmsave gives, in the suite's words.
 local function reason(path, kind, detail)
@@ -45,6 +51,7 @@ local function reason(path, kind, detail)
     return ("it is %d bytes long; the editor holds less than 2 GiB"):format(detail)
   end
   if kind == "stopped" then return "the editor was asked to end while it loaded the file" end
+  if kind == "unreadable" and detail == CHANGED then return "it changed while it was read" end
   return "it cannot be read"
 end
 
