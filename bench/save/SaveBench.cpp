@@ -12,13 +12,6 @@
 // folder. Rounds interleaved, each pair in turn order swapped; printed: the
 // medians, the ratio of medians and the median of the paired ratios. With
 // "latin1" the document is a Latin-1 file, saved back as Latin-1.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#undef None
-#undef Status
-#undef Bool
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +32,7 @@
 #include "app/MainFrm.h"
 #include "base/ConfigManager.h"
 #include "common/BenchToolkit.h"
+#include "common/FakeKeys.h"
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
@@ -109,43 +103,7 @@ double BareSave(const std::string& bytes, const std::string& target)
     return ok ? ms : -1;
 }
 
-class CKeys
-{
-public:
-    CKeys() : m_display(XOpenDisplay(nullptr)) {}
-    ~CKeys()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    CKeys(const CKeys&) = delete;
-    CKeys& operator=(const CKeys&) = delete;
-
-    bool IsOk() const { return m_display != nullptr; }
-
-    void PointAt(wxWindow* window)
-    {
-        const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20));
-        XTestFakeMotionEvent(m_display, -1, centre.x, centre.y, CurrentTime);
-        XSync(m_display, False);
-    }
-
-    void Tap(KeySym symbol, bool control)
-    {
-        const KeyCode ctrl = XKeysymToKeycode(m_display, XK_Control_L);
-        const KeyCode key = XKeysymToKeycode(m_display, symbol);
-        if (control)
-            XTestFakeKeyEvent(m_display, ctrl, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
-        if (control)
-            XTestFakeKeyEvent(m_display, ctrl, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-private:
-    Display* m_display;
-};
+using CKeys = bench::CFakeKeys;
 
 bool Marked(CScintillaView* view)
 {

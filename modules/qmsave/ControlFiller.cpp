@@ -134,6 +134,17 @@ void CControlFiller::Restore()
     lua_settop(m_L, top);
 }
 
+// The control frees the room of a text cleared whole: without it again, the
+// text handed over anew would grow its buffers step by step, each step a
+// copy of all of it. The progress goes on over the reading again, which
+// the work now holds besides the file.
+void CControlFiller::StartAgain(const CTextFileStream& text, CProgressReport& progress, long room)
+{
+    Send(SCI_CLEARALL, 0, 0);
+    Allocate(room);
+    progress.Grow(text.BytesRead());
+}
+
 CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable)
 {
     const int top = lua_gettop(m_L);
@@ -189,14 +200,14 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
     while (kind == EPiece::Body)
     {
         if (fromStart)
-            Send(SCI_CLEARALL, 0, 0);
+            StartAgain(text, progress, room);
         Append(piece.bytes, piece.length);
-        progress.Advance(text.BytesRead() - told);
-        told = text.BytesRead();
+        progress.Advance(text.BytesReadInAll() - told);
+        told = text.BytesReadInAll();
         kind = text.Next(piece, fromStart);
     }
     if (fromStart)
-        Send(SCI_CLEARALL, 0, 0);
+        StartAgain(text, progress, room);
     text.Finish();
     // A Latin-1 text grows as it is converted; only one left with little
     // room is given more: the control reallocates its text and its styles

@@ -25,7 +25,8 @@ extern "C" {
 //      and checked, each piece collected by the interpreter before the next
 //      is made, so that the load holds the control's copy and not a second
 //      one in garbage; a text found to be Latin-1 after UTF-8 characters
-//      went in is cleared and appended again from its start;
+//      went in is cleared, given its room again and appended again from its
+//      start, the progress going on over the second reading;
 //   6. once the last piece is read and the file found unchanged,
 //      notifications resume (with more room first where a Latin-1 text
 //      left less than a sixteenth of itself for edits) and the last piece is appended: listeners hear once that
@@ -44,6 +45,7 @@ extern "C" {
 // or finds it changed, the control's writability, notifications and undo
 // state are put back as they were, a first load's text is cleared and a
 // reload's old text brought back (by undoing the unfinished step).
+class CProgressReport;
 class CTextFileStream;
 
 class CControlFiller
@@ -80,6 +82,7 @@ private:
     void Append(const char* bytes, std::size_t length);
     void Call(int arguments);
     void SendAll(CTextFileStream& text, bool undoable);
+    void StartAgain(const CTextFileStream& text, CProgressReport& progress, long room);
     void Restore();
 
     lua_State* m_L;

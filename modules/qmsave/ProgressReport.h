@@ -26,6 +26,9 @@ public:
 
     // `bytes` more are done.
     void Advance(std::uint64_t bytes);
+    // `bytes` more are to be done than the total first said (a file read
+    // again): the steps go on moving.
+    void Grow(std::uint64_t bytes);
 
 private:
     void Tell(std::uint64_t done);

@@ -94,6 +94,7 @@ void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
     if (static_cast<std::size_t>(got) != want)
         Changed();
     m_rawLength += want;
+    m_readInAll += want;
     m_at = end;
     m_furthest = std::max(m_furthest, m_at);
 }
