@@ -255,14 +255,18 @@ struct SSeries
     }
 };
 
-// The ratio of the medians and the median of the paired ratios.
+// The ratio of the medians and the median of the paired ratios; the goal,
+// where there is one.
 void PrintRatios(const char* what, const std::vector<double>& a, const std::vector<double>& b, const char* goal)
 {
     std::vector<double> paired;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
         paired.push_back(a[i] / b[i]);
-    std::printf("  %s: ratio of medians %.2f, median of paired ratios %.2f (goal <= %s)\n", what, Median(a) / Median(b),
-                Median(paired), goal);
+    std::printf("  %s: ratio of medians %.2f, median of paired ratios %.2f", what, Median(a) / Median(b),
+                Median(paired));
+    if (goal)
+        std::printf(" (goal <= %s)", goal);
+    std::printf("\n");
 }
 }
 
@@ -349,13 +353,13 @@ int main(int argc, char** argv)
         std::printf("  bare control, median:                            %9.1f ms\n", Median(bare.key));
         std::printf("  program's view, median:                          %9.1f ms\n", Median(program.key));
         PrintRatios("first key", program.key, bare.key, "2");
-        PrintRatios("first key's UI thread CPU time", program.keyCpu, bare.keyCpu, "2");
+        PrintRatios("first key's UI thread CPU time", program.keyCpu, bare.keyCpu, nullptr);
         if (late)
         {
             std::printf("The same file with one Latin-1 byte in its last MiB (opened as Latin-1)\n");
             std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(lateOpen.open));
             PrintRatios("against the plain open", lateOpen.open, program.open, "2");
-            PrintRatios("against the bare loader", lateOpen.open, bare.open, "2.6");
+            PrintRatios("against the bare loader", lateOpen.open, bare.open, nullptr);
         }
         std::fflush(stdout);
         frame->Destroy();
