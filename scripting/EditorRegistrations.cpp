@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "editor/NavigateManager.h"
 #include "editor/ScintillaView.h"
@@ -14,14 +15,16 @@ namespace
 // the text), as the component stores them: UTF-8 whatever the locale, and
 // bytes that are no UTF-8 as they are. Savers read a document through here
 // in large ranges; the locale's conversion (GetTarget) may change bytes.
-std::string ControlBytes(CScintillaView& view, int start, int end)
+// The range goes straight from the control's buffer into the Lua string,
+// before anything else can run: a save reads the whole text through here.
+std::string_view ControlBytes(CScintillaView& view, int start, int end)
 {
     const int length = view.GetLength();
     const int from = std::clamp(std::min(start, end), 0, length);
     const int to = std::clamp(std::max(start, end), 0, length);
     if (from == to)
-        return std::string();
-    return std::string(view.GetRangePointer(from, to - from), static_cast<std::size_t>(to - from));
+        return std::string_view("", 0);
+    return std::string_view(view.GetRangePointer(from, to - from), static_cast<std::size_t>(to - from));
 }
 
 // SendMsg is one Lua name for three senders, chosen by the kinds of the

@@ -1,4 +1,4 @@
-// Usage: bench_largeopen [mebibytes [rounds [latin1]]]   (needs DISPLAY; default 300 MiB, 7 rounds)
+// Usage: bench_largeopen [mebibytes [rounds [latin1|late]]]   (needs DISPLAY; default 300 MiB, 7 rounds)
 //
 // What the user waits for when a large C file is opened as `-f` opens it:
 // from the moment the open is asked of the program's main frame (the queued
@@ -8,17 +8,22 @@
 // and the set-up passes. Against the bare loader: a bare editing control in
 // a frame of the same size, filled from C++ in 1 MiB chunks with undo
 // collection and modification notifications off after one allocation for
-// the whole text, timed until it has painted. Rounds interleaved, each pair
-// in turn order swapped; printed: the medians, the ratio of medians, and
-// the median of the paired ratios. With "latin1" the file holds Latin-1
-// bytes (the control holds them as UTF-8; the bare loader takes the same
-// file's bytes as they are).
+// the whole text, timed until it has painted. Then the first key typed into
+// each (real key input, XTest), timed from the key until the control has
+// painted the text that holds it. Rounds interleaved, each pair in turn
+// order swapped; printed: the medians, the ratio of medians, and the median
+// of the paired ratios. With "latin1" the file holds Latin-1 bytes (the
+// control holds them as UTF-8; the bare loader takes the same file's bytes
+// as they are). With "late" the file is UTF-8 with one Latin-1 byte in its
+// last MiB, so that the loader finds it Latin-1 only at its end; its open is
+// also set beside the program's open of the same file without that byte.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -33,6 +38,7 @@
 #include "base/StartPageData.h"
 #include "common/BenchToolkit.h"
 #include "common/CLikeFile.h"
+#include "common/FakeKeys.h"
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
@@ -102,26 +108,52 @@ private:
     bool m_painted = false;
 };
 
-std::string MakeText(const std::string& folder, int mebibytes, bool latin1)
+enum class EText
 {
-    const std::string path = folder + "/large.c";
-    bench::WriteCLikeFile(path, static_cast<std::size_t>(mebibytes) * bench::kChunk);
-    if (latin1)
+    Utf8,
+    Latin1,
+    Late
+};
+
+// A Latin-1 character on every line of comment.
+void PutLatin1InComments(const std::string& path)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::string block(bench::kChunk, '\0');
+    for (std::streamoff at = 0; file.read(&block[0], bench::kChunk) || file.gcount() > 0; at += file.gcount())
     {
-        // A Latin-1 character on every line of comment.
-        std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
-        std::string block(bench::kChunk, '\0');
-        for (std::streamoff at = 0; file.read(&block[0], bench::kChunk) || file.gcount() > 0; at += file.gcount())
-        {
-            const std::streamsize got = file.gcount();
-            for (std::streamsize i = 0; i + 2 < got; ++i)
-                if (block[static_cast<std::size_t>(i)] == '/' && block[static_cast<std::size_t>(i) + 1] == '*')
-                    block[static_cast<std::size_t>(i) + 2] = '\xE9';
-            file.clear();
-            file.seekp(at);
-            file.write(block.data(), got);
-            file.seekg(at + got);
-        }
+        const std::streamsize got = file.gcount();
+        for (std::streamsize i = 0; i + 2 < got; ++i)
+            if (block[static_cast<std::size_t>(i)] == '/' && block[static_cast<std::size_t>(i) + 1] == '*')
+                block[static_cast<std::size_t>(i) + 2] = '\xE9';
+        file.clear();
+        file.seekp(at);
+        file.write(block.data(), got);
+        file.seekg(at + got);
+    }
+}
+
+// Bytes written over the file's own at an offset (the file keeps its size).
+void Overwrite(const std::string& path, std::streamoff at, const std::string& bytes)
+{
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(at);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+// "late": a UTF-8 character near the start, so that the text has been
+// handed over as UTF-8 when the Latin-1 byte near the end is met.
+std::string MakeText(const std::string& folder, const char* name, int mebibytes, EText text)
+{
+    const std::string path = folder + "/" + name;
+    const std::size_t bytes = static_cast<std::size_t>(mebibytes) * bench::kChunk;
+    bench::WriteCLikeFile(path, bytes);
+    if (text == EText::Latin1)
+        PutLatin1InComments(path);
+    else if (text == EText::Late)
+    {
+        Overwrite(path, 3, "\xC3\xA9");
+        Overwrite(path, static_cast<std::streamoff>(bytes - bench::kChunk / 2), "\xE9");
     }
     return path;
 }
@@ -137,7 +169,32 @@ long ControlLength(const std::string& path, bool latin1)
     return length;
 }
 
-double ShowBare(const std::string& path, const wxSize& size)
+// What one open cost, and the first key typed after it.
+struct SOpened
+{
+    double openMs = 0;
+    SCost cost;
+    double keyMs = 0;
+    double keyCpuMs = 0;
+};
+
+// The first key into a control freshly shown: typed where the caret is,
+// timed until the control has painted the text that holds it.
+double FirstKey(bench::CFakeKeys& keys, wxScintilla& control, double& cpuMs)
+{
+    keys.PointAt(&control);
+    control.SetFocus();
+    Settle();
+    CPaintWatch watch(control.GetLength() + 1);
+    const auto start = Clock::now();
+    const SCost cost = ThreadCost();
+    keys.Tap(XK_x, false);
+    PumpUntil([&] { return watch.Painted(); }, 600000);
+    cpuMs = Since(cost).cpuMs;
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+SOpened ShowBare(const std::string& path, const wxSize& size, bench::CFakeKeys& keys)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), size);
     auto* bare = new wxScintilla(frame);
@@ -151,15 +208,17 @@ double ShowBare(const std::string& path, const wxSize& size)
     bench::FillBare(*bare, path, static_cast<long>(status.st_size / 8));
     bare->Refresh();
     PumpUntil([&] { return watch.Painted(); }, 600000);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    g_cost = Since(cost);
+    SOpened opened;
+    opened.openMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    opened.cost = Since(cost);
+    opened.keyMs = FirstKey(keys, *bare, opened.keyCpuMs);
     frame->Destroy();
     Settle();
-    return ms;
+    return opened;
 }
 
 // As the command line opens a file: the action queued to the frame.
-double ShowInProgram(CMainFrm& frame, const std::string& path, long length)
+SOpened ShowInProgram(CMainFrm& frame, const std::string& path, long length, bench::CFakeKeys& keys)
 {
     CPaintWatch watch(length);
     const auto start = Clock::now();
@@ -169,22 +228,56 @@ double ShowInProgram(CMainFrm& frame, const std::string& path, long length)
     open.SetClientObject(new StartPageData(wxEmptyString, wxString(path.c_str(), wxConvLibc), wxT("open-file")));
     frame.GetEventHandler()->AddPendingEvent(open);
     PumpUntil([&] { return watch.Painted(); }, 600000);
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    g_cost = Since(cost);
+    SOpened opened;
+    opened.openMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    opened.cost = Since(cost);
     CEditorManager* editors = frame.GetEditorManager();
     if (CScintillaView* view = editors->GetCurrentScintillaView())
+    {
+        opened.keyMs = FirstKey(keys, *view, opened.keyCpuMs);
         view->SetSavePoint();
+    }
     editors->CloseAll();
     Settle();
-    return ms;
+    return opened;
+}
+
+struct SSeries
+{
+    std::vector<double> open, cpu, key, keyCpu;
+
+    void Add(const SOpened& opened)
+    {
+        open.push_back(opened.openMs);
+        cpu.push_back(opened.cost.cpuMs);
+        key.push_back(opened.keyMs);
+        keyCpu.push_back(opened.keyCpuMs);
+    }
+};
+
+// The ratio of the medians and the median of the paired ratios; the goal,
+// where there is one.
+void PrintRatios(const char* what, const std::vector<double>& a, const std::vector<double>& b, const char* goal)
+{
+    std::vector<double> paired;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        paired.push_back(a[i] / b[i]);
+    std::printf("  %s: ratio of medians %.2f, median of paired ratios %.2f", what, Median(a) / Median(b),
+                Median(paired));
+    if (goal)
+        std::printf(" (goal <= %s)", goal);
+    std::printf("\n");
 }
 }
 
 int main(int argc, char** argv)
 {
-    const int mebibytes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 300;
+    const int mebibytes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 300;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
-    const bool latin1 = argc > 3 && std::strcmp(argv[3], "latin1") == 0;
+    const char* kind = argc > 3 ? argv[3] : "";
+    const EText text = std::strcmp(kind, "latin1") == 0 ? EText::Latin1
+                       : std::strcmp(kind, "late") == 0 ? EText::Late
+                                                        : EText::Utf8;
     setenv("LUA_PATH", QM_STAGE_DIR "/plugins/startup/?.lua;;", 0);
     setenv("LUA_CPATH", QM_STAGE_DIR "/?.so;;", 0);
     if (!bench::StartProgram("bench_largeopen", argv))
@@ -201,8 +294,16 @@ int main(int argc, char** argv)
     wxString suite = wxT(QM_STAGE_DIR "/plugins/common");
     CPluginsRegistry::QueryInstance()->ScanPlugins(suite);
     const std::string folder = bench::MakeFolder();
-    const std::string path = MakeText(folder, mebibytes, latin1);
-    const long length = ControlLength(path, latin1);
+    const bool late = text == EText::Late;
+    // With "late", the bare loader and the plain open take the file without
+    // its late byte.
+    const std::string path = MakeText(folder, "large.c", mebibytes, late ? EText::Utf8 : text);
+    const long length = ControlLength(path, text == EText::Latin1);
+    const std::string latePath = late ? MakeText(folder, "late.c", mebibytes, EText::Late) : std::string();
+    const long lateLength = late ? ControlLength(latePath, true) : 0;
+    bench::CFakeKeys keys;
+    if (!keys.IsOk())
+        return 1;
     wxEventLoop loop;
     wxEventLoopActivator active(&loop);
     {
@@ -211,45 +312,55 @@ int main(int argc, char** argv)
         frame->Show();
         Settle();
         const wxSize viewSize = frame->GetClientSize();
-        std::vector<double> bare, program, ratios, cpuRatios;
+        SSeries bare, program, lateOpen;
+        std::vector<double> cpuRatios;
         for (int round = 0; round < rounds; ++round)
         {
-            double b = 0, p = 0;
-            SCost bc, pc;
-            const auto showBare = [&] {
-                b = ShowBare(path, viewSize);
-                bc = g_cost;
+            SOpened b, p, l;
+            std::vector<std::function<void()>> turns = {
+                [&] { b = ShowBare(path, viewSize, keys); },
+                [&] { p = ShowInProgram(*frame, path, length, keys); },
             };
-            const auto showProgram = [&] {
-                p = ShowInProgram(*frame, path, length);
-                pc = g_cost;
-            };
-            if (round % 2 == 0)
-            {
-                showBare();
-                showProgram();
-            }
-            else
-            {
-                showProgram();
-                showBare();
-            }
-            bare.push_back(b);
-            program.push_back(p);
-            ratios.push_back(p / b);
-            cpuRatios.push_back(pc.cpuMs / bc.cpuMs);
+            if (late)
+                turns.push_back([&] { l = ShowInProgram(*frame, latePath, lateLength, keys); });
+            if (round % 2 == 1)
+                std::reverse(turns.begin(), turns.end());
+            for (const auto& turn : turns)
+                turn();
+            bare.Add(b);
+            program.Add(p);
+            cpuRatios.push_back(p.cost.cpuMs / b.cost.cpuMs);
             std::printf("  round %d: bare %.1f ms (UI thread CPU %.0f ms, %ld faults), program %.1f ms (%.0f ms, %ld "
-                        "faults), ratio %.2f\n",
-                        round + 1, b, bc.cpuMs, bc.faults, p, pc.cpuMs, pc.faults, p / b);
+                        "faults), ratio %.2f; first key: bare %.1f ms (%.0f ms), program %.1f ms (%.0f ms)",
+                        round + 1, b.openMs, b.cost.cpuMs, b.cost.faults, p.openMs, p.cost.cpuMs, p.cost.faults,
+                        p.openMs / b.openMs, b.keyMs, b.keyCpuMs, p.keyMs, p.keyCpuMs);
+            if (late)
+            {
+                lateOpen.Add(l);
+                std::printf("; late byte: %.1f ms (%.0f ms), %.2f of the plain open", l.openMs, l.cost.cpuMs,
+                            l.openMs / p.openMs);
+            }
+            std::printf("\n");
             std::fflush(stdout);
         }
         std::printf("%d MiB %s C file, opened as -f opens it until its text is painted, %d rounds interleaved\n",
-                    mebibytes, latin1 ? "Latin-1" : "UTF-8", rounds);
-        std::printf("  bare loader (control filled from C++), median:   %9.1f ms\n", Median(bare));
-        std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(program));
-        std::printf("  ratio of medians %.2f, median of paired ratios %.2f (goal <= 1.3)\n",
-                    Median(program) / Median(bare), Median(ratios));
+                    mebibytes, text == EText::Latin1 ? "Latin-1" : "UTF-8", rounds);
+        std::printf("  bare loader (control filled from C++), median:   %9.1f ms\n", Median(bare.open));
+        std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(program.open));
+        PrintRatios("open", program.open, bare.open, "1.3");
         std::printf("  UI thread CPU time, median of paired ratios %.2f\n", Median(cpuRatios));
+        std::printf("First key typed into the freshly opened file until it is painted\n");
+        std::printf("  bare control, median:                            %9.1f ms\n", Median(bare.key));
+        std::printf("  program's view, median:                          %9.1f ms\n", Median(program.key));
+        PrintRatios("first key", program.key, bare.key, "2");
+        PrintRatios("first key's UI thread CPU time", program.keyCpu, bare.keyCpu, nullptr);
+        if (late)
+        {
+            std::printf("The same file with one Latin-1 byte in its last MiB (opened as Latin-1)\n");
+            std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(lateOpen.open));
+            PrintRatios("against the plain open", lateOpen.open, program.open, "2");
+            PrintRatios("against the bare loader", lateOpen.open, bare.open, nullptr);
+        }
         std::fflush(stdout);
         frame->Destroy();
         Settle();

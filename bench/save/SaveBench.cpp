@@ -12,13 +12,6 @@
 // folder. Rounds interleaved, each pair in turn order swapped; printed: the
 // medians, the ratio of medians and the median of the paired ratios. With
 // "latin1" the document is a Latin-1 file, saved back as Latin-1.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#undef None
-#undef Status
-#undef Bool
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -28,6 +21,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 #include <wx/app.h>
@@ -39,6 +33,7 @@
 #include "app/MainFrm.h"
 #include "base/ConfigManager.h"
 #include "common/BenchToolkit.h"
+#include "common/FakeKeys.h"
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
@@ -73,6 +68,19 @@ std::string Document(std::size_t bytes, bool latin1)
     return text;
 }
 
+// The UI thread's processor time so far, in ms: on a machine whose disk
+// others keep busy, what the wall times hide.
+double ThreadCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    const auto ms = [](const timeval& t) { return t.tv_sec * 1000.0 + t.tv_usec / 1000.0; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+// The processor time the last timed save took.
+double g_cpuMs = 0;
+
 bool WriteAll(int fd, const char* bytes, std::size_t length)
 {
     std::size_t done = 0;
@@ -99,6 +107,7 @@ bool WriteFile(const std::string& path, const std::string& bytes)
 double BareSave(const std::string& bytes, const std::string& target)
 {
     const auto start = Clock::now();
+    const double cpu = ThreadCpuMs();
     const std::string temp = target + ".bare";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     bool ok = fd >= 0 && WriteAll(fd, bytes.data(), bytes.size()) && ::fsync(fd) == 0;
@@ -106,46 +115,11 @@ double BareSave(const std::string& bytes, const std::string& target)
         ::close(fd);
     ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    g_cpuMs = ThreadCpuMs() - cpu;
     return ok ? ms : -1;
 }
 
-class CKeys
-{
-public:
-    CKeys() : m_display(XOpenDisplay(nullptr)) {}
-    ~CKeys()
-    {
-        if (m_display)
-            XCloseDisplay(m_display);
-    }
-    CKeys(const CKeys&) = delete;
-    CKeys& operator=(const CKeys&) = delete;
-
-    bool IsOk() const { return m_display != nullptr; }
-
-    void PointAt(wxWindow* window)
-    {
-        const wxPoint centre = window->ClientToScreen(wxPoint(window->GetClientSize().x / 2, 20));
-        XTestFakeMotionEvent(m_display, -1, centre.x, centre.y, CurrentTime);
-        XSync(m_display, False);
-    }
-
-    void Tap(KeySym symbol, bool control)
-    {
-        const KeyCode ctrl = XKeysymToKeycode(m_display, XK_Control_L);
-        const KeyCode key = XKeysymToKeycode(m_display, symbol);
-        if (control)
-            XTestFakeKeyEvent(m_display, ctrl, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, key, True, CurrentTime);
-        XTestFakeKeyEvent(m_display, key, False, CurrentTime);
-        if (control)
-            XTestFakeKeyEvent(m_display, ctrl, False, CurrentTime);
-        XFlush(m_display);
-    }
-
-private:
-    Display* m_display;
-};
+using CKeys = bench::CFakeKeys;
 
 bool Marked(CScintillaView* view)
 {
@@ -171,9 +145,11 @@ double SaveInProgram(CMainFrm& frame, CKeys& keys, const std::string& path)
     {
         Settle();
         const auto start = Clock::now();
+        const double cpu = ThreadCpuMs();
         keys.Tap(XK_s, true);
         if (PumpUntil([&] { return !Marked(view); }, 600000))
             ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        g_cpuMs = ThreadCpuMs() - cpu;
     }
     view->SetSavePoint();
     editors->CloseAll();
@@ -223,21 +199,29 @@ int main(int argc, char** argv)
         frame->Show();
         frame->Raise();
         Settle();
-        std::vector<double> bare, program, ratios;
+        std::vector<double> bareMs, program, ratios, cpuRatios;
         for (int round = 0; round < rounds; ++round)
         {
             // The bytes the save is to write: the file grows by the key typed.
             const std::string bytes = "x" + FileBytes(document);
-            double b = 0, p = 0;
+            double b = 0, p = 0, bc = 0, pc = 0;
+            const auto bare = [&] {
+                b = BareSave(bytes, bareTarget);
+                bc = g_cpuMs;
+            };
+            const auto inProgram = [&] {
+                p = SaveInProgram(*frame, keys, document);
+                pc = g_cpuMs;
+            };
             if (round % 2 == 0)
             {
-                b = BareSave(bytes, bareTarget);
-                p = SaveInProgram(*frame, keys, document);
+                bare();
+                inProgram();
             }
             else
             {
-                p = SaveInProgram(*frame, keys, document);
-                b = BareSave(bytes, bareTarget);
+                inProgram();
+                bare();
             }
             if (b < 0 || p < 0)
             {
@@ -245,20 +229,23 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "round %d: a save failed\n", round + 1);
                 continue;
             }
-            bare.push_back(b);
+            bareMs.push_back(b);
             program.push_back(p);
             ratios.push_back(p / b);
-            std::printf("  round %d: bare %.1f ms, program %.1f ms, ratio %.2f\n", round + 1, b, p, p / b);
+            cpuRatios.push_back(pc / bc);
+            std::printf("  round %d: bare %.1f ms (UI thread CPU %.0f ms), program %.1f ms (%.0f ms), ratio %.2f\n",
+                        round + 1, b, bc, p, pc, p / b);
             std::fflush(stdout);
         }
-        if (!bare.empty())
+        if (!bareMs.empty())
         {
             std::printf("%zu MB %s document, Ctrl+S typed until the tab is marked saved, %d rounds interleaved\n",
                         megabytes, latin1 ? "Latin-1" : "UTF-8", rounds);
-            std::printf("  bare write of the same bytes, one call, fsync, rename: %8.1f ms\n", Median(bare));
+            std::printf("  bare write of the same bytes, one call, fsync, rename: %8.1f ms\n", Median(bareMs));
             std::printf("  program: key to tab marked saved:                     %8.1f ms\n", Median(program));
             std::printf("  ratio of medians %.2f, median of paired ratios %.2f (goal <= 1.3)%s\n",
-                        Median(program) / Median(bare), Median(ratios), failures ? "  (A SAVE FAILED)" : "");
+                        Median(program) / Median(bareMs), Median(ratios), failures ? "  (A SAVE FAILED)" : "");
+            std::printf("  UI thread CPU time, median of paired ratios %.2f\n", Median(cpuRatios));
         }
         std::fflush(stdout);
         frame->Destroy();

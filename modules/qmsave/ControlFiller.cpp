@@ -169,6 +169,17 @@ void CControlFiller::Restore()
     lua_settop(m_L, top);
 }
 
+// The control frees the room of a text cleared whole: without it again, the
+// text handed over anew would grow its buffers step by step, each step a
+// copy of all of it. The progress goes on over the reading again, which
+// the work now holds besides the file.
+void CControlFiller::StartAgain(const CTextFileStream& text, CProgressReport& progress, long room)
+{
+    Send(SCI_CLEARALL, 0, 0);
+    Allocate(room);
+    progress.Grow(text.BytesRead());
+}
+
 CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable)
 {
     const int top = lua_gettop(m_L);
@@ -272,10 +283,10 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
         if (progress.StopAsked())
             throw SStopped();
         if (fromStart)
-            Send(SCI_CLEARALL, 0, 0);
+            StartAgain(text, progress, room);
         Append(piece.bytes, piece.length);
-        progress.Advance(text.BytesRead() - told);
-        told = text.BytesRead();
+        progress.Advance(text.BytesReadInAll() - told);
+        told = text.BytesReadInAll();
         if (!held)
             HoldForTest(progress, m_path);
         held = true;
@@ -284,7 +295,7 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
         kind = text.Next(piece, fromStart);
     }
     if (fromStart)
-        Send(SCI_CLEARALL, 0, 0);
+        StartAgain(text, progress, room);
     text.Finish();
     // A Latin-1 text grows as it is converted; only one left with little
     // room is given more: the control reallocates its text and its styles
@@ -317,11 +328,14 @@ void CControlFiller::SendStaged(CTextFileStream& text)
     {
         kind = text.Next(piece, fromStart);
         if (fromStart)
+        {
             pieces.clear();
+            progress.Grow(text.BytesRead());
+        }
         if (kind == EPiece::Body)
             pieces.emplace_back(piece.bytes, piece.length);
-        progress.Advance(text.BytesRead() - told);
-        told = text.BytesRead();
+        progress.Advance(text.BytesReadInAll() - told);
+        told = text.BytesReadInAll();
         if (!held)
             HoldForTest(progress, m_path);
         held = true;

@@ -27,8 +27,9 @@ extern "C" {
 //      collected by the interpreter before the next is made, so that the
 //      load holds the control's copy and not a second one in garbage; a
 //      first load appends each piece as the file is read and checked (a
-//      text found to be Latin-1 after UTF-8 characters went in is cleared
-//      and appended again from its start), a reload once the whole file is
+//      text found to be Latin-1 after UTF-8 characters went in is cleared,
+//      given its room again and appended again from its start, the progress
+//      going on over the second reading), a reload once the whole file is
 //      read and checked;
 //   6. once the last piece is read and the file found unchanged,
 //      notifications resume (with more room first where a Latin-1 text
@@ -55,6 +56,8 @@ extern "C" {
 // notifications and undo state are put back as they were, a first load's
 // text is cleared and a reload's old text brought back (by undoing the
 // unfinished step).
+class CProgressReport;
+
 class CControlFiller
 {
 public:
@@ -98,6 +101,7 @@ private:
     // message the fill got to: what the fill changed is undone, a first
     // load's text cleared. A reload refused before its text went in had
     // touched nothing.
+    void StartAgain(const CTextFileStream& text, CProgressReport& progress, long room);
     void Restore();
 
     lua_State* m_L;

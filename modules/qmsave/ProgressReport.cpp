@@ -20,6 +20,12 @@ void CProgressReport::Advance(std::uint64_t bytes)
         Tell(m_done);
 }
 
+void CProgressReport::Grow(std::uint64_t bytes)
+{
+    m_total += bytes;
+    Tell(m_done);
+}
+
 void CProgressReport::Tell(std::uint64_t done)
 {
     const int top = lua_gettop(m_L);

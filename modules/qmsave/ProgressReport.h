@@ -34,6 +34,9 @@ public:
     void Advance(std::uint64_t bytes);
     // Whether the program's answer to the latest step asks the work to stop.
     bool StopAsked() const { return m_stopAsked; }
+    // `bytes` more are to be done than the total first said (a file read
+    // again): the steps go on moving.
+    void Grow(std::uint64_t bytes);
 
 private:
     void Tell(std::uint64_t done);

@@ -104,6 +104,7 @@ void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
         m_digest = CByteDigest();
     m_digest.Add(&m_raw[m_rawLength], want);
     m_rawLength += want;
+    m_readInAll += want;
     m_at = end;
     m_furthest = std::max(m_furthest, m_at);
 }

@@ -68,6 +68,8 @@ public:
     // handed out again from its start does not count its bytes twice).
     std::uint64_t FileBytes() const { return m_result.size; }
     std::uint64_t BytesRead() const { return m_furthest; }
+    // The bytes read so far, those read again counted again.
+    std::uint64_t BytesReadInAll() const { return m_readInAll; }
     // The UTF-8 bytes handed out so far, the last piece's included once read.
     std::uint64_t TextBytes() const { return m_textBytes; }
 
@@ -100,6 +102,7 @@ private:
     std::uint64_t m_lastStart = 0;
     std::uint64_t m_at = 0;
     std::uint64_t m_furthest = 0;
+    std::uint64_t m_readInAll = 0;
     bool m_begun = false;
     bool m_utf8 = true;
     // Whether a byte over 0x7F was handed out while the text counted as UTF-8.

@@ -110,7 +110,11 @@ local function control(text, fail_at)
     -- The allocation names the file it is for.
     if name == "ALLOCATE" then self.allocated, self.allocated_for = w, l end
     -- What the text holds now is what was appended since it was cleared.
-    if name == "CLEARALL" then self.text, self.inserts = "", {} end
+    -- The editing control frees its room with a text cleared whole.
+    if name == "CLEARALL" then
+      if #self.text > 0 then self.allocated = 0 end
+      self.text, self.inserts = "", {}
+    end
     if name == "APPENDTEXT" then
       self.text = self.text .. l:sub(1, w)
       self.inserts[#self.inserts + 1] = { bytes = w, heard = self.mask ~= 0 }
@@ -455,7 +459,7 @@ check.case("a fill the program's door asks to stop stops before the next piece a
   local cases = {
     { "at the first step, before any text", 1, false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" },
     { "after the first piece", 2, false, "SETUNDOCOLLECTION EMPTYUNDOBUFFER" },
-    { "a reload after the first piece", 2, true, "ENDUNDOACTION UNDO" },
+    { "a reload after the first piece, before it touched the control", 2, true, "" },
   }
   for _, case in ipairs(cases) do
     local steps = {}
@@ -472,14 +476,68 @@ check.case("a fill the program's door asks to stop stops before the next piece a
     for _, name in ipairs(c.log) do
       if name == "APPENDTEXT" then appended = appended + 1 end
     end
-    check.eq(appended, case[2] - 1, case[1] .. ": no piece after the answer")
+    check.eq(appended, case[3] and 0 or case[2] - 1, case[1] .. ": no piece after the answer")
     check.eq(#steps, case[2] + 1, case[1] .. ": the steps, and the end")
-    check.eq(steps[#steps][3], total, case[1] .. ": the end is told")
+    -- A reload's steps cover its reading and its handing over.
+    check.eq(steps[#steps][3], case[3] and 2 * total or total, case[1] .. ": the end is told")
     check.eq(c.mask, 0x1FFFFF, case[1] .. ": notifications are on again")
     check.eq(c.readonly, 1, case[1] .. ": read-only again")
     local log = table.concat(c.log, " ")
     check.truthy(log:find(case[4], 1, true), case[1] .. ": " .. log)
-    if not case[3] then check.eq(c.text, "", case[1] .. ": a first load leaves no text") end
+    check.eq(c.text, case[3] and "old" or "", case[1] .. ": a first load leaves no text, a reload its own")
+  end
+end)
+
+-- A byte that is no UTF-8 met near the end, after UTF-8 characters went in:
+-- the text is handed over again from its start, into room given again, and
+-- the steps told go on moving over the second reading; the text is the
+-- file's Latin-1, which a save in Latin-1 gives back byte for byte.
+check.case("a late Latin-1 byte reads the file once more, its progress moving, and saves back unchanged", function()
+  local registry = debug.getregistry()
+  local DOOR = "quillmere.work_progress"
+  local piece = 1024 * 1024
+  local lines = function(n) return ("int value = compute(42);\n"):rep(n / 25) end
+  -- name, the file's bytes
+  local cases = {
+    { "in the last piece", "caf\195\169 " .. lines(8 * piece) .. "na\239ve\n" },
+    { "in the last MiB", "caf\195\169 " .. lines(8 * piece) .. "na\239ve\n" .. lines(piece / 2) },
+  }
+  for _, case in ipairs(cases) do
+    local path = file(case[2])
+    local steps = {}
+    registry[DOOR] = function(_, _, done, total) steps[#steps + 1] = { done, total } end
+    local c = control("old")
+    local cleared_at
+    local send = c.SendMsg
+    function c:SendMsg(message, w, l)
+      if message == SCI.CLEARALL and #self.text > 0 then cleared_at = #steps end
+      return send(self, message, w, l)
+    end
+    local info = qmsave.fill(c, path, false)
+    registry[DOOR] = nil
+    check.eq(info.encoding, "Latin-1", case[1] .. ": found Latin-1")
+    check.truthy(c.text == (qmsave.read(path)), case[1] .. ": the file's Latin-1 text")
+    check.truthy(cleared_at, case[1] .. ": handed over again from its start")
+    check.truthy(c.allocated >= #c.text + #c.text / 16, case[1] .. ": room after the text handed over again")
+    -- Past the step told when the text was cleared, each step is further on.
+    local moving = 0
+    for i = cleared_at + 2, #steps do
+      local before, now = steps[i - 1][1] / steps[i - 1][2], steps[i][1] / steps[i][2]
+      check.truthy(now > before, ("%s: step %d of %d goes on from %.3f to %.3f"):format(case[1], i, #steps, before, now))
+      moving = moving + 1
+    end
+    check.truthy(moving >= 4, case[1] .. ": steps told over the second reading: " .. moving)
+    check.eq(steps[#steps][1], steps[#steps][2], case[1] .. ": the last step is the end")
+    local copy = scratch .. "/late-saved.txt"
+    local view = {}
+    function view:GetBytes(from, to) return c.text:sub(from + 1, to) end
+    function view:SendMsg(message) return message == 2006 and #c.text or 0 end
+    check.truthy(qmsave.save(view, copy, info.encoding), case[1] .. ": saved")
+    local saved = assert(io.open(copy, "rb"))
+    check.truthy(saved:read("*a") == case[2], case[1] .. ": saved back byte for byte")
+    saved:close()
+    os.remove(path)
+    os.remove(copy)
   end
 end)
 

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -88,6 +89,23 @@ struct converter<std::string>
     static std::string name(lua_State*) { return "string"; }
 };
 
+// Bytes held elsewhere, copied once, into the Lua string: a large range of
+// a buffer goes out without a copy of its own first. Taken from Lua, the
+// view is of the string on the stack, good for the call.
+template <>
+struct converter<std::string_view>
+{
+    static bool match(lua_State* L, int i) { return lua_type(L, i) == LUA_TSTRING; }
+    static std::string_view get(lua_State* L, int i)
+    {
+        size_t length = 0;
+        const char* text = lua_tolstring(L, i, &length);
+        return std::string_view(text, length);
+    }
+    static void push(lua_State* L, std::string_view v) { lua_pushlstring(L, v.data(), v.size()); }
+    static std::string name(lua_State*) { return "string"; }
+};
+
 template <>
 struct converter<const char*>
 {
@@ -109,7 +127,8 @@ struct converter<char*> : converter<const char*>
 };
 
 template <class T>
-constexpr bool is_bound_class_v = std::is_class_v<T> && !std::is_same_v<T, std::string> && !std::is_same_v<T, object>;
+constexpr bool is_bound_class_v = std::is_class_v<T> && !std::is_same_v<T, std::string> &&
+                                   !std::is_same_v<T, std::string_view> && !std::is_same_v<T, object>;
 
 // A pointer to an object of a registered class: an instance of exactly that
 // class, or nil for null. Lua never owns the object.
