@@ -19,9 +19,9 @@ class wxTopLevelWindow;
 // leaves nothing. A keyboard grab (the window manager's Alt+Tab switcher,
 // any program's) moves no focus: it is no leaving and no return, though the
 // toolkit tells of it as the frame losing and gaining the keyboard
-// (CWindowFocus::EChange::Grabbed). The frame's first activation is the user's arrival,
-// whatever window was active before: at start-up, or later where the window
-// manager did not make the new frame active.
+// (CWindowFocus::EChange::Grabbed). The frame's first activation is the
+// user's arrival, whatever window was active before: at start-up, or later
+// where the window manager did not make the new frame active.
 //
 // A return is taken up only at rest: no modal dialog or box of the program
 // open and the loop not yielding (a long load or save lets the toolkit paint
