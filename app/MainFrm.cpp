@@ -941,7 +941,9 @@ void CMainFrm::AskToReload(const std::vector<wxString>& changed, const std::vect
     CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"), wxDefaultPosition,
                              wxSize(486, 378));
     dialog.FileList(changed, unsaved);
-    if (dialog.ShowModal() == 1)
+    const int answer = dialog.ShowModal();
+    m_userReturn.Answered();
+    if (answer == 1)
         m_editorManager.Reload(dialog.FileList());
 }
 

@@ -5,7 +5,8 @@
 #include "platform/OpenDialogs.h"
 
 CUserReturn::CUserReturn(wxTopLevelWindow& frame)
-    : m_frame(frame), m_focus([this](void* window, bool gained) { WindowFocused(window, gained); })
+    : m_frame(frame),
+      m_focus([this](void* window, CWindowFocus::EChange change) { WindowFocused(window, change); })
 {
     // Whether a return may be taken up is told by the one hook that sees
     // every dialog.
@@ -26,15 +27,16 @@ void CUserReturn::FrameActivated(bool active)
     m_frameLeftTold = false;
 }
 
-void CUserReturn::WindowFocused(void* window, bool gained)
+void CUserReturn::WindowFocused(void* window, CWindowFocus::EChange change)
 {
-    if (gained)
+    if (change == CWindowFocus::EChange::Gained)
     {
         Arrived(window == m_frame.GetHandle());
         return;
     }
     m_frameLeftTold = window == m_frame.GetHandle();
-    Left(window);
+    if (change == CWindowFocus::EChange::Lost)
+        Left(window);
 }
 
 void CUserReturn::Left(void* window)
@@ -58,4 +60,9 @@ bool CUserReturn::Take()
         return false;
     m_waiting = false;
     return true;
+}
+
+void CUserReturn::Answered()
+{
+    m_waiting = false;
 }

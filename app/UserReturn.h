@@ -16,9 +16,12 @@ class wxTopLevelWindow;
 // giving it back) is no leaving and no return. So as one of the program's
 // windows loses the keyboard, where the keys now go decides
 // (CWindowFocus::KeysStayInProgram); a window that is hidden or destroyed
-// leaves nothing. The frame's first activation is the user's arrival,
-// whatever window was active before: at start-up, or later where the window
-// manager did not make the new frame active.
+// leaves nothing. A keyboard grab (the window manager's Alt+Tab switcher,
+// any program's) moves no focus: it is no leaving and no return, though the
+// toolkit tells of it as the frame losing and gaining the keyboard
+// (CWindowFocus::EChange::Grabbed). The frame's first activation is the
+// user's arrival, whatever window was active before: at start-up, or later
+// where the window manager did not make the new frame active.
 //
 // A return is taken up only at rest: no modal dialog or box of the program
 // open and the loop not yielding (a long load or save lets the toolkit paint
@@ -36,9 +39,12 @@ public:
     void FrameActivated(bool active);
     // True once for each return, when it may be taken up now.
     bool Take();
+    // The user has closed the reload question: it answered the returns made
+    // while it was up, and only a return after it asks again.
+    void Answered();
 
 private:
-    void WindowFocused(void* window, bool gained);
+    void WindowFocused(void* window, CWindowFocus::EChange change);
     void Left(void* window);
     void Arrived(bool atFrame);
 

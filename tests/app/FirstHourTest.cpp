@@ -1352,3 +1352,212 @@ TEST(FirstHour, UnderRealInputWithAWindowManager)
     RunScenarios();
     g_manager = nullptr;
 }
+
+// Leaving and coming back through the window manager's own keys: its
+// switcher grabs the keyboard while the display's focus stays where it was.
+namespace
+{
+// Alt+Tab as the user gives it to openbox, whose keys switch to the window
+// that was active before: Alt held, Tab, Alt let go once the switcher shows.
+// Let go before the switcher holds the keyboard, the release would never
+// reach it, and it would wait for it.
+void AltTab(RealInput& input)
+{
+    input.Key(WXK_ALT, true);
+    input.Tap(WXK_TAB);
+    EXPECT_TRUE(qmtest::PumpUntil([] { return g_manager->ShowsSwitcher(); })) << "no switcher for Alt+Tab";
+    input.Key(WXK_ALT, false);
+}
+
+// Brings the other program's window up, then the frame by a click into the
+// view: the other window is the one Alt+Tab goes to from the frame.
+void OtherProgramBeforeTheFrame(RealInput& input, const notebooktest::ForeignWindow& other, Editor& editor,
+                                CScintillaView* view)
+{
+    GoToAnotherProgram(input, other);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle) && !editor.frame->IsActive(); }));
+    ClickInto(input, view);
+    qmtest::PumpPending();
+}
+
+// Answers each reload question with Escape once the window manager holds it
+// the active window; inside the first one the script runs before.
+class EscapeEachQuestion : public wxModalDialogHook
+{
+public:
+    EscapeEachQuestion(RealInput& input, std::function<void(wxDialog&)> first)
+        : m_input(input), m_first(std::move(first))
+    {
+        // A question deaf to Escape is cancelled and counted, so that the
+        // test fails instead of hanging under it.
+        m_patience.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            if (!m_open)
+                return;
+            ++stuck;
+            m_open->EndModal(wxID_CANCEL);
+        });
+        Register();
+    }
+    ~EscapeEachQuestion() override
+    {
+        Unregister();
+        m_patience.Stop();
+    }
+    bool IsOpen() const { return m_open != nullptr; }
+    int opened = 0;
+    int closed = 0;
+    int stuck = 0;
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        if (!dynamic_cast<CReloadConfirmDlg*>(dialog))
+            return wxID_NONE;
+        m_open = dialog;
+        const int number = ++opened;
+        wxTheApp->CallAfter([this, dialog, number] {
+            if (m_open != dialog)
+                return;
+            const wxString title = dialog->GetTitle();
+            qmtest::PumpUntil([&] { return m_open != dialog || g_manager->IsActive(title); });
+            if (m_open != dialog)
+                return;
+            if (number == 1 && m_first)
+                m_first(*dialog);
+            m_input.Tap(WXK_ESCAPE);
+            m_patience.StartOnce(10000);
+        });
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        if (dialog != m_open)
+            return;
+        m_patience.Stop();
+        m_open = nullptr;
+        ++closed;
+    }
+
+private:
+    RealInput& m_input;
+    std::function<void(wxDialog&)> m_first;
+    wxDialog* m_open = nullptr;
+    wxTimer m_patience;
+};
+
+std::vector<Scenario> GrabScenarios()
+{
+    std::vector<Scenario> scenarios = {
+        {"Alt+Tab to another program's window and back is one return: the reload question comes once, on the way "
+         "back, and a later return asks again",
+         [](RealInput& input) {
+             Editor editor;
+             CountReturns();
+             const wxString path = qmtest::MakeTempDir(wxT("alttab")) + wxT("/notes.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             notebooktest::ForeignWindow other(wxSize(240, 160));
+             OtherProgramBeforeTheFrame(input, other, editor, view);
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             edittest::WriteAsAnotherProgram(path, "after\n");
+             const int heard = ReturnsHeard();
+             bool back = false;
+             int askedAway = 0;
+             ModalDriver driver(input, [&](wxDialog&) {
+                 askedAway += back ? 0 : 1;
+                 input.Tap(WXK_ESCAPE);
+             });
+             AltTab(input);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle) && !driver.IsOpen(); }))
+                 << "Alt+Tab did not go to the other program's window";
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             EXPECT_EQ(0, askedAway) << "the question came as the user left";
+             EXPECT_EQ(heard, ReturnsHeard()) << "leaving was heard of as a return";
+             back = true;
+             AltTab(input);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return driver.driven >= 1 && !driver.IsOpen(); }))
+                 << "Alt+Tab back asked nothing";
+             EXPECT_EQ(0, driver.stuck) << "Escape left the question open";
+             // A later return, by the window manager's activation, asks
+             // again: the question Escape closed came back for no return
+             // before it.
+             GoToAnotherProgram(input, other);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle); }));
+             g_manager->Activate(kTitle);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() >= heard + 2 && !driver.IsOpen(); }));
+             qmtest::PumpPending();
+             EXPECT_EQ(2, driver.driven) << "two returns, two questions";
+             EXPECT_EQ(heard + 2, ReturnsHeard()) << "plugins hear of each return once";
+         }},
+        {"a question closed by the user comes back only for a return made after it closed: a hundred quick moves "
+         "to another program's window and back while it is up, then Escape",
+         [](RealInput& input) {
+             Editor editor;
+             CountReturns();
+             const wxString path = qmtest::MakeTempDir(wxT("moves")) + wxT("/notes.txt");
+             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+             ASSERT_TRUE(editor.editors->Open(path));
+             CScintillaView* view = editor.editors->GetCurrentScintillaView();
+             notebooktest::ForeignWindow other(wxSize(240, 160));
+             OtherProgramBeforeTheFrame(input, other, editor, view);
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             edittest::WriteAsAnotherProgram(path, "after\n");
+             const int heard = ReturnsHeard();
+             int moves = 0;
+             EscapeEachQuestion questions(input, [&](wxDialog& question) {
+                 const wxString title = question.GetTitle();
+                 for (; moves < 100; ++moves)
+                 {
+                     other.Activate();
+                     if (!qmtest::PumpUntil([&] { return !g_manager->IsActive(title); }))
+                         break;
+                     g_manager->Activate(title);
+                     if (!qmtest::PumpUntil([&] { return g_manager->IsActive(title); }))
+                         break;
+                 }
+             });
+             GoToAnotherProgram(input, other);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle); }));
+             g_manager->Activate(kTitle);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return questions.closed >= 1 && !questions.IsOpen(); }));
+             EXPECT_EQ(100, moves);
+             // Whatever the moves left waiting is taken up as the loop is
+             // next idle; a return after that asks once more.
+             qmtest::PumpPending();
+             const int asked = questions.opened;
+             GoToAnotherProgram(input, other);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle); }));
+             g_manager->Activate(kTitle);
+             EXPECT_TRUE(qmtest::PumpUntil([&] { return questions.closed == asked + 1 && !questions.IsOpen(); }));
+             qmtest::PumpPending();
+             EXPECT_EQ(1, asked) << "the question came back with no return after it closed";
+             EXPECT_EQ(2, questions.opened);
+             EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
+             EXPECT_EQ(heard + 2, ReturnsHeard()) << "the moves made while the question was up were heard of";
+         }},
+    };
+    return scenarios;
+}
+}
+
+TEST(FirstHour, LeavingAndComingBackThroughTheWindowManager)
+{
+    notebooktest::WindowManager manager;
+    if (!manager.Running())
+        GTEST_SKIP() << "openbox is not installed";
+    RealInput input;
+    ASSERT_TRUE(input.IsOk());
+    g_manager = &manager;
+    const char* only = getenv("QM_SCENARIO");
+    for (const Scenario& scenario : GrabScenarios())
+        if (!only || strstr(scenario.name, only))
+        {
+            SCOPED_TRACE(scenario.name);
+            scenario.run(input);
+        }
+    g_manager = nullptr;
+}

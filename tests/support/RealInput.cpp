@@ -26,6 +26,8 @@ KeySym KeySymOf(int wxKeyCode)
         return XK_Control_L;
     case WXK_SHIFT:
         return XK_Shift_L;
+    case WXK_ALT:
+        return XK_Alt_L;
     case WXK_TAB:
         return XK_Tab;
     case WXK_UP:

@@ -35,8 +35,8 @@ public:
     void MoveTo(wxWindow* window, const wxPoint& point);
     void MoveToScreen(const wxPoint& point);
     void Button(MouseButton button, bool press);
-    // WXK_CONTROL, WXK_SHIFT, WXK_TAB, the arrows, Home, End, Page Up and
-    // Down, Backspace,
+    // WXK_CONTROL, WXK_SHIFT, WXK_ALT, WXK_TAB, the arrows, Home, End, Page
+    // Up and Down, Backspace,
     // Delete, Return, Escape, and the keys of ASCII letters, digits and signs
     // (a letter's key, unshifted: hold WXK_SHIFT for capitals).
     void Key(int wxKeyCode, bool press);

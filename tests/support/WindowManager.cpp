@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -236,6 +237,30 @@ bool WindowManager::IsActive(const wxString& title) const
     Display* display = AsDisplay(m_display);
     const Window client = ClientNamed(display, title);
     return client != None && ActiveWindow(display) == client;
+}
+
+bool WindowManager::ShowsSwitcher() const
+{
+    Display* display = AsDisplay(m_display);
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return false;
+    bool shown = false;
+    for (unsigned i = 0; i < count && !shown; ++i)
+    {
+        XWindowAttributes attributes;
+        XClassHint hint = {nullptr, nullptr};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable ||
+            !XGetClassHint(display, children[i], &hint))
+            continue;
+        shown = hint.res_class && std::string(hint.res_class) == "OPENBOX_FOCUS_CYCLE_POPUP";
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    if (children)
+        XFree(children);
+    return shown;
 }
 
 bool WindowManager::HasManager() const

@@ -29,6 +29,9 @@ public:
     // Whether the manager holds this program's window of that title for the
     // active one. Asks the server only: it takes none of the program's events.
     bool IsActive(const wxString& title) const;
+    // Whether the manager shows its window switcher (Alt+Tab held down):
+    // it then holds the keyboard until Alt is let go.
+    bool ShowsSwitcher() const;
 
 private:
     bool HasManager() const;
