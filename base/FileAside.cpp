@@ -46,7 +46,12 @@ bool CFileAside::CopyBytes(const std::string& path, const std::string& backup)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
+        {
+            const int error = errno;
+            copy.Discard();
+            errno = error;
             return false;
+        }
         if (got == 0)
             break;
         if (!copy.Write(piece.data(), static_cast<size_t>(got)))
