@@ -27,6 +27,17 @@ bool WriteToPluginsOutput(const std::string& text)
     return true;
 }
 
+// A notice about the user's own files (one kept aside, one left alone)
+// matters to the user more than the page shown: mostly said at start-up,
+// when the context view is in front, it brings its page forward.
+bool SayToUser(const std::string& text)
+{
+    if (!WriteToPluginsOutput(text))
+        return false;
+    CGlobalWindows::SelectPluginsOutput();
+    return true;
+}
+
 // Loads and saves before the frame or after it go unshown.
 void ShowWorkProgress(const SWorkStep& step)
 {
@@ -40,7 +51,7 @@ void CProgramWiring::Install()
 {
     CLuaInterpreter::SetSurface(qmscript::ProgramSurface());
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
-    COutputNotices::SetSink(&WriteToPluginsOutput);
+    COutputNotices::SetSink(&SayToUser);
     CWorkProgress::Listen(&ShowWorkProgress);
 }
 

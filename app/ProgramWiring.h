@@ -8,7 +8,8 @@ class CWorkspacePane;
 // Hands the plugin host what it cannot reach from below: the Lua surface the
 // interpreter lays out, and the Plugins Output view as the sink of plugin
 // errors and of the notices about the user's files (COutputNotices, said
-// once the view is handed down when found before it). (The layers above the plugin UI are handed the frame's panes by
+// once the view is handed down when found before it, their page brought
+// forward). (The layers above the plugin UI are handed the frame's panes by
 // the frame, below.) The program does it
 // first thing at start-up, before any Lua state exists; so does every other
 // program that runs the interpreter (the test and benchmark mains).

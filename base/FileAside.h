@@ -24,15 +24,25 @@ public:
     // Keeps a damaged file aside under FreeBackupName, so that no later
     // start, finding the file damaged again, writes over what an earlier one
     // kept. The file is renamed; a file the user linked from elsewhere (a
-    // dotfiles folder) stays linked, its bytes copied aside instead, and
-    // its target is what the program writes next (a target too large to
-    // copy is left where it is and the link renamed). The name kept, or
-    // empty with errno set when the file could not be kept.
+    // dotfiles folder) stays linked, whatever its size, its bytes copied
+    // aside instead, and its target is what the program writes next. The
+    // name kept, or empty with errno set when the file could not be kept.
     static std::string KeepAside(const std::string& path);
+    // The same for a file the program does not write again by itself (a
+    // colour scheme): a link kept in place has its target given `standIn`,
+    // what the program puts at a name left free, so that the next start
+    // finds it sound and keeps nothing more. Null leaves the target as it is.
+    static std::string KeepAside(const std::string& path, const std::string* standIn);
 
     // When `path` is a file larger than kLargestKeptFile (measured, not
-    // read), moves it aside and tells the user, whose file it was given by
-    // `what` ("Your list of recent files"). True when the file must not be
-    // read, whether or not it could be moved.
-    static bool SetAsideWhenOversized(const std::string& path, const wxString& what);
+    // read), keeps it aside (KeepAside with `standIn`) and tells the user,
+    // whose file it was given by `what` ("Your list of recent files"). True
+    // when the file must not be read, whether or not it could be kept.
+    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const std::string* standIn);
+
+private:
+    // The bytes of the file `path` names (links followed) copied to the
+    // new file `backup` in pieces: a target of any size costs no more memory
+    // than a piece.
+    static bool CopyBytes(const std::string& path, const std::string& backup);
 };

@@ -165,7 +165,10 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
     const std::string path = CLuaText::PathToLua(CAppPaths::UserConfigFile(application));
     const bool leftAlone =
         CLeftAlone::SayWhenRefused(path, _("The recent list"), _("this session's changes to it are not kept."));
-    if (!leftAlone && CFileAside::SetAsideWhenOversized(path, _("Your list of recent files")))
+    // A linked list kept aside leaves an empty list where it points, as a
+    // plain one leaves no file.
+    const std::string empty;
+    if (!leftAlone && CFileAside::SetAsideWhenOversized(path, _("Your list of recent files"), &empty))
         return;
     std::string bytes;
     if (CRegularFile::Read(path, bytes, CFileAside::kLargestKeptFile) != CRegularFile::EResult::Read)

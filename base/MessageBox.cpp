@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstdio>
+#include <memory>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 // After the toolkit's own box, which declares what the generic one builds on.
@@ -31,15 +32,16 @@ bool HasLabels(const CMessageBox::Labels& labels)
     return !labels.yes.empty() || !labels.no.empty() || !labels.ok.empty() || !labels.cancel.empty();
 }
 
-void SetLabels(wxMessageDialog& dialog, long style, const CMessageBox::Labels& labels)
+void SetLabels(wxMessageDialogBase& dialog, long style, const CMessageBox::Labels& labels)
 {
+    using ButtonLabel = wxMessageDialogBase::ButtonLabel;
     const auto label = [](const wxString& given, wxWindowID standard) {
-        return given.empty() ? wxMessageDialog::ButtonLabel(standard) : wxMessageDialog::ButtonLabel(given);
+        return given.empty() ? ButtonLabel(standard) : ButtonLabel(given);
     };
-    const wxMessageDialog::ButtonLabel yes = label(labels.yes, wxID_YES);
-    const wxMessageDialog::ButtonLabel no = label(labels.no, wxID_NO);
-    const wxMessageDialog::ButtonLabel ok = label(labels.ok, wxID_OK);
-    const wxMessageDialog::ButtonLabel cancel = label(labels.cancel, wxID_CANCEL);
+    const ButtonLabel yes = label(labels.yes, wxID_YES);
+    const ButtonLabel no = label(labels.no, wxID_NO);
+    const ButtonLabel ok = label(labels.ok, wxID_OK);
+    const ButtonLabel cancel = label(labels.cancel, wxID_CANCEL);
     if ((style & wxYES_NO) && (style & wxCANCEL))
         dialog.SetYesNoCancelLabels(yes, no, cancel);
     else if (style & wxYES_NO)
@@ -135,14 +137,20 @@ void CMessageBox::ShowForAWhile(const wxString& text, const wxString& caption, s
 }
 
 // What wxMessageBox does, with the buttons' texts: a box without an icon
-// of its own gets the question or the information icon.
+// of its own gets the question or the information icon. The toolkit's own
+// box draws no icon at all; a failure is told in the generic box, which
+// shows the error icon, as a box shown for a while does.
 int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
                             const Labels& labels)
 {
     if (!(style & wxICON_NONE) && !(style & wxICON_MASK))
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
-    wxMessageDialog dialog(parent, text, TitleShown(caption), style);
+    std::unique_ptr<wxMessageDialogBase> dialog;
+    if ((style & wxICON_MASK) == wxICON_ERROR)
+        dialog = std::make_unique<wxGenericMessageDialog>(parent, text, TitleShown(caption), style);
+    else
+        dialog = std::make_unique<wxMessageDialog>(parent, text, TitleShown(caption), style);
     if (HasLabels(labels))
-        SetLabels(dialog, style, labels);
-    return AnswerOf(dialog.ShowModal());
+        SetLabels(*dialog, style, labels);
+    return AnswerOf(dialog->ShowModal());
 }

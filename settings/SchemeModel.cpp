@@ -168,7 +168,7 @@ int CSchemeModel::Match(const std::vector<wxString>& names, const wxString& want
 // A scheme that was read but does not parse whole would colour the text by
 // a part of itself; the program's own colours serve instead, and the file
 // is kept for the user to mend.
-void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme)
+void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const std::string* shipped)
 {
     const std::string path = FileName(PathOf(scheme));
     CXmlDocumentWrapper document;
@@ -183,7 +183,7 @@ void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme)
     }
     const wxString reason = document.ErrorText().empty() ? wxString(_("no root element"))
                                                          : CLuaText::ToWx(document.ErrorText());
-    const std::string backup = CFileAside::KeepAside(path);
+    const std::string backup = CFileAside::KeepAside(path, shipped);
     if (backup.empty())
         COutputNotices::Say(CLuaText::ToLua(
             wxString::Format(_("The colour scheme %s cannot be read (%s) and cannot be kept aside (%s); it is not used."),
@@ -197,19 +197,24 @@ void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme)
 
 bool CSchemeModel::InstallShipped(const wxString& source)
 {
+    // A linked scheme kept aside is written over by the shipped one, which
+    // a plain file's free name gets below: the next start finds nothing
+    // damaged and keeps no second copy of the same bytes.
+    std::string bytes;
+    const bool readable = CRegularFile::Read(FileName(source), bytes) == CRegularFile::EResult::Read;
+    const std::string* shipped = readable ? &bytes : nullptr;
     for (const wxString& scheme : List())
     {
         if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
-                                               wxString::Format(_("The colour scheme \"%s\""), scheme)))
-            KeepAsideWhenDamaged(scheme);
+                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped))
+            KeepAsideWhenDamaged(scheme, shipped);
     }
     if (!List().empty())
         return true;
     const wxString target = PathOf(wxFileName(source).GetName());
     if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         return true;
-    std::string bytes;
-    if (CRegularFile::Read(FileName(source), bytes) != CRegularFile::EResult::Read)
+    if (!readable)
     {
         Platform::DebugOutput("Quillmere: the shipped scheme " + FileName(source) + " cannot be read");
         return false;

@@ -63,9 +63,11 @@ public:
     static int Match(const std::vector<wxString>& names, const wxString& wanted);
     // At start-up: moves aside every scheme far larger than a scheme ever
     // is, with a box (CFileAside), and keeps aside every scheme that does
-    // not parse whole (CFileAside::KeepAside, said in Plugins Output), then
-    // copies the shipped scheme into a
-    // folder that holds no scheme (creating the folder), never over a file.
+    // not parse whole (CFileAside::KeepAside, said in Plugins Output); a
+    // scheme the user linked into place stays a link and its target gets
+    // the shipped scheme, as the name would have. Then copies the shipped
+    // scheme into a folder that holds no scheme (creating the folder), never
+    // over a file.
     // False when the copy was needed and failed; the failure is in the debug
     // output.
     static bool InstallShipped(const wxString& source);
@@ -102,7 +104,7 @@ public:
     static wxString Import(const wxString& source);
 
 private:
-    static void KeepAsideWhenDamaged(const wxString& scheme);
+    static void KeepAsideWhenDamaged(const wxString& scheme, const std::string* shipped);
 
     CXmlNodeWrapper FindLanguage(const wxString& language);
     CXmlNodeWrapper FindStyle(const wxString& language, bool global, int styleId);

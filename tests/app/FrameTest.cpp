@@ -334,3 +334,44 @@ TEST(MainFrame, DamagedUserFilesAreKeptAsideAndARecentLatinNameOpensByItsBytes)
     apptest::DestroyFrame(frame);
     EXPECT_EQ(entries, qmtest::ReadFile(recent)) << "the entry is written back as it was found";
 }
+
+// A start that kept the user's damaged settings aside says so on Plugins
+// Output, brought in front of the context view, and the kept file's name
+// reads whole in the pane however much longer than it the line is.
+TEST(MainFrame, AFileKeptAsideAtStartShowsItsPageWithTheNameWhole)
+{
+    ASSERT_TRUE(wxFileName::Mkdir(CAppPaths::UserDataDir(), 0700, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(qmtest::WriteFile(CConfigManager::SettingsFilePath(),
+                                  "<config><highlXght><guides>0</guides></highlight></config>"));
+    qmtest::MessageBoxRecorder boxes;
+    CMainFrm* frame = apptest::MakeFrame();
+    EXPECT_TRUE(boxes.Boxes().empty());
+    CChoiceBook* book = CGlobalWindows::GetOutputPane()->GetNotebook();
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        return book->GetSelection() != wxNOT_FOUND &&
+               book->GetPageText(static_cast<size_t>(book->GetSelection())) == _("Plugins Output");
+    })) << "the page in front is " << book->GetPageText(static_cast<size_t>(book->GetSelection()));
+
+    CPluginsOutput* log = CGlobalWindows::GetPluginsOutput();
+    const wxString kept = CConfigManager::SettingsFilePath() + wxT(".bak");
+    const int at = log->GetText().Find(kept);
+    ASSERT_NE(wxNOT_FOUND, at) << log->GetText();
+    const int line = log->LineFromPosition(at);
+    const int width = log->GetClientSize().x;
+    ASSERT_GT(width, 0);
+    ASSERT_GT(log->TextWidth(log->GetStyleAt(at), log->GetLine(line)), width) << "the line is wider than the pane";
+    // Every character of the name lies within the pane, none beyond its
+    // right edge.
+    const int end = log->PositionRelative(at, static_cast<int>(kept.length()));
+    for (int pos = at; pos < end; pos = log->PositionAfter(pos))
+    {
+        const wxPoint place = log->PointFromPosition(pos);
+        const wxPoint next = log->PointFromPosition(log->PositionAfter(pos));
+        const int right = next.y == place.y ? next.x
+                                            : place.x + log->TextWidth(log->GetStyleAt(pos),
+                                                                       wxString(static_cast<wxChar>(log->GetCharAt(pos))));
+        ASSERT_GE(place.x, 0) << "at " << pos - at << " of " << kept;
+        ASSERT_LE(right, width) << "at " << pos - at << " of " << kept;
+    }
+    apptest::DestroyFrame(frame);
+}

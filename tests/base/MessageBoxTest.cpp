@@ -10,6 +10,7 @@
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/msgdlg.h>
 #include <wx/timer.h>
 
 #include "base/MessageBox.h"
@@ -109,6 +110,79 @@ TEST(MessageBoxSeam, ABoxShownForAWhileCarriesTheErrorIcon)
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_EQ(wxICON_ERROR, boxes.Boxes()[0].style & wxICON_MASK);
     EXPECT_EQ(wxOK, boxes.Boxes()[0].style & (wxOK | wxYES_NO | wxCANCEL));
+}
+
+namespace
+{
+// The toolkit's widgets of a shown box, walked through the toolkit's own
+// calls: whether one of them is an image that shows a picture.
+struct SGtk
+{
+    using Callback = void (*)(void* widget, void* data);
+    void (*forall)(void*, Callback, void*) = Native<void (*)(void*, Callback, void*)>("gtk_container_forall");
+    unsigned long (*containerType)() = Native<unsigned long (*)()>("gtk_container_get_type");
+    unsigned long (*imageType)() = Native<unsigned long (*)()>("gtk_image_get_type");
+    int (*isA)(void*, unsigned long) = Native<int (*)(void*, unsigned long)>("g_type_check_instance_is_a");
+    int (*visible)(void*) = Native<int (*)(void*)>("gtk_widget_get_visible");
+    int (*storage)(void*) = Native<int (*)(void*)>("gtk_image_get_storage_type");
+
+    bool IsOk() const { return forall && containerType && imageType && isA && visible && storage; }
+
+    bool ShowsAPicture(void* widget) const
+    {
+        if (!visible(widget))
+            return false;
+        if (isA(widget, imageType()) && storage(widget) != 0)  // GTK_IMAGE_EMPTY
+            return true;
+        if (!isA(widget, containerType()))
+            return false;
+        struct SWalk
+        {
+            const SGtk* gtk;
+            bool found;
+        } walk{this, false};
+        forall(
+            widget,
+            [](void* child, void* data) {
+                auto* w = static_cast<SWalk*>(data);
+                w->found = w->found || w->gtk->ShowsAPicture(child);
+            },
+            &walk);
+        return walk.found;
+    }
+};
+}
+
+// A box that says a failure shows the error icon, as the user sees it: a
+// save refused for want of permission is told like any other failure.
+TEST(MessageBoxSeam, ARealFailureBoxShowsItsIcon)
+{
+    const SGtk gtk;
+    ASSERT_TRUE(gtk.IsOk());
+    using Respond = void (*)(void*, int);
+    const auto respond = Native<Respond>("gtk_dialog_response");
+    ASSERT_TRUE(respond);
+    DialogSpy spy;
+    bool pictured = false;
+    bool seen = false;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        void* widget = spy.dialog ? spy.dialog->m_widget : nullptr;
+        if (!widget || !gtk.visible(widget))
+            return;
+        seen = true;
+        pictured = gtk.ShowsAPicture(widget);
+        timer.Stop();
+        if (wxIsKindOf(spy.dialog, wxMessageDialog))
+            respond(widget, -5);  // GTK_RESPONSE_OK
+        else
+            spy.dialog->EndModal(wxID_OK);
+    });
+    timer.Start(20);
+    EXPECT_EQ(wxOK, CMessageBox::Show(wxT("Cannot save /tmp/locked.c: Permission denied."), wxT("Message"),
+                                      wxOK | wxICON_ERROR | wxCENTRE));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(pictured) << "the box shows no icon";
 }
 
 namespace

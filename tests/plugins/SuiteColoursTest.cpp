@@ -175,6 +175,7 @@ const SSample kSamples[] = {
     {"a.html", "HTML",
      "<!DOCTYPE html>\n"
      "<!doctype html>\n"
+     "<!DocType html>\n"
      "<p class=\"x\" id=y>&amp; text</p>\n"
      "<script>\n"
      "// js line\n"

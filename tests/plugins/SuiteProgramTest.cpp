@@ -10,9 +10,11 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/process.h>
@@ -716,6 +718,74 @@ TEST(SuiteProgram, TheUsersFilesLinkedFromADotfilesFolderAreWrittenThroughTheirL
         EXPECT_NE(std::string::npos, held.find(c.after)) << held;
     }
     EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+}
+
+// Linked files the program keeps aside at start-up (far too large to read,
+// or damaged) stay links whatever their size: the bytes are copied aside
+// once, the target gets what the program puts at a free name, and a second
+// start finds nothing more to keep.
+TEST(SuiteProgram, LinkedUserFilesKeptAsideStayLinksAndAreKeptOnce)
+{
+    // One byte over the bound, the last one telling the copy's end.
+    std::string oversized(4 * 1024 * 1024, 'x');
+    oversized += "!";
+    const std::string shippedScheme = qmtest::ReadFile(wxT(QM_STAGE_DIR "/rc/scheme/Default.qmscheme"));
+    const struct
+    {
+        const char* name;
+        std::vector<const wxChar*> places;
+        std::string bytes;
+        std::string target;  // what the target holds afterwards, when known
+    } scenarios[] = {
+        {"over 4 MiB",
+         {wxT("/config/Vantrel Software/Quillmere.conf"), wxT("/config/Vantrel Software/QuillmereSolution.conf"),
+          wxT("/data/Quillmere/ScintillaConfig.xml"), wxT("/data/Quillmere/scheme/Default.qmscheme")},
+         oversized,
+         ""},
+        {"a damaged scheme",
+         {wxT("/data/Quillmere/scheme/Default.qmscheme")},
+         "<Scheme><GlobalStyles></Global></Scheme>",
+         shippedScheme},
+    };
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE(scenario.name);
+        const SUserFolders user;
+        const std::string opened = OpenedFile(user);
+        for (const wxChar* place : scenario.places)
+        {
+            const std::string kept = user.Path(wxT("/dotfiles/") + wxFileName(place).GetFullName());
+            ASSERT_TRUE(qmtest::WriteFile(wxString(kept.c_str(), wxConvFile), scenario.bytes));
+            ASSERT_EQ(0, ::symlink(kept.c_str(), user.Path(place).c_str())) << user.Path(place);
+        }
+        for (int start = 1; start <= 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            // A folder of its own, whose probe has heard of no earlier start.
+            const wxString folder = MakeProgramFolder(false);
+            Program program(folder, wxT("-f \"") + wxString(opened.c_str(), wxConvFile) + wxT("\""));
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, opened); })) << program.Errors();
+            wxKill(program.Pid(), wxSIGTERM);
+            ASSERT_EQ(0, program.Wait()) << program.Errors();
+            for (const wxChar* place : scenario.places)
+            {
+                SCOPED_TRACE(std::string(wxString(place).utf8_str()));
+                const std::string path = user.Path(place);
+                EXPECT_TRUE(IsLink(path)) << "the link is the user's";
+                EXPECT_TRUE(qmtest::ReadFile(wxString((path + ".bak").c_str(), wxConvFile)) == scenario.bytes)
+                    << "the bytes as they were are kept beside the link";
+                struct stat info;
+                EXPECT_NE(0, ::lstat((path + ".bak2").c_str(), &info)) << "kept once";
+                const std::string held =
+                    qmtest::ReadFile(user.home + wxT("/dotfiles/") + wxFileName(place).GetFullName());
+                EXPECT_LE(held.size(), 4u * 1024 * 1024);
+                if (!scenario.target.empty())
+                {
+                    EXPECT_EQ(scenario.target, held);
+                }
+            }
+        }
+    }
 }
 
 // A colour scheme that is a pipe or a device: the suite reads no scheme

@@ -375,3 +375,37 @@ TEST_F(SchemeModel, AFarTooLargeSchemeIsMovedAsideAtStartWithABoxAndTheShippedOn
     EXPECT_EQ(64 * 1024 * 1024, info.st_size) << "the user keeps the file to look at";
     EXPECT_EQ(qmtest::ReadFile(shipped), qmtest::ReadFile(CSchemeModel::PathOf(wxT("Sample"))));
 }
+
+// A scheme linked from a dotfiles folder that is damaged, or far too large,
+// stays a link: its bytes are kept aside once and its target takes the
+// shipped scheme, so that later starts find it sound and keep nothing more.
+TEST_F(SchemeModel, ALinkedSchemeKeptAsideStaysALinkAndIsKeptOnce)
+{
+    const wxString shipped = Fixture(wxT("Sample.qmscheme"));
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"damaged", "<Scheme><GlobalStyles></Global></Scheme>"},
+        {"over 4 MiB", std::string(4 * 1024 * 1024, ' ') + "<Scheme/>"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const std::string target = qmtest::Narrow(qmtest::MakeTempDir(wxT("dotfiles"))) + "/Mine.qmscheme";
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), c.bytes));
+        const std::string link = qmtest::Narrow(CSchemeModel::PathOf(wxT("Mine")));
+        ASSERT_EQ(0, ::symlink(target.c_str(), link.c_str()));
+        qmtest::MessageBoxRecorder boxes;
+        for (int start = 0; start < 3; ++start)
+            ASSERT_TRUE(CSchemeModel::InstallShipped(shipped));
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(link.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is the user's";
+        EXPECT_TRUE(qmtest::ReadFile(wxString::FromUTF8(link + ".bak")) == c.bytes) << "the bytes are kept aside";
+        EXPECT_EQ((std::vector<wxString>{wxT("Mine.qmscheme"), wxT("Mine.qmscheme.bak")}), FolderEntries());
+        EXPECT_EQ(qmtest::ReadFile(shipped), qmtest::ReadFile(wxString::FromUTF8(target)));
+    }
+}

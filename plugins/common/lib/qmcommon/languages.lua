@@ -130,6 +130,26 @@ local markup_styles = {
 -- with it, for an error.
 local markup_declarations = "DOCTYPE ELEMENT ATTLIST ENTITY NOTATION doctype"
 
+-- HTML reads them in any case ("<!DocType html>"); the lexer compares them
+-- exactly, so its list holds every spelling.
+local function every_case(words)
+  local spellings = {}
+  for word in words:gmatch("%a+") do
+    local found = { "" }
+    for letter in word:gmatch(".") do
+      local longer = {}
+      for _, start in ipairs(found) do
+        longer[#longer + 1] = start .. letter:upper()
+        longer[#longer + 1] = start .. letter:lower()
+      end
+      found = longer
+    end
+    for _, spelling in ipairs(found) do spellings[#spellings + 1] = spelling end
+  end
+  return table.concat(spellings, " ")
+end
+local html_declarations = every_case("DOCTYPE ELEMENT ATTLIST ENTITY NOTATION")
+
 -- The roles of a script language's block, by the offset from its first
 -- style; a script inside "<% %>" has a block of its own of the same shape.
 local script_blocks = {
@@ -244,7 +264,8 @@ M.languages = {
   },
   text = { lexer = Q.SCLEX_NULL, keywords = {}, styles = {} },
 }
-M.languages.html = setmetatable({ lexer = Q.SCLEX_HTML }, { __index = M.languages.xml })
+M.languages.html = setmetatable({ lexer = Q.SCLEX_HTML, keywords = { [5] = html_declarations } },
+  { __index = M.languages.xml })
 
 local by_name = {
   ["makefile"] = "make", ["gnumakefile"] = "make", ["cmakelists.txt"] = "cmake",
