@@ -416,6 +416,15 @@ wxSplashScreen* CEditorApp::MakeSplash(const wxBitmap& picture, int milliseconds
                               wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
 }
 
+// The toolkit's own raise asks the window manager to activate the window,
+// which would take the keys from the program the user went to meanwhile:
+// a return the user never made.
+void CEditorApp::RaiseSplash(wxSplashScreen* splash)
+{
+    if (splash)
+        CToolkitCalls::RaiseWithoutFocus(splash->GetHandle());
+}
+
 bool CEditorApp::CreateMainFrame()
 {
     const wxString title =
@@ -563,7 +572,7 @@ void CEditorApp::OnIdle(wxIdleEvent& event)
 // The frame is mapped after the splash and would cover it where no window
 // manager keeps the splash on top: once the frame is on screen, the splash
 // is raised above it, without the keyboard: a user who has gone to another
-// program meanwhile stays there, and the splash takes no return with it.
+// program meanwhile stays there.
 void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
 {
     event.Skip();
@@ -572,7 +581,7 @@ void CEditorApp::KeepSplashAboveFrame(wxIdleEvent& event)
     const wxFrame* frame = GetMainFrameWindow();
     if (!m_splash || !frame || !frame->IsShownOnScreen())
         return;
-    CToolkitCalls::RaiseWithoutFocus(m_splash->GetHandle());
+    RaiseSplash(m_splash);
     Unbind(wxEVT_IDLE, &CEditorApp::KeepSplashAboveFrame, this);
 }
 

@@ -44,6 +44,8 @@ public:
     // The splash window start-up shows with the picture, shown: it goes by
     // itself once the milliseconds are up (never for 0).
     static wxSplashScreen* MakeSplash(const wxBitmap& picture, int milliseconds);
+    // Puts the splash above the frame, leaving the keyboard where it is.
+    static void RaiseSplash(wxSplashScreen* splash);
 
     // The option p as given, even when its folder does not exist.
     const wxString& GetPartName() const { return m_partName; }

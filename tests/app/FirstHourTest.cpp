@@ -932,6 +932,45 @@ const std::vector<Scenario>& Scenarios()
              EXPECT_TRUE(qmtest::PumpUntil([&] { return question.shown == 1; })) << "the first return was dropped";
              EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 2; })) << ReturnsHeard() - heard;
          }},
+        {"the splash raised over the frame once it shows leaves the keys with the program the user went to: the "
+         "start-up notice comes once, and the first return is the user's",
+         [](RealInput& input) {
+             if (!g_manager)
+                 return;
+             {
+                 // The program's interpreter is made with a first frame.
+                 Editor first;
+             }
+             CountReturns();
+             const int heard = ReturnsHeard();
+             wxWeakRef<wxSplashScreen> splash = CEditorApp::MakeSplash(wxBitmap(480, 300), 0);
+             Editor editor;
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsShownOnScreen(); }));
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << "the start-up firing";
+             notebooktest::ForeignWindow other(wxSize(240, 160));
+             // The user leaves the moment the frame shows, before the
+             // program has raised the splash over it.
+             GoToAnotherProgram(input, other);
+             ASSERT_TRUE(qmtest::PumpUntil(
+                 [&] { return !g_manager->IsActive(kTitle) && !splash->IsActive() && !editor.frame->IsActive(); }));
+             CEditorApp::RaiseSplash(splash);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return splash->IsShownOnScreen(); }));
+             // The window manager takes what it is asked in order: once a
+             // click into a second window of another program is taken, an
+             // activation the raise asked for was made before it, and heard.
+             notebooktest::ForeignWindow marker(wxSize(200, 120));
+             GoToAnotherProgram(input, marker);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !splash->IsActive() && !editor.frame->IsActive(); }));
+             qmtest::PumpPending();
+             EXPECT_EQ(heard + 1, ReturnsHeard()) << "the raise took the keys from the other program";
+             splash->Destroy();
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return !splash; }));
+             // The user's own return, after any the raise would have made.
+             g_manager->Activate(kTitle);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() >= heard + 2; })) << "the return was dropped";
+             qmtest::PumpPending();
+             EXPECT_EQ(heard + 2, ReturnsHeard()) << "the start-up notice once, then the user's return once";
+         }},
         {"closing a box the frame showed is no return: the save's question about a file changed on disk, answered "
          "with Escape, brings no reload question and no notice to plugins",
          [](RealInput& input) {

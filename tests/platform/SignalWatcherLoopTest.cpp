@@ -157,7 +157,9 @@ TEST(SignalWatcherLoop, ADialogThatIsNoQuestionOfTheCloseDoesNotHoldTheDeadline)
 }
 
 // A second request while a question of the close is on screen is the user
-// insisting: the process ends at once, the clock never moved, saying why.
+// insisting: the process ends at once, saying why. It comes a moment after
+// the first (a signal within it would be the same request); the deadline's
+// clock has not moved past the grace.
 TEST(SignalWatcherLoop, ASecondRequestWhileAQuestionOfTheCloseIsOnScreenEndsTheProcessAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -168,6 +170,7 @@ TEST(SignalWatcherLoop, ASecondRequestWhileAQuestionOfTheCloseIsOnScreenEndsTheP
             const COpenDialogs::CloseQuestions asking;
             AskWhile([] {
                 std::fputs("asked\n", stderr);
+                CProcessDeadline::AdvanceTestClock(CProcessDeadline::kTogether + std::chrono::milliseconds(1));
                 kill(getpid(), SIGUSR2);
                 WaitToBeEnded();
             });
