@@ -214,7 +214,29 @@ void DragOnto(RealInput& input, wxDataObject& data, wxWindow* target, const wxPo
         steps.Stop();
         dragged = true;
     });
-    input.MoveToScreen(from);
+    // The press goes to the source only once the server has it under the
+    // pointer: a busy machine maps and raises it well after the toolkit has
+    // shown it, and a press before then lands on the window below.
+    bool over = false;
+    const auto heard = [&over](wxMouseEvent& event) {
+        over = true;
+        event.Skip();
+    };
+    source->Bind(wxEVT_MOTION, heard);
+    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    while (!over && std::chrono::steady_clock::now() < end)
+    {
+        input.MoveToScreen(from + wxPoint(1, 0));
+        input.MoveToScreen(from);
+        qmtest::PumpUntil([&] { return over; }, std::chrono::seconds(1));
+    }
+    source->Unbind(wxEVT_MOTION, heard);
+    if (!over)
+    {
+        ADD_FAILURE() << "the drag's source never had the pointer over it";
+        source->Destroy();
+        return;
+    }
     input.Button(RealInput::Left, true);
     EXPECT_TRUE(qmtest::PumpUntil([&] { return dragged; }));
     EXPECT_EQ(wxDragCopy, result);
