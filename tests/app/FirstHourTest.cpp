@@ -614,8 +614,8 @@ protected:
     }
     void Exit(wxDialog* dialog) override
     {
-        m_open.erase(std::remove_if(m_open.begin(), m_open.end(), [dialog](const Open& open) { return open.dialog == dialog; }),
-                     m_open.end());
+        const auto same = [dialog](const Open& open) { return open.dialog == dialog; };
+        m_open.erase(std::remove_if(m_open.begin(), m_open.end(), same), m_open.end());
         if (m_open.empty())
             m_bound.Stop();
     }
