@@ -214,7 +214,29 @@ void DragOnto(RealInput& input, wxDataObject& data, wxWindow* target, const wxPo
         steps.Stop();
         dragged = true;
     });
-    input.MoveToScreen(from);
+    // The press goes to the source only once the server has it under the
+    // pointer: a busy machine maps and raises it well after the toolkit has
+    // shown it, and a press before then lands on the window below.
+    bool over = false;
+    const auto heard = [&over](wxMouseEvent& event) {
+        over = true;
+        event.Skip();
+    };
+    source->Bind(wxEVT_MOTION, heard);
+    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    while (!over && std::chrono::steady_clock::now() < end)
+    {
+        input.MoveToScreen(from + wxPoint(1, 0));
+        input.MoveToScreen(from);
+        qmtest::PumpUntil([&] { return over; }, std::chrono::seconds(1));
+    }
+    source->Unbind(wxEVT_MOTION, heard);
+    if (!over)
+    {
+        ADD_FAILURE() << "the drag's source never had the pointer over it";
+        source->Destroy();
+        return;
+    }
     input.Button(RealInput::Left, true);
     EXPECT_TRUE(qmtest::PumpUntil([&] { return dragged; }));
     EXPECT_EQ(wxDragCopy, result);
@@ -461,21 +483,41 @@ wxPoint RowButton(wxAuiTabCtrl* row, int buttonId)
 
 // A tab row's button takes a press only once the row has seen the pointer
 // hover over it, as on the way of a user's pointer: the pointer comes onto
-// it from beside it.
+// it from beside it. A motion the row takes before it has laid out its
+// buttons where they show (a busy machine lays out and paints late), or
+// that the server gives another window, leaves the button as it was: the
+// pointer comes again, onto where the button is now, each time the row has
+// heard the last motion or has heard nothing for a while.
 void ClickRowButton(RealInput& input, wxAuiTabCtrl* row, int buttonId)
 {
-    wxPoint point;
-    ASSERT_TRUE(qmtest::PumpUntil([&] {
-        row->Refresh();
-        row->Update();
-        point = RowButton(row, buttonId);
-        return point.x >= 0;
-    }));
     wxAuiTabContainerButton* button = nullptr;
-    ASSERT_TRUE(row->ButtonHitTest(point.x, point.y, &button));
-    input.MoveTo(row, point - wxPoint(3, 0));
-    input.MoveTo(row, point);
-    ASSERT_TRUE(qmtest::PumpUntil([button] { return (button->curState & wxAUI_BUTTON_STATE_HOVER) != 0; }));
+    int motions = 0;
+    const auto heard = [&motions](wxMouseEvent& event) {
+        ++motions;
+        event.Skip();
+    };
+    row->Bind(wxEVT_MOTION, heard);
+    const auto hovered = [&] { return button && (button->curState & wxAUI_BUTTON_STATE_HOVER) != 0; };
+    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    while (!hovered() && std::chrono::steady_clock::now() < end)
+    {
+        wxPoint point;
+        if (!qmtest::PumpUntil([&] {
+                row->Refresh();
+                row->Update();
+                point = RowButton(row, buttonId);
+                return point.x >= 0;
+            }))
+            break;
+        if (!row->ButtonHitTest(point.x, point.y, &button))
+            continue;
+        const int before = motions;
+        input.MoveTo(row, point - wxPoint(3, 0));
+        input.MoveTo(row, point);
+        qmtest::PumpUntil([&] { return hovered() || motions >= before + 2; }, std::chrono::seconds(1));
+    }
+    row->Unbind(wxEVT_MOTION, heard);
+    ASSERT_TRUE(hovered()) << "the tab row's button never showed the pointer over it";
     input.Button(RealInput::Left, true);
     input.Button(RealInput::Left, false);
 }
@@ -541,6 +583,70 @@ protected:
 
 private:
     std::function<void()> m_script;
+};
+
+// A dialog or box that opens where no scenario answers it (a question the
+// program asks before the scenario's driver is there) would hold the test in
+// its loop for good, past the test command's own limit: once it has been
+// open for the hang bound, the dialogs open are backed out of and the
+// scenario fails, naming them.
+class UnansweredDialogs : public wxModalDialogHook
+{
+public:
+    UnansweredDialogs()
+    {
+        m_bound.Bind(wxEVT_TIMER, &UnansweredDialogs::OnBound, this);
+        Register();
+    }
+    ~UnansweredDialogs() override
+    {
+        Unregister();
+        m_bound.Stop();
+    }
+
+protected:
+    int Enter(wxDialog* dialog) override
+    {
+        m_open.push_back({dialog, std::chrono::steady_clock::now()});
+        if (m_open.size() == 1)
+            m_bound.StartOnce(static_cast<int>(std::chrono::milliseconds(qmtest::kHangBound).count()));
+        return wxID_NONE;
+    }
+    void Exit(wxDialog* dialog) override
+    {
+        const auto same = [dialog](const Open& open) { return open.dialog == dialog; };
+        m_open.erase(std::remove_if(m_open.begin(), m_open.end(), same), m_open.end());
+        if (m_open.empty())
+            m_bound.Stop();
+    }
+
+private:
+    struct Open
+    {
+        wxDialog* dialog;
+        std::chrono::steady_clock::time_point since;
+    };
+
+    void OnBound(wxTimerEvent&)
+    {
+        if (m_open.empty())
+            return;
+        const auto open = std::chrono::steady_clock::now() - m_open.front().since;
+        if (open < qmtest::kHangBound)
+        {
+            m_bound.StartOnce(static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(qmtest::kHangBound - open).count() + 1));
+            return;
+        }
+        wxString titles;
+        for (const Open& dialog : m_open)
+            titles << wxT(" \"") << dialog.dialog->GetTitle() << wxT("\"");
+        ADD_FAILURE() << "a dialog stayed open with nothing to answer it:" << titles;
+        COpenDialogs::BackOutOfAll();
+    }
+
+    std::vector<Open> m_open;
+    wxTimer m_bound;
 };
 
 struct Scenario
@@ -674,9 +780,12 @@ const std::vector<Scenario>& Scenarios()
              CScintillaView* cleanView = editor.editors->GetCurrentScintillaView();
              const wxString large = folder + wxT("/large.txt");
              const std::size_t size = WriteLargeFile(large, 8);
-             edittest::WriteAsAnotherProgram(clean, "after\n");
+             // The frame's first activation looks at the files too: the
+             // change is made once it has, or on a busy machine that first
+             // look asks about it before anyone is there to answer.
              ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsActive(); }));
              qmtest::PumpPending();
+             edittest::WriteAsAnotherProgram(clean, "after\n");
              const int heard = ReturnsHeard();
              bool opened = false;
              bool openedWhenAsked = false;
@@ -1366,6 +1475,7 @@ void RunScenarios()
 {
     RealInput input;
     ASSERT_TRUE(input.IsOk());
+    const UnansweredDialogs unanswered;
     const char* only = getenv("QM_SCENARIO");
     for (const Scenario& scenario : Scenarios())
     {
