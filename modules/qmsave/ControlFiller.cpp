@@ -71,6 +71,20 @@ void HoldForTest(CProgressReport& progress, const char* path)
         progress.Advance(0);
     }
 }
+
+// Tells the program how far the file has been read (a test holds the load
+// after its first piece), and stops where its answer asks.
+void TellRead(CProgressReport& progress, const CTextFileStream& text, std::uint64_t& told, bool& held,
+              const char* path)
+{
+    progress.Advance(text.BytesReadInAll() - told);
+    told = text.BytesReadInAll();
+    if (!held)
+        HoldForTest(progress, path);
+    held = true;
+    if (progress.StopAsked())
+        throw SStopped();
+}
 }
 
 CControlFiller::CControlFiller(lua_State* L, int control, const char* path)
@@ -285,13 +299,7 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
         if (fromStart)
             StartAgain(text, progress, room);
         Append(piece.bytes, piece.length);
-        progress.Advance(text.BytesReadInAll() - told);
-        told = text.BytesReadInAll();
-        if (!held)
-            HoldForTest(progress, m_path);
-        held = true;
-        if (progress.StopAsked())
-            throw SStopped();
+        TellRead(progress, text, told, held, m_path);
         kind = text.Next(piece, fromStart);
     }
     if (fromStart)
@@ -334,13 +342,7 @@ void CControlFiller::SendStaged(CTextFileStream& text)
         }
         if (kind == EPiece::Body)
             pieces.emplace_back(piece.bytes, piece.length);
-        progress.Advance(text.BytesReadInAll() - told);
-        told = text.BytesReadInAll();
-        if (!held)
-            HoldForTest(progress, m_path);
-        held = true;
-        if (progress.StopAsked())
-            throw SStopped();
+        TellRead(progress, text, told, held, m_path);
     }
     text.Finish();
     const std::uint64_t textBytes = text.TextBytes();

@@ -1594,6 +1594,21 @@ private:
     wxTimer m_patience;
 };
 
+// Each scenario of a grab starts with the user in another program's window
+// while that program changes the file the frame shows.
+void ChangedWhileAway(RealInput& input, Editor& editor, const notebooktest::ForeignWindow& other,
+                      const wxString& folder)
+{
+    CountReturns();
+    const wxString path = qmtest::MakeTempDir(folder) + wxT("/notes.txt");
+    ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+    ASSERT_TRUE(editor.editors->Open(path));
+    OtherProgramBeforeTheFrame(input, other, editor, editor.editors->GetCurrentScintillaView());
+    if (::testing::Test::HasFatalFailure())
+        return;
+    edittest::WriteAsAnotherProgram(path, "after\n");
+}
+
 std::vector<Scenario> GrabScenarios()
 {
     std::vector<Scenario> scenarios = {
@@ -1601,16 +1616,10 @@ std::vector<Scenario> GrabScenarios()
          "back, and a later return asks again",
          [](RealInput& input) {
              Editor editor;
-             CountReturns();
-             const wxString path = qmtest::MakeTempDir(wxT("alttab")) + wxT("/notes.txt");
-             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
-             ASSERT_TRUE(editor.editors->Open(path));
-             CScintillaView* view = editor.editors->GetCurrentScintillaView();
              notebooktest::ForeignWindow other(wxSize(240, 160));
-             OtherProgramBeforeTheFrame(input, other, editor, view);
+             ChangedWhileAway(input, editor, other, wxT("alttab"));
              if (::testing::Test::HasFatalFailure())
                  return;
-             edittest::WriteAsAnotherProgram(path, "after\n");
              const int heard = ReturnsHeard();
              bool back = false;
              int askedAway = 0;
@@ -1645,16 +1654,10 @@ std::vector<Scenario> GrabScenarios()
          "to another program's window and back while it is up, then Escape",
          [](RealInput& input) {
              Editor editor;
-             CountReturns();
-             const wxString path = qmtest::MakeTempDir(wxT("moves")) + wxT("/notes.txt");
-             ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
-             ASSERT_TRUE(editor.editors->Open(path));
-             CScintillaView* view = editor.editors->GetCurrentScintillaView();
              notebooktest::ForeignWindow other(wxSize(240, 160));
-             OtherProgramBeforeTheFrame(input, other, editor, view);
+             ChangedWhileAway(input, editor, other, wxT("moves"));
              if (::testing::Test::HasFatalFailure())
                  return;
-             edittest::WriteAsAnotherProgram(path, "after\n");
              const int heard = ReturnsHeard();
              int moves = 0;
              EscapeEachQuestion questions(input, [&](wxDialog& question) {
