@@ -13,6 +13,22 @@ end
 local checks = dofile((arg[0]:match("^(.*)/") or ".") .. "/checks.lua")
 local check = checks.check
 
+-- What a listing gives once it has answered: the editor's short wait is for
+-- the UI thread, and a busy machine may take longer to read a folder. The
+-- tests of the wait itself call the module directly.
+local ANSWERED_MS = 60000
+local function files(path, limit, wanted)
+  return folder.files(path, limit, wanted, ANSWERED_MS)
+end
+local function is_folder(path)
+  local deadline = os.time() + ANSWERED_MS / 1000
+  local is, why = folder.is_folder(path)
+  while why == "timeout" and os.time() < deadline do
+    is, why = folder.is_folder(path)
+  end
+  return is, why
+end
+
 local function run(command)
   assert(os.execute(command) == 0, command)
 end
@@ -55,7 +71,7 @@ end
 run("cd " .. quote(dir) .. " && mkdir sub && touch .hidden && mkfifo pipe && ln -s nowhere dangling"
   .. " && ln -s \"it's\" link")
 
-local names, more = folder.files(dir)
+local names, more = files(dir)
 local expected = { "link" }
 for _, name in ipairs(odd) do expected[#expected + 1] = name end
 table.sort(expected)
@@ -70,7 +86,7 @@ end
 check(read(marker) == nil, "no name ran as a command")
 
 -- A folder larger than the limit gives the limit's first names and says so.
-local cut, over = folder.files(dir, 3)
+local cut, over = files(dir, 3)
 check(#cut == 3 and over, "the listing stops at the limit and tells")
 for i = 1, 3 do check(cut[i] == expected[i], ("cut name %d: %q"):format(i, tostring(cut[i]))) end
 
@@ -94,7 +110,7 @@ for _, case in ipairs({
   { wanted = "absent", count = 100 },
 }) do
   local label = tostring(case.wanted)
-  local first, beyond, sizes, times = folder.files(many, 100, case.wanted)
+  local first, beyond, sizes, times = files(many, 100, case.wanted)
   check(beyond, label .. ": the folder holds more")
   check(#first == case.count, ("%s: %d names"):format(label, #first))
   local offset = 0
@@ -110,7 +126,7 @@ for _, case in ipairs({
   end
   if case.at and not case.extra then check(first[case.at] == case.wanted, label .. ": in its place") end
 end
-local sizes = select(3, folder.files(many, 2, ".open"))
+local sizes = select(3, files(many, 2, ".open"))
 check(sizes[1] == 6 and sizes[2] == 0, "sizes are the files' bytes: " .. table.concat(sizes, ","))
 
 -- A folder that did not answer in time is waited for again by the next
@@ -159,7 +175,7 @@ assert(is == false and why == "timeout", "a stalled folder is not a folder yet: 
 script:close()
 run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(probe) .. " " .. quote(arg[1]) .. " " .. quote(dir))
 os.remove(fifo)
-check(folder.is_folder(dir) == true and folder.is_folder(dir .. "/it's") == false, "a folder, and a file")
+check(is_folder(dir) == true and is_folder(dir .. "/it's") == false, "a folder, and a file")
 
 -- A template body far beyond a command line's length.
 local body = ("0123456789abcdef"):rep(200 * 64)
@@ -178,10 +194,10 @@ check(not made and why ~= "exists" and why ~= "", "a missing folder names the sy
 -- Paths and folders.
 check(folder.join("/", "a") == "/a" and folder.join("/x", "a") == "/x/a", "join")
 check(folder.parent("/a") == "/" and folder.parent("/x/y/a b") == "/x/y" and folder.parent("a") == nil, "parent")
-check(folder.is_folder(dir) and not folder.is_folder(folder.join(dir, "it's")), "is_folder")
-check(not folder.is_folder("relative") and not folder.is_folder(nil), "only full paths are folders")
-check(#folder.files("relative") == 0, "a relative folder is not listed")
-check(#folder.files(root .. "/none") == 0, "a missing folder lists nothing")
+check(is_folder(dir) and not is_folder(folder.join(dir, "it's")), "is_folder")
+check(not is_folder("relative") and not is_folder(nil), "only full paths are folders")
+check(#files("relative") == 0, "a relative folder is not listed")
+check(#files(root .. "/none") == 0, "a missing folder lists nothing")
 
 -- No child process is left in the suite.
 for _, name in ipairs({ "folder", "loader", "workspace", "text", "saver", "settings", "scheme", "suite" }) do
