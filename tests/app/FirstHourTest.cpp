@@ -464,6 +464,31 @@ void GoToAnotherProgram(RealInput& input, const notebooktest::ForeignWindow& oth
     input.Button(RealInput::Left, false);
 }
 
+// A start as the program makes it: the splash, then the frame, which hears of
+// its first activation once. A first frame, made and gone before, gives the
+// program the interpreter the counting plugin runs in.
+struct SSplashStart
+{
+    static int CountFromNow()
+    {
+        {
+            Editor first;
+        }
+        CountReturns();
+        return ReturnsHeard();
+    }
+    // The frame shows and the start-up firing is heard.
+    bool Shown()
+    {
+        return qmtest::PumpUntil([&] { return editor.frame->IsShownOnScreen(); }) &&
+               qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; });
+    }
+
+    const int heard = CountFromNow();
+    wxWeakRef<wxSplashScreen> splash = CEditorApp::MakeSplash(wxBitmap(480, 300), 0);
+    Editor editor;
+};
+
 // The middle of the tab row's button with this id; (-1, -1) while none shows.
 wxPoint RowButton(wxAuiTabCtrl* row, int buttonId)
 {
@@ -1006,22 +1031,17 @@ const std::vector<Scenario>& Scenarios()
          [](RealInput& input) {
              if (!g_manager)
                  return;
-             {
-                 // The program's interpreter is made with a first frame.
-                 Editor first;
-             }
-             CountReturns();
-             const int heard = ReturnsHeard();
              // As at start-up: the splash, then the frame, then the splash
              // raised over it once the frame shows. It stays until the test
              // takes it down, as its time runs out.
-             wxWeakRef<wxSplashScreen> splash = CEditorApp::MakeSplash(wxBitmap(480, 300), 0);
-             Editor editor;
+             SSplashStart start;
+             const int heard = start.heard;
+             wxWeakRef<wxSplashScreen>& splash = start.splash;
+             Editor& editor = start.editor;
+             ASSERT_TRUE(start.Shown()) << "the start-up firing";
              const wxString path = qmtest::MakeTempDir(wxT("splash")) + wxT("/c.txt");
              ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
              ASSERT_TRUE(editor.editors->Open(path));
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsShownOnScreen(); }));
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << "the start-up firing";
              splash->Raise();
              ASSERT_TRUE(qmtest::PumpUntil([&] { return splash->IsShownOnScreen(); }));
              qmtest::PumpPending();
@@ -1046,16 +1066,11 @@ const std::vector<Scenario>& Scenarios()
          [](RealInput& input) {
              if (!g_manager)
                  return;
-             {
-                 // The program's interpreter is made with a first frame.
-                 Editor first;
-             }
-             CountReturns();
-             const int heard = ReturnsHeard();
-             wxWeakRef<wxSplashScreen> splash = CEditorApp::MakeSplash(wxBitmap(480, 300), 0);
-             Editor editor;
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return editor.frame->IsShownOnScreen(); }));
-             ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 1; })) << "the start-up firing";
+             SSplashStart start;
+             const int heard = start.heard;
+             wxWeakRef<wxSplashScreen>& splash = start.splash;
+             Editor& editor = start.editor;
+             ASSERT_TRUE(start.Shown()) << "the start-up firing";
              notebooktest::ForeignWindow other(wxSize(240, 160));
              // The user leaves the moment the frame shows, before the
              // program has raised the splash over it.

@@ -1109,6 +1109,29 @@ private:
 
 namespace
 {
+// A request to end as a logout or a terminal gives it: the close's questions
+// are answered with real keys from another program's window, under a window
+// manager, and the program is started with HUP and INT at their defaults (a
+// test run in the background would hand it an ignored INT, which it keeps
+// ignored).
+class RequestToEnd : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(keys.IsOk());
+        ASSERT_TRUE(manager.Running());
+    }
+
+    KeyInput keys;
+    const WindowManager manager;
+    const CScopedDisposition hangUp{SIGHUP, SIG_DFL};
+    const CScopedDisposition interrupt{SIGINT, SIG_DFL};
+};
+}
+
+namespace
+{
 // The file size limit of the processes started while the object lives.
 class CScopedFileSizeLimit
 {
@@ -1231,16 +1254,8 @@ void RequestAgain(Program& program, int before, int signal)
 // waits (the tab's, or the message of a save that failed) ends the program
 // at once with the status of that request, saying why: not the deadline of
 // work that cannot be stopped. The file is left as it was.
-TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheProgram)
+TEST_F(RequestToEnd, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheProgram)
 {
-    KeyInput keys;
-    ASSERT_TRUE(keys.IsOk());
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running());
-    // What the program is started with; a test run in the background would
-    // hand it an ignored INT, which it keeps ignored.
-    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
-    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
     const struct
     {
         const char* name;
@@ -1303,14 +1318,8 @@ TEST(SuiteProgram, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsThePro
 // within a moment of each other are one request, also while the user's own
 // Ctrl+Q asks about the unsaved tab. The question holds them; answered Save,
 // the edit is on disk and the program ends as the user's close does.
-TEST(SuiteProgram, SignalsThatComeTogetherUnderTheUsersOwnQuestionAreOneRequest)
+TEST_F(RequestToEnd, SignalsThatComeTogetherUnderTheUsersOwnQuestionAreOneRequest)
 {
-    KeyInput keys;
-    ASSERT_TRUE(keys.IsOk());
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running());
-    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
-    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
     const struct
     {
         const char* name;
@@ -1356,12 +1365,8 @@ TEST(SuiteProgram, SignalsThatComeTogetherUnderTheUsersOwnQuestionAreOneRequest)
 // past the grace, and once answered the close goes on. A save that did not
 // happen asks about the tab again, where Don't Save ends the program; only
 // the user's Cancel would keep it running.
-TEST(SuiteProgram, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBring)
+TEST_F(RequestToEnd, ARequestToEndCarriesItsCloseThroughTheQuestionsTheAnswersBring)
 {
-    KeyInput keys;
-    ASSERT_TRUE(keys.IsOk());
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running());
     enum class EQuestion
     {
         FailedSave,
@@ -1508,14 +1513,8 @@ bool HeldLoading(const wxString& hold, const wxString& path)
 // closed without a question. A load of the file named at start-up, before
 // the main loop runs, stops too, and the process ends: not by the deadline
 // of work that cannot be stopped.
-TEST(SuiteProgram, ARequestToEndDuringALongLoadStopsItAndAsksAboutTheOtherTabsAtOnce)
+TEST_F(RequestToEnd, ARequestToEndDuringALongLoadStopsItAndAsksAboutTheOtherTabsAtOnce)
 {
-    KeyInput keys;
-    ASSERT_TRUE(keys.IsOk());
-    const WindowManager manager;
-    ASSERT_TRUE(manager.Running());
-    const CScopedDisposition hangUp(SIGHUP, SIG_DFL);
-    const CScopedDisposition interrupt(SIGINT, SIG_DFL);
     const struct
     {
         const char* name;
