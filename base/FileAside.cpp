@@ -65,12 +65,7 @@ bool CFileAside::CopyBytes(const std::string& path, const std::string& backup)
     return kept.Done();
 }
 
-std::string CFileAside::KeepAside(const std::string& path)
-{
-    return KeepAside(path, nullptr);
-}
-
-std::string CFileAside::KeepAside(const std::string& path, const std::string* standIn)
+std::string CFileAside::KeepAside(const std::string& path, const StandIn& standIn)
 {
     const std::string backup = FreeBackupName(path);
     struct stat info;
@@ -80,16 +75,16 @@ std::string CFileAside::KeepAside(const std::string& path, const std::string* st
         return std::string();
     // The copy is what the user was promised; a target that cannot take its
     // stand-in is only found damaged again at the next start.
-    if (standIn)
+    if (const std::string* bytes = standIn ? standIn() : nullptr)
     {
-        const SReplaceOutcome refilled = ReplaceFileContents(path, *standIn);
+        const SReplaceOutcome refilled = ReplaceFileContents(path, *bytes);
         if (!refilled.Done())
             Platform::DebugOutput("Quillmere: " + path + " kept its bytes: " + refilled.ErrorText());
     }
     return backup;
 }
 
-bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const std::string* standIn)
+bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||

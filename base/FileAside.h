@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <wx/string.h>
 
@@ -18,6 +19,12 @@ public:
     // No file of that kind the program writes comes near this many bytes.
     static constexpr std::size_t kLargestKeptFile = 4 * 1024 * 1024;
 
+    // What a link kept in place has its target given: the bytes the
+    // program would put at a name left free, asked for only then (a scheme
+    // read from the program's folder); null, or no function, leaves the
+    // target as it is.
+    using StandIn = std::function<const std::string*()>;
+
     // The first name beside the file that holds nothing yet.
     static std::string FreeBackupName(const std::string& path);
 
@@ -25,20 +32,18 @@ public:
     // start, finding the file damaged again, writes over what an earlier one
     // kept. The file is renamed; a file the user linked from elsewhere (a
     // dotfiles folder) stays linked, whatever its size, its bytes copied
-    // aside instead, and its target is what the program writes next. The
-    // name kept, or empty with errno set when the file could not be kept.
-    static std::string KeepAside(const std::string& path);
-    // The same for a file the program does not write again by itself (a
-    // colour scheme): a link kept in place has its target given `standIn`,
-    // what the program puts at a name left free, so that the next start
-    // finds it sound and keeps nothing more. Null leaves the target as it is.
-    static std::string KeepAside(const std::string& path, const std::string* standIn);
+    // aside instead, and its target is what the program writes next. A file
+    // the program does not write again by itself (a colour scheme) gives
+    // `standIn`, so that the next start finds the target sound and keeps
+    // nothing more. The name kept, or empty with errno set when the file
+    // could not be kept.
+    static std::string KeepAside(const std::string& path, const StandIn& standIn = StandIn());
 
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), keeps it aside (KeepAside with `standIn`) and tells the user,
     // whose file it was given by `what` ("Your list of recent files"). True
     // when the file must not be read, whether or not it could be kept.
-    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const std::string* standIn);
+    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn);
 
 private:
     // The bytes of the file `path` names (links followed) copied to the

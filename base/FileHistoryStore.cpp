@@ -168,7 +168,8 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
     // A linked list kept aside leaves an empty list where it points, as a
     // plain one leaves no file.
     const std::string empty;
-    if (!leftAlone && CFileAside::SetAsideWhenOversized(path, _("Your list of recent files"), &empty))
+    if (!leftAlone &&
+        CFileAside::SetAsideWhenOversized(path, _("Your list of recent files"), [&empty] { return &empty; }))
         return;
     std::string bytes;
     if (CRegularFile::Read(path, bytes, CFileAside::kLargestKeptFile) != CRegularFile::EResult::Read)

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <wx/dir.h>
 #include <wx/filename.h>
 #include <wx/intl.h>
@@ -168,7 +169,7 @@ int CSchemeModel::Match(const std::vector<wxString>& names, const wxString& want
 // A scheme that was read but does not parse whole would colour the text by
 // a part of itself; the program's own colours serve instead, and the file
 // is kept for the user to mend.
-void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const std::string* shipped)
+void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const CFileAside::StandIn& shipped)
 {
     const std::string path = FileName(PathOf(scheme));
     CXmlDocumentWrapper document;
@@ -199,10 +200,15 @@ bool CSchemeModel::InstallShipped(const wxString& source)
 {
     // A linked scheme kept aside is written over by the shipped one, which
     // a plain file's free name gets below: the next start finds nothing
-    // damaged and keeps no second copy of the same bytes.
+    // damaged and keeps no second copy of the same bytes. A start with its
+    // schemes sound reads the shipped one not at all.
     std::string bytes;
-    const bool readable = CRegularFile::Read(FileName(source), bytes) == CRegularFile::EResult::Read;
-    const std::string* shipped = readable ? &bytes : nullptr;
+    std::optional<bool> readable;
+    const CFileAside::StandIn shipped = [&]() -> const std::string* {
+        if (!readable)
+            readable = CRegularFile::Read(FileName(source), bytes) == CRegularFile::EResult::Read;
+        return *readable ? &bytes : nullptr;
+    };
     for (const wxString& scheme : List())
     {
         if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
@@ -214,7 +220,7 @@ bool CSchemeModel::InstallShipped(const wxString& source)
     const wxString target = PathOf(wxFileName(source).GetName());
     if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         return true;
-    if (!readable)
+    if (!shipped())
     {
         Platform::DebugOutput("Quillmere: the shipped scheme " + FileName(source) + " cannot be read");
         return false;

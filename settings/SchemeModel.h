@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "settings/SyntaxHighlightItem.h"
+#include "base/FileAside.h"
 #include "base/XmlDocumentWrapper.h"
 
 // The colour schemes behind the syntax highlight page, without any window.
@@ -104,7 +105,7 @@ public:
     static wxString Import(const wxString& source);
 
 private:
-    static void KeepAsideWhenDamaged(const wxString& scheme, const std::string* shipped);
+    static void KeepAsideWhenDamaged(const wxString& scheme, const CFileAside::StandIn& shipped);
 
     CXmlNodeWrapper FindLanguage(const wxString& language);
     CXmlNodeWrapper FindStyle(const wxString& language, bool global, int styleId);
