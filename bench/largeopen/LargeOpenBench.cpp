@@ -1,4 +1,4 @@
-// Usage: bench_largeopen [mebibytes [rounds [latin1|late]]]   (needs DISPLAY; default 300 MiB, 7 rounds)
+// Usage: bench_largeopen [mebibytes [rounds [latin1|late|reload]]]   (needs DISPLAY; default 300 MiB, 7 rounds)
 //
 // What the user waits for when a large C file is opened as `-f` opens it:
 // from the moment the open is asked of the program's main frame (the queued
@@ -17,6 +17,13 @@
 // as they are). With "late" the file is UTF-8 with one Latin-1 byte in its
 // last MiB, so that the loader finds it Latin-1 only at its end; its open is
 // also set beside the program's open of the same file without that byte.
+// With "reload" each round opens the file in the program, then changes it
+// on disk (a line appended) and reloads it as the reload question's Enter
+// does, timed until the tab has painted the new text: the reload is set
+// beside the open of the same file, in time, in the UI thread's processor
+// time and in the process's peak memory (each measured from a peak reset
+// just before it), and the steps of its progress are printed, so that the
+// time of each half shows.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +31,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <optional>
+#include <unistd.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -42,6 +51,7 @@
 #include "common/LargeFile.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
+#include "platform/WorkProgress.h"
 #include "pluginhost/PluginsRegistry.h"
 
 namespace
@@ -194,6 +204,64 @@ double FirstKey(bench::CFakeKeys& keys, wxScintilla& control, double& cpuMs)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// The process's peak resident memory since the last reset, in MiB: the
+// kernel resets it on a write of 5 to clear_refs.
+void ResetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+double PeakMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
+
+// The moments of a work's progress, as the status line hears them: when
+// its steps passed each tenth of the whole.
+class CStepTimes
+{
+public:
+    CStepTimes() : m_shown(CWorkProgress::Listening())
+    {
+        s_times = this;
+        CWorkProgress::Listen(&Heard);
+    }
+    ~CStepTimes()
+    {
+        s_times = nullptr;
+        CWorkProgress::Listen(m_shown);
+    }
+    CStepTimes(const CStepTimes&) = delete;
+    CStepTimes& operator=(const CStepTimes&) = delete;
+
+    void Print(Clock::time_point start) const
+    {
+        std::printf("    steps:");
+        for (const auto& [percent, at] : m_steps)
+            std::printf(" %d%% %.0f ms", percent, std::chrono::duration<double, std::milli>(at - start).count());
+        std::printf("\n");
+    }
+
+private:
+    static void Heard(const SWorkStep& step)
+    {
+        auto& steps = s_times->m_steps;
+        const int tenth = step.Percent() / 10 * 10;
+        if (steps.empty() || steps.back().first < tenth)
+            steps.emplace_back(tenth, Clock::now());
+        if (s_times->m_shown)
+            s_times->m_shown(step);
+    }
+    CWorkProgress::Listener m_shown;
+    std::vector<std::pair<int, Clock::time_point>> m_steps;
+    static inline CStepTimes* s_times = nullptr;
+};
+
 SOpened ShowBare(const std::string& path, const wxSize& size, bench::CFakeKeys& keys)
 {
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("bare"), wxPoint(0, 0), size);
@@ -268,6 +336,91 @@ void PrintRatios(const char* what, const std::vector<double>& a, const std::vect
         std::printf(" (goal <= %s)", goal);
     std::printf("\n");
 }
+struct SReloaded
+{
+    SOpened open;
+    double openPeak = 0;
+    double reloadMs = 0;
+    SCost reloadCost;
+    double reloadPeak = 0;
+};
+
+// The file opened as -f opens it, then changed on disk and reloaded as the
+// reload question's Enter reloads it; each until its text is painted.
+SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
+{
+    SReloaded round;
+    const auto timed = [](long painted, const std::function<void()>& work, SCost& cost, bool steps) {
+        CPaintWatch watch(painted);
+        std::optional<CStepTimes> times;
+        if (steps)
+            times.emplace();
+        ResetPeak();
+        const auto start = Clock::now();
+        const SCost before = ThreadCost();
+        work();
+        PumpUntil([&] { return watch.Painted(); }, 600000);
+        cost = Since(before);
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        if (times)
+            times->Print(start);
+        return ms;
+    };
+    round.open.openMs = timed(length, [&] {
+        wxCommandEvent open(wxEVT_COMMAND_MENU_SELECTED, XRCID("link_action"));
+        open.SetEventObject(&frame);
+        open.SetClientObject(new StartPageData(wxEmptyString, wxString(path.c_str(), wxConvLibc), wxT("open-file")));
+        frame.GetEventHandler()->AddPendingEvent(open);
+    }, round.open.cost, false);
+    round.openPeak = PeakMiB();
+    Settle();
+    const std::string line = "/* a line another program added */\n";
+    std::ofstream(path, std::ios::app | std::ios::binary) << line;
+    CEditorManager* editors = frame.GetEditorManager();
+    CScintillaView* view = editors->GetCurrentScintillaView();
+    if (!view)
+        return round;
+    const wxString reloaded = view->GetFileFullPath();
+    round.reloadMs = timed(length + static_cast<long>(line.size()), [&] { editors->Reload({reloaded}); },
+                           round.reloadCost, true);
+    round.reloadPeak = PeakMiB();
+    editors->CloseAll();
+    Settle();
+    // The file as it was, for the next round.
+    ::truncate(path.c_str(), static_cast<off_t>(length));
+    return round;
+}
+
+int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebibytes, int rounds)
+{
+    std::vector<double> open, reload, openCpu, reloadCpu, openPeak, reloadPeak;
+    for (int i = 0; i < rounds; ++i)
+    {
+        const SReloaded r = OpenAndReload(frame, path, length);
+        open.push_back(r.open.openMs);
+        reload.push_back(r.reloadMs);
+        openCpu.push_back(r.open.cost.cpuMs);
+        reloadCpu.push_back(r.reloadCost.cpuMs);
+        openPeak.push_back(r.openPeak);
+        reloadPeak.push_back(r.reloadPeak);
+        std::printf("  round %d: open %.1f ms (UI thread CPU %.0f ms, peak %.0f MiB), reload %.1f ms (%.0f ms, "
+                    "peak %.0f MiB), ratio %.2f\n",
+                    i + 1, r.open.openMs, r.open.cost.cpuMs, r.openPeak, r.reloadMs, r.reloadCost.cpuMs,
+                    r.reloadPeak, r.reloadMs / r.open.openMs);
+        std::fflush(stdout);
+    }
+    std::printf("%d MiB UTF-8 C file, opened as -f opens it, then changed on disk and reloaded, %d rounds\n",
+                mebibytes, rounds);
+    std::printf("  open, median:                                    %9.1f ms\n", Median(open));
+    std::printf("  reload, median:                                  %9.1f ms\n", Median(reload));
+    PrintRatios("reload against open", reload, open, "2");
+    PrintRatios("UI thread CPU time", reloadCpu, openCpu, nullptr);
+    std::printf("  peak memory: open %.0f MiB, reload %.0f MiB (medians)\n", Median(openPeak), Median(reloadPeak));
+    PrintRatios("peak memory", reloadPeak, openPeak, "2.5");
+    std::fflush(stdout);
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -275,6 +428,7 @@ int main(int argc, char** argv)
     const int mebibytes = argc > 1 ? std::max(2, std::atoi(argv[1])) : 300;
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const char* kind = argc > 3 ? argv[3] : "";
+    const bool reloads = std::strcmp(kind, "reload") == 0;
     const EText text = std::strcmp(kind, "latin1") == 0 ? EText::Latin1
                        : std::strcmp(kind, "late") == 0 ? EText::Late
                                                         : EText::Utf8;
@@ -311,6 +465,16 @@ int main(int argc, char** argv)
         frame->SetSize(wxSize(1000, 760));
         frame->Show();
         Settle();
+        if (reloads)
+        {
+            RunReloads(*frame, path, length, mebibytes, rounds);
+            frame->Destroy();
+            Settle();
+            std::system(("rm -rf '" + folder + "'").c_str());
+            wxTheApp->OnExit();
+            wxEntryCleanup();
+            return 0;
+        }
         const wxSize viewSize = frame->GetClientSize();
         SSeries bare, program, lateOpen;
         std::vector<double> cpuRatios;

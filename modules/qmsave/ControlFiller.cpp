@@ -1,17 +1,14 @@
 #include "modules/qmsave/ControlFiller.h"
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <string>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 #include "modules/qmsave/ProgressReport.h"
+#include "modules/qmsave/TestHold.h"
 #include "modules/qmsave/TextFileStream.h"
 
 extern "C" {
@@ -35,6 +32,7 @@ enum : int
     SCI_EMPTYUNDOBUFFER = 2175,
     SCI_APPENDTEXT = 2282,
     SCI_SETMODEVENTMASK = 2359,
+    SC_MOD_BEFOREDELETE = 0x800,
     SCI_GETMODEVENTMASK = 2378,
     SCI_ALLOCATE = 2446
 };
@@ -49,39 +47,12 @@ struct SStopped
 {
 };
 
-// Tests hold a load back after its first piece, so that a request to end
-// comes while it runs however fast the machine is: with this variable
-// naming a file, the fill appends "held <path>" to it, then tells the same
-// step again until the program asks it to stop or the file is gone.
-const char kHoldVariable[] = "QM_TEST_HOLD_LOAD";
-
-void HoldForTest(CProgressReport& progress, const char* path)
-{
-    const char* hold = std::getenv(kHoldVariable);
-    if (!hold || !*hold)
-        return;
-    if (std::FILE* file = std::fopen(hold, "a"))
-    {
-        std::fprintf(file, "held %s\n", path);
-        std::fclose(file);
-    }
-    while (!progress.StopAsked() && ::access(hold, F_OK) == 0)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        progress.Advance(0);
-    }
-}
-
-// Tells the program how far the file has been read (a test holds the load
-// after its first piece), and stops where its answer asks.
-void TellRead(CProgressReport& progress, const CTextFileStream& text, std::uint64_t& told, bool& held,
-              const char* path)
+// Tells the program how far the file has been read, and stops where its
+// answer asks.
+void TellRead(CProgressReport& progress, const CTextFileStream& text, std::uint64_t& told)
 {
     progress.Advance(text.BytesReadInAll() - told);
     told = text.BytesReadInAll();
-    if (!held)
-        HoldForTest(progress, path);
-    held = true;
     if (progress.StopAsked())
         throw SStopped();
 }
@@ -251,9 +222,10 @@ void CControlFiller::Begin(bool undoable)
     m_undoable = undoable;
     Send(undoable ? SCI_BEGINUNDOACTION : SCI_SETUNDOCOLLECTION, 0, 0);
     m_undoChanged = true;
+    m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
+    Send(SCI_SETMODEVENTMASK, m_mask & SC_MOD_BEFOREDELETE, 0);
     Send(SCI_CLEARALL, 0, 0);
     m_cleared = true;
-    m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, 0, 0);
 }
 
@@ -290,16 +262,23 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
     const long room = RoomFor(static_cast<std::size_t>(text.FileBytes()));
     Allocate(room);
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
+    CTestHold hold(m_path);
     std::uint64_t told = 0;
-    bool held = false;
+    bool again = false;
     while (kind == EPiece::Body)
     {
         if (progress.StopAsked())
             throw SStopped();
         if (fromStart)
+        {
             StartAgain(text, progress, room);
+            again = true;
+        }
         Append(piece.bytes, piece.length);
-        TellRead(progress, text, told, held, m_path);
+        TellRead(progress, text, told);
+        hold.At(again ? CTestHold::EStage::Again : CTestHold::EStage::Read, progress);
+        if (progress.StopAsked())
+            throw SStopped();
         kind = text.Next(piece, fromStart);
     }
     if (fromStart)
@@ -320,17 +299,19 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
 // that as it was (undoing a step half made would lose the steps to redo).
 // The text waits in its pieces, each let go once it is in the control: one
 // more copy of the new text, beside the old one the step keeps to undo, at
-// most until the first piece goes in. The progress told covers both halves.
+// most until the first piece goes in. The progress told covers both halves;
+// the second, which is not stopped, tells so from its start, before the old
+// text goes.
 void CControlFiller::SendStaged(CTextFileStream& text)
 {
     using EPiece = CTextFileStream::EPiece;
     const std::uint64_t fileBytes = text.FileBytes();
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, 2 * fileBytes);
+    CTestHold hold(m_path);
     std::vector<std::string> pieces;
     CTextFileStream::SPiece piece;
     bool fromStart = false;
     std::uint64_t told = 0;
-    bool held = false;
     // Stopped while it reads, the reload has touched nothing.
     for (EPiece kind = EPiece::Body; kind == EPiece::Body;)
     {
@@ -342,10 +323,14 @@ void CControlFiller::SendStaged(CTextFileStream& text)
         }
         if (kind == EPiece::Body)
             pieces.emplace_back(piece.bytes, piece.length);
-        TellRead(progress, text, told, held, m_path);
+        TellRead(progress, text, told);
+        hold.At(CTestHold::EStage::Read, progress);
+        if (progress.StopAsked())
+            throw SStopped();
     }
     text.Finish();
     const std::uint64_t textBytes = text.TextBytes();
+    progress.CannotStopNow();
     Begin(true);
     Allocate(RoomFor(static_cast<std::size_t>(std::max(fileBytes, textBytes))));
     std::uint64_t handed = 0;
@@ -357,6 +342,7 @@ void CControlFiller::SendStaged(CTextFileStream& text)
         const std::uint64_t done = fileBytes + (textBytes ? fileBytes * handed / textBytes : 0);
         progress.Advance(done - told);
         told = done;
+        hold.At(CTestHold::EStage::Fill, progress);
     }
     End(text, piece);
 }

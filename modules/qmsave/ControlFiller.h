@@ -18,8 +18,12 @@ extern "C" {
 // The messages, in order:
 //   1. the control is made writable (read-only again at the end);
 //   2. undoable: one undo action begins; otherwise undo collection stops;
-//   3. the old text is cleared, reported as gone to whoever listens;
-//   4. modification notifications stop, and room is allocated for the file
+//   3. modification notifications stop but for the notice that text is
+//      about to go, and the old text is cleared: listeners hear that it
+//      goes, not the notice that it went, which carries the whole of it
+//      (the toolkit converts that text whole, listened to or not: seconds
+//      and several times its size for a large reload);
+//   4. notifications stop wholly, and room is allocated for the file
 //      and an eighth more, so that the first edits need no reallocation
 //      (the file's path goes with the size: the control allows a script an
 //      allocation beyond its cap only as far as the file named needs);
@@ -48,9 +52,11 @@ extern "C" {
 // No Lua code runs between the messages, so a plugin's call budget cannot
 // end the load half-way (listeners the control calls run in calls of their
 // own). The program can: its answer to a step asks the load to stop (a
-// request to end came, and the close it asks for must not wait for the
-// rest of the file), which it does before the next piece; a reload stops
-// only while it reads, before it has touched the control. When a message
+// request to end came, or the user closed the tab, and neither must wait
+// for the rest of the file), which it does before the next piece; a reload
+// stops only while it reads, before it has touched the control, and from
+// then on tells each step as one that cannot be stopped (ProgressReport.h),
+// from before its old text goes. When a message
 // raises an error, or a later piece of a first load refuses the file or
 // finds it changed, or the load is stopped, the control's writability,
 // notifications and undo state are put back as they were, a first load's

@@ -112,6 +112,8 @@ local function control(text, fail_at)
     -- What the text holds now is what was appended since it was cleared.
     -- The editing control frees its room with a text cleared whole.
     if name == "CLEARALL" then
+      -- What listeners hear of the text going.
+      self.cleared_heard = self.mask
       if #self.text > 0 then self.allocated = 0 end
       self.text, self.inserts = "", {}
     end
@@ -144,11 +146,16 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
     check.eq(c.readonly, 1, "read-only again")
     check.eq(c.eol, LF, "line ends")
     local log = table.concat(c.log, " ")
+    -- The old text goes heard only as about to go: the notice that it went
+    -- would carry the whole of it, which the toolkit converts whole.
+    check.eq(c.cleared_heard, 0x800, "the clear is heard as the text about to go, no more")
     if undoable then
-      check.truthy(log:find("BEGINUNDOACTION CLEARALL") and log:find("ENDUNDOACTION"), log)
+      check.truthy(log:find("BEGINUNDOACTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL") and log:find("ENDUNDOACTION"),
+        log)
       check.truthy(not log:find("SETUNDOCOLLECTION"), log)
     else
-      check.truthy(log:find("SETUNDOCOLLECTION CLEARALL") and log:find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
+      check.truthy(log:find("SETUNDOCOLLECTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL")
+        and log:find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
     end
     check.truthy(log:find("SETSAVEPOINT SETREADONLY$"), log)
   end
@@ -486,6 +493,44 @@ check.case("a fill the program's door asks to stop stops before the next piece a
     check.truthy(log:find(case[4], 1, true), case[1] .. ": " .. log)
     check.eq(c.text, case[3] and "old" or "", case[1] .. ": a first load leaves no text, a reload its own")
   end
+end)
+
+-- A reload's second half puts the new text where the old one was: stopped
+-- there, the tab would be left half replaced. It says from its start, before
+-- the old text goes, that it cannot be stopped, and each of its steps says
+-- so; a door that asks every step to stop still gets the whole text.
+check.case("a reload tells that it cannot be stopped once it begins to replace the text, and is not", function()
+  local registry = debug.getregistry()
+  local DOOR = "quillmere.work_progress"
+  local total = 300000 * 13
+  local text = ("line of text\n"):rep(300000)
+  local path = file(text)
+  local steps = {}
+  local c = control("old")
+  registry[DOOR] = function(work, _, done, _, stoppable)
+    steps[#steps + 1] = { done = done, stoppable = stoppable, at = #c.log }
+    return stoppable == false
+  end
+  local info = qmsave.fill(c, path, true)
+  registry[DOOR] = nil
+  check.truthy(info, "filled")
+  check.truthy(c.text == text, "the whole new text")
+  local first
+  for i, step in ipairs(steps) do
+    if step.stoppable == false and not first then first = i end
+    if first then check.eq(step.stoppable, false, "every later step cannot be stopped: " .. i) end
+    if not first then check.eq(step.stoppable, true, "the reading can be: " .. i) end
+  end
+  check.truthy(first, "told")
+  check.eq(steps[first].done, total, "told as the reading ends")
+  local cleared
+  for i, name in ipairs(c.log) do
+    if name == "CLEARALL" then cleared = i end
+  end
+  check.truthy(steps[first].at < cleared, "told before the old text goes")
+  check.truthy(#steps - first >= 3, "a step per piece put in: " .. (#steps - first))
+  check.eq(steps[#steps].done, 2 * total, "the end")
+  os.remove(path)
 end)
 
 -- A byte that is no UTF-8 met near the end, after UTF-8 characters went in:
