@@ -33,6 +33,7 @@
 #include "platform/OpenDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/WorkProgress.h"
 #include "platform/ToolkitCalls.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
@@ -697,6 +698,12 @@ void CMainFrm::OnTabsChanged()
     UpdateWindowMenu();
 }
 
+void CMainFrm::OnInputNotTaken(const wxString& loading)
+{
+    if (auto* line = dynamic_cast<CStatusLine*>(GetStatusBar()))
+        line->InputNotTaken(loading);
+}
+
 wxString CMainFrm::GetPartName() const
 {
     const CEditorApp* app = dynamic_cast<CEditorApp*>(wxTheApp);
@@ -851,6 +858,9 @@ void CMainFrm::OnClose(wxCloseEvent& event)
     {
         if (event.CanVeto())
             event.Veto();
+        // A load under way is no work to wait for: it stops before its next
+        // piece, as for a request to end.
+        CWorkProgress::AskToStop();
         QueueClose();
         return;
     }
@@ -871,6 +881,9 @@ void CMainFrm::OnClose(wxCloseEvent& event)
         if (CProcessDeadline::RequestPending())
             Platform::DebugOutput(TurnedDownLine(answer));
         CProcessDeadline::SignalDeclined();
+        // Files whose load the close stopped are opened again, once the
+        // close has returned.
+        CallAfter([this] { m_editorManager.LoadStoppedAgain(); });
         return;
     }
     CFiredPoint(ExtensionPoints::kAppExiting).Call();

@@ -108,6 +108,7 @@ private:
     void OnCaretWord(const wxString& file, const wxString& word, int line) override;
     void OnPopupMenuAsked(const wxString& point) override;
     void OnTabsChanged() override;
+    void OnInputNotTaken(const wxString& loading) override;
 
     void Construct();
     void Initialize();

@@ -1,5 +1,7 @@
 #include "app/PaintPump.h"
 
+#include "editor/InputDuringLoad.h"
+
 #include <thread>
 #include <wx/eventfilter.h>
 #include <wx/evtloop.h>
@@ -39,6 +41,7 @@ void CPaintPump::Paint(wxWindow& window, const std::function<bool()>& painted, s
     {
         window.Update();
         loop->YieldFor(wxEVT_CATEGORY_UI);
+        CInputDuringLoad::TakeWaiting();
         if (painted())
             return;
         std::this_thread::yield();

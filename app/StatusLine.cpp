@@ -1,8 +1,15 @@
 #include "app/StatusLine.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/MainFrm.h"
 #include "app/PaintPump.h"
 #include "base/TestHooks.h"
+#include "editor/EditorManager.h"
 #include "platform/LuaText.h"
+#include "platform/wxFlatNotebook.h"
 
 CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name)
@@ -22,12 +29,29 @@ void CStatusLine::DoUpdateStatusText(int number)
         RefreshRect(field);
 }
 
-wxString CStatusLine::WorkText(const SWorkStep& step)
+wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
 {
     const wxString path = CLuaText::ForLabel(CLuaText::PathToWx(step.path));
     const wxString format =
         step.work == SWorkStep::EWork::Saving ? _(L"Saving %s\u2026 %d%%") : _(L"Loading %s\u2026 %d%%");
-    return wxString::Format(format, path, step.Percent());
+    const wxString text = wxString::Format(format, path, step.Percent());
+    return notTaken ? text + _(L" \u2014 keys and clicks are not taken until it ends") : text;
+}
+
+void CStatusLine::InputNotTaken(const wxString& loading)
+{
+    if (m_work && m_work->shown)
+    {
+        if (!m_work->notTaken)
+        {
+            m_work->notTaken = true;
+            SetStatusText(WorkText(m_work->last, true), 0);
+        }
+        return;
+    }
+    SetStatusText(wxString::Format(_("Keys and clicks given while %s loaded were not taken."),
+                                   CLuaText::ForLabel(loading)),
+                  0);
 }
 
 void CStatusLine::ShowWork(const SWorkStep& step)
@@ -78,11 +102,12 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
     if (first)
         work.before = GetStatusText(0);
     work.shown = true;
+    work.last = step;
     const unsigned paints = m_paints;
     if (step.Percent() != work.percent)
     {
         work.percent = step.Percent();
-        SetStatusText(WorkText(step), 0);
+        SetStatusText(WorkText(step, work.notTaken), 0);
     }
     const auto now = std::chrono::steady_clock::now();
     if (!first && now - work.painted < kRepaintEvery)
@@ -91,4 +116,30 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
         *GetParent(), [&] { return m_paints != paints; },
         first ? kFirstPaintWait : std::chrono::milliseconds::zero());
     work.painted = std::chrono::steady_clock::now();
+    if (!work.toldTest)
+        work.toldTest = TellTestWhereTheTabIs(step);
+}
+
+// Program tests click the close button of the tab a held work fills or
+// saves where the program says it is: while a test holds the work
+// (QM_TEST_HOLD, modules/qmsave/TestHold.h), its file gets "tab <path> <x>
+// <y>", the button's middle on the screen, once the tab row has drawn it.
+bool CStatusLine::TellTestWhereTheTabIs(const SWorkStep& step)
+{
+    const char* hold = std::getenv("QM_TEST_HOLD");
+    auto* frame = dynamic_cast<CMainFrm*>(GetParent());
+    if (!hold || !*hold || !frame || ::access(hold, F_OK) != 0)
+        return false;
+    const int index = frame->GetEditorManager()->GetIndexByFilePath(step.path);
+    wxFlatNotebook* book = frame->GetNotebook();
+    const wxRect button = index >= 0 && book ? book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))) : wxRect();
+    if (button.IsEmpty())
+        return false;
+    if (std::FILE* file = std::fopen(hold, "a"))
+    {
+        std::fprintf(file, "tab %s %d %d\n", step.path.c_str(), button.x + button.width / 2,
+                     button.y + button.height / 2);
+        std::fclose(file);
+    }
+    return true;
 }

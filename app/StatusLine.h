@@ -37,8 +37,12 @@ public:
 
     // A step of the work under way (platform/WorkProgress.h).
     void ShowWork(const SWorkStep& step);
-    // The text shown for a step.
-    static wxString WorkText(const SWorkStep& step);
+    // The text shown for a step; with notTaken, it says that keys and
+    // clicks given meanwhile were not taken.
+    static wxString WorkText(const SWorkStep& step, bool notTaken = false);
+    // A key or click given while the file loaded was not taken: said with
+    // the load's progress while it is shown, or once it has ended.
+    void InputNotTaken(const wxString& loading);
 
 protected:
     void DoUpdateStatusText(int number) override;
@@ -49,11 +53,15 @@ private:
         std::chrono::steady_clock::time_point began;
         std::chrono::steady_clock::time_point painted;
         bool shown = false;
+        bool notTaken = false;
+        bool toldTest = false;
         int percent = -1;
+        SWorkStep last;
         wxString before;
     };
     void ShowStep(SWork& work, const SWorkStep& step);
     void ShowEnd(const wxString& before);
+    bool TellTestWhereTheTabIs(const SWorkStep& step);
 
     std::optional<SWork> m_work;
     unsigned m_paints = 0;

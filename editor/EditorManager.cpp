@@ -11,9 +11,11 @@
 #include <wx/weakref.h>
 
 #include "editor/IEditorObserver.h"
+#include "editor/InputDuringLoad.h"
 #include "editor/ScintillaView.h"
 #include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
+#include "pluginhost/LuaErrorLog.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
@@ -174,6 +176,7 @@ void CEditorManager::PlaceLoadingView(CScintillaView& view)
 {
     if (m_notebook && m_notebook->GetPageIndex(&view) == wxNOT_FOUND)
         m_notebook->AddPage(&view, CScintillaView::TabCaption(view.GetFileFullPath()), false);
+    CInputDuringLoad::ViewPlaced(view);
 }
 
 // A view placed while it loaded is selected now that it holds its text.
@@ -205,7 +208,17 @@ bool CEditorManager::Open(const wxString& path)
     if (!wxFileName::FileExists(path))
         return false;
     const wxString fullPath = AbsolutePath(path);
-    auto* view = new CScintillaView(m_notebook, fullPath, this);
+    CScintillaView* view = nullptr;
+    {
+        CInputDuringLoad input(*this, fullPath);
+        view = new CScintillaView(m_notebook, fullPath, this);
+        input.Finish();
+        if (input.CloseAsked())
+        {
+            CloseClosedWhileLoading(*view);
+            return true;
+        }
+    }
     AddView(view, CScintillaView::TabCaption(fullPath));
     RecordPath(view, fullPath);
     m_notebook->SetFocus();
@@ -539,18 +552,68 @@ void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& 
 }
 
 // Paths are matched exactly: they are the views' own, handed back by the
-// reload dialog.
+// reload dialog. A tab the user closed while it reloaded closes once its
+// reload has returned, asking first as any close does.
 void CEditorManager::Reload(const std::vector<wxString>& paths)
 {
     if (!m_notebook)
         return;
+    std::vector<wxWeakRef<CScintillaView>> views;
     for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
-    {
         if (CScintillaView* view = GetScintillaView(i))
+            views.emplace_back(view);
+    for (const wxWeakRef<CScintillaView>& view : views)
+    {
+        if (!view)
+            continue;
+        const bool listed = std::find(paths.begin(), paths.end(), view->GetFileFullPath()) != paths.end();
+        if (!listed)
         {
-            const bool listed = std::find(paths.begin(), paths.end(), view->GetFileFullPath()) != paths.end();
-            view->ProcessModified(listed);
+            view->ProcessModified(false);
+            continue;
         }
+        bool closeAsked = false;
+        {
+            CInputDuringLoad input(*this, view->GetFileFullPath());
+                input.SetView(view.get());
+            view->ProcessModified(true);
+            input.Finish();
+            closeAsked = input.CloseAsked();
+        }
+        if (closeAsked && view)
+            ClosePageWindow(view.get());
+    }
+}
+
+// The tab held nothing of the user's: it goes without a question.
+void CEditorManager::CloseClosedWhileLoading(CScintillaView& view)
+{
+    const wxString path = view.GetFileFullPath();
+    if (m_notebook->GetPageIndex(&view) != wxNOT_FOUND)
+        m_notebook->ClosePage(&view);
+    else
+        view.Destroy();
+    AnnounceTabsChanged();
+    CLuaErrorLog::Write(CLuaText::ToLua(wxString::Format(
+        _("%s was not opened: its tab was closed while it loaded."), CLuaText::ForLabel(path))));
+}
+
+// A close that stopped loads and then did not happen (the user's Cancel, a
+// plugin that kept a tab) must not leave tabs that look like their files
+// and hold nothing: each such file is opened again, in a tab of its own.
+void CEditorManager::LoadStoppedAgain()
+{
+    if (!m_notebook)
+        return;
+    std::vector<CScintillaView*> stopped;
+    for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
+        if (CScintillaView* view = GetScintillaView(i); view && view->LoadStopped())
+            stopped.push_back(view);
+    for (CScintillaView* view : stopped)
+    {
+        const wxString path = view->GetFileFullPath();
+        m_notebook->ClosePage(view);
+        Open(path);
     }
 }
 

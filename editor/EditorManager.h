@@ -103,6 +103,9 @@ public:
     // tabs, already asked about or not changed, are not listed again.
     void CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved);
     void Reload(const std::vector<wxString>& paths);
+    // Opens again, each in a new tab, the files whose first load was
+    // stopped for a close that then did not happen.
+    void LoadStoppedAgain();
 
     // The welcome page's table of recent files.
     wxString CreateFilesTable();
@@ -131,6 +134,8 @@ private:
     // in place of the listing those whose change is still being read.
     void LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
                         std::vector<bool>& unsaved);
+
+    void CloseClosedWhileLoading(CScintillaView& view);
 
     wxFlatNotebook* m_notebook = nullptr;
     IEditorObserver* m_observer = nullptr;

@@ -30,6 +30,9 @@ public:
     virtual void OnPopupMenuAsked(const wxString& point) = 0;
     // A tab was added or renamed: the list of the documents' tabs changed.
     virtual void OnTabsChanged() = 0;
+    // A key or click given while the file loaded was not taken (see
+    // CInputDuringLoad).
+    virtual void OnInputNotTaken(const wxString& loading) = 0;
 
 protected:
     ~IEditorObserver() = default;

@@ -143,6 +143,17 @@ CAccelEntry* CKeyboardShortcutManager::FindEntry(const wxString& menu, const wxS
     return nullptr;
 }
 
+long CKeyboardShortcutManager::CommandOfKey(const wxString& menu, const wxString& label, int keyCode,
+                                           int modifiers)
+{
+    const CAccelEntry* entry = FindEntry(menu, label);
+    wxAcceleratorEntry accel;
+    if (!entry || keyCode == 0 || !ParseShortcut(entry->shortcut, accel))
+        return 0;
+    const int flags = accel.GetFlags() & (wxACCEL_ALT | wxACCEL_CTRL | wxACCEL_SHIFT);
+    return accel.GetKeyCode() == keyCode && flags == modifiers ? entry->id : 0;
+}
+
 bool CKeyboardShortcutManager::Modify(const wxString& menu, const wxString& label, const wxString& /*help*/,
                                       const wxAcceleratorEntry* accel, wxWindow* parent)
 {

@@ -82,6 +82,9 @@ public:
     static wxString ShortcutText(int flags, int keyCode);
     // Reads a text in either form; false when it names no key.
     static bool ParseShortcut(const wxString& text, wxAcceleratorEntry& accel);
+    // The command of the item with that menu and label (as the menu bar
+    // shows them) whose shortcut is the key; 0 when it has another or none.
+    long CommandOfKey(const wxString& menu, const wxString& label, int keyCode, int modifiers);
 
     // The text of a file holding the entries.
     std::string Print() const;

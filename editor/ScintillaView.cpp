@@ -19,6 +19,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
+#include "platform/WorkProgress.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -214,8 +215,11 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
+    const unsigned long loadsBefore = CWorkProgress::LoadsEnded();
     const EFireOutcome outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
     loaded = outcome == EFireOutcome::Answered && loaded;
+    m_loadStopped = !loaded && !reload && CWorkProgress::LoadsEnded() != loadsBefore &&
+                    CWorkProgress::LastLoadStopped();
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
     // A failed reload keeps the text, and with it the version it came from.
@@ -277,7 +281,8 @@ void CScintillaView::MarkLoaded(bool loaded, bool pluginsAsked)
     m_refused = !loaded && pluginsAsked;
     if (!loaded)
         SetReadOnly(true);
-    if (!wasLoaded || loaded)
+    // A stopped load is said by whatever stopped it.
+    if (!wasLoaded || loaded || m_loadStopped)
         return;
     if (pluginsAsked)
         Report(wxString::Format(_("%s was not loaded: the plugins that read files did not take it; the document is "

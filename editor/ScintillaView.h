@@ -73,6 +73,10 @@ public:
     // Whether the plugins that read files were asked for the text and did
     // not give it (a binary file, one too large, a plugin that failed).
     bool IsRefused() const { return m_refused; }
+    // Whether the first load was stopped half-way (a request to end, the
+    // window or the tab closed while it ran): the tab holds none of the
+    // file.
+    bool LoadStopped() const { return m_loadStopped; }
 
     std::string GetFilePath() const;
     std::string GetEncoding() const;
@@ -177,6 +181,7 @@ private:
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
     bool m_refused = false;
+    bool m_loadStopped = false;
     bool m_loaded = true;
     bool m_lastSaveFailed = false;
     // Set once the view is built: a load after that is a reload.

@@ -177,7 +177,7 @@ void Watch(SWatch& watch)
                         " ms of a request to terminate, held " +
                         (watch.work.empty() ? std::string("by work that cannot be stopped (a plugin's call into "
                                                           "native code, a file system that does not answer)")
-                                            : watch.work + " (a file system that does not answer)") +
+                                            : watch.work) +
                         "; it ends now, and tabs not saved are lost",
                     128 + watch.lastRequest.load());
             if (watch.scopeDeadline && now >= *watch.scopeDeadline)

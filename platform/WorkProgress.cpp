@@ -11,6 +11,11 @@ extern "C" {
 }
 
 CWorkProgress::Listener CWorkProgress::s_listener = nullptr;
+bool CWorkProgress::s_running = false;
+bool CWorkProgress::s_stopAsked = false;
+bool CWorkProgress::s_stopAnswered = false;
+bool CWorkProgress::s_lastLoadStopped = false;
+unsigned long CWorkProgress::s_loadsEnded = 0;
 
 int SWorkStep::Percent() const
 {
@@ -24,25 +29,53 @@ void CWorkProgress::Listen(Listener listener)
     s_listener = listener;
 }
 
+// What the deadline's line says held the UI thread, should a piece of the
+// work not come back: a load or save waits on the file system; a reload's
+// text, read whole, only goes into the control.
+std::string CWorkProgress::HeldLine(const SWorkStep& step)
+{
+    if (step.Ends())
+        return std::string();
+    if (step.work == SWorkStep::EWork::Saving)
+        return "while it saved " + step.path +
+               ", which is not stopped half-written: a piece of it did not come back (a file system that does "
+               "not answer)";
+    if (!step.stoppable)
+        return "while it put the text read from " + step.path +
+               " into its tab, which is not stopped half-way: a piece of it did not come back";
+    return "while it loaded " + step.path +
+           ", which stops at a request between its pieces: a piece of it did not come back (a file system that "
+           "does not answer)";
+}
+
 bool CWorkProgress::Tell(const SWorkStep& step)
 {
-    const bool saving = step.work == SWorkStep::EWork::Saving;
-    if (step.Ends())
-        CProcessDeadline::WorkRuns(std::string());
-    else if (saving)
-        CProcessDeadline::WorkRuns("while it saved " + step.path +
-                                   ", which is not stopped half-written: a piece of it did not come back");
-    else
-        CProcessDeadline::WorkRuns("while it loaded " + step.path +
-                                   ", which stops at a request between its pieces: a piece of it did not come back");
+    CProcessDeadline::WorkRuns(HeldLine(step));
+    if (!s_running)
+        s_stopAnswered = false;
+    s_running = !step.Ends();
     if (s_listener)
         s_listener(step);
-    if (saving)
-    {
+    const bool stoppable = step.stoppable && step.work == SWorkStep::EWork::Loading;
+    if (!stoppable)
         CProcessDeadline::Progress();
-        return false;
+    const bool stop = stoppable && !step.Ends() && (s_stopAsked || CProcessDeadline::RequestPending());
+    s_stopAnswered = s_stopAnswered || stop;
+    if (step.Ends())
+    {
+        if (step.work == SWorkStep::EWork::Loading)
+        {
+            s_lastLoadStopped = s_stopAnswered;
+            ++s_loadsEnded;
+        }
+        s_stopAsked = false;
     }
-    return !step.Ends() && CProcessDeadline::RequestPending();
+    return stop;
+}
+
+void CWorkProgress::AskToStop()
+{
+    s_stopAsked = s_running;
 }
 
 void CWorkProgress::OpenLuaDoor(lua_State* L)
@@ -64,6 +97,7 @@ int CWorkProgress::LuaDoor(lua_State* L)
     if (!work || !path || !(done >= 0) || !(total >= 0) || total > 9e15)
         return 0;
     SWorkStep step;
+    step.stoppable = lua_isnoneornil(L, 5) || lua_toboolean(L, 5) != 0;
     step.work = std::strcmp(work, "save") == 0 ? SWorkStep::EWork::Saving : SWorkStep::EWork::Loading;
     step.path.assign(path, length);
     step.total = static_cast<std::uint64_t>(total);

@@ -17,15 +17,18 @@ struct lua_State;
 // A native Lua module holds its own copy of what it compiles of this layer,
 // not the program's: it tells its steps through the door the program's
 // interpreter keeps in the Lua registry under kLuaDoor, a C function called
-//     door(work, path, done, total)
-// with work "load" or "save", the file's path as given, and the byte
-// counts as numbers. Where the registry holds no function there (the stock
-// interpreter), nothing is told. The door raises nothing a step can give.
+//     door(work, path, done, total [, stoppable])
+// with work "load" or "save", the file's path as given, the byte counts as
+// numbers, and whether the work can still be stopped (a load can, until a
+// reload begins to replace the control's text; a save never can). Where the
+// registry holds no function there (the stock interpreter), nothing is
+// told. The door raises nothing a step can give.
 //
-// The door answers true when the work is to stop: a load while a request to
-// end waits (the close it asks for goes on at once, and a load the program
-// can stop between its pieces is no work to wait for). A save is never
-// asked to stop half-written; each of its steps is the close going on
+// The door answers true when the work is to stop: a load that can still be
+// stopped, while a request to end waits or the user closed its tab
+// (AskToStop): the close goes on at once, and a load the program can stop
+// between its pieces is no work to wait for. A work that can no longer be
+// stopped is never asked to; each of its steps is the close going on
 // (CProcessDeadline::Progress). While a work runs, the deadline's line
 // names it, should one of its pieces not come back.
 struct SWorkStep
@@ -40,6 +43,7 @@ struct SWorkStep
     std::string path;
     std::uint64_t done = 0;
     std::uint64_t total = 0;
+    bool stoppable = true;
 
     bool Ends() const { return done >= total; }
     // Whole percent done, 0..100.
@@ -55,12 +59,30 @@ public:
 
     // The one listener; null for none.
     static void Listen(Listener listener);
+    static Listener Listening() { return s_listener; }
     // Shows the step; true when the work is to stop.
     static bool Tell(const SWorkStep& step);
+    // The user asked for what the load under way must not hold up (its tab
+    // closed, the window closed): its next step that can stop is answered
+    // true. Forgotten as that work ends.
+    static void AskToStop();
+    // Whether the load that ended last was answered true (and so stopped,
+    // unless it had already begun to replace a reloaded text).
+    static bool LastLoadStopped() { return s_lastLoadStopped; }
+    // How many loads have ended: a caller tells whether its own load told
+    // any step.
+    static unsigned long LoadsEnded() { return s_loadsEnded; }
     // Puts the door in the interpreter's registry.
     static void OpenLuaDoor(lua_State* L);
 
 private:
     static int LuaDoor(lua_State* L);
+    static std::string HeldLine(const SWorkStep& step);
     static Listener s_listener;
+    // Between a work's first step and its last.
+    static bool s_running;
+    static bool s_stopAsked;
+    static bool s_stopAnswered;
+    static bool s_lastLoadStopped;
+    static unsigned long s_loadsEnded;
 };

@@ -250,6 +250,40 @@ void wxFlatNotebook::OnAuiEndDrag(wxAuiNotebookEvent& event)
     event.Skip();
 }
 
+wxWindow* wxFlatNotebook::PageOfTabAt(const wxPoint& screen, bool& onCloseButton)
+{
+    onCloseButton = false;
+    wxAuiTabCtrl* row = GetTabCtrlFromPoint(ScreenToClient(screen));
+    const wxPoint at = row ? row->ScreenToClient(screen) : wxPoint();
+    wxWindow* page = nullptr;
+    if (!row || !row->TabHitTest(at.x, at.y, &page))
+        return nullptr;
+    wxAuiTabContainerButton* button = nullptr;
+    onCloseButton = row->ButtonHitTest(at.x, at.y, &button) && button->id == wxAUI_BUTTON_CLOSE;
+    return page;
+}
+
+// The tab row keeps the close buttons of its tabs to itself: the button is
+// found where the row says a point is on it, along the middle of the tab.
+wxRect wxFlatNotebook::CloseButtonOf(wxWindow* page)
+{
+    wxAuiTabCtrl* row = nullptr;
+    int index = 0;
+    if (!FindTab(page, &row, &index) || !row)
+        return wxRect();
+    const wxRect tab = row->GetPage(static_cast<size_t>(index)).rect;
+    const int y = tab.y + tab.height / 2;
+    for (int x = tab.GetRight(); x >= tab.x; --x)
+    {
+        wxAuiTabContainerButton* button = nullptr;
+        wxWindow* hit = nullptr;
+        if (row->ButtonHitTest(x, y, &button) && button->id == wxAUI_BUTTON_CLOSE && row->TabHitTest(x, y, &hit) &&
+            hit == page)
+            return wxRect(row->ClientToScreen(button->rect.GetPosition()), button->rect.GetSize());
+    }
+    return wxRect();
+}
+
 void wxFlatNotebook::OnTabRowDoubleClick(wxMouseEvent& event)
 {
     event.Skip();

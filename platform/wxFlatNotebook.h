@@ -95,6 +95,13 @@ public:
     bool InsertPage(size_t index, wxWindow* page, const wxString& caption, bool select = false,
                     const wxBitmapBundle& bitmap = wxBitmapBundle());
 
+    // The page whose tab is at the point of the screen, or null; with
+    // whether the point is on that tab's close button.
+    wxWindow* PageOfTabAt(const wxPoint& screen, bool& onCloseButton);
+    // Where the page's close button is on the screen; empty while its tab
+    // shows none.
+    wxRect CloseButtonOf(wxWindow* page);
+
     // The two ends of the inactive-tab gradient.
     void SetGradientColorFrom(const wxColour& colour);
     void SetGradientColorTo(const wxColour& colour);

@@ -18,10 +18,13 @@ extern "C" {
 // door raises is dropped.
 //
 // The door answers each step: true when the program asks the work to stop
-// (a request to end waits, and the close it asks for should not wait for
-// the rest of a load). Only a load heeds it, between its pieces, and is
-// left as a refusal leaves it (a script that replaced the door can stop a
-// load so, and no more); a save is never stopped half-written.
+// (a request to end waits, or the user closed the loading tab, and neither
+// should wait for the rest of a load). Only a load heeds it, between its
+// pieces, and is left as a refusal leaves it (a script that replaced the
+// door can stop a load so, and no more); a save is never stopped
+// half-written, nor a reload once it has begun to replace the text. Each
+// step of such a work tells the program that it cannot be stopped, which
+// counts it as the close going on.
 class CProgressReport
 {
 public:
@@ -37,6 +40,9 @@ public:
     // `bytes` more are to be done than the total first said (a file read
     // again): the steps go on moving.
     void Grow(std::uint64_t bytes);
+    // From here on the work runs to its end: the same step is told again,
+    // now as one that cannot be stopped, and so is every later step.
+    void CannotStopNow();
 
 private:
     void Tell(std::uint64_t done);
@@ -46,5 +52,6 @@ private:
     std::string m_path;
     std::uint64_t m_total;
     std::uint64_t m_done = 0;
+    bool m_stoppable;
     bool m_stopAsked = false;
 };

@@ -87,6 +87,7 @@
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/ProgressReport.h"
+#include "modules/qmsave/TestHold.h"
 #include "modules/qmsave/TextFileReader.h"
 #include "modules/qmsave/TextFileStream.h"
 #include "modules/rapidxml/LuaGuard.h"
@@ -376,12 +377,15 @@ int Save(lua_State* L)
         // The report goes with this scope, so its end is told before any
         // error of the view is raised.
         std::optional<CProgressReport> progress;
+        CTestHold hold(path);
         std::uint64_t told = 0;
         saver.SetProgress([&](std::uint64_t done, std::uint64_t total) {
             if (!progress)
                 progress.emplace(L, SWorkStep::EWork::Saving, path, total);
             progress->Advance(done - told);
             told = done;
+            if (done > 0 && done < total)
+                hold.At(CTestHold::EStage::Save, *progress);
         });
         outcome = saver.Save(path, encoding, mode);
         partlyWritten = saver.PartlyWritten();

@@ -376,6 +376,14 @@ void KeyInput::Chord(const std::string& modifiers, const std::string& key)
     Flush();
 }
 
+void KeyInput::Hold(const std::string& key, bool down)
+{
+    Display* display = AsDisplay(m_display);
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key.c_str())), down ? True : False,
+                      CurrentTime);
+    Flush();
+}
+
 void KeyInput::Flush()
 {
     XSync(AsDisplay(m_display), False);

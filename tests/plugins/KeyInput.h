@@ -51,6 +51,8 @@ public:
     // any of "ctrl", "shift", "alt" joined by "+", e.g. Chord("ctrl+shift", "s").
     void Chord(const std::string& modifiers, const std::string& key);
     void Press(const std::string& key) { Chord(std::string(), key); }
+    // A key by its X name held down, or let go.
+    void Hold(const std::string& key, bool down);
 
 private:
     bool KeysReach(const std::function<bool(void*, unsigned long)>& wanted, long pid);

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1480,13 +1482,95 @@ TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
 
 namespace
 {
+// Long work and what may come while it runs, on the real program under a
+// window manager, with another program's window and real input. The work is
+// held on purpose at one of its stages (modules/qmsave/TestHold.h), so that
+// what comes, comes while it runs however fast the machine is. Each cell is
+// a run of its own; what each promises, as the README says it:
+//
+//                 TERM; TERM+HUP  TERM, again  TERM, Cancel  keys typed  close button  Ctrl+Q      Alt+Tab after  file
+//                                 at the box   at the box    into a tab  of its tab                a change       handed over
+// start-up load   stops, ends     stops, ends  stops, ends   not taken   closes now    stops, ends one return     opens after
+// hand-over load  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
+// reload, reading stops, asks     143, lost    keeps text    not taken   closes now    stops, asks one return     opens after
+// reload, filling ends, asks      143, lost    goes on       not taken   closes after  ends, asks  one return     opens after
+// save            ends, asks      143, lost    goes on       reach it    closes after  ends, asks  one return     opens after
+// Latin-1, again  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
+//
+// "asks": the question about the other tab's unsaved edit comes, and Save
+// keeps it (the program ends with 0); "143, lost": asked again while that
+// question waits, the program ends at once and the edit is lost, as said;
+// "loads again": the user's Cancel keeps the program, and the file whose
+// load the request stopped is loaded again into its tab;
+// "not taken": no key reaches any tab (the loaded file included); "reach
+// it": the keys reach the tab being saved once the save is done; "one
+// return": the return made meanwhile is answered once, after the work. A
+// work that is not stopped (a reload filling its tab, a save) holds a
+// request to end past the grace: it counts as the close going on.
+enum class EWork
+{
+    StartupLoad,
+    HandedOverLoad,
+    ReloadReading,
+    ReloadFilling,
+    Save,
+    Latin1Again
+};
+
+enum class EComes
+{
+    Term,
+    TermAndHup,
+    TermAgain,
+    TermCancelled,
+    Keys,
+    CloseButton,
+    CtrlQ,
+    AltTabAfterChange,
+    HandOver
+};
+
+struct SWorkRow
+{
+    const char* name;
+    EWork work;
+    const char* stage;
+};
+
+struct SComesColumn
+{
+    const char* name;
+    EComes comes;
+};
+
+const SWorkRow kWorkRows[] = {
+    {"a start-up load", EWork::StartupLoad, "read"},
+    {"a hand-over load", EWork::HandedOverLoad, "read"},
+    {"a reload while it reads", EWork::ReloadReading, "read"},
+    {"a reload while it fills the tab", EWork::ReloadFilling, "fill"},
+    {"a save", EWork::Save, "save"},
+    {"a Latin-1 text read again", EWork::Latin1Again, "again"},
+};
+
+const SComesColumn kComesColumns[] = {
+    {"one TERM", EComes::Term},
+    {"TERM and HUP together", EComes::TermAndHup},
+    {"TERM, then TERM again at the question", EComes::TermAgain},
+    {"TERM, then Cancel at the question", EComes::TermCancelled},
+    {"keys typed into the tab shown", EComes::Keys},
+    {"a click on the close button of its tab", EComes::CloseButton},
+    {"Ctrl+Q", EComes::CtrlQ},
+    {"Alt+Tab away and back after a change outside", EComes::AltTabAfterChange},
+    {"another file handed over", EComes::HandOver},
+};
+
 // A C file of several pieces of a load (each 1 MiB), so that its load can be
-// held after the first.
-std::string LargeCText()
+// held after the first; for a save, of several of a save's (4 MiB each).
+std::string LargeCText(std::size_t mebibytes = 3)
 {
     std::string text;
     char line[64];
-    for (int i = 0; text.size() < 3 * 1024 * 1024; ++i)
+    for (int i = 0; text.size() < mebibytes * 1024 * 1024; ++i)
     {
         std::snprintf(line, sizeof line, "int value%d(void) { return %d; }\n", i, i);
         text += line;
@@ -1494,86 +1578,481 @@ std::string LargeCText()
     return text;
 }
 
-// A load held after its first piece until the program asks it to stop
-// (modules/qmsave/ControlFiller.cpp): it outlasts the grace whatever the
-// machine's speed, as a large file on a slow disk would.
-const char kHoldVariable[] = "QM_TEST_HOLD_LOAD";
+const std::string kReloadTitle = "Reload files modifiied by other application(s):";
+const char kSmallText[] = "kept\n";
 
-bool HeldLoading(const wxString& hold, const wxString& path)
+std::string AsBytes(const wxString& path)
 {
-    return qmtest::ReadFile(hold).find("held " + std::string(path.fn_str()) + "\n") != std::string::npos;
-}
+    return std::string(path.fn_str());
 }
 
-// A request to end while a large file loads (a terminal closed, Ctrl+C, a
-// logout) does not wait for the load: it stops between its pieces, its tab
-// left empty as a refused load leaves it, and the close goes on at once,
-// asking about the other tab's unsaved edit; answered Save, the edit is on
-// disk and the program ends with 0, the tab of the file that was loading
-// closed without a question. A load of the file named at start-up, before
-// the main loop runs, stops too, and the process ends: not by the deadline
-// of work that cannot be stopped.
-TEST_F(RequestToEnd, ARequestToEndDuringALongLoadStopsItAndAsksAboutTheOtherTabsAtOnce)
+bool HoldSays(const wxString& hold, const std::string& line)
 {
-    const struct
+    return ("\n" + qmtest::ReadFile(hold)).find("\n" + line + "\n") != std::string::npos;
+}
+
+// The number of editor tabs the probe saw last; 0 before it saw any.
+int LastTabs(const wxString& folder)
+{
+    const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
+    const size_t at = log.rfind("\ntabs ");
+    return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
+}
+
+// The middle of the close button of the file's tab, as the program tells it.
+wxPoint CloseButtonOf(const wxString& hold, const std::string& path)
+{
+    const std::string said = "\n" + qmtest::ReadFile(hold);
+    const std::string prefix = "\ntab " + path + " ";
+    const size_t at = said.find(prefix);
+    wxPoint middle(-1, -1);
+    if (at != std::string::npos)
+        std::sscanf(said.c_str() + at + prefix.size(), "%d %d", &middle.x, &middle.y);
+    return middle;
+}
+
+// Alt+Tab as the user gives it to openbox: Alt held, Tab, Alt let go once
+// the switcher holds the keyboard.
+void AltTab(KeyInput& keys, const WindowManager& manager)
+{
+    keys.Hold("Alt_L", true);
+    keys.Press("Tab");
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return manager.ShowsSwitcher(); })) << "no switcher for Alt+Tab";
+    keys.Hold("Alt_L", false);
+}
+
+// One cell: the program started, its work held at the row's stage.
+class LongWorkCell
+{
+public:
+    LongWorkCell(KeyInput& keys, const WindowManager& manager, const notebooktest::ForeignWindow& other,
+                 const wxString& folder, const SWorkRow& row)
+        : m_keys(keys), m_manager(manager), m_other(other), m_folder(folder), m_row(row),
+          m_files(qmtest::MakeTempDir(wxT("files"))), m_hold(folder + wxT("/hold")),
+          m_small(m_files + wxT("/small.c")), m_big(m_files + wxT("/big.c")), m_handed(m_files + wxT("/other.c")),
+          m_notes(m_files + wxT("/notes.txt"))
     {
-        const char* name;
-        int signal;
-        bool handedOver;  // by a second start, with an edit in another tab; else named at start-up
-    } cases[] = {
-        {"TERM during a load handed over", SIGTERM, true},
-        {"HUP during a load handed over", SIGHUP, true},
-        {"INT during a load handed over", SIGINT, true},
-        {"TERM during the load of the file named at start-up", SIGTERM, false},
-    };
-    const wxString folder = MakeProgramFolder(false);
-    const wxString hold = folder + wxT("/hold");
-    const CScopedVariable holding(wxString::FromAscii(kHoldVariable), hold);
-    const std::string large = LargeCText();
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        ASSERT_TRUE(qmtest::WriteFile(hold, ""));
-        const wxString files = qmtest::MakeTempDir(wxT("files"));
-        const wxString big = files + wxT("/big.c");
-        ASSERT_TRUE(qmtest::WriteFile(big, large));
-        std::unique_ptr<Program> program;
-        if (c.handedOver)
-        {
-            const wxString path = files + wxT("/unsaved.txt");
-            std::string text;
-            program = StartOnAFile(folder, path, false, text);
-            const notebooktest::ForeignWindow other(wxSize(240, 160));
-            EditThenLeave(keys, *program, folder, path, "[ unsaved.txt ]", other, true);
-            if (HasFatalFailure())
-                return;
-            Program second(folder, wxT("-f \"") + big + wxT("\""));
-            EXPECT_EQ(0, second.Wait()) << second.Errors();
-            ASSERT_TRUE(qmtest::PumpUntil([&] { return HeldLoading(hold, big) || program->Ended(); }, kHung))
-                << program->Errors();
-            ASSERT_FALSE(program->Ended()) << program->Errors();
-            wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
-            ComeBackTo(manager, keys, *program, "Unsaved Changes");
-            if (HasFatalFailure())
-                return;
-            keys.Chord("alt", "s");
-            EXPECT_EQ(0, program->Wait()) << program->Errors();
-            EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
-        }
-        else
-        {
-            program = std::make_unique<Program>(folder, wxT("-f \"") + big + wxT("\""), true);
-            ASSERT_TRUE(qmtest::PumpUntil([&] { return HeldLoading(hold, big) || program->Ended(); }, kHung))
-                << program->Errors();
-            wxKill(program->Pid(), static_cast<wxSignal>(c.signal));
-            // Taken up as the queued open returns, the request ends the
-            // process at once; taken up by the loop that runs next, it closes
-            // the frame, with nothing to ask.
-            const int status = program->Wait() & 0xFF;
-            EXPECT_TRUE(status == 128 + c.signal || status == 0) << status << "\n" << program->Errors();
-        }
-        EXPECT_EQ(std::string::npos, program->Errors().find("did not end within")) << program->Errors();
-        EXPECT_EQ(large, qmtest::ReadFile(big));
-        ExpectACleanEnd(*program);
+        std::remove(AsBytes(m_hold).c_str());
+        std::remove(AsBytes(folder + wxT("/probe.log")).c_str());
+        m_bigText = LargeCText(row.work == EWork::Save ? 9 : 3);
+        if (row.work == EWork::Latin1Again)
+            m_bigText = "/* caf\xC3\xA9 */\n" + m_bigText + "/* na\xEFve */\n";
+        EXPECT_TRUE(qmtest::WriteFile(m_small, kSmallText));
+        EXPECT_TRUE(qmtest::WriteFile(m_big, m_bigText));
+        EXPECT_TRUE(qmtest::WriteFile(m_handed, "int handed;\n"));
+        EXPECT_TRUE(qmtest::WriteFile(m_notes, "notes\n"));
     }
+
+    bool Edited() const { return m_row.work != EWork::StartupLoad; }
+    bool Stoppable() const { return m_row.work != EWork::ReloadFilling && m_row.work != EWork::Save; }
+    bool Loads() const { return m_row.work != EWork::Save; }
+    bool FirstLoad() const
+    {
+        return m_row.work == EWork::StartupLoad || m_row.work == EWork::HandedOverLoad ||
+               m_row.work == EWork::Latin1Again;
+    }
+    Program& TheProgram() { return *m_program; }
+
+    // Up to the moment the work is held; where a change outside is to come,
+    // with a clean tab for it.
+    void HoldTheWork(EComes comes)
+    {
+        const CScopedVariable holdFile(wxT("QM_TEST_HOLD"), m_hold);
+        const CScopedVariable holdStage(wxT("QM_TEST_HOLD_AT"), wxString::FromAscii(m_row.stage));
+        if (m_row.work == EWork::StartupLoad)
+        {
+            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            m_program = std::make_unique<Program>(m_folder, Argument(m_big), true);
+            return WaitUntilHeld();
+        }
+        m_program = std::make_unique<Program>(m_folder, Argument(m_small), true);
+        bool focused = false;
+        FocusTheEnd(m_keys, *m_program, m_folder, AsBytes(m_small), "[ small.c", focused);
+        ASSERT_TRUE(focused);
+        m_keys.Type("x");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, AsBytes(m_small)).length == 6; }))
+            << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        if (comes == EComes::AltTabAfterChange)
+        {
+            HandOver(m_notes);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(m_folder, AsBytes(m_notes)); }));
+        }
+        if (m_row.work == EWork::HandedOverLoad || m_row.work == EWork::Latin1Again)
+        {
+            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            HandOver(m_big);
+            return WaitUntilHeld();
+        }
+        HandOver(m_big);
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(m_folder, AsBytes(m_big)); }))
+            << qmtest::ReadFile(m_folder + wxT("/probe.log")) << m_program->Errors();
+        if (m_row.work == EWork::Save)
+        {
+            // The file handed over has the keyboard in its tab.
+            const std::string big = AsBytes(m_big);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, big).focus; }));
+            m_keys.Chord("ctrl", "End");
+            ASSERT_TRUE(qmtest::PumpUntil([&] {
+                const SEditorState state = LastState(m_folder, big);
+                return state.caret == state.length;
+            })) << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+            m_keys.Type("y");
+            ASSERT_TRUE(qmtest::PumpUntil(
+                [&] { return LastState(m_folder, AsBytes(m_big)).length == static_cast<long>(m_bigText.size()) + 1; }));
+            m_bigText += "y";
+            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            m_keys.Chord("ctrl", "s");
+            return WaitUntilHeld();
+        }
+        // Another program changes the file while the user is away; back,
+        // the user answers the reload question with Enter.
+        m_other.Activate();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus("[ big.c", m_program->Pid()); }));
+        m_bigText += "/* a line another program added */\n";
+        ASSERT_TRUE(qmtest::WriteFile(m_big, m_bigText));
+        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        m_manager.Activate(wxT("[ big.c"), m_program->Pid());
+        NextBox(m_keys, *m_program, kReloadTitle, "the reload question");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_keys.Press("Return");
+        WaitUntilHeld();
+    }
+
+    // What comes while the work is held; keys and clicks by a user who is
+    // at the program.
+    void Comes(EComes comes)
+    {
+        const pid_t pid = static_cast<pid_t>(m_program->Pid());
+        if (comes == EComes::Keys || comes == EComes::CloseButton || comes == EComes::CtrlQ ||
+            comes == EComes::AltTabAfterChange)
+        {
+            m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
+        }
+        switch (comes)
+        {
+        case EComes::Term:
+        case EComes::TermAgain:
+        case EComes::TermCancelled:
+            kill(pid, SIGTERM);
+            break;
+        case EComes::TermAndHup:
+            kill(pid, SIGTERM);
+            kill(pid, SIGHUP);
+            break;
+        case EComes::Keys:
+            m_keys.Type("qq");
+            break;
+        case EComes::CloseButton: {
+            wxPoint button;
+            ASSERT_TRUE(qmtest::PumpUntil([&] {
+                button = CloseButtonOf(m_hold, AsBytes(m_big));
+                return button.x >= 0;
+            })) << "the program never said where the tab's close button is\n" << qmtest::ReadFile(m_hold);
+            m_keys.Click(button);
+            break;
+        }
+        case EComes::CtrlQ:
+            m_keys.Chord("ctrl", "q");
+            break;
+        case EComes::AltTabAfterChange:
+            // A reload's own return is heard of once the reload has ended.
+            m_returnsBefore = CountLines(m_folder, "return") +
+                              (m_row.work == EWork::ReloadReading || m_row.work == EWork::ReloadFilling ? 1 : 0);
+            AltTab(m_keys, m_manager);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus(kProgramTitle, m_program->Pid()); }))
+                << "Alt+Tab did not leave the program";
+            if (Edited())
+            {
+                ASSERT_TRUE(qmtest::WriteFile(m_notes, "notes changed outside\n"));
+            }
+            AltTab(m_keys, m_manager);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }))
+                << "Alt+Tab did not come back";
+            break;
+        case EComes::HandOver:
+            HandOver(m_handed);
+            break;
+        }
+    }
+
+    // Lets the held work go on; a stoppable work asked to stop has gone on
+    // already.
+    void Release() { std::remove(AsBytes(m_hold).c_str()); }
+
+    // The question about an unsaved tab, answered Save; gone before the
+    // next one comes.
+    void AnswerSave()
+    {
+        NextBox(m_keys, *m_program, "Unsaved Changes", "the close asks about the unsaved tab");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_keys.Chord("alt", "s");
+        ASSERT_TRUE(qmtest::PumpUntil(
+            [&] { return !m_keys.DialogHasFocus("Unsaved Changes", m_program->Pid()) || m_program->Ended(); }));
+    }
+
+    void Quit()
+    {
+        // The keys go to the frame once it has them back (a box that closed
+        // hands them back in the window manager's own time).
+        m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
+        m_keys.Chord("ctrl", "q");
+        if (Edited())
+            AnswerSave();
+    }
+
+    void ExpectEndedWithTheEditSaved()
+    {
+        EXPECT_EQ(0, m_program->Wait()) << m_program->Errors();
+        if (Edited())
+        {
+            EXPECT_EQ("kept\nx", qmtest::ReadFile(m_small)) << "the edit is on disk";
+        }
+        ExpectTheBigFileAsLeft();
+    }
+
+    // The large file's length in its tab: a Latin-1 text holds each byte
+    // past ASCII as two.
+    long ControlLength() const
+    {
+        long length = static_cast<long>(m_bigText.size());
+        if (m_row.work == EWork::Latin1Again)
+            for (const unsigned char byte : m_bigText)
+                length += byte >= 0x80 ? 1 : 0;
+        return length;
+    }
+
+    // What the cell leaves on disk of the large file: its saved text in a
+    // save, what the other program wrote in a reload, the file as it was.
+    void ExpectTheBigFileAsLeft() { EXPECT_TRUE(m_bigText == qmtest::ReadFile(m_big)) << "the large file changed"; }
+
+    void ExpectNoDeadlineAndACleanEnd()
+    {
+        EXPECT_EQ(std::string::npos, m_program->Errors().find("did not end within")) << m_program->Errors();
+        ExpectACleanEnd(*m_program);
+    }
+
+    size_t Typed(const wxString& path) const { return CountLines(m_folder, "char " + AsBytes(path) + " "); }
+    size_t ReturnsBefore() const { return m_returnsBefore; }
+    const wxString& Small() const { return m_small; }
+    const wxString& Big() const { return m_big; }
+    const wxString& Handed() const { return m_handed; }
+    const wxString& Folder() const { return m_folder; }
+    std::string& BigText() { return m_bigText; }
+
+private:
+    static wxString Argument(const wxString& path) { return wxT("-f \"") + path + wxT("\""); }
+
+    void HandOver(const wxString& path)
+    {
+        Program second(m_folder, Argument(path));
+        EXPECT_EQ(0, second.Wait()) << second.Errors();
+    }
+
+    void WaitUntilHeld()
+    {
+        const std::string held = std::string("held ") + m_row.stage + " " + AsBytes(m_big);
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return HoldSays(m_hold, held) || m_program->Ended(); }, kHung))
+            << m_program->Errors();
+        ASSERT_FALSE(m_program->Ended()) << m_program->Errors();
+    }
+
+    KeyInput& m_keys;
+    const WindowManager& m_manager;
+    const notebooktest::ForeignWindow& m_other;
+    wxString m_folder;
+    const SWorkRow& m_row;
+    wxString m_files;
+    wxString m_hold;
+    wxString m_small;
+    wxString m_big;
+    wxString m_handed;
+    wxString m_notes;
+    std::string m_bigText;
+    size_t m_returnsBefore = 0;
+    std::unique_ptr<Program> m_program;
+};
+
+// The user cancels the close a request to end asked for: the program goes
+// on, and a first load that the request stopped loads again, its tab
+// holding the file; a reload stopped while it read keeps the tab's text.
+void GoOnAfterCancel(LongWorkCell& cell, KeyInput& keys)
+{
+    Program& program = cell.TheProgram();
+    cell.Release();
+    NextBox(keys, program, "Unsaved Changes", "the close asks about the unsaved tab");
+    if (::testing::Test::HasFatalFailure())
+        return;
+    keys.Press("Escape");
+    if (cell.FirstLoad())
+    {
+        const long length = cell.ControlLength();
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return LastState(cell.Folder(), AsBytes(cell.Big())).length == length; }))
+            << "the file whose load was stopped is not in its tab\n"
+            << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+        EXPECT_EQ(2, LastTabs(cell.Folder())) << "one tab for it";
+    }
+    EXPECT_TRUE(qmtest::PumpUntil(
+        [&] { return program.Errors().find("the user cancelled the close") != std::string::npos || program.Ended(); }))
+        << program.Errors();
+    EXPECT_FALSE(program.Ended()) << program.Errors();
+    cell.Quit();
+    cell.ExpectEndedWithTheEditSaved();
+}
+
+// What each column promises, once what came has come.
+void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
+{
+    Program& program = cell.TheProgram();
+    switch (comes)
+    {
+    case EComes::Term:
+    case EComes::TermAndHup:
+    case EComes::TermAgain:
+    case EComes::TermCancelled:
+        // A stoppable work stops at once; one that is not holds the request
+        // past the grace (each of its steps is the close going on) and ends
+        // first once let go. Then the close asks about the unsaved tab.
+        if (!cell.Stoppable())
+        {
+            EXPECT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace))
+                << "the work held the request past the grace\n" << program.Errors();
+            cell.Release();
+        }
+        if (!cell.Edited())
+        {
+            // Nothing to ask: the start-up load stops and the program ends,
+            // at once if the request came before the main loop took it up.
+            const int status = program.Wait() & 0xFF;
+            EXPECT_TRUE(status == 0 || status == 128 + SIGTERM || status == 128 + SIGHUP)
+                << status << "\n" << program.Errors();
+            cell.ExpectTheBigFileAsLeft();
+            return;
+        }
+        if (comes == EComes::TermCancelled)
+            return GoOnAfterCancel(cell, keys);
+        if (comes != EComes::TermAgain)
+        {
+            cell.AnswerSave();
+            return cell.ExpectEndedWithTheEditSaved();
+        }
+        NextBox(keys, program, "Unsaved Changes", "the close asks about the unsaved tab");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        RequestAgain(program, SIGTERM, SIGTERM);
+        EXPECT_EQ(128 + SIGTERM, program.Wait() & 0xFF) << program.Errors();
+        EXPECT_NE(std::string::npos, program.Errors().find("a second request to end came")) << program.Errors();
+        EXPECT_EQ(kSmallText, qmtest::ReadFile(cell.Small())) << "the edit is lost, as the line says";
+        return cell.ExpectTheBigFileAsLeft();
+    case EComes::Keys:
+        // The keys came during the work. A load takes none of them: once it
+        // has ended, neither the file loaded nor the tab shown got a key. A
+        // save lets them reach the tab being saved once it is saved.
+        cell.Release();
+        if (cell.Loads())
+        {
+            const long length = cell.ControlLength();
+            EXPECT_TRUE(
+                qmtest::PumpUntil([&] { return LastState(cell.Folder(), AsBytes(cell.Big())).length == length; }))
+                << "the loaded file is not as on disk\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+            cell.Quit();
+            cell.ExpectEndedWithTheEditSaved();
+            EXPECT_EQ(0u, cell.Typed(cell.Big())) << "keys reached the loaded file";
+            EXPECT_EQ(cell.Edited() ? 1u : 0u, cell.Typed(cell.Small())) << "keys reached the tab shown";
+            return;
+        }
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return cell.Typed(cell.Big()) == 3; }))
+            << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+        cell.ExpectTheBigFileAsLeft();
+        cell.BigText() += "qq";
+        cell.Quit();
+        cell.AnswerSave();
+        return cell.ExpectEndedWithTheEditSaved();
+    case EComes::CloseButton: {
+        // A stoppable load stops and its tab closes at once; a work that is
+        // not stopped ends first. Either way the tab goes without a question
+        // (it holds no edit).
+        if (!cell.Stoppable())
+            cell.Release();
+        const int left = cell.Edited() ? 1 : 0;
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return LastTabs(cell.Folder()) == left; }))
+            << "the tab did not close\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+        cell.Quit();
+        cell.ExpectEndedWithTheEditSaved();
+        // A first load's tab was never shown: it closed before its load ended.
+        if (cell.FirstLoad())
+        {
+            EXPECT_FALSE(LogHas(cell.Folder(), "tabs " + std::to_string(left + 1)))
+                << "the loading tab was kept\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+        }
+        return;
+    }
+    case EComes::CtrlQ:
+        // A stoppable load stops; the quitting goes on once the work ends.
+        if (!cell.Stoppable())
+            cell.Release();
+        if (cell.Edited())
+            cell.AnswerSave();
+        return cell.ExpectEndedWithTheEditSaved();
+    case EComes::AltTabAfterChange:
+        // The return made during the work is answered once it has ended:
+        // the reload question about the file changed outside, once.
+        cell.Release();
+        if (cell.Edited())
+        {
+            NextBox(keys, program, kReloadTitle, "the return is answered once the work has ended");
+            if (::testing::Test::HasFatalFailure())
+                return;
+            keys.Press("Escape");
+        }
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(cell.Folder(), "return") > cell.ReturnsBefore(); }));
+        cell.Quit();
+        cell.ExpectEndedWithTheEditSaved();
+        EXPECT_EQ(cell.ReturnsBefore() + 1, CountLines(cell.Folder(), "return")) << "one return, heard once";
+        return;
+    case EComes::HandOver:
+        // The file handed over opens once the work has ended.
+        cell.Release();
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(cell.Folder(), AsBytes(cell.Handed())); }))
+            << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+        if (cell.Loads())
+        {
+            const std::string log = qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+            EXPECT_LT(log.rfind("lexer " + AsBytes(cell.Big()) + " "), log.find("lexer " + AsBytes(cell.Handed()) + " "))
+                << "the file handed over opened before the work had ended\n" << log;
+        }
+        cell.Quit();
+        return cell.ExpectEndedWithTheEditSaved();
+    }
+}
+}
+
+TEST_F(RequestToEnd, LongWorkKeepsItsPromisesWhateverComesWhileItRuns)
+{
+    const wxString folder = MakeProgramFolder(false);
+    const notebooktest::ForeignWindow other(wxSize(240, 160));
+    const char* onlyRow = std::getenv("QM_LONG_WORK");
+    const char* onlyColumn = std::getenv("QM_COMES");
+    for (const SWorkRow& row : kWorkRows)
+        for (const SComesColumn& column : kComesColumns)
+        {
+            if ((onlyRow && !std::strstr(row.name, onlyRow)) || (onlyColumn && !std::strstr(column.name, onlyColumn)))
+                continue;
+            SCOPED_TRACE(std::string(row.name) + ", then " + column.name);
+            LongWorkCell cell(keys, manager, other, folder, row);
+            cell.HoldTheWork(column.comes);
+            if (HasFatalFailure())
+                return;
+            cell.Comes(column.comes);
+            if (HasFatalFailure())
+                return;
+            Finish(cell, column.comes, keys);
+            cell.Release();
+            cell.ExpectNoDeadlineAndACleanEnd();
+            if (HasFatalFailure())
+                return;
+        }
 }

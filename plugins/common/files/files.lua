@@ -58,8 +58,8 @@ suite.extension("qmcommon_file_load", {
     local info, why, kind = loader.fill(view, path, reload)
     if not info then
       -- The tab the user opened stays empty: the box says why, where the
-      -- user looks. A load stopped by a request to end needs no box: the
-      -- close that follows asks about what matters.
+      -- user looks. A load the program stopped (a request to end, the
+      -- window or the tab closed) needs no box: what follows says it.
       local failure = ("Cannot open %s: %s."):format(path, why)
       suite.log(failure)
       if kind ~= "stopped" then suite.alert(failure) end

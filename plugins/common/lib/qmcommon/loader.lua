@@ -50,7 +50,7 @@ local function reason(path, kind, detail)
   if kind == "size" then
     return ("it is %d bytes long; the editor holds less than 2 GiB"):format(detail)
   end
-  if kind == "stopped" then return "the editor was asked to end while it loaded the file" end
+  if kind == "stopped" then return "its load was stopped before it ended (the editor or its tab was closed)" end
   if kind == "unreadable" and detail == CHANGED then return "it changed while it was read" end
   return "it cannot be read"
 end
@@ -58,8 +58,8 @@ end
 -- Fills the control with the file's text, replacing what it held; with
 -- undoable, as one step of the undo history. Returns what the check found
 -- ({ encoding, eol, bom, size = the file's bytes }), or nil, a reason and
--- qmsave's kind of refusal ("stopped" for a load the program stopped as it
--- was asked to end: nothing is wrong with the file).
+-- qmsave's kind of refusal ("stopped" for a load the program stopped, as it
+-- was asked to end or the tab was closed: nothing is wrong with the file).
 function M.fill(control, path, undoable)
   local info, kind, detail = qmsave.fill(control, path, undoable, suite.MAX_DOCUMENT)
   if not info then return nil, reason(path, kind, detail), kind end

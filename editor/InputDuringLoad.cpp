@@ -1,0 +1,126 @@
+#include "editor/InputDuringLoad.h"
+
+#include <wx/accel.h>
+#include <wx/frame.h>
+#include <wx/intl.h>
+#include <wx/utils.h>
+
+#include "base/IMainFrame.h"
+#include "editor/EditorManager.h"
+#include "editor/IEditorObserver.h"
+#include "editor/KeyboardShortcutManager.h"
+#include "editor/ScintillaView.h"
+#include "platform/WorkProgress.h"
+#include "platform/wxFlatNotebook.h"
+
+CInputDuringLoad* CInputDuringLoad::s_current = nullptr;
+
+CInputDuringLoad::CInputDuringLoad(CEditorManager& editors, const wxString& path)
+    : m_editors(editors), m_path(path), m_outer(s_current)
+{
+    s_current = this;
+}
+
+CInputDuringLoad::~CInputDuringLoad()
+{
+    Finish();
+    s_current = m_outer;
+}
+
+void CInputDuringLoad::ViewPlaced(CScintillaView& view)
+{
+    if (s_current && !s_current->m_view)
+        s_current->m_view = &view;
+}
+
+void CInputDuringLoad::TakeWaiting()
+{
+    if (s_current && !s_current->m_finished)
+        s_current->Take(false);
+}
+
+void CInputDuringLoad::Finish()
+{
+    if (m_finished)
+        return;
+    Take(true);
+    m_finished = true;
+}
+
+void CInputDuringLoad::Take(bool last)
+{
+    CInputQueue::Take([this](const CInputQueue::SInput& input) { Answer(input); }, last);
+}
+
+void CInputDuringLoad::Answer(const CInputQueue::SInput& input)
+{
+    using EKind = CInputQueue::SInput::EKind;
+    if (input.kind == EKind::KeyPress)
+        AnswerKey(input);
+    else if (input.kind != EKind::KeyRelease)
+        AnswerClick(input);
+}
+
+// File - Close and File - Exit are known by their place in the menus, as
+// the menu bar shows them, whatever key the user gave them.
+void CInputDuringLoad::AnswerKey(const CInputQueue::SInput& input)
+{
+    CKeyboardShortcutManager& shortcuts = CKeyboardShortcutManagerHolder::Instance();
+    if (shortcuts.CommandOfKey(_("File"), _("Close"), input.keyCode, input.modifiers))
+        return CloseLoadingTab();
+    if (const long exit = shortcuts.CommandOfKey(_("File"), _("Exit"), input.keyCode, input.modifiers))
+    {
+        CWorkProgress::AskToStop();
+        if (wxFrame* frame = GetMainFrameWindow())
+            frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, static_cast<int>(exit)));
+        return;
+    }
+    NotTaken();
+}
+
+// A click is the press and the release on the same close button; the
+// release alone says nothing.
+void CInputDuringLoad::AnswerClick(const CInputQueue::SInput& input)
+{
+    using EKind = CInputQueue::SInput::EKind;
+    bool onCloseButton = false;
+    const bool onTab = OnLoadingTab(input, onCloseButton);
+    if (input.kind == EKind::ButtonRelease)
+    {
+        if (input.button == 1 && m_closePressed && onTab && onCloseButton)
+            CloseLoadingTab();
+        m_closePressed = false;
+        return;
+    }
+    const wxFlatNotebook* book = dynamic_cast<const wxFlatNotebook*>(m_view ? m_view->GetParent() : nullptr);
+    const long style = book ? book->GetFlatNotebookStyle() : 0;
+    if (input.kind == EKind::ButtonPress && input.button == 1 && onTab && onCloseButton)
+        m_closePressed = true;
+    else if (input.kind == EKind::ButtonPress && input.button == 2 && onTab &&
+             (style & wxFNB_MOUSE_MIDDLE_CLOSES_TABS))
+        CloseLoadingTab();
+    else if (input.kind == EKind::DoubleClick && input.button == 1 && onTab && (style & wxFNB_DCLICK_CLOSES_TABS))
+        CloseLoadingTab();
+    else if (input.kind == EKind::ButtonPress)
+        NotTaken();
+}
+
+bool CInputDuringLoad::OnLoadingTab(const CInputQueue::SInput& input, bool& onCloseButton) const
+{
+    onCloseButton = false;
+    auto* book = dynamic_cast<wxFlatNotebook*>(m_view ? m_view->GetParent() : nullptr);
+    return book && book->PageOfTabAt(input.screen, onCloseButton) == m_view;
+}
+
+void CInputDuringLoad::CloseLoadingTab()
+{
+    m_closeAsked = true;
+    CWorkProgress::AskToStop();
+}
+
+void CInputDuringLoad::NotTaken()
+{
+    wxBell();
+    if (IEditorObserver* observer = m_editors.GetObserver())
+        observer->OnInputNotTaken(m_path);
+}
