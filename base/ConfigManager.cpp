@@ -171,15 +171,23 @@ std::string PrintChecked(const pt::ptree& tree)
     return text.str();
 }
 
+// The shipped defaults; without them the program is not whole, which the
+// user is told after what was found (if anything).
+bool ReadDefaults(const wxString& source, const wxString& found, std::string& bytes)
+{
+    if (ReadBytes(FileName(source), bytes))
+        return true;
+    const wxString missing = wxString::Format(
+        _("The default settings file %s cannot be read; the program is not installed completely."), source);
+    Report(found.empty() ? missing : found + wxT("\n\n") + missing);
+    return false;
+}
+
 bool InstallDefaults(const std::string& path, const wxString& source)
 {
     std::string bytes;
-    if (!ReadBytes(FileName(source), bytes))
-    {
-        Report(wxString::Format(_("The default settings file %s cannot be read; the program is not installed completely."),
-                                source));
+    if (!ReadDefaults(source, wxString(), bytes))
         return false;
-    }
     try
     {
         ReplaceFile(path, bytes);
@@ -271,14 +279,8 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
                     : wxString::Format(_("Your settings file could not be read (%s) and cannot be kept aside (%s)"),
                                        damage, kept.why);
     std::string bytes;
-    if (!ReadBytes(FileName(defaults), bytes))
-    {
-        Report(found + wxT(".\n\n") +
-               wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
-                                  "completely."),
-                                defaults));
+    if (!ReadDefaults(defaults, found + wxT("."), bytes))
         return false;
-    }
     const SReplaceOutcome installed =
         kept.Kept() ? ReplaceFileContents(path, bytes) : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
     if (installed.Done())
@@ -288,27 +290,20 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
     }
     s_stopGap = defaults;
     const wxString left =
-        kept.Kept() ? wxString::Format(_("; it cannot take the default settings (%s)"),
+        kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s), so they"),
                                        CLuaText::ToWx(installed.ErrorText()))
-                    : wxString(_("; it is left as it is"));
+                    : wxString(_("; it is left as it is, and the default settings"));
     COutputNotices::Say(CLuaText::ToLua(
         found + left +
-        _(", so the default settings are used for this session, and changes to them cannot be saved until the file is "
-          "repaired.")));
+        _(" are used for this session, and changes to them cannot be saved until the file is repaired.")));
     return true;
 }
 
 bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
 {
     std::string bytes;
-    if (!ReadBytes(FileName(defaults), bytes))
-    {
-        Report(problem + wxT("\n\n") +
-               wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
-                                  "completely."),
-                                defaults));
+    if (!ReadDefaults(defaults, problem, bytes))
         return false;
-    }
     s_stopGap = defaults;
     Report(problem + wxT("\n\n") +
            _("The default settings are used for this session; changes to them cannot be saved until the file is "
