@@ -67,7 +67,6 @@ long long CFileBytes::Read(int fd, char* bytes, std::size_t length)
 
 bool CFileBytes::EachPiece(int fd, const Take& take)
 {
-    // A small file costs a buffer of its own size, not a whole piece.
     struct stat info;
     const std::uint64_t stated = ::fstat(fd, &info) == 0 && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
     std::string piece(static_cast<std::size_t>(std::clamp<std::uint64_t>(stated + 1, kLeastBuffer, kPiece)), '\0');

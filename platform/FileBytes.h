@@ -28,9 +28,10 @@ public:
     static long long ReadAt(int fd, char* bytes, std::size_t length, std::uint64_t offset);
     static long long Read(int fd, char* bytes, std::size_t length);
 
-    // The file from its start to its end, handed to `take` in pieces of
-    // kPiece bytes, the last one shorter (an empty file gives none). False
-    // with errno on a failed read, or when `take` said false (errno 0).
+    // The file from its start to its end, handed to `take` in pieces of at
+    // most kPiece bytes (a small file costs a buffer of its own size, not a
+    // whole piece; an empty file gives none). False with errno on a failed
+    // read, or when `take` said false (errno 0).
     using Take = std::function<bool(const char* bytes, std::size_t length)>;
     static bool EachPiece(int fd, const Take& take);
 
