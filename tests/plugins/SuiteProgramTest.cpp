@@ -821,7 +821,7 @@ void StartAndEnd(const std::string& opened, wxString& folder, int& status, std::
     // A folder of its own, whose probe has heard of no earlier start.
     folder = MakeProgramFolder(false);
     Program program(folder, wxT("-f \"") + wxString(opened.c_str(), wxConvFile) + wxT("\""));
-    const bool ran = qmtest::PumpUntil([&] { return SetUpRan(folder, opened) || program.Ended(); });
+    const bool ran = qmtest::PumpUntil([&] { return SetUpRan(folder, opened) || program.Ended(); }, kHung);
     if (ran && !program.Ended())
         wxKill(program.Pid(), wxSIGTERM);
     status = program.Wait();
@@ -950,11 +950,15 @@ TEST(SuiteProgram, AFileTheSystemMakesUpAsItIsReadOpensWithWhatItGives)
         const std::string path = file;
         const wxString folder = MakeProgramFolder(false);
         Program program(folder, wxT("-f ") + wxString(file));
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, path) || program.Ended(); })) << program.Errors();
-        EXPECT_TRUE(qmtest::PumpUntil([&] {
-            return LastState(folder, path).length > 0 || program.Ended() ||
-                   !qmtest::ReadFile(folder + wxT("/boxes.log")).empty();
-        })) << qmtest::ReadFile(folder + wxT("/probe.log"));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, path) || program.Ended(); }, kHung))
+            << program.Errors();
+        EXPECT_TRUE(qmtest::PumpUntil(
+            [&] {
+                return LastState(folder, path).length > 0 || program.Ended() ||
+                       !qmtest::ReadFile(folder + wxT("/boxes.log")).empty();
+            },
+            kHung))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
         EXPECT_GT(LastState(folder, path).length, 0) << "the text it gave is in the tab";
         EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
         wxKill(program.Pid(), wxSIGTERM);
