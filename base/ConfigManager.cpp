@@ -171,15 +171,23 @@ std::string PrintChecked(const pt::ptree& tree)
     return text.str();
 }
 
+// The shipped defaults; without them the program is not whole, which the
+// user is told after what was found (if anything).
+bool ReadDefaults(const wxString& source, const wxString& found, std::string& bytes)
+{
+    if (ReadBytes(FileName(source), bytes))
+        return true;
+    const wxString missing = wxString::Format(
+        _("The default settings file %s cannot be read; the program is not installed completely."), source);
+    Report(found.empty() ? missing : found + wxT("\n\n") + missing);
+    return false;
+}
+
 bool InstallDefaults(const std::string& path, const wxString& source)
 {
     std::string bytes;
-    if (!ReadBytes(FileName(source), bytes))
-    {
-        Report(wxString::Format(_("The default settings file %s cannot be read; the program is not installed completely."),
-                                source));
+    if (!ReadDefaults(source, wxString(), bytes))
         return false;
-    }
     try
     {
         ReplaceFile(path, bytes);
@@ -220,9 +228,7 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is a link to a file that does not exist."),
-                                                   SettingsFilePath()),
-                                  defaults);
+        return UseDefaultsInstead(UnreachedTarget(errno), defaults);
     if (!S_ISREG(info.st_mode))
         return UseDefaultsInstead(wxString::Format(_("Your settings file %s is not a file."), SettingsFilePath()),
                                   defaults);
@@ -242,35 +248,62 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
         if (error.message() == "cannot open file")
             return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
                                       defaults);
-        const std::string backup = CFileAside::KeepAside(path);
-        if (backup.empty())
-        {
-            Report(wxString::Format(_("Your settings file %s is damaged and cannot be moved aside (%s):\n%s"),
-                                    SettingsFilePath(), CLuaText::ToWx(std::strerror(errno)),
-                                    CLuaText::ToWx(error.what())));
-            return false;
-        }
-        if (!InstallDefaults(path, defaults))
-            return false;
-        COutputNotices::Say(CLuaText::ToLua(
-            wxString::Format(_("Your settings file could not be read (%s): it is kept as %s, and the default settings "
-                               "were installed."),
-                             CLuaText::ToWx(error.what()), CLuaText::PathToWx(backup))));
+        return ReplaceDamaged(path, CLuaText::ToWx(error.what()), defaults);
+    }
+}
+
+// What a settings path that reaches no file is, as the system says it.
+wxString CConfigManager::UnreachedTarget(int error)
+{
+    if (error == ELOOP)
+        return wxString::Format(_("Your settings file %s is a link that leads round in a loop."), SettingsFilePath());
+    if (error == ENOENT || error == ENOTDIR)
+        return wxString::Format(_("Your settings file %s is a link to a file that does not exist."),
+                                SettingsFilePath());
+    return wxString::Format(_("Your settings file %s cannot be opened (%s)."), SettingsFilePath(),
+                            CLuaText::ToWx(std::strerror(error)));
+}
+
+// A file that does not read whole is kept for the user to mend, and the
+// defaults take its place. Where they cannot (a link whose target takes no
+// writing, a file that could not be kept), they serve this session only and
+// the file stays as it is: the program runs, and says so once. Only without
+// the defaults themselves does the start end, with a box that names the
+// damage and the copy.
+bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults)
+{
+    const CFileAside::SKept kept = CFileAside::KeepAside(path);
+    const wxString found =
+        kept.Kept() ? wxString::Format(_("Your settings file could not be read (%s): it is kept as %s"), damage,
+                                       CLuaText::PathToWx(kept.name))
+                    : wxString::Format(_("Your settings file could not be read (%s) and cannot be kept aside (%s)"),
+                                       damage, kept.why);
+    std::string bytes;
+    if (!ReadDefaults(defaults, found + wxT("."), bytes))
+        return false;
+    const SReplaceOutcome installed =
+        kept.Kept() ? ReplaceFileContents(path, bytes) : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
+    if (installed.Done())
+    {
+        COutputNotices::Say(CLuaText::ToLua(found + _(", and the default settings were installed.")));
         return true;
     }
+    s_stopGap = defaults;
+    const wxString left =
+        kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s), so they"),
+                                       CLuaText::ToWx(installed.ErrorText()))
+                    : wxString(_("; it is left as it is, and the default settings"));
+    COutputNotices::Say(CLuaText::ToLua(
+        found + left +
+        _(" are used for this session, and changes to them cannot be saved until the file is repaired.")));
+    return true;
 }
 
 bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
 {
     std::string bytes;
-    if (!ReadBytes(FileName(defaults), bytes))
-    {
-        Report(problem + wxT("\n\n") +
-               wxString::Format(_("The default settings file %s cannot be read; the program is not installed "
-                                  "completely."),
-                                defaults));
+    if (!ReadDefaults(defaults, problem, bytes))
         return false;
-    }
     s_stopGap = defaults;
     Report(problem + wxT("\n\n") +
            _("The default settings are used for this session; changes to them cannot be saved until the file is "

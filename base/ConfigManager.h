@@ -33,18 +33,24 @@ public:
     // config element, such as an empty file left by a crash, or more than
     // 4 MiB, which no settings ever fill) is kept aside as the damaged recent
     // lists are (CFileAside::KeepAside: the first free "….bak" name, a link
-    // staying a link), the defaults are installed in its place, and Plugins
-    // Output says so once (COutputNotices).
-    // False when no usable file could be put in place (the user has been told
-    // why). The defaults come from the program's rc folder.
+    // staying a link, bytes already kept not kept again), the defaults are
+    // installed in its place, and Plugins Output says so once
+    // (COutputNotices). Where they cannot be installed (a link to a target
+    // that takes no writing, a file that could not be kept), the store
+    // serves them for the session without saving, the file as it was, and
+    // Plugins Output says that once instead.
+    // False when the defaults themselves cannot be read (the user has been
+    // told why, the damage and the copy named). The defaults come from the
+    // program's rc folder.
     // A usable file from an older version gains every key of the defaults it
     // lacks, with the default value, and is saved once; values, comments and
     // keys the defaults do not know stay. A file that lacks nothing is not
     // written. When the completed file cannot be saved the user is told once
     // and the store completes the file in memory for this session.
     // Something that is no usable file at the path (a folder, a pipe, a link
-    // to nothing, a file this user cannot read) is left alone: the user is
-    // told and the store serves the defaults for the session without saving.
+    // to nothing or in a loop, a file this user cannot read) is left alone:
+    // the user is told and the store serves the defaults for the session
+    // without saving.
     static bool PrepareSettingsFile(const wxString& defaults = DefaultSettingsFilePath());
 
     static wxString SettingsFilePath();
@@ -89,6 +95,8 @@ private:
 
     void SaveOrReport();
     static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
+    static wxString UnreachedTarget(int error);
+    static bool ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults);
     static void CompleteFromDefaults(const std::string& path, boost::property_tree::ptree& user);
 
     bool m_bModified = false;

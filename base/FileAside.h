@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <sys/types.h>
 #include <wx/string.h>
 
 // The files the program keeps for the user and reads at start-up (the
@@ -25,6 +26,15 @@ public:
     // target as it is.
     using StandIn = std::function<const std::string*()>;
 
+    // Where a file's bytes are kept: the name, or empty and why not.
+    struct SKept
+    {
+        std::string name;
+        wxString why;
+
+        bool Kept() const { return !name.empty(); }
+    };
+
     // The first name beside the file that holds nothing yet.
     static std::string FreeBackupName(const std::string& path);
 
@@ -35,9 +45,18 @@ public:
     // aside instead, and its target is what the program writes next. A file
     // the program does not write again by itself (a colour scheme) gives
     // `standIn`, so that the next start finds the target sound and keeps
-    // nothing more. The name kept, or empty with errno set when the file
-    // could not be kept.
-    static std::string KeepAside(const std::string& path, const StandIn& standIn = StandIn());
+    // nothing more.
+    //
+    // Bytes already kept are kept once: a file whose bytes one of its
+    // "….bak" files already holds (a target that cannot take what the
+    // program writes, found damaged again at every start) is kept as that
+    // one, and no new copy stays. A copy is made private and takes at most
+    // the permission bits of the file copied, so a private file stays so.
+    // Only a file that keeps bytes is copied: a link to a file the kernel
+    // makes up as it is read (under /proc or /sys: the program's own
+    // environment, say) is not kept, nor anything but a regular file; a copy
+    // takes at most the bytes the file stated when it was opened.
+    static SKept KeepAside(const std::string& path, const StandIn& standIn = StandIn());
 
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), keeps it aside (KeepAside with `standIn`) and tells the user,
@@ -46,8 +65,13 @@ public:
     static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn);
 
 private:
-    // The bytes of the file `path` names (links followed) copied to the
-    // new file `backup` in pieces: a target of any size costs no more memory
-    // than a piece.
-    static bool CopyBytes(const std::string& path, const std::string& backup);
+    static SKept KeepRenamed(const std::string& path);
+    static SKept KeepCopied(const std::string& path);
+    // The bytes of the open file `from` (of `size` bytes and permission
+    // bits `bits`) copied to the new file `backup` in pieces: a target of any
+    // size costs no more memory than a piece.
+    static bool CopyBytes(int from, off_t size, mode_t bits, const std::string& backup);
+    // The earliest "….bak" file of `path` other than `except` whose bytes are
+    // those of the open file `fd` of `size` bytes; empty when there is none.
+    static std::string KeptAlready(const std::string& path, int fd, off_t size, const std::string& except);
 };

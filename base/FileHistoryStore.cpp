@@ -145,15 +145,15 @@ SReadList ReadEntries(const std::string& bytes)
 void KeepDamagedAside(const std::string& path)
 {
     const wxString shown = CLuaText::PathToWx(path);
-    const std::string backup = CFileAside::KeepAside(path);
-    if (!backup.empty())
+    const CFileAside::SKept kept = CFileAside::KeepAside(path);
+    if (kept.Kept())
         Say(wxString::Format(_("The recent list %s was damaged: the entries that could be read are kept, and the "
                                "file as it was is kept as %s."),
-                             shown, CLuaText::PathToWx(backup)));
+                             shown, CLuaText::PathToWx(kept.name)));
     else
         Say(wxString::Format(_("The recent list %s was damaged and cannot be kept aside (%s): the entries that "
                                "could be read are kept."),
-                             shown, CLuaText::ToWx(std::strerror(errno))));
+                             shown, kept.why));
 }
 }
 

@@ -1,4 +1,5 @@
 #include "base/RegularFile.h"
+#include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>
@@ -18,21 +19,17 @@ CRegularFile::EResult CRegularFile::Read(const std::string& path, std::string& b
         return EResult::Unopenable;
     if (!S_ISREG(info.st_mode))
         return EResult::NotRegular;
-    if (static_cast<unsigned long long>(info.st_size) > limit)
+    const auto stated = static_cast<unsigned long long>(info.st_size);
+    if (stated > limit)
         return EResult::TooLarge;
-    bytes.reserve(static_cast<size_t>(info.st_size));
-    char buffer[65536];
-    for (;;)
+    // One byte over the limit tells a file that grew past it.
+    const std::uint64_t most = limit == static_cast<size_t>(-1) ? limit : static_cast<std::uint64_t>(limit) + 1;
+    if (!CFileBytes::ReadWhole(file.Get(), bytes, most, stated))
+        return EResult::Unopenable;
+    if (bytes.size() > limit)
     {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return EResult::Unopenable;
-        if (got == 0)
-            return EResult::Read;
-        if (bytes.size() + static_cast<size_t>(got) > limit)
-            return EResult::TooLarge;
-        bytes.append(buffer, static_cast<size_t>(got));
+        bytes.clear();
+        return EResult::TooLarge;
     }
+    return EResult::Read;
 }

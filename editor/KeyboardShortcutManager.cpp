@@ -241,15 +241,20 @@ void CKeyboardShortcutManager::Apply()
 
 void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
 {
-    const std::string backup = keepAside ? CFileAside::KeepAside(CLuaText::PathToLua(path)) : std::string();
-    if (backup.empty())
-        COutputNotices::Say(CLuaText::ToLua(wxString::Format(
-            _("The keyboard shortcut file %s cannot be read; its shortcuts are not used."), path)));
-    else
+    const CFileAside::SKept kept = keepAside ? CFileAside::KeepAside(CLuaText::PathToLua(path)) : CFileAside::SKept();
+    if (kept.Kept())
         COutputNotices::Say(CLuaText::ToLua(
             wxString::Format(_("The keyboard shortcut file %s cannot be read; its shortcuts are not used, and it is "
                                "kept as %s."),
-                             path, CLuaText::PathToWx(backup))));
+                             path, CLuaText::PathToWx(kept.name))));
+    else if (keepAside)
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("The keyboard shortcut file %s cannot be read; its shortcuts are not used, and it "
+                               "cannot be kept aside (%s)."),
+                             path, kept.why)));
+    else
+        COutputNotices::Say(CLuaText::ToLua(wxString::Format(
+            _("The keyboard shortcut file %s cannot be read; its shortcuts are not used."), path)));
 }
 
 bool CKeyboardShortcutManager::Load(const wxString& path)

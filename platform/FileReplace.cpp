@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/FileBytes.h"
+
 namespace
 {
 // The last step of a commit's writing: the file is synced unless an earlier
@@ -113,18 +115,9 @@ bool ReadUrandom(unsigned char* bytes, std::size_t length)
     const int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return false;
-    std::size_t done = 0;
-    while (done < length)
-    {
-        const ssize_t n = ::read(fd, bytes + done, length - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
+    const long long done = CFileBytes::Read(fd, reinterpret_cast<char*>(bytes), length);
     ::close(fd);
-    return done == length;
+    return done == static_cast<long long>(length);
 }
 
 // Bytes from the system's random source; false when there is none.
@@ -254,14 +247,14 @@ mode_t ProcessUmask()
 // then keeps the user's own), then its permission bits, which a change of
 // owner may have cleared. They are those the file had when the replacement
 // began: whatever sits at the name by the commit may be another's. A new
-// file gets what open() would have given it.
-int KeepAttributes(int fd, const struct stat* old)
+// file gets what open() would have given it, within `newBits`.
+int KeepAttributes(int fd, const struct stat* old, mode_t newBits)
 {
     struct stat mine;
     if (::fstat(fd, &mine) != 0)
         return errno;
     if (!old)
-        return ::fchmod(fd, 0666 & ~ProcessUmask()) == 0 ? 0 : errno;
+        return ::fchmod(fd, newBits & ~ProcessUmask()) == 0 ? 0 : errno;
     if ((old->st_uid != mine.st_uid || old->st_gid != mine.st_gid) && ::fchown(fd, old->st_uid, old->st_gid) != 0)
     {
         if (errno != EPERM)
@@ -519,7 +512,7 @@ SReplaceOutcome CFileReplace::Commit()
     if (error == 0 && ::fdatasync(m_fd) != 0)
         error = errno;
     if (error == 0)
-        error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original);
+        error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original, m_newFileBits);
     error = SyncAndClose(m_fd, error);
     if (error == 0 && !StillHolds(m_target, m_original))
     {

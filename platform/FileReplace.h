@@ -19,7 +19,8 @@
 // room reserved ahead is no part of the text), flushed and given the owner,
 // group and permission bits the old file had when the replacement began,
 // where the user may give them (a new file: read and write for all under the
-// process's umask), synced to disk and renamed over the target; the folder is
+// process's umask, and at most the bits a writer limits it to), synced to
+// disk and renamed over the target; the folder is
 // synced last, so a reader never sees half a file and a crash leaves the old
 // file or the new one. A name that by then holds another file than the one
 // the replacement began with (another user's, swapped in through a folder
@@ -113,6 +114,10 @@ public:
     // written (see the header comment); false once anything failed. A file
     // system that cannot allocate ahead costs a temporary file nothing.
     bool Reserve(std::uint64_t length);
+    // A new file (none stood at the name when the replacement began) gets
+    // at most these permission bits, besides the umask's limit: a copy of a
+    // private file stays private.
+    void LimitNewFileBits(mode_t bits) { m_newFileBits = bits & 0666; }
     // Appends bytes; false once anything failed (see Outcome).
     bool Write(const char* bytes, std::size_t length);
     // Puts the written bytes in place of the target. After it, and after a
@@ -149,6 +154,7 @@ private:
     bool m_overwriting = false;
     long long m_oldLength = -1;
     long long m_written = 0;
+    mode_t m_newFileBits = 0666;
 };
 
 SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes);

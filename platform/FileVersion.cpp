@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "platform/ByteDigest.h"
+#include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 
 struct CFileVersion::SDigest
@@ -26,8 +27,6 @@ struct CFileVersion::SDigest
 
 namespace
 {
-constexpr std::size_t kPiece = 1024 * 1024;
-
 bool OnlyChangeTimeMoved(const SFileStamp& was, const SFileStamp& now)
 {
     return was.valid && now.valid && was.device == now.device && was.inode == now.inode &&
@@ -40,32 +39,45 @@ bool Matches(int fd, const SFileStamp& stamp)
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && SFileStamp::Of(info) == stamp;
 }
 
-// The file's bytes hashed a piece at a time; false when it is not the file
-// of the stamp, before or after, or a read fails.
-bool Digest(const std::string& path, const SFileStamp& stamp, std::uint64_t& value)
+bool DigestOf(const std::string& path, const SFileStamp& stamp, std::uint64_t& value)
 {
     // Not blocking: a FIFO put in the file's place must not hold the reader.
     const CFileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.Get() < 0 || !Matches(fd.Get(), stamp))
-        return false;
-    // A small file costs a buffer of its own size, not a whole piece.
-    const auto size = static_cast<std::size_t>(stamp.size > 0 ? stamp.size : 0);
-    std::string piece(size < kPiece ? size + 1 : kPiece, '\0');
-    CByteDigest digest;
-    for (;;)
-    {
-        const ssize_t got = ::read(fd.Get(), &piece[0], piece.size());
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        digest.Add(piece.data(), static_cast<std::size_t>(got));
-    }
-    value = digest.Value();
-    return Matches(fd.Get(), stamp);
+    return fd.Get() >= 0 && CFileVersion::Digest(fd.Get(), stamp, value);
 }
+}
+
+CFileVersion::EVerdict CFileVersion::Judge(const SFileStamp& was, const SFileStamp& now,
+                                           const std::function<EVerdict()>& sameBytes)
+{
+    if (now == was)
+        return EVerdict::Same;
+    if (!OnlyChangeTimeMoved(was, now))
+        return EVerdict::Changed;
+    return sameBytes();
+}
+
+CFileVersion::EVerdict CFileVersion::Judge(int fd, const SFileStamp& was, std::uint64_t digest, const SFileStamp& now)
+{
+    return Judge(was, now, [&] {
+        std::uint64_t value = 0;
+        return Digest(fd, now, value) && value == digest ? EVerdict::Same : EVerdict::Changed;
+    });
+}
+
+bool CFileVersion::Digest(int fd, const SFileStamp& stamp, std::uint64_t& value)
+{
+    if (!Matches(fd, stamp))
+        return false;
+    CByteDigest digest;
+    const bool read = CFileBytes::EachPiece(fd, [&digest](const char* bytes, std::size_t length) {
+        digest.Add(bytes, length);
+        return true;
+    });
+    if (!read || !Matches(fd, stamp))
+        return false;
+    value = digest.Value();
+    return true;
 }
 
 std::shared_ptr<CFileVersion::SDigest> CFileVersion::Read(const std::string& path, const SFileStamp& stamp)
@@ -73,7 +85,7 @@ std::shared_ptr<CFileVersion::SDigest> CFileVersion::Read(const std::string& pat
     auto digest = std::make_shared<SDigest>();
     auto read = [path, stamp](SDigest& into) {
         std::uint64_t value = 0;
-        if (Digest(path, stamp, value))
+        if (DigestOf(path, stamp, value))
         {
             into.value = value;
             into.state.store(SDigest::Read, std::memory_order_release);
@@ -119,9 +131,13 @@ void CFileVersion::Take(const std::string& path, const SFileStamp& stamp, const 
 
 CFileVersion::EVerdict CFileVersion::Compare(const std::string& path, const SFileStamp& now)
 {
-    if (now == m_stamp)
-        return EVerdict::Same;
-    if (!OnlyChangeTimeMoved(m_stamp, now) || !m_digest)
+    return Judge(m_stamp, now, [&] { return CompareBytes(path, now); });
+}
+
+// The bytes under a stamp whose change time alone moved, read once for it.
+CFileVersion::EVerdict CFileVersion::CompareBytes(const std::string& path, const SFileStamp& now)
+{
+    if (!m_digest)
         return EVerdict::Changed;
     if (now != m_movedStamp || !m_movedDigest)
     {

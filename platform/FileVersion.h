@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -7,20 +9,26 @@
 
 // A version of a file as the editor took it (loaded, saved, or accepted as
 // it is on disk), which tells a change of its bytes from a change of its
-// mode, owner or links alone. Its stamp takes any move of the change time
-// for a new text, since a writer that keeps the size and puts the old
-// modification time back moves nothing else; but a chmod moves it too. So
-// where the change time alone moved, the bytes decide: each version keeps a
-// digest of the file's bytes as they were under its stamp, and a file whose
-// stamp differs from it only in the change time is still this version when
-// its bytes give the same digest (the version then takes the new stamp).
+// mode, owner or links alone.
+//
+// The rule, the one every reader of a file judges a change by (the editor's
+// versions here, the suite's loads in qmsave, which compiles this file in):
+// the file is still the version when its stamp is the same. A stamp takes
+// any move of the change time for a new text, since a writer that keeps the
+// size and puts the old modification time back moves nothing else; but a
+// chmod moves it too. So where the change time alone moved, the bytes
+// decide: a version keeps the digest of the file's bytes as they were under
+// its stamp (CByteDigest, the same however the bytes were cut into pieces),
+// and a file whose stamp differs from it only in the change time is still
+// this version when its bytes give the same digest. Any other move is a
+// change.
 //
 // A digest is taken only of a regular file whose stamp is the same before
 // and after the reading; any other reading fails, and a failed digest is
-// never the same as another. A file of up to kReadAtOnce bytes is read where
-// asked (the page cache holds a file just loaded or saved: milliseconds); a
-// larger one on a thread of its own, so that the UI thread never reads a
-// large file: until it is read the answer is Unknown.
+// never the same as another. A version taken here reads a file of up to
+// kReadAtOnce bytes where asked (the page cache holds a file just loaded or
+// saved: milliseconds); a larger one on a thread of its own, so that the UI
+// thread never reads a large file: until it is read the answer is Unknown.
 class CFileVersion
 {
 public:
@@ -32,6 +40,19 @@ public:
     };
 
     static constexpr long long kReadAtOnce = 4 * 1024 * 1024;
+
+    // The rule: whether the file whose stamp is now `now` is still the
+    // version of stamp `was`; `sameBytes` is asked only where the change
+    // time alone moved.
+    static EVerdict Judge(const SFileStamp& was, const SFileStamp& now, const std::function<EVerdict()>& sameBytes);
+    // The rule for a reader that digested the bytes of version `was` itself
+    // and holds the file open: its bytes under `now`, where they decide,
+    // are read at once through `fd`.
+    static EVerdict Judge(int fd, const SFileStamp& was, std::uint64_t digest, const SFileStamp& now);
+    // The digest of the bytes of the file open at `fd`, which must have the
+    // stamp before and after the reading; false when it had not, or a read
+    // failed.
+    static bool Digest(int fd, const SFileStamp& stamp, std::uint64_t& value);
 
     // Takes the version the file at the path has now; a file that cannot be
     // examined leaves the version as it was. A version already taken of the
@@ -54,6 +75,7 @@ private:
     struct SDigest;   // shared with the thread that reads it
 
     static std::shared_ptr<SDigest> Read(const std::string& path, const SFileStamp& stamp);
+    EVerdict CompareBytes(const std::string& path, const SFileStamp& now);
 
     SFileStamp m_stamp;
     std::shared_ptr<SDigest> m_digest;

@@ -184,16 +184,16 @@ void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const CFileAside
     }
     const wxString reason = document.ErrorText().empty() ? wxString(_("no root element"))
                                                          : CLuaText::ToWx(document.ErrorText());
-    const std::string backup = CFileAside::KeepAside(path, shipped);
-    if (backup.empty())
+    const CFileAside::SKept kept = CFileAside::KeepAside(path, shipped);
+    if (!kept.Kept())
         COutputNotices::Say(CLuaText::ToLua(
             wxString::Format(_("The colour scheme %s cannot be read (%s) and cannot be kept aside (%s); it is not used."),
-                             CLuaText::PathToWx(path), reason, CLuaText::ToWx(std::strerror(errno)))));
+                             CLuaText::PathToWx(path), reason, kept.why)));
     else
         COutputNotices::Say(CLuaText::ToLua(
             wxString::Format(_("The colour scheme %s cannot be read (%s): it is kept as %s, and the program's own "
                                "colours are used."),
-                             CLuaText::PathToWx(path), reason, CLuaText::PathToWx(backup))));
+                             CLuaText::PathToWx(path), reason, CLuaText::PathToWx(kept.name))));
 }
 
 bool CSchemeModel::InstallShipped(const wxString& source)

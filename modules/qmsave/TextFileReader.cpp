@@ -1,4 +1,5 @@
 #include "modules/qmsave/TextFileReader.h"
+#include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 
 #include <cerrno>
@@ -11,8 +12,6 @@ namespace
 {
 const char kBom[] = "\xEF\xBB\xBF";
 const std::size_t kBomLength = 3;
-// What a file that grows while it is read is read on by.
-const std::size_t kGrowthStep = 64 * 1024;
 
 using SResult = CTextFileReader::SResult;
 using EFailure = CTextFileReader::EFailure;
@@ -23,32 +22,6 @@ SResult Failure(EFailure failure, int error = 0)
     result.failure = failure;
     result.error = error;
     return result;
-}
-
-// Reads into bytes from offset `filled` until the end of the file; false
-// with errno on a failed read. A file that grows meanwhile is read on, up to
-// one step beyond the limit, which is enough to refuse it.
-bool ReadToEnd(int fd, std::string& bytes, std::size_t filled, std::uint64_t limit)
-{
-    for (;;)
-    {
-        if (filled == bytes.size())
-        {
-            if (filled > limit)
-                break;
-            bytes.resize(filled + kGrowthStep);
-        }
-        const ssize_t got = ::read(fd, &bytes[filled], bytes.size() - filled);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    bytes.resize(filled);
-    return true;
 }
 
 // The length of the sequence a lead byte starts and the range its second
@@ -277,8 +250,11 @@ SResult CTextFileReader::Read(const char* path, std::uint64_t limit)
     const SResult checked = CheckOpened(fd.Get(), limit, status);
     if (checked.failure != EFailure::None)
         return checked;
-    std::string bytes(static_cast<std::size_t>(checked.size), '\0');
-    if (!ReadToEnd(fd.Get(), bytes, 0, limit))
+    // Read to its end, whatever size it states (a file the kernel makes up
+    // as it is read states none), and one byte over the limit at most,
+    // which is enough to refuse it.
+    std::string bytes;
+    if (!CFileBytes::ReadWhole(fd.Get(), bytes, limit + 1, checked.size))
         return Failure(EFailure::Unreadable, errno);
     return Examine(std::move(bytes), limit);
 }

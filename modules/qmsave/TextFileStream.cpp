@@ -6,6 +6,9 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "platform/FileBytes.h"
+#include "platform/FileVersion.h"
+
 namespace
 {
 const char kBom[] = "\xEF\xBB\xBF";
@@ -14,30 +17,6 @@ const std::size_t kBomLength = 3;
 const std::size_t kCarryRoom = 4;
 
 using EFailure = CTextFileReader::EFailure;
-
-// Reads from `offset` until `length` bytes are in or the file ends; -1
-// with errno on a failed read.
-ssize_t ReadFullAt(int fd, char* bytes, std::size_t length, std::uint64_t offset)
-{
-    std::size_t filled = 0;
-    while (filled < length)
-    {
-        const ssize_t got = ::pread(fd, bytes + filled, length - filled, static_cast<off_t>(offset + filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            return -1;
-        if (got == 0)
-            break;
-        filled += static_cast<std::size_t>(got);
-    }
-    return static_cast<ssize_t>(filled);
-}
-
-bool SameTime(const timespec& a, const timespec& b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 [[noreturn]] void Changed()
 {
@@ -52,15 +31,18 @@ CTextFileStream::CTextFileStream(const char* path, std::uint64_t limit, std::siz
 {
     if (m_result.failure != EFailure::None)
         return;
+    m_stamp = SFileStamp::Of(m_status);
+    if (!HoldWhenSizeless())
+        return;
     char mark[kBomLength] = {};
-    const ssize_t got = ReadFullAt(m_fd.Get(), mark, kBomLength, 0);
+    const long long got = ReadAt(mark, kBomLength, 0);
     if (got < 0)
     {
         m_result.failure = EFailure::Unreadable;
         m_result.error = errno;
         return;
     }
-    m_result.bom = got == static_cast<ssize_t>(kBomLength) && std::memcmp(mark, kBom, kBomLength) == 0;
+    m_result.bom = got == static_cast<long long>(kBomLength) && std::memcmp(mark, kBom, kBomLength) == 0;
     m_start = m_result.bom ? kBomLength : 0;
     // The last piece is read raw: Latin-1 may double it.
     const std::uint64_t end = m_result.size;
@@ -72,6 +54,41 @@ CTextFileStream::CTextFileStream(const char* path, std::uint64_t limit, std::siz
     const std::size_t capacity = static_cast<std::size_t>(
         std::clamp<std::uint64_t>(end - std::min(end, m_start) + 1, kLeastBuffer, kPiece));
     m_raw.resize(capacity + kCarryRoom);
+}
+
+// A file that states no size of its bytes (one the kernel makes up as it is
+// read, or one of size 0) is read whole at once, as CTextFileReader::Read
+// reads every file, and handed out from what it gave: its size is that.
+// False when the reading fails or the file is over the limit.
+bool CTextFileStream::HoldWhenSizeless()
+{
+    if (m_result.size > 0 && CFileBytes::StatesItsSize(m_fd.Get()))
+        return true;
+    m_sizeless = true;
+    if (!CFileBytes::ReadWhole(m_fd.Get(), m_held, m_limit + 1, m_result.size))
+    {
+        m_result.failure = EFailure::Unreadable;
+        m_result.error = errno;
+        return false;
+    }
+    m_result.size = m_held.size();
+    if (m_result.size > m_limit)
+    {
+        m_result.failure = EFailure::TooLarge;
+        return false;
+    }
+    return true;
+}
+
+long long CTextFileStream::ReadAt(char* bytes, std::size_t length, std::uint64_t offset) const
+{
+    if (!m_sizeless)
+        return CFileBytes::ReadAt(m_fd.Get(), bytes, length, offset);
+    const std::size_t at = static_cast<std::size_t>(std::min<std::uint64_t>(offset, m_held.size()));
+    const std::size_t count = std::min(length, m_held.size() - at);
+    if (count > 0)
+        std::memcpy(bytes, m_held.data() + at, count);
+    return static_cast<long long>(count);
 }
 
 [[noreturn]] void CTextFileStream::Refuse(EFailure failure)
@@ -92,7 +109,7 @@ std::uint64_t CTextFileStream::PieceEnd(std::uint64_t at) const
 void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
 {
     const auto want = static_cast<std::size_t>(end - m_at);
-    const ssize_t got = ReadFullAt(m_fd.Get(), &m_raw[m_rawLength], want + (last ? 1 : 0), m_at);
+    const long long got = ReadAt(&m_raw[m_rawLength], want + (last ? 1 : 0), m_at);
     if (got < 0)
     {
         m_result.error = errno;
@@ -100,8 +117,14 @@ void CTextFileStream::ReadRaw(std::uint64_t end, bool last)
     }
     if (static_cast<std::size_t>(got) != want)
         Changed();
+    // The digest is of the file's bytes from its start, the mark included,
+    // as the judge of a version reads them.
     if (m_at == m_start)
+    {
         m_digest = CByteDigest();
+        if (m_result.bom)
+            m_digest.Add(kBom, kBomLength);
+    }
     m_digest.Add(&m_raw[m_rawLength], want);
     m_rawLength += want;
     m_readInAll += want;
@@ -227,41 +250,18 @@ void CTextFileStream::Finish() const
         Changed();
 }
 
+// The file as the version judge finds it now (platform/FileVersion.h),
+// and no byte beyond the size it had: a file that grew shows it there
+// before its size does. A file that states no size is judged by its stamp
+// alone.
 bool CTextFileStream::Unchanged() const
 {
-    const auto sameSizeAndTime = [this](struct stat& now) {
-        char more = 0;
-        return ::fstat(m_fd.Get(), &now) == 0 && now.st_size == m_status.st_size &&
-               SameTime(now.st_mtim, m_status.st_mtim) && ReadFullAt(m_fd.Get(), &more, 1, m_result.size) == 0;
-    };
     struct stat now;
-    if (!sameSizeAndTime(now))
+    if (::fstat(m_fd.Get(), &now) != 0)
         return false;
-    if (SameTime(now.st_ctim, m_status.st_ctim))
-        return true;
-    // Read again: the page cache holds what was just read. A write meanwhile
-    // moves the modification time.
-    return SameBytes() && sameSizeAndTime(now);
-}
-
-bool CTextFileStream::SameBytes() const
-{
-    char mark[kBomLength] = {};
-    if (m_result.bom &&
-        (ReadFullAt(m_fd.Get(), mark, kBomLength, 0) != static_cast<ssize_t>(kBomLength) ||
-         std::memcmp(mark, kBom, kBomLength) != 0))
+    char more = 0;
+    if (!m_sizeless && CFileBytes::ReadAt(m_fd.Get(), &more, 1, m_result.size) != 0)
         return false;
-    std::string bytes(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, m_result.size - m_start)), '\0');
-    CByteDigest digest;
-    std::uint64_t at = m_start;
-    do
-    {
-        const std::uint64_t end = PieceEnd(at);
-        const auto want = static_cast<std::size_t>(end - at);
-        if (ReadFullAt(m_fd.Get(), &bytes[0], want, at) != static_cast<ssize_t>(want))
-            return false;
-        digest.Add(bytes.data(), want);
-        at = end;
-    } while (at < m_result.size);
-    return digest.Value() == m_digest.Value();
+    return CFileVersion::Judge(m_fd.Get(), m_stamp, m_digest.Value(), SFileStamp::Of(now)) ==
+           CFileVersion::EVerdict::Same;
 }

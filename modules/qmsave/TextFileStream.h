@@ -8,6 +8,7 @@
 #include "modules/qmsave/TextFileReader.h"
 #include "platform/ByteDigest.h"
 #include "platform/FileDescriptor.h"
+#include "platform/FileStamp.h"
 
 // A file checked as CTextFileReader::Read checks it while it is handed out
 // in pieces, read once: a large file costs the control's copy and a piece,
@@ -25,13 +26,16 @@
 //   - bytes that are no UTF-8 after UTF-8 characters were handed out: the
 //     text is Latin-1 after all, and is handed out again from its start
 //     (Next says so); where only ASCII went before, nothing is read again.
-// A file that changes meanwhile (its size, its modification time, bytes
-// beyond the size it had, or its bytes under the same size and time) makes
-// Next or Finish throw std::runtime_error: the file no longer holds what was
-// handed out. A link made or removed, a mode or an owner changed moves
-// only the change time: the bytes decide whether that is a change, since a
-// writer that keeps the size and sets the old modification time back moves
-// nothing else.
+// A file that changes meanwhile makes Next or Finish throw
+// std::runtime_error: the file no longer holds what was handed out. A
+// change is what the version judge (platform/FileVersion.h) finds against
+// the file as it was opened and the digest of the bytes handed out: a link
+// made or removed, a mode or an owner changed is none. Bytes beyond the
+// size it had are a change too.
+//
+// A file that states no size of its bytes (one the kernel makes up as it is
+// read, under /proc or /sys, or a file of size 0) is read whole when it is
+// opened, as Read reads every file, and handed out from what it gave.
 class CTextFileStream
 {
 public:
@@ -87,12 +91,17 @@ private:
     void NoteLineEnd(const char* bytes, std::size_t length);
     SPiece Handout(bool last);
     void StartAgain();
+    bool HoldWhenSizeless();
+    long long ReadAt(char* bytes, std::size_t length, std::uint64_t offset) const;
     bool Unchanged() const;
-    bool SameBytes() const;
     [[noreturn]] void Refuse(CTextFileReader::EFailure failure);
 
     CFileDescriptor m_fd;
     struct stat m_status = {};
+    SFileStamp m_stamp;
+    // A file that states no size: its bytes as it gave them when opened.
+    bool m_sizeless = false;
+    std::string m_held;
     CTextFileReader::SResult m_result;
     std::uint64_t m_limit;
     std::uint64_t m_textBytes = 0;
@@ -115,6 +124,6 @@ private:
     std::size_t m_rawLength = 0;
     std::size_t m_whole = 0;
     std::string m_converted;
-    // Of the bytes from the text's start as far as this reading got.
+    // Of the file's bytes from its start as far as this reading got.
     CByteDigest m_digest;
 };

@@ -371,27 +371,79 @@ TEST_F(SettingsStore, DamagedFilesAreKeptAsBackupsAndReplaced)
 }
 
 // Dotfiles kept in one folder and linked into place: as for the recent
-// lists, the link stays and the damaged bytes are copied aside beside it.
-TEST_F(SettingsStore, ADamagedFileThatIsALinkStaysALinkAndItsBytesAreKeptAside)
+// lists, the link stays and the damaged bytes are copied aside beside it,
+// once: bytes found damaged again are kept as they were the first time.
+TEST_F(SettingsStore, ADamagedFileThatIsALinkStaysALinkAndItsBytesAreKeptAsideOnce)
+{
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
+    const std::string target = qmtest::Narrow(qmtest::MakeTempDir(wxT("dotfiles"))) + "/ScintillaConfig.xml";
+    const std::string bytes = "<config><highlXght><guides>0</guides></highlight></config>";
+    ASSERT_TRUE(wxFileName::Mkdir(CAppPaths::UserDataDir(), 0700, wxPATH_MKDIR_FULL));
+    ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
+    const struct
+    {
+        std::string damaged;
+        const wxChar* kept;
+    } starts[] = {
+        {bytes, wxT(".bak")},
+        {bytes, wxT(".bak")},
+        {"<config><tab>", wxT(".bak2")},
+        {bytes, wxT(".bak")},
+    };
+    for (const auto& start : starts)
+    {
+        SCOPED_TRACE(start.damaged);
+        // Damaged before this start.
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), start.damaged));
+        qmtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+        ExpectKeptAside(boxes, CConfigManager::SettingsFilePath() + start.kept, start.damaged);
+        struct stat info;
+        ASSERT_EQ(0, lstat(path.c_str(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is the user's";
+        EXPECT_EQ(qmtest::ReadFile(StagedDefaults()), qmtest::ReadFile(wxString::FromUTF8(target)));
+    }
+    struct stat info;
+    EXPECT_NE(0, lstat((path + ".bak3").c_str(), &info)) << "each bytes kept once";
+}
+
+// A damaged file linked from a store that takes no writing (read-only
+// dotfiles) cannot be given the defaults: they serve this session, the
+// file stays as it is, and Plugins Output says so once, naming the copy;
+// no box holds the start. A copy takes no more permission than the file.
+TEST_F(SettingsStore, ADamagedLinkWhoseTargetTakesNoWritingLeavesTheDefaultsForTheSession)
 {
     const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
     const std::string target = qmtest::Narrow(qmtest::MakeTempDir(wxT("dotfiles"))) + "/ScintillaConfig.xml";
     const std::string bytes = "<config><highlXght><guides>0</guides></highlight></config>";
     ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), bytes));
+    ASSERT_EQ(0, chmod(target.c_str(), 0440));
     ASSERT_TRUE(wxFileName::Mkdir(CAppPaths::UserDataDir(), 0700, wxPATH_MKDIR_FULL));
     ASSERT_EQ(0, symlink(target.c_str(), path.c_str()));
-    for (const wxChar* backup : {wxT(".bak"), wxT(".bak2")})
+    const mode_t mask = umask(022);
+    for (int start = 1; start <= 2; ++start)
     {
+        SCOPED_TRACE(start);
         qmtest::MessageBoxRecorder boxes;
         ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
-        ExpectKeptAside(boxes, CConfigManager::SettingsFilePath() + backup, bytes);
+        EXPECT_TRUE(boxes.Boxes().empty()) << qmtest::Narrow(boxes.Boxes()[0].text);
+        ASSERT_EQ(1u, Noticed().size());
+        const std::string& said = Noticed()[0];
+        EXPECT_NE(std::string::npos, said.find(path + ".bak")) << said;
+        EXPECT_NE(std::string::npos, said.find("invalid closing tag name")) << said;
+        EXPECT_NE(std::string::npos, said.find("used for this session")) << said;
+        Noticed().clear();
+        EXPECT_EQ(bytes, qmtest::ReadFile(wxString::FromUTF8(target)));
+        EXPECT_EQ(bytes, qmtest::ReadFile(wxString::FromUTF8(path + ".bak")));
         struct stat info;
-        ASSERT_EQ(0, lstat(path.c_str(), &info));
-        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "the link is the user's";
-        EXPECT_EQ(qmtest::ReadFile(StagedDefaults()), qmtest::ReadFile(wxString::FromUTF8(target)));
-        // Damaged again before the next start.
-        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), bytes));
+        ASSERT_EQ(0, stat((path + ".bak").c_str(), &info));
+        EXPECT_EQ(0440u, info.st_mode & 07777u);
+        EXPECT_NE(0, lstat((path + ".bak2").c_str(), &info)) << "kept once";
+        EXPECT_EQ(CConfigManager::QueryInstance()->GetString("config/scheme"),
+                  CConfigManager::ShippedDefaults().get<std::string>("config.scheme"));
+        CConfigManager::DeleteInstance();
     }
+    umask(mask);
 }
 
 TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)

@@ -323,6 +323,29 @@ check.case("a fill read in pieces hands over what a whole read gives", function(
   end
 end)
 
+check.case("a file the kernel makes up as it is read fills with what it gives, as read takes it", function()
+  -- Each states a size that is not its own: 0 under /proc, a page under /sys.
+  local made_up = { "/proc/version", "/proc/filesystems", "/sys/devices/system/cpu/possible" }
+  local tried = 0
+  for _, path in ipairs(made_up) do
+    local text, expected = qmsave.read(path)
+    if text then
+      tried = tried + 1
+      local filled = control("old")
+      local info, kind, detail = qmsave.fill(filled, path, false)
+      check.truthy(info, path .. ": taken, not " .. tostring(kind) .. " " .. tostring(detail))
+      check.truthy(#text > 0, path .. ": read gives its text")
+      check.eq(filled.text, text, path .. ": the text read gives")
+      check.eq(info.size, expected.size, path .. ": its size is what it gave")
+      -- A reload, read whole before the control is touched.
+      local reloaded = control("old")
+      check.truthy(qmsave.fill(reloaded, path, true), path .. ": taken again")
+      check.eq(reloaded.text, text, path .. ": reloaded")
+    end
+  end
+  check.truthy(tried > 0, "no file of the kernel's could be read")
+end)
+
 check.case("a character cut by any boundary is judged whole, the last piece's included", function()
   local KiB, MiB = 1024, 1024 * 1024
   -- A control that only gathers what it is handed.

@@ -790,6 +790,184 @@ TEST(SuiteProgram, LinkedUserFilesKeptAsideStayLinksAndAreKeptOnce)
     }
 }
 
+namespace
+{
+// The process's umask while the object lives.
+class CScopedUmask
+{
+public:
+    explicit CScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~CScopedUmask() { ::umask(m_previous); }
+
+private:
+    mode_t m_previous;
+};
+
+mode_t PermissionsOf(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// Starts the program on the user's folders with a file to open, waits until
+// the file is set up and ends it politely: the program's folder, how it
+// ended and what it wrote to standard error.
+void StartAndEnd(const std::string& opened, wxString& folder, int& status, std::string& errors)
+{
+    // A folder of its own, whose probe has heard of no earlier start.
+    folder = MakeProgramFolder(false);
+    Program program(folder, wxT("-f \"") + wxString(opened.c_str(), wxConvFile) + wxT("\""));
+    const bool ran = qmtest::PumpUntil([&] { return SetUpRan(folder, opened) || program.Ended(); }, kHung);
+    if (ran && !program.Ended())
+        wxKill(program.Pid(), wxSIGTERM);
+    status = program.Wait();
+    errors = program.Errors();
+}
+}
+
+// Dotfiles kept read-only (a store the user writes only by hand) or
+// private, linked into place and found damaged at every start, since a
+// target that takes no writing stays as it is: the program runs on its
+// defaults without a box each time, the bytes of each are kept aside once
+// however often they are found again, and a copy kept is no more readable
+// than the file it copies. A file the system makes up as it is read (the
+// program's own environment, linked in place of the scheme) is no user's
+// file and is never copied aside.
+TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProgramRunsOnItsDefaults)
+{
+    const CScopedUmask umask(022);
+    const struct SLinked
+    {
+        const wxChar* place;
+        std::string bytes;  // empty: the link goes to `system` instead
+        mode_t mode;
+        const char* system;
+    } readOnly[] = {
+        {wxT("/data/Quillmere/ScintillaConfig.xml"), "<config><highlXght><guides>0</guides></highlight></config>", 0444,
+         nullptr},
+        {wxT("/data/Quillmere/scheme/Default.qmscheme"), "<Scheme><GlobalStyles></Global></Scheme>", 0444, nullptr},
+    },
+      private_[] = {
+          // Not written by the program: found damaged at every start.
+          {wxT("/data/Quillmere/current.qmacc"),
+           "<accelarators><accelerator menu=\"File\" label=\"Save\" shortcut=\"F9\"/></accelerators>", 0600,
+           nullptr},
+          // Written whole at the exit, through the link: found damaged once.
+          {wxT("/config/Vantrel Software/Quillmere.conf"), "file1=/old/a.c\nfiXe2=/old/b.c\n", 0600, nullptr},
+      },
+      environment[] = {
+          {wxT("/data/Quillmere/scheme/Default.qmscheme"), "", 0, "/proc/self/environ"},
+      };
+    const struct
+    {
+        const char* name;
+        std::vector<SLinked> files;
+    } scenarios[] = {
+        {"read-only targets", {std::begin(readOnly), std::end(readOnly)}},
+        {"private targets", {std::begin(private_), std::end(private_)}},
+        {"a link to a file the system makes up", {std::begin(environment), std::end(environment)}},
+    };
+    for (const auto& scenario : scenarios)
+    {
+        SCOPED_TRACE(scenario.name);
+        const SUserFolders user;
+        const std::string opened = OpenedFile(user);
+        for (const SLinked& file : scenario.files)
+        {
+            std::string target = file.system ? file.system : "";
+            if (!file.system)
+            {
+                target = user.Path(wxT("/dotfiles/") + wxFileName(file.place).GetFullName());
+                ASSERT_TRUE(qmtest::WriteFile(wxString(target.c_str(), wxConvFile), file.bytes));
+                ASSERT_EQ(0, ::chmod(target.c_str(), file.mode));
+            }
+            ASSERT_EQ(0, ::symlink(target.c_str(), user.Path(file.place).c_str())) << user.Path(file.place);
+        }
+        for (int start = 1; start <= 3; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            wxString folder;
+            int status = 0;
+            std::string errors;
+            StartAndEnd(opened, folder, status, errors);
+            EXPECT_EQ(0, status) << "the program ran and ended as asked\n" << errors;
+            EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+        }
+        for (const SLinked& file : scenario.files)
+        {
+            const std::string path = user.Path(file.place);
+            SCOPED_TRACE(path);
+            EXPECT_TRUE(IsLink(path)) << "the link is the user's";
+            EXPECT_FALSE(Exists(path + ".bak2")) << "kept once";
+            if (file.system)
+            {
+                EXPECT_FALSE(Exists(path + ".bak")) << "nothing of the system's is copied";
+                continue;
+            }
+            EXPECT_TRUE(qmtest::ReadFile(wxString((path + ".bak").c_str(), wxConvFile)) == file.bytes)
+                << "the bytes as they were are kept beside the link";
+            EXPECT_EQ(file.mode, PermissionsOf(path + ".bak")) << "no more readable than the file";
+        }
+    }
+}
+
+// A settings file linked round in a loop is said to be one, and the program
+// runs on its defaults.
+TEST(SuiteProgram, ASettingsLinkInALoopIsSaidToBeALoop)
+{
+    const SUserFolders user;
+    const std::string opened = OpenedFile(user);
+    const std::string settings = user.Path(wxT("/data/Quillmere/ScintillaConfig.xml"));
+    const std::string other = user.Path(wxT("/dotfiles/ScintillaConfig.xml"));
+    ASSERT_EQ(0, ::symlink(other.c_str(), settings.c_str()));
+    ASSERT_EQ(0, ::symlink(settings.c_str(), other.c_str()));
+    wxString folder;
+    int status = 0;
+    std::string errors;
+    StartAndEnd(opened, folder, status, errors);
+    EXPECT_EQ(0, status) << errors;
+    const std::string boxes = qmtest::ReadFile(folder + wxT("/boxes.log"));
+    EXPECT_NE(std::string::npos, boxes.find("is a link that leads round in a loop")) << boxes;
+    EXPECT_EQ(std::string::npos, boxes.find("does not exist")) << boxes;
+    EXPECT_TRUE(IsLink(settings));
+}
+
+// Files the kernel makes up as they are read state no size, or one that is
+// not theirs (0 for /proc, a page for /sys): opened with -f, each shows
+// what it gives, as the suite's own reading of a file takes it.
+TEST(SuiteProgram, AFileTheSystemMakesUpAsItIsReadOpensWithWhatItGives)
+{
+    const char* const files[] = {"/proc/cpuinfo", "/proc/self/status", "/sys/devices/system/cpu/possible"};
+    for (const char* file : files)
+    {
+        SCOPED_TRACE(file);
+        if (!Exists(file))
+            continue;
+        const std::string path = file;
+        const wxString folder = MakeProgramFolder(false);
+        Program program(folder, wxT("-f ") + wxString(file));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(folder, path) || program.Ended(); }, kHung))
+            << program.Errors();
+        EXPECT_TRUE(qmtest::PumpUntil(
+            [&] {
+                return LastState(folder, path).length > 0 || program.Ended() ||
+                       !qmtest::ReadFile(folder + wxT("/boxes.log")).empty();
+            },
+            kHung))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        EXPECT_GT(LastState(folder, path).length, 0) << "the text it gave is in the tab";
+        EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+        wxKill(program.Pid(), wxSIGTERM);
+        EXPECT_EQ(0, program.Wait()) << program.Errors();
+    }
+}
+
 // A colour scheme that is a pipe or a device: the suite reads no scheme
 // and its own colours serve; the start is not held.
 TEST(SuiteProgram, AColourSchemeThatIsNoFileLeavesTheStartAnswering)

@@ -1,0 +1,161 @@
+// The judge of a file's version, which the editor and the suite's loads
+// share, and the reading of a file's bytes beneath it.
+#include <cstdint>
+#include <fcntl.h>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+#include <gtest/gtest.h>
+
+#include "platform/ByteDigest.h"
+#include "platform/FileBytes.h"
+#include "platform/FileDescriptor.h"
+#include "platform/FileStamp.h"
+#include "platform/FileVersion.h"
+#include "support/TestSupport.h"
+
+namespace
+{
+constexpr std::size_t kMiB = 1024 * 1024;
+
+// Bytes of more than three pieces, no two pieces alike.
+std::string Bytes()
+{
+    std::string bytes(3 * kMiB + 4321, '\0');
+    std::uint32_t state = 2463534242u;
+    for (char& byte : bytes)
+    {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        byte = static_cast<char>(state);
+    }
+    return bytes;
+}
+
+// The digest of the bytes handed over in pieces of these lengths, the rest
+// as one last piece.
+std::uint64_t DigestInPieces(const std::string& bytes, const std::vector<std::size_t>& cuts)
+{
+    CByteDigest digest;
+    std::size_t at = 0;
+    for (const std::size_t cut : cuts)
+    {
+        digest.Add(bytes.data() + at, cut);
+        at += cut;
+    }
+    digest.Add(bytes.data() + at, bytes.size() - at);
+    return digest.Value();
+}
+
+// Another program's change, the modification time put back after it (as
+// touch -r does): only the change time shows it.
+void WithTimesKept(const std::string& path, const std::function<void()>& change)
+{
+    struct stat before;
+    ASSERT_EQ(0, ::stat(path.c_str(), &before));
+    change();
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+}
+}
+
+// However a reader was handed the bytes (a load's pieces, the judge's own
+// reading, a file system's short reads), a change of the file's mode alone
+// is no new version, and bytes rewritten under the same size and times are.
+TEST(FileVersion, AChangeOfModeAloneIsTheSameVersionHoweverTheBytesWereCutIntoPieces)
+{
+    const std::string bytes = Bytes();
+    const struct
+    {
+        const char* name;
+        std::vector<std::size_t> cuts;
+    } cuttings[] = {
+        {"one piece", {}},
+        {"1 MiB and the rest", {kMiB}},
+        {"a short read", {kMiB - 1, 4096 + 3, 7, 1}},
+        {"bytes one at a time, then the rest", std::vector<std::size_t>(100, 1)},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(const std::string&)> change;
+        CFileVersion::EVerdict verdict;
+    } changes[] = {
+        {"its mode changed", [](const std::string& path) { ASSERT_EQ(0, ::chmod(path.c_str(), 0600)); },
+         CFileVersion::EVerdict::Same},
+        {"a byte rewritten, its times put back",
+         [](const std::string& path) {
+             const CFileDescriptor file(::open(path.c_str(), O_WRONLY | O_CLOEXEC));
+             ASSERT_EQ(1, ::pwrite(file.Get(), "#", 1, static_cast<off_t>(2 * kMiB)));
+         },
+         CFileVersion::EVerdict::Changed},
+    };
+    const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("version")));
+    int serial = 0;
+    for (const auto& cutting : cuttings)
+        for (const auto& change : changes)
+        {
+            SCOPED_TRACE(std::string(cutting.name) + ", " + change.name);
+            const std::string path = folder + "/f" + std::to_string(++serial);
+            ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(path), bytes));
+            ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+            const SFileStamp was = SFileStamp::Of(path);
+            CFileVersion taken;
+            taken.Take(path);
+            const CFileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+            ASSERT_GE(file.Get(), 0);
+
+            WithTimesKept(path, [&] { change.change(path); });
+            const SFileStamp now = SFileStamp::Of(path);
+            ASSERT_NE(was, now) << "the change time moved";
+            EXPECT_EQ(change.verdict, CFileVersion::Judge(file.Get(), was, DigestInPieces(bytes, cutting.cuts), now))
+                << "a reader that digested the bytes itself";
+            EXPECT_EQ(change.verdict, taken.Compare(path, now)) << "the editor's version";
+        }
+}
+
+// A file the kernel makes up as it is read states a size that is not its
+// own; read whole, it gives what it holds. A file of the user's states its
+// size, and is read as far as it is asked.
+TEST(FileBytes, AFileTheKernelMakesUpIsReadToItsEnd)
+{
+    const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("bytes")));
+    ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(folder + "/kept"), "0123456789"));
+    const struct
+    {
+        std::string path;
+        bool statesItsSize;
+        std::uint64_t most;
+        const char* read;  // what is read, when known
+    } cases[] = {
+        {"/proc/self/status", false, kMiB, nullptr},
+        {"/proc/version", false, kMiB, nullptr},
+        {"/sys/devices/system/cpu/possible", false, kMiB, nullptr},
+        {folder + "/kept", true, kMiB, "0123456789"},
+        {folder + "/kept", true, 4, "0123"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const CFileDescriptor file(::open(c.path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (file.Get() < 0 && !c.read)
+            continue;
+        ASSERT_GE(file.Get(), 0);
+        EXPECT_EQ(c.statesItsSize, CFileBytes::StatesItsSize(file.Get()));
+        struct stat info;
+        ASSERT_EQ(0, ::fstat(file.Get(), &info));
+        std::string bytes;
+        ASSERT_TRUE(CFileBytes::ReadWhole(file.Get(), bytes, c.most, static_cast<std::uint64_t>(info.st_size)));
+        if (c.read)
+        {
+            EXPECT_EQ(c.read, bytes);
+            continue;
+        }
+        EXPECT_FALSE(bytes.empty());
+        EXPECT_EQ('\n', bytes.back()) << "read to its end";
+        EXPECT_NE(static_cast<std::uint64_t>(info.st_size), bytes.size()) << "not the size it states";
+    }
+}
