@@ -21,7 +21,9 @@ class wxDialog;
 // EndWhenInnermost, the way backing out ends one: only its own loop, once no
 // dialog opened inside it is still open.
 //
-// Watch registers the one hook that sees them all; the program calls it once.
+// Watch registers the one hook that sees them all, at its first call: each
+// user of the hook calls it before it relies on it (start-up, the user's
+// return, a message box), and later calls change nothing.
 class COpenDialogs
 {
 public:

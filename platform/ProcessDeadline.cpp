@@ -27,14 +27,15 @@ struct SWatch
     // change below.
     sem_t wake;
     std::mutex mutex;
-    // The requests to end, set once.
-    bool requests[NSIG] = {};
+    // The signals that ask to end, set once.
+    bool endSignals[NSIG] = {};
     bool watching = false;
-    // The request that came last, written by the arrival listener.
-    std::atomic<int> lastRequest{0};
+    // The signal of the request that came last, written by the arrival
+    // listener.
+    std::atomic<int> lastSignal{0};
     std::chrono::milliseconds grace{0};
-    // The requests counted when the program last decided to go on.
-    unsigned long declined = 0;
+    // The arrivals counted when the program last decided to go on.
+    unsigned long arrivalsAtDecline = 0;
     // Arrivals within kTogether of the first of them are one request (a
     // logout sends TERM and HUP at once): the requests so far, the arrivals
     // already counted into them and when the last of them began.
@@ -72,16 +73,16 @@ SWatch* g_watch = nullptr;
 
 void PostWake(int signal)
 {
-    if (signal > 0 && signal < NSIG && g_watch->requests[signal])
-        g_watch->lastRequest.store(signal);
+    if (signal > 0 && signal < NSIG && g_watch->endSignals[signal])
+        g_watch->lastSignal.store(signal);
     sem_post(&g_watch->wake);
 }
 
-unsigned long CountRequests(const SWatch& watch)
+unsigned long CountArrivals(const SWatch& watch)
 {
     unsigned long count = 0;
     for (int signal = 1; signal < NSIG; ++signal)
-        if (watch.requests[signal])
+        if (watch.endSignals[signal])
             count += CUiThreadSignals::Arrivals(signal);
     return count;
 }
@@ -126,7 +127,7 @@ constexpr std::chrono::milliseconds kTogether = CProcessDeadline::kTogether;
 // as it dates the deadlines.
 void GroupArrivals(SWatch& watch)
 {
-    const unsigned long arrivals = CountRequests(watch);
+    const unsigned long arrivals = CountArrivals(watch);
     if (arrivals == watch.arrivalsNoted)
         return;
     watch.arrivalsNoted = arrivals;
@@ -148,7 +149,7 @@ void NoteArrivals(SWatch& watch)
     if (!watch.watching)
         return;
     GroupArrivals(watch);
-    const unsigned long pending = CountRequests(watch) - watch.declined;
+    const unsigned long pending = CountArrivals(watch) - watch.arrivalsAtDecline;
     const bool asking = watch.questions > 0;
     watch.insisted =
         asking && watch.requestsMade > watch.requestsAtQuestion && watch.requestsMade - watch.requestsAtDecline >= 2;
@@ -170,7 +171,7 @@ void Watch(SWatch& watch)
             if (watch.insisted)
                 End("a second request to end came while a question of the close waited; the editor ends now, and "
                     "tabs not saved are lost",
-                    128 + watch.lastRequest.load());
+                    128 + watch.lastSignal.load());
             const Clock::time_point now = Now(watch);
             if (watch.signalDeadline && now >= *watch.signalDeadline)
                 End("the editor did not end within " + std::to_string(watch.grace.count()) +
@@ -179,7 +180,7 @@ void Watch(SWatch& watch)
                                                           "native code, a file system that does not answer)")
                                             : watch.work) +
                         "; it ends now, and tabs not saved are lost",
-                    128 + watch.lastRequest.load());
+                    128 + watch.lastSignal.load());
             if (watch.scopeDeadline && now >= *watch.scopeDeadline)
                 End(watch.scopeWhat, watch.scopeStatus);
             until = watch.signalDeadline;
@@ -230,11 +231,11 @@ void CProcessDeadline::WatchSignals(const std::vector<int>& signals, std::chrono
         std::lock_guard<std::mutex> lock(watch.mutex);
         for (const int signal : signals)
             if (signal > 0 && signal < NSIG)
-                watch.requests[signal] = true;
+                watch.endSignals[signal] = true;
         watch.watching = true;
         watch.grace = grace;
-        watch.declined = CountRequests(watch);
-        watch.arrivalsNoted = watch.declined;
+        watch.arrivalsAtDecline = CountArrivals(watch);
+        watch.arrivalsNoted = watch.arrivalsAtDecline;
         watch.signalDeadline.reset();
     }
     CUiThreadSignals::SetArrivalListener(PostWake);
@@ -249,15 +250,15 @@ void CProcessDeadline::SignalDeclined()
     // What comes after the user's answer is a request of its own, however
     // soon.
     GroupArrivals(*g_watch);
-    g_watch->declined = CountRequests(*g_watch);
+    g_watch->arrivalsAtDecline = CountArrivals(*g_watch);
     g_watch->requestsAtDecline = g_watch->requestsMade;
     g_watch->requestBegan.reset();
     g_watch->signalDeadline.reset();
 }
 
-unsigned long CProcessDeadline::Requests()
+unsigned long CProcessDeadline::Arrivals()
 {
-    return g_watch ? CountRequests(*g_watch) : 0;
+    return g_watch ? CountArrivals(*g_watch) : 0;
 }
 
 bool CProcessDeadline::RequestPending()
@@ -265,7 +266,7 @@ bool CProcessDeadline::RequestPending()
     if (!g_watch)
         return false;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
-    return g_watch->watching && CountRequests(*g_watch) != g_watch->declined;
+    return g_watch->watching && CountArrivals(*g_watch) != g_watch->arrivalsAtDecline;
 }
 
 void CProcessDeadline::Progress()

@@ -32,8 +32,8 @@ public:
     static void SignalDeclined();
 
     // The arrivals of the signals watched above, all together: work on the UI
-    // thread compares it with what it saw before to tell that a request came.
-    static unsigned long Requests();
+    // thread compares it with what it saw before to tell that one came.
+    static unsigned long Arrivals();
     // Whether a request came that the program has not yet declined.
     static bool RequestPending();
     // A step of the close a request asked for has ended (a tab closed, the

@@ -183,7 +183,7 @@ std::chrono::milliseconds CLuaCallBudget::Budget()
 
 void CLuaCallBudget::TerminationTakenUp()
 {
-    g_terminationsTakenUp = CProcessDeadline::Requests();
+    g_terminationsTakenUp = CProcessDeadline::Arrivals();
 }
 
 // A call made from an event handler inside a turn of the loop (a plugin's
@@ -266,7 +266,7 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
 {
     if (g_depth == 0)
         return;
-    const bool terminating = CProcessDeadline::Requests() != g_terminationsTakenUp;
+    const bool terminating = CProcessDeadline::Arrivals() != g_terminationsTakenUp;
     const bool overrun = g_budget.count() > 0 && Now() - g_start > g_budget;
     if (!terminating && !overrun)
     {

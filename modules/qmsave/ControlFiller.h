@@ -103,11 +103,14 @@ private:
     void SendStaged(CTextFileStream& text);
     void Begin(bool undoable);
     void End(CTextFileStream& text, const CTextFileStream::SPiece& last);
+    // A text found Latin-1 after UTF-8 characters went in is handed over
+    // again from its start: the control is cleared and given its room
+    // again, and the progress grows by what is read again.
+    void StartAgain(const CTextFileStream& text, CProgressReport& progress, long room);
     // Puts the control back as a refused load leaves it, from whatever
     // message the fill got to: what the fill changed is undone, a first
     // load's text cleared. A reload refused before its text went in had
     // touched nothing.
-    void StartAgain(const CTextFileStream& text, CProgressReport& progress, long room);
     void Restore();
 
     lua_State* m_L;

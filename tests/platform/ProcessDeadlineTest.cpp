@@ -52,10 +52,10 @@ void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = 
 // Sends the signal and returns once the watcher has taken it up.
 void Request(int signal = SIGUSR2)
 {
-    const unsigned long before = CProcessDeadline::Requests();
+    const unsigned long before = CProcessDeadline::Arrivals();
     kill(getpid(), signal);
     const auto bound = std::chrono::steady_clock::now() + qmtest::kHangBound;
-    while (CProcessDeadline::Requests() == before)
+    while (CProcessDeadline::Arrivals() == before)
     {
         if (std::chrono::steady_clock::now() > bound)
             NeverComeBack();

@@ -87,9 +87,9 @@ void WatchRequests(std::chrono::milliseconds grace, bool testClock = false)
 // used, has not moved).
 void Request()
 {
-    const unsigned long before = CProcessDeadline::Requests();
+    const unsigned long before = CProcessDeadline::Arrivals();
     kill(getpid(), SIGUSR2);
-    qmtest::PumpUntil([before] { return CProcessDeadline::Requests() > before; });
+    qmtest::PumpUntil([before] { return CProcessDeadline::Arrivals() > before; });
 }
 
 // A process the deadline failed to end says so once the test's own bound
