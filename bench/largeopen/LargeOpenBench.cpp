@@ -421,6 +421,65 @@ int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebiby
     return 0;
 }
 
+// The files of the round opened by the bare loader and by the program, in
+// turn (with "late", also the one with its late byte), and the first key
+// typed into each.
+void RunOpens(CMainFrm& frame, const std::string& path, long length, const std::string& latePath, long lateLength,
+              EText text, int mebibytes, int rounds, bench::CFakeKeys& keys)
+{
+    const bool late = !latePath.empty();
+    const wxSize viewSize = frame.GetClientSize();
+    SSeries bare, program, lateOpen;
+    std::vector<double> cpuRatios;
+    for (int round = 0; round < rounds; ++round)
+    {
+        SOpened b, p, l;
+        std::vector<std::function<void()>> turns = {
+            [&] { b = ShowBare(path, viewSize, keys); },
+            [&] { p = ShowInProgram(frame, path, length, keys); },
+        };
+        if (late)
+            turns.push_back([&] { l = ShowInProgram(frame, latePath, lateLength, keys); });
+        if (round % 2 == 1)
+            std::reverse(turns.begin(), turns.end());
+        for (const auto& turn : turns)
+            turn();
+        bare.Add(b);
+        program.Add(p);
+        cpuRatios.push_back(p.cost.cpuMs / b.cost.cpuMs);
+        std::printf("  round %d: bare %.1f ms (UI thread CPU %.0f ms, %ld faults), program %.1f ms (%.0f ms, %ld "
+                    "faults), ratio %.2f; first key: bare %.1f ms (%.0f ms), program %.1f ms (%.0f ms)",
+                    round + 1, b.openMs, b.cost.cpuMs, b.cost.faults, p.openMs, p.cost.cpuMs, p.cost.faults,
+                    p.openMs / b.openMs, b.keyMs, b.keyCpuMs, p.keyMs, p.keyCpuMs);
+        if (late)
+        {
+            lateOpen.Add(l);
+            std::printf("; late byte: %.1f ms (%.0f ms), %.2f of the plain open", l.openMs, l.cost.cpuMs,
+                        l.openMs / p.openMs);
+        }
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+    std::printf("%d MiB %s C file, opened as -f opens it until its text is painted, %d rounds interleaved\n",
+                mebibytes, text == EText::Latin1 ? "Latin-1" : "UTF-8", rounds);
+    std::printf("  bare loader (control filled from C++), median:   %9.1f ms\n", Median(bare.open));
+    std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(program.open));
+    PrintRatios("open", program.open, bare.open, "1.3");
+    std::printf("  UI thread CPU time, median of paired ratios %.2f\n", Median(cpuRatios));
+    std::printf("First key typed into the freshly opened file until it is painted\n");
+    std::printf("  bare control, median:                            %9.1f ms\n", Median(bare.key));
+    std::printf("  program's view, median:                          %9.1f ms\n", Median(program.key));
+    PrintRatios("first key", program.key, bare.key, "2");
+    PrintRatios("first key's UI thread CPU time", program.keyCpu, bare.keyCpu, nullptr);
+    if (late)
+    {
+        std::printf("The same file with one Latin-1 byte in its last MiB (opened as Latin-1)\n");
+        std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(lateOpen.open));
+        PrintRatios("against the plain open", lateOpen.open, program.open, "2");
+        PrintRatios("against the bare loader", lateOpen.open, bare.open, nullptr);
+    }
+    std::fflush(stdout);
+}
 }
 
 int main(int argc, char** argv)
@@ -466,66 +525,9 @@ int main(int argc, char** argv)
         frame->Show();
         Settle();
         if (reloads)
-        {
             RunReloads(*frame, path, length, mebibytes, rounds);
-            frame->Destroy();
-            Settle();
-            std::system(("rm -rf '" + folder + "'").c_str());
-            wxTheApp->OnExit();
-            wxEntryCleanup();
-            return 0;
-        }
-        const wxSize viewSize = frame->GetClientSize();
-        SSeries bare, program, lateOpen;
-        std::vector<double> cpuRatios;
-        for (int round = 0; round < rounds; ++round)
-        {
-            SOpened b, p, l;
-            std::vector<std::function<void()>> turns = {
-                [&] { b = ShowBare(path, viewSize, keys); },
-                [&] { p = ShowInProgram(*frame, path, length, keys); },
-            };
-            if (late)
-                turns.push_back([&] { l = ShowInProgram(*frame, latePath, lateLength, keys); });
-            if (round % 2 == 1)
-                std::reverse(turns.begin(), turns.end());
-            for (const auto& turn : turns)
-                turn();
-            bare.Add(b);
-            program.Add(p);
-            cpuRatios.push_back(p.cost.cpuMs / b.cost.cpuMs);
-            std::printf("  round %d: bare %.1f ms (UI thread CPU %.0f ms, %ld faults), program %.1f ms (%.0f ms, %ld "
-                        "faults), ratio %.2f; first key: bare %.1f ms (%.0f ms), program %.1f ms (%.0f ms)",
-                        round + 1, b.openMs, b.cost.cpuMs, b.cost.faults, p.openMs, p.cost.cpuMs, p.cost.faults,
-                        p.openMs / b.openMs, b.keyMs, b.keyCpuMs, p.keyMs, p.keyCpuMs);
-            if (late)
-            {
-                lateOpen.Add(l);
-                std::printf("; late byte: %.1f ms (%.0f ms), %.2f of the plain open", l.openMs, l.cost.cpuMs,
-                            l.openMs / p.openMs);
-            }
-            std::printf("\n");
-            std::fflush(stdout);
-        }
-        std::printf("%d MiB %s C file, opened as -f opens it until its text is painted, %d rounds interleaved\n",
-                    mebibytes, text == EText::Latin1 ? "Latin-1" : "UTF-8", rounds);
-        std::printf("  bare loader (control filled from C++), median:   %9.1f ms\n", Median(bare.open));
-        std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(program.open));
-        PrintRatios("open", program.open, bare.open, "1.3");
-        std::printf("  UI thread CPU time, median of paired ratios %.2f\n", Median(cpuRatios));
-        std::printf("First key typed into the freshly opened file until it is painted\n");
-        std::printf("  bare control, median:                            %9.1f ms\n", Median(bare.key));
-        std::printf("  program's view, median:                          %9.1f ms\n", Median(program.key));
-        PrintRatios("first key", program.key, bare.key, "2");
-        PrintRatios("first key's UI thread CPU time", program.keyCpu, bare.keyCpu, nullptr);
-        if (late)
-        {
-            std::printf("The same file with one Latin-1 byte in its last MiB (opened as Latin-1)\n");
-            std::printf("  program's frame through the suite's loader:      %9.1f ms\n", Median(lateOpen.open));
-            PrintRatios("against the plain open", lateOpen.open, program.open, "2");
-            PrintRatios("against the bare loader", lateOpen.open, bare.open, nullptr);
-        }
-        std::fflush(stdout);
+        else
+            RunOpens(*frame, path, length, latePath, lateLength, text, mebibytes, rounds, keys);
         frame->Destroy();
         Settle();
     }
