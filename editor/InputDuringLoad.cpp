@@ -10,6 +10,7 @@
 #include "editor/IEditorObserver.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "editor/ScintillaView.h"
+#include "platform/OpenDialogs.h"
 #include "platform/WorkProgress.h"
 #include "platform/wxFlatNotebook.h"
 
@@ -33,9 +34,11 @@ void CInputDuringLoad::ViewPlaced(CScintillaView& view)
         s_current->m_view = &view;
 }
 
+// A box the load brought up (a refusal said) answers its own input, in its
+// own loop.
 void CInputDuringLoad::TakeWaiting()
 {
-    if (s_current && !s_current->m_finished)
+    if (s_current && !s_current->m_finished && COpenDialogs::Count() == 0)
         s_current->Take(false);
 }
 

@@ -25,8 +25,9 @@ class CScintillaView;
 //   another way, its close box or a request to end, stops the load too).
 //
 // One lives for each load the editor manager runs; the paint pump of a
-// long load takes what came at each of its paints (TakeWaiting), and
-// Finish takes the rest once the load has ended, before any window could.
+// long load takes what came at each of its paints (TakeWaiting; not while
+// a box the load brought up answers its own input), and Finish takes the
+// rest once the load has ended, before any window could.
 class CInputDuringLoad
 {
 public:
