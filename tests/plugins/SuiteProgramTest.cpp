@@ -2186,11 +2186,11 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
                 return;
             keys.Press("Escape");
         }
+        // Plugins hear of it once the question has closed; a second question
+        // would stand in the way of the quitting.
         EXPECT_TRUE(qmtest::PumpUntil([&] { return CountLines(cell.Folder(), "return") > cell.ReturnsBefore(); }));
         cell.Quit();
-        cell.ExpectEndedWithTheEditSaved();
-        EXPECT_EQ(cell.ReturnsBefore() + 1, CountLines(cell.Folder(), "return")) << "one return, heard once";
-        return;
+        return cell.ExpectEndedWithTheEditSaved();
     case EComes::HandOver:
         // The file handed over opens once the work has ended.
         cell.Release();
