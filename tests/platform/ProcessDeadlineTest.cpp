@@ -231,8 +231,9 @@ TEST(ProcessDeadline, EachRequestSignalCountsAndTheLastGivesTheStatus)
 }
 
 // The program's own load is no work to wait for: once a request waits, each
-// step it tells is answered "stop". A save is not stopped half-written, and
-// each of its steps gives the close the whole grace again. Should a load
+// step it tells is answered "stop". A save is not stopped half-written, nor a
+// reload putting its text in, and each of their steps gives the close the
+// whole grace again. Should a load
 // hold the UI thread past the deadline all the same (one piece that does not
 // come back), the line names it rather than work that cannot be stopped.
 TEST(ProcessDeadline, ALoadIsAskedToStopAtARequestAndTheLineNamesOneThatHeldOn)
@@ -258,13 +259,55 @@ TEST(ProcessDeadline, ALoadIsAskedToStopAtARequestAndTheLineNamesOneThatHeldOn)
                     std::fputs("save stopped\n", stderr);
             }
             StillThereAfter(kGrace - kMoment, "saved\n");
+            // A reload putting its text in is not stopped either.
+            SWorkStep fill = load;
+            fill.path = "/files/reloaded.c";
+            fill.stoppable = false;
+            for (std::uint64_t done = 50; done < fill.total; done += 25)
+            {
+                fill.done = done;
+                if (CWorkProgress::Tell(fill))
+                    std::fputs("fill stopped\n", stderr);
+                CProcessDeadline::AdvanceTestClock(kGrace - kMoment);
+            }
+            fill.done = fill.total;
+            CWorkProgress::Tell(fill);
+            StillThereAfter(kGrace - kMoment, "filled\n");
             load.done = 20;
             CWorkProgress::Tell(load);
             CProcessDeadline::AdvanceTestClock(kMoment);
             NeverComeBack();
         },
         testing::ExitedWithCode(128 + SIGUSR2),
-        "loading\nload stopped\nsaved\nQuillmere: the editor did not end within 1000 ms of a request to terminate, "
+        "loading\nload stopped\nsaved\nfilled\nQuillmere: the editor did not end within 1000 ms of a request to "
+        "terminate, "
         "held while it loaded /files/big.c, which stops at a request between its pieces: a piece of it did not "
         "come back");
+}
+
+// The user closing the loading tab stops the load under way, as a request
+// does; the wish ends with that load, and the next one runs on.
+TEST(WorkProgress, AClosedTabStopsTheLoadUnderWayAndNoOther)
+{
+    SWorkStep load;
+    load.path = "/files/big.c";
+    load.total = 100;
+    CWorkProgress::AskToStop();
+    EXPECT_FALSE(CWorkProgress::Tell(load)) << "asked before any load ran";
+    load.done = 10;
+    CWorkProgress::AskToStop();
+    EXPECT_TRUE(CWorkProgress::Tell(load));
+    SWorkStep filling = load;
+    filling.stoppable = false;
+    EXPECT_FALSE(CWorkProgress::Tell(filling)) << "a reload putting its text in is not stopped";
+    load.done = load.total;
+    const unsigned long ended = CWorkProgress::LoadsEnded();
+    EXPECT_FALSE(CWorkProgress::Tell(load));
+    EXPECT_EQ(ended + 1, CWorkProgress::LoadsEnded());
+    EXPECT_TRUE(CWorkProgress::LastLoadStopped());
+    load.done = 10;
+    EXPECT_FALSE(CWorkProgress::Tell(load)) << "the next load runs on";
+    load.done = load.total;
+    CWorkProgress::Tell(load);
+    EXPECT_FALSE(CWorkProgress::LastLoadStopped());
 }
