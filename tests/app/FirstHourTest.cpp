@@ -16,6 +16,7 @@
 #include <vector>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>
@@ -29,6 +30,7 @@
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/splash.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -1377,6 +1379,42 @@ const std::vector<Scenario>& Scenarios()
                  ASSERT_NE(nullptr, view);
                  EXPECT_FALSE(view->IsLoaded());
              }
+         }},
+        {"a file refused under a long path is told in a box that wraps: it stands on the screen, no wider than "
+         "half of it, and names the file whole",
+         [](RealInput& input) {
+             Editor editor;
+             // Over 300 characters without a space: folders of 60.
+             wxString folder = qmtest::MakeTempDir(wxT("deep"));
+             while (folder.length() < 300)
+                 folder << wxT("/") << wxString(wxT('d'), 60);
+             ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+             const wxString path = folder + wxT("/refused.txt");
+             ASSERT_TRUE(WriteBytes(qmtest::Narrow(path), std::string("\xFF\xFEh\0i\0\n\0", 8)));
+             wxRect box;
+             wxRect screen;
+             wxString shown;
+             std::vector<wxRect> lines;
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 box = dialog.GetScreenRect();
+                 screen = wxDisplay(&dialog).GetGeometry();
+                 for (wxStaticText* line : qmtest::Controls<wxStaticText>(&dialog))
+                 {
+                     shown << line->GetLabel();
+                     lines.push_back(line->GetScreenRect());
+                 }
+                 SaveScreen(input, box, g_manager ? "refused-box-openbox.png" : "refused-box-bare.png");
+                 input.Tap(WXK_RETURN);
+             });
+             editor.editors->Open(path);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
+             EXPECT_EQ(0, driver.stuck) << "Enter left the box open";
+             EXPECT_TRUE(screen.Contains(box)) << "the box at " << box.x << "," << box.y << ", " << box.width << " wide";
+             EXPECT_LE(box.width, screen.width / 2);
+             for (const wxRect& line : lines)
+                 EXPECT_TRUE(box.Contains(line)) << "a line " << line.width << " wide";
+             shown.Replace(wxT("\n"), wxT(""));
+             EXPECT_TRUE(shown.Contains(path)) << shown;
          }},
         {"a file named in Latin-1 reads as its characters in every label and is saved by its bytes",
          [](RealInput& input) {
