@@ -1583,7 +1583,8 @@ void OtherProgramBeforeTheFrame(RealInput& input, const notebooktest::ForeignWin
 }
 
 // Answers each reload question with Escape once the window manager holds it
-// the active window; inside the first one the script runs before.
+// the active window; inside the first one the script runs before. The lines
+// of each question are kept, as it offered them.
 class EscapeEachQuestion : public wxModalDialogHook
 {
 public:
@@ -1609,6 +1610,7 @@ public:
     int opened = 0;
     int closed = 0;
     int stuck = 0;
+    std::vector<std::vector<std::string>> asked;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -1617,6 +1619,10 @@ protected:
             return wxID_NONE;
         m_open = dialog;
         const int number = ++opened;
+        wxCheckListBox* lines = static_cast<CReloadConfirmDlg*>(dialog)->GetCheckList();
+        asked.emplace_back();
+        for (unsigned line = 0; line < lines->GetCount(); ++line)
+            asked.back().push_back(std::string(lines->GetString(line).utf8_str()));
         wxTheApp->CallAfter([this, dialog, number] {
             if (m_open != dialog)
                 return;
@@ -1742,7 +1748,69 @@ std::vector<Scenario> GrabScenarios()
              EXPECT_EQ(1, asked) << "the question came back with no return after it closed";
              EXPECT_EQ(2, questions.opened);
              EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
-             EXPECT_EQ(heard + 2, ReturnsHeard()) << "the moves made while the question was up were heard of";
+             EXPECT_EQ(heard + 3, ReturnsHeard()) << "the moves made while the question was up are heard of once";
+         }},
+        {"a return while the reload question is up asks, once Escape has closed it, about what it did not answer: "
+         "a file changed meanwhile, or the one it listed changed again; nothing else",
+         [](RealInput& input) {
+             const struct
+             {
+                 const char* name;
+                 const wxChar* changedWhileAsked;   // null: none
+                 std::vector<std::vector<std::string>> asked;
+             } cases[] = {
+                 {"another file", wxT("other.txt"), {{"small.txt"}, {"other.txt"}}},
+                 {"the listed file again", wxT("small.txt"), {{"small.txt"}, {"small.txt"}}},
+                 {"nothing", nullptr, {{"small.txt"}}},
+             };
+             for (const auto& c : cases)
+             {
+                 SCOPED_TRACE(c.name);
+                 Editor editor;
+                 CountReturns();
+                 const wxString folder = qmtest::MakeTempDir(wxT("whileasked"));
+                 for (const wxChar* name : {wxT("/other.txt"), wxT("/small.txt")})
+                 {
+                     ASSERT_TRUE(qmtest::WriteFile(folder + name, "before\n"));
+                     ASSERT_TRUE(editor.editors->Open(folder + name));
+                 }
+                 notebooktest::ForeignWindow other(wxSize(240, 160));
+                 OtherProgramBeforeTheFrame(input, other, editor, editor.editors->GetCurrentScintillaView());
+                 if (::testing::Test::HasFatalFailure())
+                     return;
+                 edittest::WriteAsAnotherProgram(folder + wxT("/small.txt"), "after\n");
+                 const int heard = ReturnsHeard();
+                 bool backAtTheQuestion = false;
+                 // With the question up, the user clicks into the other
+                 // program's window, which changes a file, and comes back
+                 // to the question with Alt+Tab.
+                 EscapeEachQuestion questions(input, [&](wxDialog& question) {
+                     const wxString title = question.GetTitle();
+                     GoToAnotherProgram(input, other);
+                     if (!qmtest::PumpUntil([&] { return !g_manager->IsActive(title); }))
+                         return;
+                     if (c.changedWhileAsked)
+                         edittest::WriteAsAnotherProgram(folder + wxT("/") + c.changedWhileAsked,
+                                                         "changed while asked\n");
+                     AltTab(input);
+                     backAtTheQuestion = qmtest::PumpUntil([&] { return g_manager->IsActive(title); });
+                 });
+                 // Away and back: the return brings the question.
+                 AltTab(input);
+                 ASSERT_TRUE(qmtest::PumpUntil(
+                     [&] { return !g_manager->IsActive(kTitle) && !editor.frame->IsActive(); }))
+                     << "Alt+Tab did not go to the other program's window";
+                 AltTab(input);
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return questions.closed >= 1; }));
+                 EXPECT_TRUE(backAtTheQuestion) << "Alt+Tab did not bring the question back";
+                 // The return made while it was up is taken up once it has
+                 // closed: the look, then plugins hear of it.
+                 EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 2 && !questions.IsOpen(); }))
+                     << ReturnsHeard() - heard;
+                 qmtest::PumpPending();
+                 EXPECT_EQ(c.asked, questions.asked);
+                 EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
+             }
          }},
     };
     return scenarios;
