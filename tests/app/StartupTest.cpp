@@ -737,6 +737,36 @@ TEST(Startup, SevenSuitesOnTheSplash)
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
 
+// The splash is shown for its time from its first paint, which comes with
+// the main loop once the frame is built: a start-up held past that time
+// before the loop runs (a heavy suite, a busy machine) still shows it, and
+// it goes by itself after.
+TEST(Startup, AStartUpSlowerThanTheSplashsTimeStillShowsIt)
+{
+    const wxString folder = MakeProgramFolder(wxT("slowframe"));
+    SLaunch held;
+    const wxString release = qmtest::MakeTempDir() + wxT("/release");
+    held.env[wxT("QM_TEST_RELEASE")] = release;
+    Program program(folder, wxEmptyString, held);
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        return qmtest::ReadFile(folder + wxT("/plugin.log")).find("building the frame") != std::string::npos;
+    })) << program.Errors();
+    // The splash was made before the frame: the start-up is held past its
+    // time from there.
+    const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(CEditorApp::kSplashMilliseconds);
+    qmtest::PumpUntil([&] { return std::chrono::steady_clock::now() >= past; });
+    ASSERT_TRUE(qmtest::WriteFile(release, ""));
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        const wxRect splash = SplashOnScreen();
+        if (splash.IsEmpty())
+            return false;
+        const wxImage picture = SplashPicture(splash);
+        return HasDarkPixel(picture, wxRect(20, 110, 120, 18)) && !HasDarkPixel(picture, wxRect(20, 140, 120, 18));
+    })) << "the splash shows its suite\n" << program.Errors();
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashOnScreen().IsEmpty(); })) << "the splash stays";
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+}
+
 namespace
 {
 // Where the frame and the splash (480 x 300, no title) stand among the
