@@ -1591,8 +1591,9 @@ public:
     EscapeEachQuestion(RealInput& input, std::function<void(wxDialog&)> first)
         : m_input(input), m_first(std::move(first))
     {
-        // A question deaf to Escape is cancelled and counted, so that the
-        // test fails instead of hanging under it.
+        // A question deaf to Escape is cancelled and counted once it has
+        // had the hang bound, so that the test fails instead of hanging
+        // under it.
         m_patience.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (!m_open)
                 return;
@@ -1633,7 +1634,7 @@ protected:
             if (number == 1 && m_first)
                 m_first(*dialog);
             m_input.Tap(WXK_ESCAPE);
-            m_patience.StartOnce(10000);
+            m_patience.StartOnce(static_cast<int>(std::chrono::milliseconds(qmtest::kHangBound).count()));
         });
         return wxID_NONE;
     }
