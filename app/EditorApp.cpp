@@ -40,6 +40,7 @@
 #include "base/ConfigManager.h"
 #include "app/IPCManager.h"
 #include "app/MainFrm.h"
+#include "app/SplashScreen.h"
 #include "app/ProgramWiring.h"
 #include "app/ScopedGlProbeOff.h"
 #include "base/MessageBox.h"
@@ -58,8 +59,6 @@ const wxCmdLineEntryDesc kCommandLine[] = {
      wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_OPTION, "f", "file", "Open this file", wxCMD_LINE_VAL_STRING, wxCMD_LINE_PARAM_OPTIONAL},
     {wxCMD_LINE_NONE, nullptr, nullptr, nullptr, wxCMD_LINE_VAL_NONE, 0}};
-
-const int kSplashMilliseconds = 2500;
 
 // While the catalogs load there is no Plugins Output view yet: a failing
 // suite extension is reported on the debug output.
@@ -410,10 +409,7 @@ void CEditorApp::ShowSplash()
 
 wxSplashScreen* CEditorApp::MakeSplash(const wxBitmap& picture, int milliseconds)
 {
-    const long timeout = milliseconds > 0 ? wxSPLASH_TIMEOUT : wxSPLASH_NO_TIMEOUT;
-    return new wxSplashScreen(picture, wxSPLASH_CENTRE_ON_SCREEN | timeout, milliseconds, nullptr,
-                              wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                              wxSIMPLE_BORDER | wxFRAME_NO_TASKBAR | wxSTAY_ON_TOP);
+    return new CSplashScreen(picture, milliseconds);
 }
 
 // The toolkit's own raise asks the window manager to activate the window,

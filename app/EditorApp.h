@@ -41,8 +41,10 @@ public:
     void AddSuiteCatalogs(int language);
     // The splash image with the plugin suites' names drawn on it.
     wxBitmap DrawSplashBitmap(const wxBitmap& image);
+    // How long start-up shows the splash, from its first paint.
+    static constexpr int kSplashMilliseconds = 2500;
     // The splash window start-up shows with the picture, shown: it goes by
-    // itself once the milliseconds are up (never for 0).
+    // itself once it has been on screen for the milliseconds (never for 0).
     static wxSplashScreen* MakeSplash(const wxBitmap& picture, int milliseconds);
     // Puts the splash above the frame, leaving the keyboard where it is.
     static void RaiseSplash(wxSplashScreen* splash);

@@ -905,10 +905,18 @@ void CMainFrm::OnFrameActivate(wxActivateEvent& event)
     event.Skip();
 }
 
+// A return made while the reload question was up asks about what the
+// question did not answer: the files it did not list, and those whose
+// version moved since it listed them (see CAnsweredFiles).
 void CMainFrm::TakeUpUserReturn()
 {
-    if (!m_constructed || !m_userReturn.Take())
+    if (!m_constructed)
         return;
+    const CUserReturn::EReturn taken = m_userReturn.Take();
+    if (taken == CUserReturn::EReturn::None)
+        return;
+    if (taken == CUserReturn::EReturn::Made)
+        m_answered.Forget();
     CheckExternalModification();
     CFiredPoint(ExtensionPoints::kFrameActivated).Call();
 }
@@ -922,6 +930,7 @@ void CMainFrm::CheckExternalModification()
     std::vector<wxString> changed;
     std::vector<bool> unsaved;
     m_editorManager.CheckExternalModification(changed, unsaved);
+    m_answered.LeaveOut(changed, unsaved);
     if (m_editorManager.ChangesBeingRead())
         m_changesRead.Start(kChangesReadLook);
     else
@@ -941,6 +950,7 @@ void CMainFrm::OnChangesRead(wxTimerEvent&)
     std::vector<wxString> changed;
     std::vector<bool> unsaved;
     m_editorManager.CheckChangesRead(changed, unsaved);
+    m_answered.LeaveOut(changed, unsaved);
     if (!m_editorManager.ChangesBeingRead())
         m_changesRead.Stop();
     AskToReload(changed, unsaved);
@@ -954,6 +964,7 @@ void CMainFrm::AskToReload(const std::vector<wxString>& changed, const std::vect
     CReloadConfirmDlg dialog(this, wxID_ANY, _("Reload files modifiied by other application(s):"), wxDefaultPosition,
                              wxSize(486, 378));
     dialog.FileList(changed, unsaved);
+    m_answered.Asked(changed);
     const int answer = dialog.ShowModal();
     m_userReturn.Answered();
     if (answer == 1)

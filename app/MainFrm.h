@@ -8,6 +8,7 @@
 #include <wx/timer.h>
 #include <wx/weakref.h>
 
+#include "app/AnsweredFiles.h"
 #include "app/UserReturn.h"
 #include "base/IMainFrame.h"
 #include "editor/EditorManager.h"
@@ -188,6 +189,9 @@ private:
     CEditorManager m_editorManager;
     CDebugQueuePump m_debugQueuePump;
     CUserReturn m_userReturn{*this};
+    // What the reload question last listed, for the returns made while it
+    // was up.
+    CAnsweredFiles m_answered;
     // Runs while a return's check waits for the bytes of large files, and
     // looks whether they are read this often.
     wxTimer m_changesRead;

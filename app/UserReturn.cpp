@@ -48,21 +48,24 @@ void CUserReturn::Left(void* window)
 void CUserReturn::Arrived(bool atFrame)
 {
     if (m_away || (atFrame && !m_activatedBefore))
+    {
         m_waiting = true;
+        m_whileAsked = false;
+    }
     m_away = false;
     if (atFrame)
         m_activatedBefore = true;
 }
 
-bool CUserReturn::Take()
+CUserReturn::EReturn CUserReturn::Take()
 {
     if (!m_waiting || !COpenDialogs::AtRest())
-        return false;
+        return EReturn::None;
     m_waiting = false;
-    return true;
+    return m_whileAsked ? EReturn::WhileAsked : EReturn::Made;
 }
 
 void CUserReturn::Answered()
 {
-    m_waiting = false;
+    m_whileAsked = m_waiting;
 }

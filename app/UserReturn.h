@@ -27,20 +27,32 @@ class wxTopLevelWindow;
 // open and the loop not yielding (a long load or save lets the toolkit paint
 // through CPaintPump, and the window events it takes include activation).
 // One that comes otherwise waits, once however often the user came back
-// meanwhile, until the work or the box has ended and the loop is idle.
+// meanwhile, until the work or the box has ended and the loop is idle. The
+// reload question is such a box too, one that has answered already for the
+// files it listed: a return made while it was up is taken up as one made
+// while the question was up (EReturn::WhileAsked), unless the user came back
+// again after it closed.
 class CUserReturn
 {
 public:
+    enum class EReturn
+    {
+        None,
+        // Made while the reload question was up, none since.
+        WhileAsked,
+        Made
+    };
+
     explicit CUserReturn(wxTopLevelWindow& frame);
     CUserReturn(const CUserReturn&) = delete;
     CUserReturn& operator=(const CUserReturn&) = delete;
 
     // The frame's activation event, whatever it says.
     void FrameActivated(bool active);
-    // True once for each return, when it may be taken up now.
-    bool Take();
-    // The user has closed the reload question: it answered the returns made
-    // while it was up, and only a return after it asks again.
+    // Once for each return, when it may be taken up now; None otherwise.
+    EReturn Take();
+    // The user has closed the reload question: the returns made while it was
+    // up are taken up as made while it was asked.
     void Answered();
 
 private:
@@ -52,8 +64,10 @@ private:
     // The keys went from the program's windows to another program's.
     bool m_away = false;
     bool m_activatedBefore = false;
-    // A return not yet taken up.
+    // A return not yet taken up, and whether it was made while the reload
+    // question was up.
     bool m_waiting = false;
+    bool m_whileAsked = false;
     // The toolkit told of the frame losing the keyboard, ahead of the
     // frame's deactivation event.
     bool m_frameLeftTold = false;

@@ -6,6 +6,7 @@
 #include <wx/stdpaths.h>
 #include <wx/utils.h>
 
+#include "base/TestHooks.h"
 #include "platform/LuaText.h"
 
 // The program's own path, read in the file-name encoding: the toolkit reads
@@ -13,6 +14,8 @@
 // with other characters (and then falls back to the command's relative path).
 wxString CAppPaths::ExeDirectory()
 {
+    if (!TestHooks().programDirectory.empty())
+        return TestHooks().programDirectory;
     char buffer[4096];
     const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
     wxString path;

@@ -1,9 +1,14 @@
 #include "base/MessageBox.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstdio>
 #include <memory>
+#include <wx/arrstr.h>
+#include <wx/artprov.h>
+#include <wx/dcscreen.h>
 #include <wx/msgdlg.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 // After the toolkit's own box, which declares what the generic one builds on.
 #include <wx/generic/msgdlgg.h>
@@ -50,6 +55,81 @@ void SetLabels(wxMessageDialogBase& dialog, long style, const CMessageBox::Label
         dialog.SetOKCancelLabels(ok, cancel);
     else
         dialog.SetOKLabel(ok);
+}
+
+// The longest line of a box's text, in average characters of its font: the
+// desktop's own box wraps its text at this width.
+constexpr int kLineChars = 60;
+
+// How many characters from the start of the text fit in the width, one at
+// least. A character is a pixel wide at least, so no longer prefix is
+// measured than the width allows.
+size_t FittingLength(const wxString& text, const wxDC& dc, int width)
+{
+    size_t fits = 1;
+    size_t tooLong = std::min(text.length(), static_cast<size_t>(std::max(width, 1))) + 1;
+    while (tooLong - fits > 1)
+    {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        if (dc.GetTextExtent(text.Left(middle)).x <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return fits;
+}
+
+// A line cut into lines that fit the width: after the last space that
+// fits, else after the last "/" (a path names no space), else where the
+// width ends, so that every character shows.
+wxString WrapLine(const wxString& line, const wxDC& dc, int width)
+{
+    wxString wrapped;
+    for (size_t from = 0;;)
+    {
+        // More than fits the width is never measured.
+        const wxString rest = line.Mid(from, static_cast<size_t>(std::max(width, 1)) + 1);
+        const size_t fits = FittingLength(rest, dc, width);
+        if (fits >= rest.length())
+            return wrapped + rest;
+        size_t cut = fits;
+        size_t next = fits;
+        const size_t space = rest.find_last_of(wxT(' '), fits);
+        const size_t slash = rest.find_last_of(wxT('/'), fits - 1);
+        if (space != wxString::npos && space > 0)
+        {
+            cut = space;
+            next = space + 1;
+        }
+        else if (slash != wxString::npos && slash > 0)
+            cut = next = slash + 1;
+        wrapped << rest.Left(cut) << wxT('\n');
+        from += next;
+    }
+}
+
+// The text with its lines wrapped, in the font a box's text is drawn in, so
+// that the text and the icon beside it (20 pixels apart in the generic box)
+// take the width the desktop's box gives its text alone.
+wxString Wrapped(const wxString& text)
+{
+    wxScreenDC dc;
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
+    const int icon = wxArtProvider::GetSizeHint(wxART_MESSAGE_BOX).x + 20;
+    const int width = std::max(dc.GetCharWidth() * kLineChars - icon, dc.GetCharWidth() * kLineChars / 2);
+    const wxArrayString lines = wxSplit(text, wxT('\n'), wxT('\0'));
+    wxString wrapped;
+    for (size_t i = 0; i < lines.size(); ++i)
+        wrapped << (i == 0 ? wxT("") : wxT("\n")) << WrapLine(lines[i], dc, width);
+    return wrapped;
+}
+
+// The generic box lays its text out one line per line given, however long:
+// it is given the text wrapped as the desktop's box wraps it.
+std::unique_ptr<wxGenericMessageDialog> GenericBox(wxWindow* parent, const wxString& text, const wxString& title,
+                                                  long style)
+{
+    return std::make_unique<wxGenericMessageDialog>(parent, Wrapped(text), title, style);
 }
 
 // The answers of wxMessageBox for the dialog's return codes.
@@ -129,17 +209,18 @@ void CMessageBox::ShowForAWhile(const wxString& text, const wxString& caption, s
         return;
     // The box ends through the hook that knows which loop is the innermost.
     COpenDialogs::Watch();
-    wxGenericMessageDialog dialog(parent, text, TitleShown(caption), style);
+    const std::unique_ptr<wxGenericMessageDialog> dialog = GenericBox(parent, text, TitleShown(caption), style);
     wxTimer timer;
-    timer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) { COpenDialogs::EndWhenInnermost(dialog, wxID_OK); });
+    timer.Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) { COpenDialogs::EndWhenInnermost(*dialog, wxID_OK); });
     timer.StartOnce(static_cast<int>(lifetime.count()));
-    dialog.ShowModal();
+    dialog->ShowModal();
 }
 
 // What wxMessageBox does, with the buttons' texts: a box without an icon
 // of its own gets the question or the information icon. The toolkit's own
 // box draws no icon at all; a failure is told in the generic box, which
-// shows the error icon, as a box shown for a while does.
+// shows the error icon, as a box shown for a while does, and wraps its text
+// as the toolkit's own box would.
 int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long style, wxWindow* parent,
                             const Labels& labels)
 {
@@ -147,7 +228,7 @@ int CMessageBox::ShowDialog(const wxString& text, const wxString& caption, long 
         style |= (style & wxYES) ? wxICON_QUESTION : wxICON_INFORMATION;
     std::unique_ptr<wxMessageDialogBase> dialog;
     if ((style & wxICON_MASK) == wxICON_ERROR)
-        dialog = std::make_unique<wxGenericMessageDialog>(parent, text, TitleShown(caption), style);
+        dialog = GenericBox(parent, text, TitleShown(caption), style);
     else
         dialog = std::make_unique<wxMessageDialog>(parent, text, TitleShown(caption), style);
     if (HasLabels(labels))

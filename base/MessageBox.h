@@ -15,6 +15,13 @@ class wxWindow;
 // so an interceptor sees which answer Enter would give; button texts that say
 // what each answer does travel beside the style and only the real box shows
 // them.
+//
+// A failure (wxICON_ERROR), and a box shown for a while, is told in the
+// toolkit's generic box, which draws the error icon where the desktop's own
+// draws none; its text is wrapped as the desktop's box wraps a sentence, a
+// long name without a space (a path) broken where the line is full, so the
+// box stays within the screen and every character shows. An interceptor
+// sees the text as given.
 class CMessageBox
 {
 public:

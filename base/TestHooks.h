@@ -55,6 +55,9 @@ struct STestHooks
     // How long a load or save runs before the status line shows how far it
     // has come, instead of the program's half second.
     std::optional<std::chrono::milliseconds> workProgressDelay;
+    // The program's folder (its resources and plugins), instead of the
+    // executable's, which every test of the build shares.
+    wxString programDirectory;
 };
 
 STestHooks& TestHooks();

@@ -16,6 +16,7 @@
 #include <vector>
 #include <wx/button.h>
 #include <wx/dialog.h>
+#include <wx/display.h>
 #include <wx/dnd.h>
 #include <wx/aui/auibook.h>
 #include <wx/frame.h>
@@ -29,6 +30,7 @@
 #include <wx/panel.h>
 #include <wx/spinctrl.h>
 #include <wx/splash.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -1378,6 +1380,42 @@ const std::vector<Scenario>& Scenarios()
                  EXPECT_FALSE(view->IsLoaded());
              }
          }},
+        {"a file refused under a long path is told in a box that wraps: it stands on the screen, no wider than "
+         "half of it, and names the file whole",
+         [](RealInput& input) {
+             Editor editor;
+             // Over 300 characters without a space: folders of 60.
+             wxString folder = qmtest::MakeTempDir(wxT("deep"));
+             while (folder.length() < 300)
+                 folder << wxT("/") << wxString(wxT('d'), 60);
+             ASSERT_TRUE(wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+             const wxString path = folder + wxT("/refused.txt");
+             ASSERT_TRUE(WriteBytes(qmtest::Narrow(path), std::string("\xFF\xFEh\0i\0\n\0", 8)));
+             wxRect box;
+             wxRect screen;
+             wxString shown;
+             std::vector<wxRect> lines;
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 box = dialog.GetScreenRect();
+                 screen = wxDisplay(&dialog).GetGeometry();
+                 for (wxStaticText* line : qmtest::Controls<wxStaticText>(&dialog))
+                 {
+                     shown << line->GetLabel();
+                     lines.push_back(line->GetScreenRect());
+                 }
+                 SaveScreen(input, box, g_manager ? "refused-box-openbox.png" : "refused-box-bare.png");
+                 input.Tap(WXK_RETURN);
+             });
+             editor.editors->Open(path);
+             ASSERT_TRUE(qmtest::PumpUntil([&] { return driver.driven == 1 && !driver.IsOpen(); }));
+             EXPECT_EQ(0, driver.stuck) << "Enter left the box open";
+             EXPECT_TRUE(screen.Contains(box)) << "the box at " << box.x << "," << box.y << ", " << box.width << " wide";
+             EXPECT_LE(box.width, screen.width / 2);
+             for (const wxRect& line : lines)
+                 EXPECT_TRUE(box.Contains(line)) << "a line " << line.width << " wide";
+             shown.Replace(wxT("\n"), wxT(""));
+             EXPECT_TRUE(shown.Contains(path)) << shown;
+         }},
         {"a file named in Latin-1 reads as its characters in every label and is saved by its bytes",
          [](RealInput& input) {
              Editor editor;
@@ -1545,15 +1583,17 @@ void OtherProgramBeforeTheFrame(RealInput& input, const notebooktest::ForeignWin
 }
 
 // Answers each reload question with Escape once the window manager holds it
-// the active window; inside the first one the script runs before.
+// the active window; inside the first one the script runs before. The lines
+// of each question are kept, as it offered them.
 class EscapeEachQuestion : public wxModalDialogHook
 {
 public:
     EscapeEachQuestion(RealInput& input, std::function<void(wxDialog&)> first)
         : m_input(input), m_first(std::move(first))
     {
-        // A question deaf to Escape is cancelled and counted, so that the
-        // test fails instead of hanging under it.
+        // A question deaf to Escape is cancelled and counted once it has
+        // had the hang bound, so that the test fails instead of hanging
+        // under it.
         m_patience.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             if (!m_open)
                 return;
@@ -1571,6 +1611,7 @@ public:
     int opened = 0;
     int closed = 0;
     int stuck = 0;
+    std::vector<std::vector<std::string>> asked;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -1579,6 +1620,10 @@ protected:
             return wxID_NONE;
         m_open = dialog;
         const int number = ++opened;
+        wxCheckListBox* lines = static_cast<CReloadConfirmDlg*>(dialog)->GetCheckList();
+        asked.emplace_back();
+        for (unsigned line = 0; line < lines->GetCount(); ++line)
+            asked.back().push_back(std::string(lines->GetString(line).utf8_str()));
         wxTheApp->CallAfter([this, dialog, number] {
             if (m_open != dialog)
                 return;
@@ -1589,7 +1634,7 @@ protected:
             if (number == 1 && m_first)
                 m_first(*dialog);
             m_input.Tap(WXK_ESCAPE);
-            m_patience.StartOnce(10000);
+            m_patience.StartOnce(static_cast<int>(std::chrono::milliseconds(qmtest::kHangBound).count()));
         });
         return wxID_NONE;
     }
@@ -1704,7 +1749,69 @@ std::vector<Scenario> GrabScenarios()
              EXPECT_EQ(1, asked) << "the question came back with no return after it closed";
              EXPECT_EQ(2, questions.opened);
              EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
-             EXPECT_EQ(heard + 2, ReturnsHeard()) << "the moves made while the question was up were heard of";
+             EXPECT_EQ(heard + 3, ReturnsHeard()) << "the moves made while the question was up are heard of once";
+         }},
+        {"a return while the reload question is up asks, once Escape has closed it, about what it did not answer: "
+         "a file changed meanwhile, or the one it listed changed again; nothing else",
+         [](RealInput& input) {
+             const struct
+             {
+                 const char* name;
+                 const wxChar* changedWhileAsked;   // null: none
+                 std::vector<std::vector<std::string>> asked;
+             } cases[] = {
+                 {"another file", wxT("other.txt"), {{"small.txt"}, {"other.txt"}}},
+                 {"the listed file again", wxT("small.txt"), {{"small.txt"}, {"small.txt"}}},
+                 {"nothing", nullptr, {{"small.txt"}}},
+             };
+             for (const auto& c : cases)
+             {
+                 SCOPED_TRACE(c.name);
+                 Editor editor;
+                 CountReturns();
+                 const wxString folder = qmtest::MakeTempDir(wxT("whileasked"));
+                 for (const wxChar* name : {wxT("/other.txt"), wxT("/small.txt")})
+                 {
+                     ASSERT_TRUE(qmtest::WriteFile(folder + name, "before\n"));
+                     ASSERT_TRUE(editor.editors->Open(folder + name));
+                 }
+                 notebooktest::ForeignWindow other(wxSize(240, 160));
+                 OtherProgramBeforeTheFrame(input, other, editor, editor.editors->GetCurrentScintillaView());
+                 if (::testing::Test::HasFatalFailure())
+                     return;
+                 edittest::WriteAsAnotherProgram(folder + wxT("/small.txt"), "after\n");
+                 const int heard = ReturnsHeard();
+                 bool backAtTheQuestion = false;
+                 // With the question up, the user clicks into the other
+                 // program's window, which changes a file, and comes back
+                 // to the question with Alt+Tab.
+                 EscapeEachQuestion questions(input, [&](wxDialog& question) {
+                     const wxString title = question.GetTitle();
+                     GoToAnotherProgram(input, other);
+                     if (!qmtest::PumpUntil([&] { return !g_manager->IsActive(title); }))
+                         return;
+                     if (c.changedWhileAsked)
+                         edittest::WriteAsAnotherProgram(folder + wxT("/") + c.changedWhileAsked,
+                                                         "changed while asked\n");
+                     AltTab(input);
+                     backAtTheQuestion = qmtest::PumpUntil([&] { return g_manager->IsActive(title); });
+                 });
+                 // Away and back: the return brings the question.
+                 AltTab(input);
+                 ASSERT_TRUE(qmtest::PumpUntil(
+                     [&] { return !g_manager->IsActive(kTitle) && !editor.frame->IsActive(); }))
+                     << "Alt+Tab did not go to the other program's window";
+                 AltTab(input);
+                 ASSERT_TRUE(qmtest::PumpUntil([&] { return questions.closed >= 1; }));
+                 EXPECT_TRUE(backAtTheQuestion) << "Alt+Tab did not bring the question back";
+                 // The return made while it was up is taken up once it has
+                 // closed: the look, then plugins hear of it.
+                 EXPECT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() == heard + 2 && !questions.IsOpen(); }))
+                     << ReturnsHeard() - heard;
+                 qmtest::PumpPending();
+                 EXPECT_EQ(c.asked, questions.asked);
+                 EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
+             }
          }},
     };
     return scenarios;

@@ -586,10 +586,13 @@ struct SSlowStart
     wxString release = qmtest::MakeTempDir() + wxT("/release");
     wxString file = qmtest::MakeTempDir() + wxT("/sent while starting.txt");
 
-    SLaunch Held() const
+    // Held where the fixture says: as the catalogs load (before the splash
+    // is made), or as the frame is built (after).
+    SLaunch Held(const wxString& at = wxT("catalogs")) const
     {
         SLaunch held;
         held.env[wxT("QM_TEST_RELEASE")] = release;
+        held.env[wxT("QM_TEST_HOLD_AT")] = at;
         return held;
     }
     bool FirstIsStarting() const
@@ -720,20 +723,46 @@ wxImage SplashPicture(const wxRect& splash)
 {
     return apptest::ScreenArea(splash);
 }
+
+// Whether the splash is on screen, painted, with a suite's name in the
+// column at x and nothing below it. Until the splash paints, its window is
+// black all over.
+bool SplashShowsANameLastAt(int x)
+{
+    const wxRect splash = SplashOnScreen();
+    if (splash.IsEmpty())
+        return false;
+    const wxImage picture = SplashPicture(splash);
+    return HasDarkPixel(picture, wxRect(x, 110, 120, 18)) && !HasDarkPixel(picture, wxRect(x, 140, 120, 18));
+}
 }
 
 TEST(Startup, SevenSuitesOnTheSplash)
 {
     const wxString folder = MakeProgramFolder(wxT("seven"));
     Program program(folder, wxEmptyString);
-    // Until the splash paints, its window is black all over.
-    EXPECT_TRUE(qmtest::PumpUntil([&] {
-        const wxRect splash = SplashOnScreen();
-        if (splash.IsEmpty())
-            return false;
-        const wxImage picture = SplashPicture(splash);
-        return HasDarkPixel(picture, wxRect(170, 110, 120, 18)) && !HasDarkPixel(picture, wxRect(170, 140, 120, 18));
-    })) << "the seventh suite heads the second column, with nothing below it\n" << program.Errors();
+    EXPECT_TRUE(qmtest::PumpUntil([] { return SplashShowsANameLastAt(170); }))
+        << "the seventh suite heads the second column, with nothing below it\n" << program.Errors();
+    EXPECT_EQ(0, program.Terminate()) << program.Errors();
+}
+
+// The splash is shown for its time from its first paint, which comes with
+// the main loop once the frame is built: a start-up held past that time
+// before the loop runs (a heavy suite, a busy machine) still shows it, and
+// it goes by itself after.
+TEST(Startup, AStartUpSlowerThanTheSplashsTimeStillShowsIt)
+{
+    SSlowStart slow;
+    Program program(slow.folder, wxEmptyString, slow.Held(wxT("frame")));
+    ASSERT_TRUE(slow.FirstIsStarting()) << program.Errors();
+    // The splash was made before the frame: the start-up is held past its
+    // time from there.
+    const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(CEditorApp::kSplashMilliseconds);
+    qmtest::PumpUntil([&] { return std::chrono::steady_clock::now() >= past; });
+    ASSERT_TRUE(qmtest::WriteFile(slow.release, ""));
+    EXPECT_TRUE(qmtest::PumpUntil([] { return SplashShowsANameLastAt(20); }))
+        << "the splash shows its suite\n" << program.Errors();
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashOnScreen().IsEmpty(); })) << "the splash stays";
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
 

@@ -10,6 +10,7 @@
 #include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
 
@@ -183,6 +184,80 @@ TEST(MessageBoxSeam, ARealFailureBoxShowsItsIcon)
                                       wxOK | wxICON_ERROR | wxCENTRE));
     EXPECT_TRUE(seen);
     EXPECT_TRUE(pictured) << "the box shows no icon";
+}
+
+namespace
+{
+// The width of the toolkit's own box (a question) showing the text.
+int QuestionBoxWidth(const wxString& text)
+{
+    using Width = int (*)(void*);
+    using Mapped = int (*)(void*);
+    using Respond = void (*)(void*, int);
+    const auto width = Native<Width>("gtk_widget_get_allocated_width");
+    const auto mapped = Native<Mapped>("gtk_widget_get_mapped");
+    const auto respond = Native<Respond>("gtk_dialog_response");
+    if (!width || !mapped || !respond)
+        return 0;
+    int shown = 0;
+    DialogSpy spy;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        void* widget = spy.dialog ? spy.dialog->m_widget : nullptr;
+        if (!widget || !mapped(widget))
+            return;
+        timer.Stop();
+        shown = width(widget);
+        respond(widget, -9);  // GTK_RESPONSE_NO
+    });
+    timer.Start(20);
+    CMessageBox::Show(text, wxT("Message"), wxYES_NO);
+    return shown;
+}
+}
+
+// A failure box wraps its text as the toolkit's own box wraps a sentence:
+// a sentence, and a long name without a space (a path, which the toolkit's
+// box leaves on one line wider than the screen), read whole in a box no
+// wider than the toolkit's box of the sentence.
+TEST(MessageBoxSeam, AFailureBoxWrapsAsAQuestionBoxDoes)
+{
+    wxString sentence = wxT("The file could not be saved, ");
+    for (int clause = 0; clause < 12; ++clause)
+        sentence << wxT("and this sentence goes on, ");
+    sentence << wxT("to its end.");
+    const int wrapped = QuestionBoxWidth(sentence);
+    ASSERT_GT(wrapped, 0);
+    const wxString path = wxT("/home/user/") + wxString(wxT('d'), 300) + wxT("/refused.txt");
+    for (const wxString& text : {sentence, path + wxT(" could not be opened: it holds NUL bytes.")})
+    {
+        SCOPED_TRACE(std::string(text.Left(40).utf8_str()));
+        int width = 0;
+        wxString shown;
+        DialogSpy spy;
+        wxTimer timer;
+        timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (!spy.dialog || !spy.dialog->IsShownOnScreen())
+                return;
+            timer.Stop();
+            width = spy.dialog->GetSize().x;
+            for (wxStaticText* line : qmtest::Controls<wxStaticText>(spy.dialog))
+                shown << line->GetLabel() << wxT(" ");
+            spy.dialog->EndModal(wxID_OK);
+        });
+        timer.Start(20);
+        EXPECT_EQ(wxOK, CMessageBox::Show(text, wxT("Message"), wxOK | wxICON_ERROR));
+        EXPECT_GT(width, 0);
+        EXPECT_LE(width, wrapped);
+        // The lines shown, whitespace aside, are the text whole.
+        wxString whole = text;
+        for (wxString* words : {&shown, &whole})
+        {
+            words->Replace(wxT(" "), wxT(""));
+            words->Replace(wxT("\n"), wxT(""));
+        }
+        EXPECT_EQ(whole, shown);
+    }
 }
 
 namespace

@@ -1416,13 +1416,16 @@ bool SignalsTakenUp(long pid, std::initializer_list<int> signals)
     return true;
 }
 
-// Sends the signal as a user asking again does: a moment after the one
-// before it was taken up, so that the program counts it as a request of its
-// own.
+// Sends the signal as a user asking again does, once a question of the
+// close is on screen: the program dated the request before it as the
+// question opened (the question holds it from there), on the clock every
+// process reads, so a signal sent later than that by more than the time
+// that groups signals is counted as a request of its own, however late the
+// program notes it.
 void RequestAgain(Program& program, int before, int signal)
 {
     ASSERT_TRUE(qmtest::PumpUntil([&] { return SignalsTakenUp(program.Pid(), {before}) || program.Ended(); }));
-    const auto again = std::chrono::steady_clock::now() + CProcessDeadline::kTogether + std::chrono::milliseconds(100);
+    const auto again = std::chrono::steady_clock::now() + CProcessDeadline::kTogether + std::chrono::nanoseconds(1);
     qmtest::PumpUntil([&] { return std::chrono::steady_clock::now() >= again; });
     wxKill(program.Pid(), static_cast<wxSignal>(signal));
 }

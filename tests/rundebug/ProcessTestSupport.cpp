@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "pluginhost/LuaInterpreter.h"
@@ -150,6 +151,26 @@ int WaitForPidFile(const std::string& path)
         return bool(in >> pid);
     });
     return pid;
+}
+
+CGate::CGate() : m_path(qmtest::Narrow(qmtest::MakeTempDir(wxT("gate"))) + "/gate")
+{
+    EXPECT_EQ(0, mkfifo(m_path.c_str(), 0600)) << m_path;
+}
+
+// Opened to write without blocking, the pipe has no reader until the child
+// opens it.
+bool CGate::LetGo() const
+{
+    int fd = -1;
+    qmtest::PumpUntil([&] {
+        fd = open(m_path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        return fd >= 0;
+    });
+    if (fd < 0)
+        return false;
+    close(fd);
+    return true;
 }
 
 std::string Received()

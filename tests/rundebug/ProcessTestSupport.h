@@ -44,6 +44,24 @@ bool IsAlive(int pid);
 // The pid a childsim grandchild wrote, once the file exists (0 after a wait).
 int WaitForPidFile(const std::string& path);
 
+// A named pipe in a folder of its own, on which a child's "wait" holds until
+// the test lets it go on: the child then does its next actions when the
+// test has seen what it waits for, however slow the machine.
+class CGate
+{
+public:
+    CGate();
+    CGate(const CGate&) = delete;
+    CGate& operator=(const CGate&) = delete;
+    const std::string& Path() const { return m_path; }
+    // Once the child waits on it, opens it and closes it again; false when
+    // no child came to wait.
+    bool LetGo() const;
+
+private:
+    std::string m_path;
+};
+
 // The last Lua records of the fixture plugin, joined by "|", and a reset.
 std::string Received();
 void ResetReceived();

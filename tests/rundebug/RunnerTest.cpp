@@ -83,28 +83,32 @@ TEST_F(RunnerTest, TheRunFormsPassTheirFlags)
               m_log.rows);
 }
 
+// The new program holds at a gate until the killed one's end is read, as a
+// program still running then does, however long the system takes to tell
+// of that end.
 TEST_F(RunnerTest, ARunWhileAProgramRunsKillsItAndStartsAtOnce)
 {
+    const CGate gate;
     m_runner->Run(Childsim("out old forever"));
     ASSERT_TRUE(qmtest::PumpUntil([this] { return m_log.rows.size() == 2; }));
     g_debugging = true;
-    m_runner->Run(Childsim("sleep 100 out new"));
+    m_runner->Run(Childsim("wait " + gate.Path() + " out new"));
     EXPECT_TRUE(m_runner->IsRunning());
     ASSERT_TRUE(WaitForEnds(1));
     const std::string killed = "ENDED Program exited with return code: -9\\n";
-    if (m_log.rows.back() == killed)
-    {
-        EXPECT_TRUE(m_runner->IsRunning());
-        EXPECT_EQ("", Received()) << "the superseded program's end is no end of the session";
-    }
+    EXPECT_EQ(killed, m_log.rows.back());
+    EXPECT_TRUE(m_runner->IsRunning());
+    EXPECT_EQ("", Received()) << "the superseded program's end is no end of the session";
+    ASSERT_TRUE(gate.LetGo());
     ASSERT_TRUE(WaitForEnds(2));
     EXPECT_FALSE(m_runner->IsRunning());
-    // The old program's end and the new one's output come in the order the
+    // The new program's start and the old one's end come in the order the
     // system delivers them.
     std::vector<std::string> rows = m_log.rows;
-    std::sort(rows.begin() + 2, rows.end());
-    EXPECT_EQ((std::vector<std::string>{"STARTED", "OUT old\\n", killed,
-                                        "ENDED Program exited with return code: 0\\n", "OUT new\\n", "STARTED"}),
+    ASSERT_EQ(6u, rows.size()) << Rows(rows);
+    std::sort(rows.begin() + 2, rows.begin() + 4);
+    EXPECT_EQ((std::vector<std::string>{"STARTED", "OUT old\\n", killed, "STARTED", "OUT new\\n",
+                                        "ENDED Program exited with return code: 0\\n"}),
               rows)
         << Rows(m_log.rows);
     EXPECT_EQ("process:number:4,0,0,\"\"", Received());

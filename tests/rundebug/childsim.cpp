@@ -7,6 +7,8 @@
 //   line LENGTH                one line of LENGTH 'x' on standard output
 //   flood COUNT LENGTH         COUNT lines of LENGTH bytes (line feed included)
 //   sleep MS                   waits
+//   wait FIFO                  waits until a writer has opened the named pipe
+//                              and closed it again
 //   grandchild FILE            starts a child that writes its pid to FILE and
 //                              sleeps for ever
 //   cwd | fds                  prints "cwd:<dir>" / "fds:<open descriptors>"
@@ -20,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -43,6 +46,24 @@ void WriteAll(int fd, const std::string& bytes)
 void Sleep(long ms)
 {
     usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
+// Opening a pipe to read waits for its writer; reading, for its close.
+void WaitOn(const std::string& fifo)
+{
+    const int fd = open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::exit(121);
+    char buffer[64];
+    for (;;)
+    {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+    }
+    close(fd);
 }
 
 std::string FromHex(const std::string& hex)
@@ -149,6 +170,8 @@ int main(int argc, char** argv)
             Flood(std::atol(next.c_str()), std::atol(words[i + 2].c_str())), i += 2;
         else if (action == "sleep")
             Sleep(std::atol(next.c_str())), ++i;
+        else if (action == "wait")
+            WaitOn(next), ++i;
         else if (action == "grandchild")
             StartGrandchild(next), ++i;
         else if (action == "cwd")

@@ -4,14 +4,10 @@
 #include <wx/window.h>
 
 #include "support/RealInput.h"
+#include "support/TestSupport.h"
 
 namespace notebooktest
 {
-namespace
-{
-// Time a dialog has to take the focus, and to close after the action.
-const auto kPatience = std::chrono::seconds(10);
-}
 
 ModalDriver::ModalDriver(RealInput& input, Action action) : m_input(input), m_action(std::move(action))
 {
@@ -64,22 +60,31 @@ void ModalDriver::OnTick(wxTimerEvent&)
     case EStage::Focusing:
     {
         wxWindow* focus = wxWindow::FindFocus();
-        if ((!focus || wxGetTopLevelParent(focus) != m_dialog) && now - m_since < kPatience)
-            return;
-        place = m_dialog->GetScreenRect();
-        m_stage = EStage::Acted;
-        m_since = now;
-        ++driven;
-        m_action(*m_dialog);
+        if (focus && wxGetTopLevelParent(focus) == m_dialog)
+        {
+            place = m_dialog->GetScreenRect();
+            m_stage = EStage::Acted;
+            m_since = now;
+            ++driven;
+            m_action(*m_dialog);
+        }
+        else if (now - m_since >= qmtest::kHangBound)
+            GiveUp();
         return;
     }
     case EStage::Acted:
-        if (now - m_since < kPatience)
-            return;
-        ++stuck;
-        m_timer.Stop();
-        m_dialog->EndModal(wxID_CANCEL);
+        if (now - m_since >= qmtest::kHangBound)
+            GiveUp();
         return;
     }
+}
+
+// A dialog that never took the focus, or that stayed open after the action,
+// is cancelled and counted.
+void ModalDriver::GiveUp()
+{
+    ++stuck;
+    m_timer.Stop();
+    m_dialog->EndModal(wxID_CANCEL);
 }
 }

@@ -15,9 +15,11 @@ class RealInput;
 // Drives the modal dialogs that open while it lives, from inside their modal
 // loops, as a user would: once a dialog is on the screen the pointer goes
 // over it; once the dialog holds the focus its place is noted and the
-// action runs (it types or clicks with real input). A dialog still open a
-// while after the action is cancelled and counted as stuck, so a test that
-// finds a dialog deaf to its keys fails instead of hanging.
+// action runs (it types or clicks with real input), however long a busy
+// machine takes to get there. A dialog that never takes the focus, or is
+// still open after the action, is cancelled and counted as stuck once it
+// has had the hang bound (qmtest::kHangBound), so a test that finds a dialog
+// deaf to its keys fails instead of hanging.
 class ModalDriver : public wxModalDialogHook
 {
 public:
@@ -41,6 +43,7 @@ protected:
 
 private:
     void OnTick(wxTimerEvent& event);
+    void GiveUp();
 
     RealInput& m_input;
     Action m_action;

@@ -13,6 +13,7 @@
 #include "platform/LuaText.h"
 #include "base/AppPaths.h"
 #include "base/FileHistoryStore.h"
+#include "base/TestHooks.h"
 #include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
@@ -100,13 +101,17 @@ TEST_F(SolutionHistory, WelcomeTableListsNewestFirstInAlternatingRows)
     EXPECT_EQ(2u, m_view->GetSolutionHistory().GetCount());
 }
 
-// With no history, the suite's sample solution is listed, and kept.
+// With no history, the suite's sample solution is listed, and kept. The
+// program's folder is one of the test's own: the build's, which every
+// program started from it shares, is never written.
 TEST_F(SolutionHistory, SampleSolutionStandsInForAnEmptyHistory)
 {
-    const wxString sample = GetExeDirectory() + wxT("/plugins/Sample.qmsln");
+    const wxString program = qmtest::MakeTempDir(wxT("program"));
+    const CScopedTestHook folder(&STestHooks::programDirectory, program);
+    ASSERT_TRUE(wxFileName::Mkdir(program + wxT("/plugins")));
+    const wxString sample = program + wxT("/plugins/Sample.qmsln");
     ASSERT_TRUE(qmtest::WriteFile(sample, "<solution/>"));
     const wxString table = m_view->CreateSolutionTable();
-    wxRemoveFile(sample);
     EXPECT_EQ(TableStart() + Row(*wxWHITE, sample, wxT("Sample")) + wxT("</table>"), table);
     EXPECT_EQ(1u, m_view->GetSolutionHistory().GetCount());
 }
