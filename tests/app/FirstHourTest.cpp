@@ -443,9 +443,10 @@ struct WorkSteps
 
 // Inside a long work: the toolkit takes the window events, as the work's
 // paints let it, until the condition holds.
-bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done)
+bool WaitInsideTheWork(wxWindow& frame, const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = qmtest::kHangBound)
 {
-    const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    const auto end = std::chrono::steady_clock::now() + limit;
     while (!done())
     {
         if (std::chrono::steady_clock::now() > end)
@@ -836,14 +837,22 @@ const std::vector<Scenario>& Scenarios()
                      input.Button(RealInput::Left, true);
                      input.Button(RealInput::Left, false);
                      left = WaitInsideTheWork(*editor.frame, [&] { return !editor.frame->IsActive(); });
-                     wxStatusBar* line = editor.frame->GetStatusBar();
-                     input.MoveTo(line, wxPoint(line->GetClientSize().x - 60, line->GetClientSize().y / 2));
-                     input.Button(RealInput::Left, true);
-                     input.Button(RealInput::Left, false);
                      // Back as the user sees it: the manager has made the
                      // frame the active window again. The frame hears of it
                      // as the work's paints let it, within the load or after.
-                     back = WaitInsideTheWork(*editor.frame, [&] { return g_manager->IsActive(kTitle); });
+                     // A busy manager may let a click given right after the
+                     // one before go by: as a user would, the test clicks
+                     // again, until the hang bound.
+                     wxStatusBar* line = editor.frame->GetStatusBar();
+                     const auto end = std::chrono::steady_clock::now() + qmtest::kHangBound;
+                     while (!back && std::chrono::steady_clock::now() < end)
+                     {
+                         input.MoveTo(line, wxPoint(line->GetClientSize().x - 60, line->GetClientSize().y / 2));
+                         input.Button(RealInput::Left, true);
+                         input.Button(RealInput::Left, false);
+                         back = WaitInsideTheWork(*editor.frame, [&] { return g_manager->IsActive(kTitle); },
+                                                  std::chrono::seconds(5));
+                     }
                  });
                  ASSERT_TRUE(editor.editors->Open(large));
                  opened = true;

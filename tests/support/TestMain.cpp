@@ -4,11 +4,11 @@
 // standard error.
 #include <clocale>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/evtloop.h>
-#include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
 
@@ -18,18 +18,35 @@
 
 namespace
 {
+// A death test runs in a child started from this same program, which ends
+// without cleaning up after itself: its home is made inside the parent's,
+// which the parent removes at its end.
+const char* const kParentHome = "QM_TEST_PARENT_HOME";
+
 std::string MakePrivateHome()
 {
-    char pattern[] = "/tmp/quillmere-test-XXXXXX";
-    const char* dir = mkdtemp(pattern);
+    const char* parent = std::getenv(kParentHome);
+    std::string pattern = parent ? std::string(parent) + "/child-XXXXXX" : std::string("/tmp/quillmere-test-XXXXXX");
+    const char* dir = mkdtemp(&pattern[0]);
     if (!dir)
         return std::string();
     const std::string home = dir;
+    if (!parent)
+        setenv(kParentHome, home.c_str(), 1);
     setenv("HOME", home.c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
     setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
     return home;
+}
+
+void RemovePrivateHome(const std::string& home)
+{
+    if (!home.empty() && !std::getenv("QUILLMERE_KEEP_TEST_HOME"))
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(home, ignored);
+    }
 }
 
 void AssertToFailure(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg)
@@ -63,6 +80,7 @@ int main(int argc, char** argv)
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit())
     {
         fprintf(stderr, "cannot initialise the GUI toolkit (is DISPLAY set?)\n");
+        RemovePrivateHome(home);
         return 1;
     }
     delete wxLog::SetActiveTarget(new wxLogStderr);
@@ -79,13 +97,13 @@ int main(int argc, char** argv)
         if (!init.IsOk())
         {
             fprintf(stderr, "cannot initialise wx\n");
+            RemovePrivateHome(home);
             return 1;
         }
         delete wxLog::SetActiveTarget(new wxLogStderr);
         rc = RUN_ALL_TESTS();
     }
 #endif
-    if (!home.empty() && !std::getenv("QUILLMERE_KEEP_TEST_HOME"))
-        wxFileName::Rmdir(wxString(home.c_str(), wxConvLibc), wxPATH_RMDIR_RECURSIVE);
+    RemovePrivateHome(home);
     return rc;
 }
