@@ -3,6 +3,9 @@
 // Start-up shared by the benchmarks that need a display.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
@@ -33,11 +36,30 @@ bool PumpUntil(Condition done, double limitMs = 60000)
     return true;
 }
 
+// A benchmark run by hand keeps its settings and recent files in folders of
+// its own, removed at its end, so none reaches the user's own. HOME stays:
+// the display's credentials may be found through it.
+inline void UsePrivateFolders()
+{
+    static std::string folders;
+    char pattern[] = "/tmp/quillmere-bench-folders-XXXXXX";
+    if (!mkdtemp(pattern))
+        return;
+    folders = pattern;
+    setenv("XDG_DATA_HOME", (folders + "/.local/share").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (folders + "/.config").c_str(), 1);
+    std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(folders, ignored);
+    });
+}
+
 // Brings the toolkit up. The arguments after the program name are the
 // benchmark's own (sizes, counts), so the toolkit sees none of them. False,
 // with one line naming the benchmark, when there is no display.
 inline bool StartToolkit(const char* name, char** argv)
 {
+    UsePrivateFolders();
     wxApp::SetInstance(new wxApp);
     int toolkitArgc = 1;
     if (!wxEntryStart(toolkitArgc, argv) || !wxTheApp->CallOnInit())
