@@ -785,8 +785,12 @@ TEST_F(SuiteLoading, InputALoadDidNotTakeIsStillSaidOnceItHasEnded)
         {"as the load ended", false, std::chrono::hours(1)},
         {"as the load ended, the notice's while over", false, std::chrono::milliseconds(0)},
     };
-    IEditorObserver* observer = m_frame->GetEditorManager()->GetObserver();
+    CEditorManager* editors = m_frame->GetEditorManager();
+    IEditorObserver* observer = editors->GetObserver();
     ASSERT_NE(nullptr, observer);
+    // The tab shown while the file loads: the loaded one is selected as it
+    // ends.
+    ASSERT_NE(nullptr, Open(m_frame, MakeFile(wxT("shown.txt"), "shown\n")));
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -812,7 +816,7 @@ TEST_F(SuiteLoading, InputALoadDidNotTakeIsStillSaidOnceItHasEnded)
             EXPECT_TRUE(qmtest::PumpUntil([&] { return line->GetStatusText(0) == wxT("Ready!"); }))
                 << line->GetStatusText(0);
         }
-        m_frame->GetEditorManager()->CloseAll();
+        editors->ClosePage(editors->GetIndexByFilePath(path));
     }
     wxRemoveFile(path);
 }
