@@ -23,6 +23,11 @@ void CStatusLine::SetMessage(const wxString& text)
         Show(text);
 }
 
+wxString CStatusLine::Message() const
+{
+    return m_notice ? m_notice->after : GetStatusText(0);
+}
+
 void CStatusLine::Show(const wxString& text)
 {
     wxStatusBar::SetStatusText(text, 0);
@@ -81,7 +86,7 @@ void CStatusLine::InputNotTaken(const wxString& loading)
             Show(WorkText(m_work->last, true));
         return;
     }
-    HoldNotice(NotTakenText(loading), m_notice ? m_notice->after : GetStatusText(0));
+    HoldNotice(NotTakenText(loading), Message());
 }
 
 void CStatusLine::ShowWork(const SWorkStep& step)
@@ -101,7 +106,7 @@ void CStatusLine::ShowWork(const SWorkStep& step)
         const SWork work = *m_work;
         m_work.reset();
         if (work.notTaken)
-            ShowEnd(NotTakenText(work.loading), work.shown ? work.before : GetStatusText(0));
+            ShowEnd(NotTakenText(work.loading), work.shown ? work.before : Message());
         else if (work.shown)
             ShowEnd(work.before, work.before);
         return;
@@ -137,7 +142,7 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
     if (first)
     {
         // A notice still standing gives way to the work's progress.
-        work.before = m_notice ? m_notice->after : GetStatusText(0);
+        work.before = Message();
         m_notice.reset();
         m_noticeEnds.Stop();
     }

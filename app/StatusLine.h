@@ -74,6 +74,8 @@ private:
     void ShowStep(SWork& work, const SWorkStep& step);
     void ShowEnd(const wxString& text, const wxString& before);
     void Show(const wxString& text);
+    // The message field 0 shows once no notice stands.
+    wxString Message() const;
     void HoldNotice(const wxString& text, const wxString& after);
     void EndNotice();
     static wxString NotTakenText(const wxString& loading);
