@@ -12,13 +12,16 @@ CLoadStop::CLoadStop() : m_outer(s_open)
     s_open = this;
 }
 
-// A work still running as its answer goes (a plugin that never told its
-// last step) answers nowhere.
+// A work still running as its answer goes (a script that never told its
+// last step) is over: the next step begins another work.
 CLoadStop::~CLoadStop()
 {
     s_open = m_outer;
-    if (s_working == this)
-        s_working = nullptr;
+    if (s_working != this)
+        return;
+    s_working = nullptr;
+    s_running = false;
+    s_stopAsked = false;
 }
 
 void CLoadStop::AskToStop()

@@ -346,4 +346,16 @@ TEST(WorkProgress, EachLoadHearsItsOwnAnswerWhateverLoadsBetween)
         }
         EXPECT_EQ(outerStops, outer.Stopped());
     }
+    // A work whose last step never came ends with the answer it began in:
+    // the next load answers to its own.
+    {
+        CLoadStop unfinished;
+        SWorkStep step;
+        step.path = "/files/unfinished.c";
+        step.total = 2;
+        CWorkProgress::Tell(step);
+    }
+    CLoadStop next;
+    EXPECT_TRUE(run("/files/next.c", true));
+    EXPECT_TRUE(next.Stopped());
 }
