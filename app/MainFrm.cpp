@@ -33,7 +33,7 @@
 #include "platform/OpenDialogs.h"
 #include "platform/Platform.h"
 #include "platform/ProcessDeadline.h"
-#include "platform/WorkProgress.h"
+#include "platform/LoadStop.h"
 #include "platform/ToolkitCalls.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
@@ -547,6 +547,16 @@ void CMainFrm::ShowSelectedSaveOutcome()
     SetStatusText(view ? view->SaveOutcomeText() : _("Ready!"), 0);
 }
 
+// Messages go through the status line, where what a load did not take may
+// hold them back a moment.
+void CMainFrm::SetStatusText(const wxString& text, int number)
+{
+    auto* line = dynamic_cast<CStatusLine*>(GetStatusBar());
+    if (number == 0 && line)
+        return line->SetMessage(text);
+    wxFrame::SetStatusText(text, number);
+}
+
 void CMainFrm::UpdateCaretPosition(int line, int column)
 {
     SetStatusText(wxString::Format(_("Ln %d  Col %d"), line + 1, column + 1), 1);
@@ -860,7 +870,7 @@ void CMainFrm::OnClose(wxCloseEvent& event)
             event.Veto();
         // A load under way is no work to wait for: it stops before its next
         // piece, as for a request to end.
-        CWorkProgress::AskToStop();
+        CLoadStop::AskToStop();
         QueueClose();
         return;
     }

@@ -61,6 +61,8 @@ public:
     // "[ <tab text> ] - <base title>" while an editor view is selected, the
     // base title on the welcome page.
     void UpdateFrameTitle();
+    // Field 0's messages go through the status line (CStatusLine::SetMessage).
+    void SetStatusText(const wxString& text, int number = 0) override;
     // Line and column from 0; shown from 1 in status field 1.
     void UpdateCaretPosition(int line, int column);
     // Asks the frame to close; a tab that refuses vetoes it.

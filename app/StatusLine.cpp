@@ -1,15 +1,8 @@
 #include "app/StatusLine.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
-
-#include "app/MainFrm.h"
 #include "app/PaintPump.h"
 #include "base/TestHooks.h"
-#include "editor/EditorManager.h"
 #include "platform/LuaText.h"
-#include "platform/wxFlatNotebook.h"
 
 CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name)
@@ -18,6 +11,48 @@ CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxSt
         ++m_paints;
         event.Skip();
     });
+    m_noticeEnds.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { EndNotice(); });
+}
+
+// A message asked for while a notice stands comes once it has gone.
+void CStatusLine::SetMessage(const wxString& text)
+{
+    if (m_notice)
+        m_notice->after = text;
+    else
+        Show(text);
+}
+
+wxString CStatusLine::Message() const
+{
+    return m_notice ? m_notice->after : GetStatusText(0);
+}
+
+void CStatusLine::Show(const wxString& text)
+{
+    wxStatusBar::SetStatusText(text, 0);
+}
+
+void CStatusLine::HoldNotice(const wxString& text, const wxString& after)
+{
+    m_notice = SNotice{after};
+    Show(text);
+    m_noticeEnds.StartOnce(static_cast<int>(TestHooks().noticeShownFor.value_or(kNoticeShownFor).count()));
+}
+
+void CStatusLine::EndNotice()
+{
+    m_noticeEnds.Stop();
+    if (!m_notice)
+        return;
+    const wxString after = m_notice->after;
+    m_notice.reset();
+    Show(after);
+}
+
+wxString CStatusLine::NotTakenText(const wxString& loading)
+{
+    return wxString::Format(_("Keys and clicks given while %s loaded were not taken."), CLuaText::ForLabel(loading));
 }
 
 void CStatusLine::DoUpdateStatusText(int number)
@@ -38,20 +73,20 @@ wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
     return notTaken ? text + _(L" \u2014 keys and clicks are not taken until it ends") : text;
 }
 
+// Said with the progress while the load is shown, and after it ends,
+// where the message the load's end brings back ("Ready!") waits for it.
 void CStatusLine::InputNotTaken(const wxString& loading)
 {
-    if (m_work && m_work->shown)
+    if (m_work)
     {
-        if (!m_work->notTaken)
-        {
-            m_work->notTaken = true;
-            SetStatusText(WorkText(m_work->last, true), 0);
-        }
+        const bool first = !m_work->notTaken;
+        m_work->notTaken = true;
+        m_work->loading = loading;
+        if (first && m_work->shown)
+            Show(WorkText(m_work->last, true));
         return;
     }
-    SetStatusText(wxString::Format(_("Keys and clicks given while %s loaded were not taken."),
-                                   CLuaText::ForLabel(loading)),
-                  0);
+    HoldNotice(NotTakenText(loading), Message());
 }
 
 void CStatusLine::ShowWork(const SWorkStep& step)
@@ -68,11 +103,12 @@ void CStatusLine::ShowWork(const SWorkStep& step)
     }
     if (step.Ends())
     {
-        const std::optional<wxString> before =
-            m_work->shown ? std::optional<wxString>(m_work->before) : std::nullopt;
+        const SWork work = *m_work;
         m_work.reset();
-        if (before)
-            ShowEnd(*before);
+        if (work.notTaken)
+            ShowEnd(NotTakenText(work.loading), work.shown ? work.before : Message());
+        else if (work.shown)
+            ShowEnd(work.before, work.before);
         return;
     }
     const std::chrono::milliseconds after = TestHooks().workProgressDelay.value_or(kWorkShownAfter);
@@ -83,11 +119,15 @@ void CStatusLine::ShowWork(const SWorkStep& step)
 // The text from before the work comes back, painted at once: the last of a
 // long save (its sync) may have taken seconds, and the paint, like any paint
 // during a plugin's call, tells its budget that the UI thread was not the
-// plugin's to hold meanwhile.
-void CStatusLine::ShowEnd(const wxString& before)
+// plugin's to hold meanwhile. What was not taken meanwhile is said first,
+// for a while.
+void CStatusLine::ShowEnd(const wxString& text, const wxString& before)
 {
     const unsigned paints = m_paints;
-    SetStatusText(before, 0);
+    if (text == before)
+        Show(before);
+    else
+        HoldNotice(text, before);
     CPaintPump::Paint(
         *GetParent(), [&] { return m_paints != paints; }, std::chrono::milliseconds::zero());
 }
@@ -100,14 +140,19 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
 {
     const bool first = !work.shown;
     if (first)
-        work.before = GetStatusText(0);
+    {
+        // A notice still standing gives way to the work's progress.
+        work.before = Message();
+        m_notice.reset();
+        m_noticeEnds.Stop();
+    }
     work.shown = true;
     work.last = step;
     const unsigned paints = m_paints;
     if (step.Percent() != work.percent)
     {
         work.percent = step.Percent();
-        SetStatusText(WorkText(step, work.notTaken), 0);
+        Show(WorkText(step, work.notTaken));
     }
     const auto now = std::chrono::steady_clock::now();
     if (!first && now - work.painted < kRepaintEvery)
@@ -116,30 +161,5 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
         *GetParent(), [&] { return m_paints != paints; },
         first ? kFirstPaintWait : std::chrono::milliseconds::zero());
     work.painted = std::chrono::steady_clock::now();
-    if (!work.toldTest)
-        work.toldTest = TellTestWhereTheTabIs(step);
 }
 
-// Program tests click the close button of the tab a held work fills or
-// saves where the program says it is: while a test holds the work
-// (QM_TEST_HOLD, modules/qmsave/TestHold.h), its file gets "tab <path> <x>
-// <y>", the button's middle on the screen, once the tab row has drawn it.
-bool CStatusLine::TellTestWhereTheTabIs(const SWorkStep& step)
-{
-    const char* hold = std::getenv("QM_TEST_HOLD");
-    auto* frame = dynamic_cast<CMainFrm*>(GetParent());
-    if (!hold || !*hold || !frame || ::access(hold, F_OK) != 0)
-        return false;
-    const int index = frame->GetEditorManager()->GetIndexByFilePath(step.path);
-    wxFlatNotebook* book = frame->GetNotebook();
-    const wxRect button = index >= 0 && book ? book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))) : wxRect();
-    if (button.IsEmpty())
-        return false;
-    if (std::FILE* file = std::fopen(hold, "a"))
-    {
-        std::fprintf(file, "tab %s %d %d\n", step.path.c_str(), button.x + button.width / 2,
-                     button.y + button.height / 2);
-        std::fclose(file);
-    }
-    return true;
-}

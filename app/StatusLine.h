@@ -3,6 +3,7 @@
 #include <chrono>
 #include <optional>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 #include "platform/WorkProgress.h"
 
@@ -34,6 +35,11 @@ public:
     // The least time between two paints of the frame during a work: painting
     // after every piece would cost a large load a good part of its time.
     static constexpr std::chrono::milliseconds kRepaintEvery{50};
+    // How long what a load did not take is still said after it.
+    static constexpr std::chrono::milliseconds kNoticeShownFor{8000};
+
+    // The message of field 0 (the frame's own go here).
+    void SetMessage(const wxString& text);
 
     // A step of the work under way (platform/WorkProgress.h).
     void ShowWork(const SWorkStep& step);
@@ -41,7 +47,7 @@ public:
     // clicks given meanwhile were not taken.
     static wxString WorkText(const SWorkStep& step, bool notTaken = false);
     // A key or click given while the file loaded was not taken: said with
-    // the load's progress while it is shown, or once it has ended.
+    // the load's progress while it is shown, and once it has ended.
     void InputNotTaken(const wxString& loading);
 
 protected:
@@ -54,15 +60,28 @@ private:
         std::chrono::steady_clock::time_point painted;
         bool shown = false;
         bool notTaken = false;
-        bool toldTest = false;
         int percent = -1;
         SWorkStep last;
         wxString before;
+        // The file whose load did not take the input.
+        wxString loading;
+    };
+    struct SNotice
+    {
+        // The message to show once the notice goes.
+        wxString after;
     };
     void ShowStep(SWork& work, const SWorkStep& step);
-    void ShowEnd(const wxString& before);
-    bool TellTestWhereTheTabIs(const SWorkStep& step);
+    void ShowEnd(const wxString& text, const wxString& before);
+    void Show(const wxString& text);
+    // The message field 0 shows once no notice stands.
+    wxString Message() const;
+    void HoldNotice(const wxString& text, const wxString& after);
+    void EndNotice();
+    static wxString NotTakenText(const wxString& loading);
 
     std::optional<SWork> m_work;
+    std::optional<SNotice> m_notice;
+    wxTimer m_noticeEnds;
     unsigned m_paints = 0;
 };

@@ -55,6 +55,9 @@ struct STestHooks
     // How long a load or save runs before the status line shows how far it
     // has come, instead of the program's half second.
     std::optional<std::chrono::milliseconds> workProgressDelay;
+    // How long the status line still says what a load did not take, once
+    // it has ended, instead of its few seconds.
+    std::optional<std::chrono::milliseconds> noticeShownFor;
     // The program's folder (its resources and plugins), instead of the
     // executable's, which every test of the build shares.
     wxString programDirectory;

@@ -613,6 +613,9 @@ void CEditorManager::LoadStoppedAgain()
     {
         const wxString path = view->GetFileFullPath();
         m_notebook->ClosePage(view);
+        CLuaErrorLog::Write(CLuaText::ToLua(wxString::Format(
+            _("%s is opened again: its load was stopped for a close that did not happen."),
+            CLuaText::ForLabel(path))));
         Open(path);
     }
 }

@@ -11,7 +11,7 @@
 #include "editor/KeyboardShortcutManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/OpenDialogs.h"
-#include "platform/WorkProgress.h"
+#include "platform/LoadStop.h"
 #include "platform/wxFlatNotebook.h"
 
 CInputDuringLoad* CInputDuringLoad::s_current = nullptr;
@@ -73,7 +73,7 @@ void CInputDuringLoad::AnswerKey(const CInputQueue::SInput& input)
         return CloseLoadingTab();
     if (const long exit = shortcuts.CommandOfKey(_("File"), _("Exit"), input.keyCode, input.modifiers))
     {
-        CWorkProgress::AskToStop();
+        CLoadStop::AskToStop();
         if (wxFrame* frame = GetMainFrameWindow())
             frame->GetEventHandler()->QueueEvent(new wxCommandEvent(wxEVT_MENU, static_cast<int>(exit)));
         return;
@@ -118,7 +118,7 @@ bool CInputDuringLoad::OnLoadingTab(const CInputQueue::SInput& input, bool& onCl
 void CInputDuringLoad::CloseLoadingTab()
 {
     m_closeAsked = true;
-    CWorkProgress::AskToStop();
+    CLoadStop::AskToStop();
 }
 
 void CInputDuringLoad::NotTaken()

@@ -19,7 +19,7 @@
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
-#include "platform/WorkProgress.h"
+#include "platform/LoadStop.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -215,11 +215,15 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
-    const unsigned long loadsBefore = CWorkProgress::LoadsEnded();
-    const EFireOutcome outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
-    loaded = outcome == EFireOutcome::Answered && loaded;
-    m_loadStopped = !loaded && !reload && CWorkProgress::LoadsEnded() != loadsBefore &&
-                    CWorkProgress::LastLoadStopped();
+    EFireOutcome outcome = EFireOutcome::Answered;
+    {
+        // This load's own answer: a load a plugin's handler starts meanwhile
+        // for another view answers to that view.
+        const CLoadStop answer;
+        outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
+        loaded = outcome == EFireOutcome::Answered && loaded;
+        m_loadStopped = !loaded && !reload && answer.Stopped();
+    }
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
     // A failed reload keeps the text, and with it the version it came from.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LoadStop.h"
 #include "platform/ProcessDeadline.h"
 
 extern "C" {
@@ -11,11 +12,6 @@ extern "C" {
 }
 
 CWorkProgress::Listener CWorkProgress::s_listener = nullptr;
-bool CWorkProgress::s_running = false;
-bool CWorkProgress::s_stopAsked = false;
-bool CWorkProgress::s_stopAnswered = false;
-bool CWorkProgress::s_lastLoadStopped = false;
-unsigned long CWorkProgress::s_loadsEnded = 0;
 
 int SWorkStep::Percent() const
 {
@@ -51,31 +47,12 @@ std::string CWorkProgress::HeldLine(const SWorkStep& step)
 bool CWorkProgress::Tell(const SWorkStep& step)
 {
     CProcessDeadline::WorkRuns(HeldLine(step));
-    if (!s_running)
-        s_stopAnswered = false;
-    s_running = !step.Ends();
+    CLoadStop::Note(step);
     if (s_listener)
         s_listener(step);
-    const bool stoppable = step.stoppable && step.work == SWorkStep::EWork::Loading;
-    if (!stoppable)
+    if (!step.stoppable || step.work != SWorkStep::EWork::Loading)
         CProcessDeadline::Progress();
-    const bool stop = stoppable && !step.Ends() && (s_stopAsked || CProcessDeadline::RequestPending());
-    s_stopAnswered = s_stopAnswered || stop;
-    if (step.Ends())
-    {
-        if (step.work == SWorkStep::EWork::Loading)
-        {
-            s_lastLoadStopped = s_stopAnswered;
-            ++s_loadsEnded;
-        }
-        s_stopAsked = false;
-    }
-    return stop;
-}
-
-void CWorkProgress::AskToStop()
-{
-    s_stopAsked = s_running;
+    return CLoadStop::Answer(step);
 }
 
 void CWorkProgress::OpenLuaDoor(lua_State* L)

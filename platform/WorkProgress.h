@@ -24,12 +24,13 @@ struct lua_State;
 // registry holds no function there (the stock interpreter), nothing is
 // told. The door raises nothing a step can give.
 //
-// The door answers true when the work is to stop: a load that can still be
-// stopped, while a request to end waits or the user closed its tab
-// (AskToStop): the close goes on at once, and a load the program can stop
-// between its pieces is no work to wait for. A work that can no longer be
-// stopped is never asked to; each of its steps is the close going on
-// (CProcessDeadline::Progress). While a work runs, the deadline's line
+// The door answers true when the work is to stop, as CLoadStop
+// (platform/LoadStop.h) decides and notes for the load's own answer: a
+// load that can still be stopped, while a request to end waits or the user
+// closed its tab: the close goes on at once, and a load the program can
+// stop between its pieces is no work to wait for. A work that can no
+// longer be stopped is never asked to; each of its steps is the close going
+// on (CProcessDeadline::Progress). While a work runs, the deadline's line
 // names it, should one of its pieces not come back.
 struct SWorkStep
 {
@@ -62,16 +63,6 @@ public:
     static Listener Listening() { return s_listener; }
     // Shows the step; true when the work is to stop.
     static bool Tell(const SWorkStep& step);
-    // The user asked for what the load under way must not hold up (its tab
-    // closed, the window closed): its next step that can stop is answered
-    // true. Forgotten as that work ends.
-    static void AskToStop();
-    // Whether the load that ended last was answered true (and so stopped,
-    // unless it had already begun to replace a reloaded text).
-    static bool LastLoadStopped() { return s_lastLoadStopped; }
-    // How many loads have ended: a caller tells whether its own load told
-    // any step.
-    static unsigned long LoadsEnded() { return s_loadsEnded; }
     // Puts the door in the interpreter's registry.
     static void OpenLuaDoor(lua_State* L);
 
@@ -79,10 +70,4 @@ private:
     static int LuaDoor(lua_State* L);
     static std::string HeldLine(const SWorkStep& step);
     static Listener s_listener;
-    // Between a work's first step and its last.
-    static bool s_running;
-    static bool s_stopAsked;
-    static bool s_stopAnswered;
-    static bool s_lastLoadStopped;
-    static unsigned long s_loadsEnded;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "modules/qmsave/ProgressReport.h"
-#include "modules/qmsave/TestHold.h"
+#include "platform/TestHold.h"
 #include "modules/qmsave/TextFileStream.h"
 
 extern "C" {

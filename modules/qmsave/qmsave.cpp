@@ -87,7 +87,7 @@
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/ProgressReport.h"
-#include "modules/qmsave/TestHold.h"
+#include "platform/TestHold.h"
 #include "modules/qmsave/TextFileReader.h"
 #include "modules/qmsave/TextFileStream.h"
 #include "modules/rapidxml/LuaGuard.h"

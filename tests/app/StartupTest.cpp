@@ -592,7 +592,7 @@ struct SSlowStart
     {
         SLaunch held;
         held.env[wxT("QM_TEST_RELEASE")] = release;
-        held.env[wxT("QM_TEST_HOLD_AT")] = at;
+        held.env[wxT("QM_TEST_SLOW_AT")] = at;
         return held;
     }
     bool FirstIsStarting() const

@@ -10,6 +10,8 @@
 #include "support/AppTestSupport.h"
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
+#include "platform/LoadStop.h"
+#include "platform/WorkProgress.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginui/CoreUIFromPlugins.h"
 #include "base/TestHooks.h"
@@ -412,4 +414,67 @@ TEST_F(EditorView, ApplyingStylesRerunsTheSetUpOfEveryViewWithoutLoading)
     editors->ApplyStyles();
     EXPECT_EQ("init_scintilla init_buffer init_styles init_lexer init_scintilla", TakeLog())
         << "the named view is set up again, the unnamed one only gets its control set-up; the welcome page none";
+}
+
+namespace
+{
+// Each step of a load asks the load under way to stop when it is the first
+// of the file named, as the user's close of its tab would.
+std::string g_stopTheLoadOf;
+
+void StopTheNamedLoad(const SWorkStep& step)
+{
+    if (step.path == g_stopTheLoadOf && step.done == 0)
+        CLoadStop::AskToStop();
+}
+}
+
+// A plugin's handler that loads one file and then opens another (whose load
+// runs meanwhile, through its own view) leaves each view its own answer:
+// the first view's load stopped or ran on as it did itself, whichever way
+// the load between went.
+TEST_F(EditorView, AViewHearsWhetherItsOwnLoadStoppedWhateverLoadAHandlerStartsBetween)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("answers"));
+    const CWorkProgress::Listener shown = CWorkProgress::Listening();
+    CWorkProgress::Listen(&StopTheNamedLoad);
+    Lua(R"(fixture.load = function(view, path)
+             local door = debug.getregistry()["quillmere.work_progress"]
+             door("load", path, 0, 2)
+             local stopped = door("load", path, 1, 2)
+             door("load", path, 2, 2)
+             if path == fixture.outer then
+               Quillmere.GetMainFrame():GetEditorManager():Open(fixture.between)
+               return false
+             end
+             return not stopped
+           end)");
+    struct SCase
+    {
+        const char* name;
+        bool outerStops;
+    };
+    for (const SCase& c : {SCase{"its own load stopped, the one between ran on", true},
+                           SCase{"its own load ran on and was refused, the one between stopped", false}})
+    {
+        SCOPED_TRACE(c.name);
+        const wxString outer = folder + (c.outerStops ? wxT("/outer1.txt") : wxT("/outer2.txt"));
+        const wxString between = folder + (c.outerStops ? wxT("/between1.txt") : wxT("/between2.txt"));
+        ASSERT_TRUE(qmtest::WriteFile(outer, "outer"));
+        ASSERT_TRUE(qmtest::WriteFile(between, "between"));
+        Lua("fixture.outer = '" + std::string(outer.fn_str()) + "' fixture.between = '" +
+            std::string(between.fn_str()) + "'");
+        g_stopTheLoadOf = std::string((c.outerStops ? outer : between).fn_str());
+        ASSERT_TRUE(editors->Open(outer));
+        CScintillaView* outerView = editors->GetScintillaView(editors->GetIndexByFilePath(outer));
+        CScintillaView* betweenView = editors->GetScintillaView(editors->GetIndexByFilePath(between));
+        ASSERT_NE(nullptr, outerView);
+        ASSERT_NE(nullptr, betweenView);
+        EXPECT_EQ(c.outerStops, outerView->LoadStopped());
+        EXPECT_EQ(!c.outerStops, betweenView->LoadStopped());
+        const wxString said = TakePluginsOutput();
+        EXPECT_EQ(c.outerStops, !said.Contains(wxFileName(outer).GetFullName() + wxT(" was not loaded"))) << said;
+    }
+    CWorkProgress::Listen(shown);
+    g_stopTheLoadOf.clear();
 }

@@ -10,6 +10,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/LoadStop.h"
 #include "platform/ProcessDeadline.h"
 #include "platform/UiThreadSignals.h"
 #include "platform/WorkProgress.h"
@@ -286,28 +287,75 @@ TEST(ProcessDeadline, ALoadIsAskedToStopAtARequestAndTheLineNamesOneThatHeldOn)
 }
 
 // The user closing the loading tab stops the load under way, as a request
-// does; the wish ends with that load, and the next one runs on.
+// does; the wish ends with that load, and the next one runs on. Each load
+// hears its own answer.
 TEST(WorkProgress, AClosedTabStopsTheLoadUnderWayAndNoOther)
 {
     SWorkStep load;
     load.path = "/files/big.c";
     load.total = 100;
-    CWorkProgress::AskToStop();
-    EXPECT_FALSE(CWorkProgress::Tell(load)) << "asked before any load ran";
-    load.done = 10;
-    CWorkProgress::AskToStop();
-    EXPECT_TRUE(CWorkProgress::Tell(load));
-    SWorkStep filling = load;
-    filling.stoppable = false;
-    EXPECT_FALSE(CWorkProgress::Tell(filling)) << "a reload putting its text in is not stopped";
-    load.done = load.total;
-    const unsigned long ended = CWorkProgress::LoadsEnded();
-    EXPECT_FALSE(CWorkProgress::Tell(load));
-    EXPECT_EQ(ended + 1, CWorkProgress::LoadsEnded());
-    EXPECT_TRUE(CWorkProgress::LastLoadStopped());
-    load.done = 10;
+    {
+        CLoadStop answer;
+        CLoadStop::AskToStop();
+        EXPECT_FALSE(CWorkProgress::Tell(load)) << "asked before any load ran";
+        load.done = 10;
+        CLoadStop::AskToStop();
+        EXPECT_TRUE(CWorkProgress::Tell(load));
+        SWorkStep filling = load;
+        filling.stoppable = false;
+        EXPECT_FALSE(CWorkProgress::Tell(filling)) << "a reload putting its text in is not stopped";
+        load.done = load.total;
+        EXPECT_FALSE(CWorkProgress::Tell(load));
+        EXPECT_TRUE(answer.Stopped());
+    }
+    CLoadStop next;
+    load.done = 0;
     EXPECT_FALSE(CWorkProgress::Tell(load)) << "the next load runs on";
     load.done = load.total;
     CWorkProgress::Tell(load);
-    EXPECT_FALSE(CWorkProgress::LastLoadStopped());
+    EXPECT_FALSE(next.Stopped());
+}
+
+// A load that begins while another's answer is open, with an answer of its
+// own (another view's), answers there: stopped or not, the outer load's
+// answer is its own.
+TEST(WorkProgress, EachLoadHearsItsOwnAnswerWhateverLoadsBetween)
+{
+    const auto run = [](const char* path, bool stop) {
+        SWorkStep step;
+        step.path = path;
+        step.total = 2;
+        CWorkProgress::Tell(step);
+        if (stop)
+            CLoadStop::AskToStop();
+        step.done = 1;
+        const bool stopped = CWorkProgress::Tell(step);
+        step.done = step.total;
+        CWorkProgress::Tell(step);
+        return stopped;
+    };
+    for (const bool outerStops : {true, false})
+    {
+        SCOPED_TRACE(outerStops ? "the outer load stops" : "the load between stops");
+        CLoadStop outer;
+        EXPECT_EQ(outerStops, run("/files/outer.c", outerStops));
+        {
+            CLoadStop between;
+            EXPECT_EQ(!outerStops, run("/files/between.c", !outerStops));
+            EXPECT_EQ(!outerStops, between.Stopped());
+        }
+        EXPECT_EQ(outerStops, outer.Stopped());
+    }
+    // A work whose last step never came ends with the answer it began in:
+    // the next load answers to its own.
+    {
+        CLoadStop unfinished;
+        SWorkStep step;
+        step.path = "/files/unfinished.c";
+        step.total = 2;
+        CWorkProgress::Tell(step);
+    }
+    CLoadStop next;
+    EXPECT_TRUE(run("/files/next.c", true));
+    EXPECT_TRUE(next.Stopped());
 }

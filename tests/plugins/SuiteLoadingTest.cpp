@@ -22,9 +22,11 @@
 #include "app/StatusLine.h"
 #include "base/TestHooks.h"
 #include "editor/EditorManager.h"
+#include "editor/IEditorObserver.h"
 #include "editor/RawMessageGuard.h"
 #include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
+#include "platform/LoadStop.h"
 #include "platform/WorkProgress.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
@@ -725,5 +727,138 @@ TEST_F(SuiteLoading, ALongLoadNamesAFileNamedInLatin1AsItsTabDoes)
         named += text.StartsWith(loading) ? 1 : 0;
     EXPECT_GE(named, 1) << (shown.empty() ? wxString(wxT("(no paint)")) : shown.back());
     EXPECT_TRUE(boxes.Boxes().empty());
+    wxRemoveFile(path);
+}
+
+namespace
+{
+// Each step of a work goes to the status line, as in the program, then to
+// the test, while this lives.
+class StepsSeen
+{
+public:
+    explicit StepsSeen(std::function<void(const SWorkStep&)> seen)
+    {
+        CProgramWiring::Install();
+        s_shown = CWorkProgress::Listening();
+        s_seen = std::move(seen);
+        CWorkProgress::Listen(&Step);
+    }
+    ~StepsSeen()
+    {
+        CWorkProgress::Listen(s_shown);
+        s_seen = nullptr;
+    }
+    StepsSeen(const StepsSeen&) = delete;
+    StepsSeen& operator=(const StepsSeen&) = delete;
+
+private:
+    static void Step(const SWorkStep& step)
+    {
+        if (s_shown)
+            s_shown(step);
+        if (s_seen)
+            s_seen(step);
+    }
+    static inline CWorkProgress::Listener s_shown = nullptr;
+    static inline std::function<void(const SWorkStep&)> s_seen;
+};
+}
+
+// Keys and clicks a load did not take are still said once it has ended,
+// whether they came while its progress was shown or were found as it ended:
+// "Ready!", which the loaded tab brings as it is selected, waits until the
+// notice has stood its while, then comes.
+TEST_F(SuiteLoading, InputALoadDidNotTakeIsStillSaidOnceItHasEnded)
+{
+    const wxString path = MakeLargeFile(wxT("typed over.txt"), 6);
+    const wxString notTaken = wxT("Keys and clicks given while ") + path + wxT(" loaded were not taken.");
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+    struct SCase
+    {
+        const char* name;
+        bool whileShown;
+        std::chrono::milliseconds noticeFor;
+    };
+    const SCase cases[] = {
+        {"while the progress was shown", true, std::chrono::hours(1)},
+        {"as the load ended", false, std::chrono::hours(1)},
+        {"as the load ended, the notice's while over", false, std::chrono::milliseconds(0)},
+    };
+    CEditorManager* editors = m_frame->GetEditorManager();
+    IEditorObserver* observer = editors->GetObserver();
+    ASSERT_NE(nullptr, observer);
+    // The tab shown while the file loads: the loaded one is selected as it
+    // ends.
+    ASSERT_NE(nullptr, Open(m_frame, MakeFile(wxT("shown.txt"), "shown\n")));
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CScopedTestHook notice(&STestHooks::noticeShownFor, c.noticeFor);
+        bool said = false;
+        const StepsSeen steps([&](const SWorkStep& step) {
+            if (said || (c.whileShown ? step.done == 0 || step.Ends() : !step.Ends()))
+                return;
+            said = true;
+            observer->OnInputNotTaken(path);
+        });
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        ASSERT_TRUE(said);
+        qmtest::PumpPending();
+        wxStatusBar* line = m_frame->GetStatusBar();
+        if (c.noticeFor > std::chrono::minutes(1))
+        {
+            EXPECT_EQ(notTaken, line->GetStatusText(0));
+        }
+        else
+        {
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return line->GetStatusText(0) == wxT("Ready!"); }))
+                << line->GetStatusText(0);
+        }
+        editors->ClosePage(editors->GetIndexByFilePath(path));
+    }
+    wxRemoveFile(path);
+}
+
+// A close that stopped a file's first load and then did not happen (the
+// user's Cancel at the question about another tab) opens the file again,
+// and Plugins Output says so, not that the file could not be opened.
+TEST_F(SuiteLoading, AFirstLoadStoppedByACloseThatDidNotHappenIsOpenedAgainAndSaidSo)
+{
+    const wxString edited = MakeFile(wxT("edited.txt"), "kept\n");
+    CScintillaView* kept = Open(m_frame, edited);
+    ASSERT_NE(nullptr, kept);
+    kept->AddText(wxT("edit"));
+    const wxString path = MakeLargeFile(wxT("stopped.txt"), 6);
+    const std::string bytes(path.fn_str());
+    bool asked = false;
+    TakePluginsOutput();
+    {
+        const StepsSeen steps([&](const SWorkStep& step) {
+            if (asked || step.path != bytes)
+                return;
+            asked = true;
+            CLoadStop::AskToStop();
+        });
+        CScintillaView* stopped = Open(m_frame, path);
+        ASSERT_TRUE(asked);
+        ASSERT_NE(nullptr, stopped);
+        EXPECT_TRUE(stopped->LoadStopped());
+        qmtest::MessageBoxRecorder cancel(wxCANCEL);
+        m_frame->Close();
+        EXPECT_TRUE(qmtest::PumpUntil([&] {
+            CScintillaView* again = m_frame->GetEditorManager()->GetScintillaView(
+                m_frame->GetEditorManager()->GetIndexByFilePath(path));
+            return again && again->GetLength() == 6 * 1024 * 1024;
+        })) << "the file was not opened again";
+        EXPECT_FALSE(cancel.Boxes().empty()) << "the close asked nothing";
+    }
+    const wxString said = TakePluginsOutput();
+    EXPECT_FALSE(said.Contains(wxT("Cannot open"))) << said;
+    EXPECT_TRUE(said.Contains(path + wxT(" is opened again: its load was stopped for a close that did not happen.")))
+        << said;
+    kept->SetSavePoint();
+    m_frame->GetEditorManager()->CloseAll();
     wxRemoveFile(path);
 }

@@ -29,6 +29,7 @@
 #include "base/ConfigManager.h"
 #include "base/ProductTitle.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/TestHold.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -1665,7 +1666,7 @@ namespace
 {
 // Long work and what may come while it runs, on the real program under a
 // window manager, with another program's window and real input. The work is
-// held on purpose at one of its stages (modules/qmsave/TestHold.h), so that
+// held on purpose at one of its stages (platform/TestHold.h), so that
 // what comes, comes while it runs however fast the machine is. Each cell is
 // a run of its own; what each promises, as the README says it:
 //
@@ -1838,8 +1839,8 @@ public:
     // with a clean tab for it.
     void HoldTheWork(EComes comes)
     {
-        const CScopedVariable holdFile(wxT("QM_TEST_HOLD"), m_hold);
-        const CScopedVariable holdStage(wxT("QM_TEST_HOLD_AT"), wxString::FromAscii(m_row.stage));
+        const CScopedVariable holdFile(CTestHold::kFileVariable, m_hold);
+        const CScopedVariable holdStage(CTestHold::kStageVariable, wxString::FromAscii(m_row.stage));
         if (m_row.work == EWork::StartupLoad)
         {
             ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));

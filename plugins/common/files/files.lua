@@ -57,12 +57,15 @@ suite.extension("qmcommon_file_load", {
     loaded[id] = nil
     local info, why, kind = loader.fill(view, path, reload)
     if not info then
+      -- A load the program stopped (a request to end, the window or the
+      -- tab closed) failed in nothing: the program says what becomes of
+      -- the file (its tab closed, or the file opened again).
+      if kind == "stopped" then return false end
       -- The tab the user opened stays empty: the box says why, where the
-      -- user looks. A load the program stopped (a request to end, the
-      -- window or the tab closed) needs no box: what follows says it.
+      -- user looks.
       local failure = ("Cannot open %s: %s."):format(path, why)
       suite.log(failure)
-      if kind ~= "stopped" then suite.alert(failure) end
+      suite.alert(failure)
       return false
     end
     view:SetEncoding(info.encoding)
