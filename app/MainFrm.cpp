@@ -195,6 +195,7 @@ CMainFrm::CMainFrm(const wchar_t* title)
     SetMainFrame(this);
     m_editorManager.SetObserver(this);
     m_changesRead.Bind(wxEVT_TIMER, &CMainFrm::OnChangesRead, this);
+    TakeWindowMenuIds();
     // A construction that fails part-way runs no destructor: the frame must
     // not stay reachable as the main frame then.
     try
@@ -579,27 +580,32 @@ void CMainFrm::UpdateSnippetView()
         CFiredPoint(ExtensionPoints::kSnippetListFill).Call();
 }
 
+// The Window menu is rebuilt at every change of a tab's text, thousands of
+// times in a long session: a fresh id for each item would soon pass the
+// toolkit's range of menu ids. Its places keep the ids taken here, each
+// connected once.
+void CMainFrm::TakeWindowMenuIds()
+{
+    for (size_t place = 0; place < kWindowMenuItems; ++place)
+    {
+        const int id = wxNewId();
+        m_windowMenuIds.push_back(id);
+        Bind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
+    }
+}
+
 void CMainFrm::UpdateWindowMenu()
 {
     wxMenu* menu = FindMenu(_("&Window"));
     if (!menu)
         return;
-    // The old items' connections go with them, so the event table does not
-    // grow with every rebuild.
     for (int id : m_windowMenuIds)
     {
-        Unbind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
         if (wxMenuItem* item = menu->FindItem(id))
             menu->Destroy(item);
     }
-    m_windowMenuIds.clear();
     for (size_t page = 0; page < m_notebook->GetPageCount() && page < kWindowMenuItems; ++page)
-    {
-        const int id = wxNewId();
-        menu->Append(id, WindowMenuLabel(page, m_notebook->GetPageText(page)), wxEmptyString);
-        m_windowMenuIds.push_back(id);
-        Bind(wxEVT_MENU, &CMainFrm::OnWindowMenuItemSelected, this, id);
-    }
+        menu->Append(m_windowMenuIds[page], WindowMenuLabel(page, m_notebook->GetPageText(page)), wxEmptyString);
 }
 
 // The item shows the tab's own text, so it says what the tab says (the

@@ -170,6 +170,7 @@ private:
     void OnSpinUp(wxSpinEvent& event);
     void OnSpinDown(wxSpinEvent& event);
     void OnMRUFile(wxCommandEvent& event);
+    void TakeWindowMenuIds();
     void OnWindowMenuItemSelected(wxCommandEvent& event);
     void OnToolsMenuItemSelected(wxCommandEvent& event);
     void OnIdle(wxIdleEvent& event);
@@ -198,6 +199,7 @@ private:
     // looks whether they are read this often.
     wxTimer m_changesRead;
     static constexpr int kChangesReadLook = 50;   // milliseconds
+    // The ids of the Window menu's places, from the first: taken once.
     std::vector<int> m_windowMenuIds;
     std::vector<int> m_toolsMenuIds;
     // Null once the user closed the welcome tab.

@@ -7,13 +7,13 @@ class wxWindow;
 
 // Lets the toolkit lay out and paint while the UI thread is held by one long
 // piece of work (a load or a save): the window events the display sends
-// (exposure, map, size) are taken; input given during a load is taken out
-// of the queue and answered there (CInputDuringLoad), during a save it
-// waits for the loop; neither the program's queued events nor its idle
-// work run, so nothing reaches the document the work is filling. Timers are held too: a timer's handler may
-// call a plugin while the work holds the interpreter. A repeating timer's
-// tick is dropped (the next one comes); a one-shot timer is started again to
-// fire once the loop runs.
+// (exposure, map, size) are taken; input given during a load is taken out of
+// the queue and answered there (CInputDuringLoad), during a save it waits for
+// the loop; neither the program's queued events nor its idle work run, so
+// nothing reaches the document the work is filling. Timers are held too: a
+// timer's handler may call a plugin while the work holds the interpreter. A
+// repeating timer's tick is dropped (the next one comes); a one-shot timer is
+// started again to fire once the loop runs.
 class CPaintPump
 {
 public:

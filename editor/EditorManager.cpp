@@ -575,7 +575,7 @@ void CEditorManager::Reload(const std::vector<wxString>& paths)
         bool closeAsked = false;
         {
             CInputDuringLoad input(*this, view->GetFileFullPath());
-                input.SetView(view.get());
+            input.SetView(view.get());
             view->ProcessModified(true);
             input.Finish();
             closeAsked = input.CloseAsked();

@@ -428,6 +428,16 @@ std::string CScintillaView::GetEncoding() const
     return CLuaText::ToLua(m_encoding);
 }
 
+std::string_view CScintillaView::GetBytes(int start, int end)
+{
+    const int length = GetLength();
+    const int from = std::clamp(std::min(start, end), 0, length);
+    const int to = std::clamp(std::max(start, end), 0, length);
+    if (from == to)
+        return std::string_view("", 0);
+    return std::string_view(GetRangePointer(from, to - from), static_cast<std::size_t>(to - from));
+}
+
 void CScintillaView::SetEncoding(const std::string& name)
 {
     m_encoding = CLuaText::ToWx(name.c_str());

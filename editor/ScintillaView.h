@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <wx/weakref.h>
 
 #include "editor/EditorManager.h"
@@ -81,6 +82,14 @@ public:
     std::string GetFilePath() const;
     std::string GetEncoding() const;
     void SetEncoding(const std::string& name);
+    // The control's own bytes between two positions (in either order, held
+    // to the text), as the component stores them: UTF-8 whatever the
+    // locale, and bytes that are no UTF-8 as they are. Savers read a
+    // document through here in large ranges; the locale's conversion
+    // (GetTarget) may change bytes. The view is of the control's buffer,
+    // good until the text next changes: a save reads the whole text through
+    // here into its Lua string without a copy of its own.
+    std::string_view GetBytes(int start, int end);
 
     // Whether the file on disk is another version than the one the view
     // last loaded, saved or accepted: its time (to the nanosecond) or its

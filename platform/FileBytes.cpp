@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <limits>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -109,6 +111,21 @@ bool CFileBytes::ReadWhole(int fd, std::string& bytes, std::uint64_t most, std::
     }
     bytes.resize(filled);
     return true;
+}
+
+bool CFileBytes::ReadFile(const char* path, std::string& bytes)
+{
+    bytes.clear();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat status;
+    const std::uint64_t stated = ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    const bool read = ReadWhole(fd, bytes, std::numeric_limits<std::uint64_t>::max(), stated);
+    const int failure = errno;
+    ::close(fd);
+    errno = failure;
+    return read;
 }
 
 bool CFileBytes::StatesItsSize(int fd)

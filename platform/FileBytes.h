@@ -5,7 +5,11 @@
 #include <functional>
 #include <string>
 
-// The one way the program and its modules read a file's bytes.
+// The one way the program and its native modules read a file's bytes (the
+// user's files, settings, plugin descriptions, and the files qmsave,
+// rapidxml and parlune are given); only what the toolkit opens itself, the
+// program's own images and pages and the zip stream of a plugin package,
+// is read by the toolkit.
 //
 // A read may give fewer bytes than asked without being at the end (a
 // signal, a network or FUSE mount, a pipe): every reading here asks again
@@ -41,6 +45,11 @@ public:
     // size the file gave (fstat), which sizes the first buffer; a file
     // that gives more is read on. False with errno on a failed read.
     static bool ReadWhole(int fd, std::string& bytes, std::uint64_t most, std::uint64_t stated = 0);
+
+    // The whole file at `path`, as ReadWhole reads it, for readers that
+    // take any file they are given (the native modules' parsers). False
+    // with errno when it cannot be opened or read.
+    static bool ReadFile(const char* path, std::string& bytes);
 
     // Whether the size the open file states is the number of its bytes:
     // false for a file of a file system that makes its files up as they

@@ -116,12 +116,19 @@ SPressed& Pressed()
     return pressed;
 }
 
-// The input the event is, or none; false when the event stays queued.
-bool Read(const SGdk& gdk, void* event, CInputQueue::SInput& input, bool& heard)
+// What becomes of an event read from the queue.
+enum class ERead
+{
+    Kept,     // it stays queued, for its window
+    Dropped,  // it goes unheard (a modifier key, the wheel, a touch)
+    Taken     // it goes, handed to the taker as the input read
+};
+
+// The event's fate, and for one taken the input it is.
+ERead Read(const SGdk& gdk, void* event, CInputQueue::SInput& input)
 {
     using EKind = CInputQueue::SInput::EKind;
     const int type = gdk.type(event);
-    heard = false;
     unsigned state = 0;
     gdk.state(event, &state);
     input.modifiers = ModifiersOf(state);
@@ -132,16 +139,16 @@ bool Read(const SGdk& gdk, void* event, CInputQueue::SInput& input, bool& heard)
         if (type == kKeyRelease)
         {
             if (!SPressed::TakeOut(Pressed().keys, keyval))
-                return false;
+                return ERead::Kept;
             input.kind = EKind::KeyRelease;
-            heard = !IsModifierKey(keyval);
-            return true;
         }
-        Pressed().keys.push_back(keyval);
-        input.kind = EKind::KeyPress;
-        input.keyCode = KeyCodeOf(keyval);
-        heard = !IsModifierKey(keyval);
-        return true;
+        else
+        {
+            Pressed().keys.push_back(keyval);
+            input.kind = EKind::KeyPress;
+            input.keyCode = KeyCodeOf(keyval);
+        }
+        return IsModifierKey(keyval) ? ERead::Dropped : ERead::Taken;
     }
     if (type == kButtonPress || type == kDoubleClick || type == kTripleClick || type == kButtonRelease)
     {
@@ -153,7 +160,7 @@ bool Read(const SGdk& gdk, void* event, CInputQueue::SInput& input, bool& heard)
         if (type == kButtonRelease)
         {
             if (!SPressed::TakeOut(Pressed().buttons, input.button))
-                return false;
+                return ERead::Kept;
             input.kind = EKind::ButtonRelease;
         }
         else if (type == kButtonPress)
@@ -164,10 +171,9 @@ bool Read(const SGdk& gdk, void* event, CInputQueue::SInput& input, bool& heard)
         else
             input.kind = EKind::DoubleClick;
         // A triple click is the press of a third click, already heard.
-        heard = type != kTripleClick;
-        return true;
+        return type == kTripleClick ? ERead::Dropped : ERead::Taken;
     }
-    return type == kScroll || (type >= kTouchBegin && type <= kTouchCancel);
+    return type == kScroll || (type >= kTouchBegin && type <= kTouchCancel) ? ERead::Dropped : ERead::Kept;
 }
 }
 
@@ -183,13 +189,13 @@ void CInputQueue::Take(const Taker& taker, bool last)
     while (void* event = gdk.next(display))
     {
         SInput input;
-        bool heard = false;
-        if (!Read(gdk, event, input, heard))
+        const ERead read = Read(gdk, event, input);
+        if (read == ERead::Kept)
         {
             kept.push_back(event);
             continue;
         }
-        if (heard)
+        if (read == ERead::Taken)
             taker(input);
         gdk.free(event);
     }

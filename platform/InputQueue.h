@@ -9,14 +9,14 @@
 // mouse buttons back in the queue for later, where they would reach
 // whatever window has the keyboard once the load has ended (the new tab).
 //
-// Take reads what the display has sent (the last take of a load first makes
-// a round trip to it: every key pressed before the call is then in the
-// queue, and the presses taken are then forgotten), hands
-// each key press, key release, button press, double click and button
-// release to the taker, drops it, and leaves every other event queued in
-// its order. The wheel and touches are dropped unheard. A release whose
-// press was not taken (it came before) is left queued for its window,
-// which would otherwise hold the button or key down.
+// Take reads what the display has sent (the last take of a load first
+// makes a round trip to it: every key pressed before the call is then in
+// the queue, and the presses taken are then forgotten), hands each key
+// press, key release, button press, double click and button release to the
+// taker, drops it, and leaves every other event queued in its order. The
+// wheel and touches are dropped unheard. A release whose press was not
+// taken (it came before) is left queued for its window, which would
+// otherwise hold the button or key down.
 //
 // Without the toolkit's GTK (a test without a display) nothing is taken.
 class CInputQueue

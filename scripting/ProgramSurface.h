@@ -25,9 +25,10 @@
 // An extension point hands each argument that is an object pointer over as
 // the registered class of its static type (a non-owning reference; null as
 // nil): a class bound by the module alone can never be a point's argument.
-// A class bound both ways (CScintillaView) has two faces: the module's from
-// module functions, the registered one from points and from the pane
-// accessor.
+// A class bound both ways (CScintillaView) has one face, the module's: its
+// registration pushes the module's object wherever the binder hands one
+// over (points, the pane accessor), so a plugin holds the same kind of view,
+// with the same methods, whichever door gave it.
 namespace qmscript
 {
 // A run-time registration, in the order the state receives them: the order
@@ -51,8 +52,9 @@ inline const SLuaRegistration kLuaRegistrations[] = {
 // What a plugin holds when an extension point passes an object of the class.
 enum class EPointFace
 {
-    None,       // no point passes one
-    Registered  // the registered class
+    None,        // no point passes one
+    Registered,  // the registered class
+    Module       // the module's object, which the registration pushes
 };
 
 // One class as Lua sees it.
@@ -92,10 +94,10 @@ inline const SLuaClass kLuaClasses[] = {
     // quillmere.ui.context.init_scintilla, .file.load, .init_buffer and
     // quillmere.ui.editor.init_styles, .init_lexer.
     {"CContextScintilla",      &PaneRegistrations,        false,  EPointFace::Registered},
-    // Both faces: points give the registered one (quillmere.ui.editor.*:
+    // The module's object from every door: points (quillmere.ui.editor.*:
     // init_*, file.load, file.save, query_close, char_added, line_added,
-    // margin_click, dwellstart, dwellend), the editor manager the module's.
-    {"CScintillaView",         &EditorRegistrations,      true,   EPointFace::Registered},
+    // margin_click, dwellstart, dwellend) and the editor manager alike.
+    {"CScintillaView",         &EditorRegistrations,      true,   EPointFace::Module},
     {"CNavigateManager",       &EditorRegistrations,      false,  EPointFace::None},
     // The settings dialog's code editor, set up by the context preview's
     // points.

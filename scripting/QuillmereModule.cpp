@@ -7,6 +7,7 @@
 #include "scripting/ModuleConstants.h"
 #include "scripting/ModuleFunctions.h"
 #include "scripting/ModuleTypes.h"
+#include "platform/luabind/error.hpp"
 
 namespace
 {
@@ -334,4 +335,11 @@ extern "C" int luaopen_Quillmere(lua_State* L)
     luaopen_Quillmere_user(L);
     lua_pop(L, 2);
     return 1;
+}
+
+void qmscript::PushModuleView(lua_State* L, void* view)
+{
+    if (!SWIGTYPE_p_CScintillaView)
+        luabind::detail::raise(L, "editor views reach Lua through the scripting module, which was never opened");
+    SWIG_Lua_NewPointerObj(L, view, SWIGTYPE_p_CScintillaView, 0);
 }

@@ -14,3 +14,12 @@ extern "C" int luaopen_Quillmere(lua_State* L);
 
 // Runs the module's Lua code on its own (the opening runs it too).
 extern "C" int luaopen_Quillmere_user(lua_State* L);
+
+namespace qmscript
+{
+// Pushes an editor view as the module's object of it (nil for null; in a
+// state the module was never opened in, an object that counts as gone).
+// Every door that hands a view to a plugin hands it so: the editor
+// manager's functions, the extension points and the pane accessor.
+void PushModuleView(lua_State* L, void* view);
+}

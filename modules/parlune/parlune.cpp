@@ -3,13 +3,12 @@
 // source defines (see OutlineTree.h for the form). A syntax error ends the
 // parse: the outline of the functions completed before it is still returned,
 // and its root names the error.
-#include <cstdio>
 #include <cstring>
 #include <exception>
-#include <memory>
 #include <string>
 
 #include "modules/parlune/ParseSession.h"
+#include "platform/FileBytes.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -41,13 +40,7 @@ bool PushOutlineOfFile(lua_State* L, const char* path)
     std::string source;
     try
     {
-        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path, "r"), &std::fclose);
-        if (file)
-        {
-            char chunk[65536];
-            while (const size_t got = std::fread(chunk, 1, sizeof chunk, file.get()))
-                source.append(chunk, got);
-        }
+        CFileBytes::ReadFile(path, source);  // leaves nothing on a failure
     }
     catch (const std::exception& failure)
     {

@@ -37,8 +37,9 @@ extern "C" {
 //      read and checked;
 //   6. once the last piece is read and the file found unchanged,
 //      notifications resume (with more room first where a Latin-1 text
-//      left less than a sixteenth of itself for edits) and the last piece is appended: listeners hear once that
-//      the text came, and each piece is cheap to report;
+//      left less than a sixteenth of itself for edits) and the last piece
+//      is appended: listeners hear once that the text came, and each piece
+//      is cheap to report;
 //   7. the undo action ends, or collection resumes on an empty history;
 //   8. the line-end mode is set and the save point taken.
 //
@@ -49,19 +50,18 @@ extern "C" {
 // far the file has been read after each piece (ProgressReport.h), so that
 // it can show a long load from its start.
 //
-// No Lua code runs between the messages, so a plugin's call budget cannot
-// end the load half-way (listeners the control calls run in calls of their
-// own). The program can: its answer to a step asks the load to stop (a
-// request to end came, or the user closed the tab, and neither must wait
-// for the rest of the file), which it does before the next piece; a reload
-// stops only while it reads, before it has touched the control, and from
-// then on tells each step as one that cannot be stopped (ProgressReport.h),
-// from before its old text goes. When a message
-// raises an error, or a later piece of a first load refuses the file or
-// finds it changed, or the load is stopped, the control's writability,
-// notifications and undo state are put back as they were, a first load's
-// text is cleared and a reload's old text brought back (by undoing the
-// unfinished step).
+// No Lua code runs between the messages, so a plugin's call budget cannot end
+// the load half-way (listeners the control calls run in calls of their own).
+// The program can: its answer to a step asks the load to stop (a request to
+// end came, or the user closed the tab, and neither must wait for the rest of
+// the file), which it does before the next piece; a reload stops only while
+// it reads, before it has touched the control, and from then on tells each
+// step as one that cannot be stopped (ProgressReport.h), from before its old
+// text goes. When a message raises an error, or a later piece of a first load
+// refuses the file or finds it changed, or the load is stopped, the control's
+// writability, notifications and undo state are put back as they were, a
+// first load's text is cleared and a reload's old text brought back (by
+// undoing the unfinished step).
 class CProgressReport;
 
 class CControlFiller

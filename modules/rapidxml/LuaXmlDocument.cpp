@@ -1,7 +1,6 @@
 #include "modules/rapidxml/LuaXmlDocument.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -11,6 +10,7 @@
 #include "modules/rapidxml/LuaXmlNode.h"
 #include "modules/rapidxml/XmlPrinter.h"
 #include "modules/rapidxml/XmlStack.h"
+#include "platform/FileBytes.h"
 #include "platform/FileReplace.h"
 #include "platform/XmlNesting.h"
 
@@ -31,15 +31,17 @@ void PushDocuments(lua_State* L)
     lua_rawget(L, LUA_REGISTRYINDEX);
 }
 
-// The whole file, with the NUL the parser needs after it.
-std::vector<char> ReadAll(FILE* file)
+// The whole file, with the NUL the parser needs after it; false with errno
+// when it cannot be read.
+bool ReadAll(const char* path, std::vector<char>& text)
 {
-    std::vector<char> text;
-    char chunk[65536];
-    while (const size_t got = std::fread(chunk, 1, sizeof chunk, file))
-        text.insert(text.end(), chunk, chunk + got);
+    std::string bytes;
+    if (!CFileBytes::ReadFile(path, bytes))
+        return false;
+    text.reserve(bytes.size() + 1);
+    text.assign(bytes.begin(), bytes.end());
     text.push_back('\0');
-    return text;
+    return true;
 }
 
 // How deep RapidXML's parser can recurse in the text (`length` characters
@@ -89,13 +91,10 @@ LuaXmlDocument* LuaXmlDocument::Check(lua_State* L, int index)
 int LuaXmlDocument::Open(lua_State* L)
 {
     const char* path = luaL_checkstring(L, 1);
-    FILE* file = std::fopen(path, "rb");
-    if (!file)
-        return luaL_error(L, "cannot open file %s", path);
     return RunGuarded(L, [&] {
-        std::unique_ptr<FILE, int (*)(FILE*)> closer(file, &std::fclose);
-        std::vector<char> text = ReadAll(file);
-        closer.reset();
+        std::vector<char> text;
+        if (!ReadAll(path, text))
+            throw std::runtime_error(std::string("cannot open file ") + path);
         return PushParsed(L, std::move(text), path);
     });
 }

@@ -36,6 +36,7 @@ void class_registration::register_into(lua_State* L, int table)
     class_rep* cls = create_class(L, m_name, m_type);
     if (m_watch)
         cls->set_watch(L, m_watch);
+    cls->set_push(m_push);
     cls->get_table(L);
     const int members = lua_gettop(L);
 

@@ -45,6 +45,7 @@ public:
     void add_constant(const char* name, int number);
     void add_scope(scope registrations);
     void set_watch(watch_factory factory) { m_watch = factory; }
+    void set_push(object_pusher push) { m_push = push; }
     void register_into(lua_State* L, int table) override;
 
 private:
@@ -67,6 +68,7 @@ private:
     std::vector<value> m_constants;
     std::vector<scope> m_scopes;
     watch_factory m_watch = nullptr;
+    object_pusher m_push = nullptr;
 };
 
 // `.scope[ def(...), ... ]`: functions called through the class table.
@@ -143,6 +145,16 @@ public:
     class_& watched_by(watch_factory factory)
     {
         m_registration->set_watch(factory);
+        return *this;
+    }
+
+    // Objects of this class reach Lua as another binding makes them (a
+    // class that binding knows with more members): wherever this library
+    // hands one over, `push` pushes it. Instances of this class are then
+    // never made, so its methods are never called.
+    class_& pushed_by(object_pusher push)
+    {
+        m_registration->set_push(push);
         return *this;
     }
 

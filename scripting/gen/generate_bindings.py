@@ -267,7 +267,10 @@ class Param:
     """One declared parameter: its kind decides test, conversion and value."""
 
     def __init__(self, text, by_native, where):
-        self.nonnull = text.endswith("!")
+        # "[string]": a Lua string only, never nil nor a number.
+        self.strict = text.endswith("[string]")
+        text = text.replace("[string]", "").strip()
+        self.nonnull = text.endswith("!") or self.strict
         self.text = text.rstrip("!").strip()
         t = self.text
         base = re.sub(r"\s+const$", "", re.sub(r"\s*&$", "", t)).strip()
@@ -319,6 +322,8 @@ class Result:
             self.kind = "string"
         elif t == "std::string":
             self.kind = "stdstring"
+        elif t == "std::string_view":
+            self.kind = "stringview"
         elif t.endswith("*"):
             self.kind = "pointer"
             self.type = by_native.get(re.sub(r"\s+const$", "", t[:-1].strip()))
@@ -463,12 +468,18 @@ def read_members(path, cls, by_native):
     return members, overloads, attributes, includes
 
 
+def string_test(p, pos):
+    if p.strict:
+        return f"(lua_type(L, {pos}) == LUA_TSTRING)"
+    return f"lua_isstring(L, {pos})" if p.nonnull else f"qmwrap::IsText(L, {pos})"
+
+
 def argument_code(member_name, is_self, pos, p):
     """Step 2: the test of argument pos by its kind."""
     test = {
         "number": f"lua_isnumber(L, {pos})",
         "bool": f"lua_isboolean(L, {pos})",
-        "string": f"qmwrap::IsText(L, {pos})" if not p.nonnull else f"lua_isstring(L, {pos})",
+        "string": string_test(p, pos),
         "wstring": f"qmwrap::IsText(L, {pos})",
         "stdstring": f"lua_isstring(L, {pos})",
         "pointer": f"lua_isuserdata(L, {pos})" if is_self else f"qmwrap::IsPointer(L, {pos})",
@@ -550,6 +561,9 @@ def result_code(m):
     if r.kind == "stdstring":
         return (f"        const std::string result = {call};\n"
                 "        lua_pushlstring(L, result.data(), result.size());\n        return 1;\n")
+    if r.kind == "stringview":
+        return (f"        const std::string_view result = {call};\n"
+                "        lua_pushlstring(L, result.data(), result.size());\n        return 1;\n")
     if r.kind == "pointer":
         return (f"        SWIG_Lua_NewPointerObj(L, const_cast<{r.type.native}*>({call}), {r.type.slot}, {own});\n"
                 "        return 1;\n")
@@ -581,7 +595,7 @@ def fits_code(p, pos):
     return {
         "number": f"lua_isnumber(L, {pos})",
         "bool": f"lua_isboolean(L, {pos})",
-        "string": f"qmwrap::IsText(L, {pos})",
+        "string": f"lua_type(L, {pos}) == LUA_TSTRING" if p.strict else f"qmwrap::IsText(L, {pos})",
         "wstring": f"qmwrap::IsText(L, {pos})",
         "stdstring": f"lua_isstring(L, {pos})",
     }[p.kind]

@@ -1,6 +1,7 @@
 // The binding library on a Lua state of its own: overload choice, properties,
 // references to core objects, errors crossing the boundary, and the class
 // records that the member inspector module reads.
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
@@ -227,6 +228,33 @@ TEST_F(BindingTest, CppExceptionsBecomeLuaErrorsAfterTheCppSideIsCleanedUp)
     EXPECT_EQ("false member failed",
               Value("(function() local ok, e = coroutine.resume(coroutine.create(function() probe:Fail() end)) "
                     "return tostring(ok) .. ' ' .. e end)()"));
+}
+
+namespace
+{
+// Stands for another binding's push: a table naming the object's address.
+void PushElsewhere(lua_State* L, void* object)
+{
+    lua_newtable(L);
+    lua_pushstring(L, std::to_string(reinterpret_cast<std::uintptr_t>(object)).c_str());
+    lua_setfield(L, -2, "elsewhere");
+}
+}
+
+// A class pushed by another binding reaches Lua as that binding makes it,
+// whoever hands it over (a function's result, the host's own push); null
+// stays nil.
+TEST_F(BindingTest, AClassPushedByAnotherBindingReachesLuaAsThatBindingMakesIt)
+{
+    luabind::module(L, "Quillmere")[luabind::class_<CForeign>("CForeign").pushed_by(&PushElsewhere)];
+    const std::string address = std::to_string(reinterpret_cast<std::uintptr_t>(&CProbe::Instance()->foreign));
+    EXPECT_EQ(address, Value("probe:Foreign().elsewhere"));
+    luabind::detail::push(L, &CProbe::Instance()->foreign);
+    lua_setglobal(L, "pushed");
+    EXPECT_EQ(address, Value("pushed.elsewhere"));
+    luabind::detail::push(L, static_cast<CForeign*>(nullptr));
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_pop(L, 1);
 }
 
 TEST_F(BindingTest, AnObjectOfAnUnregisteredClassIsALuaErrorNamingItReadably)

@@ -30,6 +30,7 @@
 #include "platform/WorkProgress.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/LuaInterpreter.h"
+#include "pluginhost/PluginsRegistry.h"
 #include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
@@ -861,4 +862,25 @@ TEST_F(SuiteLoading, AFirstLoadStoppedByACloseThatDidNotHappenIsOpenedAgainAndSa
     kept->SetSavePoint();
     m_frame->GetEditorManager()->CloseAll();
     wxRemoveFile(path);
+}
+
+// A plugin is handed views by extension points and by the editor manager:
+// whichever door, it holds the same kind of object, which the suite's loader
+// fills.
+TEST_F(SuiteLoading, TheLoaderFillsAViewFromEveryDoor)
+{
+    CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_TEST_FIXTURES "/doors"));
+    const wxString path = MakeFile(wxT("doors.txt"), "first text\n");
+    CScintillaView* view = Open(m_frame, path);
+    ASSERT_NE(nullptr, view);
+    const std::string second = "second text\n";
+    ASSERT_TRUE(qmtest::WriteFile(path, second));
+    ASSERT_EQ("", qmtest::RunLua("doors_log = {} doors_file = [==[" + std::string(path.fn_str()) + "]==]"));
+    const bool mayClose = m_frame->GetEditorManager()->QueryClose(view);
+    ASSERT_EQ("", qmtest::RunLua("doors_file = nil"));
+    EXPECT_TRUE(mayClose);
+    EXPECT_EQ((std::vector<std::string>{"point filled alike", "current filled alike", "path filled alike"}),
+              qmtest::TakeLuaList("doors_log"));
+    EXPECT_EQ(second, ControlBytes(view));
+    view->SetSavePoint();
 }

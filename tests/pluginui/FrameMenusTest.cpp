@@ -1,6 +1,7 @@
 // The frame's own menus (Window, Tools, recent lists), the hand-over of
 // debugger responses at idle time and the panes' registration.
 #include <algorithm>
+#include <climits>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
@@ -47,6 +48,16 @@ std::vector<wxString> AddedLabels(wxMenu* menu)
     return labels;
 }
 
+// Counts the toolkit's assertions while it lives.
+struct CCountedAsserts
+{
+    CCountedAsserts() { s_previous = wxSetAssertHandler(Count); }
+    ~CCountedAsserts() { wxSetAssertHandler(s_previous); }
+    static void Count(const wxString&, int, const wxString&, const wxString&, const wxString&) { ++s_count; }
+    static inline wxAssertHandler_t s_previous = nullptr;
+    static inline int s_count = 0;
+};
+
 void Select(CMainFrm* frame, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
@@ -87,16 +98,44 @@ TEST(FrameMenus, WindowMenuListsTheFirstTenTabsTheWelcomePageIncluded)
     Select(frame, ids[1]);
     EXPECT_EQ(wxT("f2.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
 
-    // A rebuild takes fresh ids; the old ones select nothing.
+    // A rebuild gives each place its id again: item k still selects the k-th tab.
     frame->UpdateWindowMenu();
     EXPECT_EQ(expected, AddedLabels(window));
     Select(frame, ids[4]);
-    EXPECT_EQ(wxT("f2.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
+    EXPECT_EQ(wxT("f4.lua"), book->GetPageText(static_cast<size_t>(book->GetSelection())));
 
     // Closing pages rebuilds the menu; the last close empties it.
     while (book->GetPageCount() > 0)
         book->DeletePage(0, true);
     EXPECT_TRUE(AddedLabels(window).empty());
+    apptest::DestroyFrame(frame);
+}
+
+// The menu is rebuilt at every change of a tab's text, thousands of times in
+// a long session: its items must not use up the toolkit's menu ids, past
+// which every rebuild asserts.
+TEST(FrameMenus, WindowMenuRebuildsKeepTheirIdsInTheToolkitsRange)
+{
+    CMainFrm* frame = apptest::MakeFrame();
+    wxFlatNotebook* book = frame->GetNotebook();
+    for (int i = 1; i <= 10; ++i)
+        book->AddPage(new wxWindow(book, wxID_ANY), wxString::Format(wxT("f%d.lua"), i), false);
+    wxMenu* window = MenuOf(frame, _("&Window"));
+    // 40,000 items: more than the toolkit's whole range of menu ids.
+    const int rebuilds = 4000;
+    {
+        CCountedAsserts asserts;
+        for (int i = 0; i < rebuilds && CCountedAsserts::s_count == 0; ++i)
+            frame->UpdateWindowMenu();
+        EXPECT_EQ(0, CCountedAsserts::s_count) << "the toolkit asserted on a rebuild";
+    }
+    for (wxMenuItem* item : window->GetMenuItems())
+    {
+        const int id = item->GetId();
+        EXPECT_TRUE(item->IsSeparator() || (id >= 0 && id < SHRT_MAX) || (id >= wxID_AUTO_LOWEST && id <= wxID_AUTO_HIGHEST))
+            << id;
+    }
+    EXPECT_EQ(10u, AddedLabels(window).size());
     apptest::DestroyFrame(frame);
 }
 

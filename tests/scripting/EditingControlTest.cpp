@@ -145,6 +145,8 @@ TEST_F(EditingControl, DispatchersAndArgumentErrorsNameTheMember)
                                     "    AppendText(wxScintilla *,int,wxString const &)\n"},
         {"ctl:SendMsg('x')", "Wrong arguments for overloaded function 'wxScintilla_SendMsg'\n"
                              "  Possible C/C++ prototypes are:\n"
+                             "    SendMsg(wxScintilla *,int,char const *,char const *)\n"
+                             "    SendMsg(wxScintilla *,int,long,char const *)\n"
                              "    SendMsg(wxScintilla *,int,long,long)\n"
                              "    SendMsg(wxScintilla *,int,long)\n"
                              "    SendMsg(wxScintilla *,int)\n"},
@@ -332,6 +334,21 @@ TEST_F(EditingControl, RawMessagesAndLexersGoThroughTheControl)
         assert(ctl:SendProperty("fold", "1") == 0)
     )");
     EXPECT_TRUE(control->HasOwnLexer());
+}
+
+// SendMsg takes text where the message wants it, as every control's raw
+// sender does: a Lua string is text, even one that reads as a number.
+TEST_F(EditingControl, RawMessagesTakeStringsAsText)
+{
+    Run(R"(
+        ctl:SendMsg(Quillmere.SCI_SETTEXT, 0, "42")
+        assert(ctl:SendMsg(Quillmere.SCI_GETLENGTH) == 2)
+        ctl:SendMsg(Quillmere.SCI_APPENDTEXT, 3, "7\n8")
+        assert(ctl:SendMsg(Quillmere.SCI_GETLENGTH, 0, 0) == 5)
+        ctl:SendMsg(Quillmere.SCI_SETPROPERTY, "fold", "1")
+    )");
+    EXPECT_EQ(wxT("427\n8"), control->GetText());
+    EXPECT_EQ(wxT("1"), control->GetProperty(wxT("fold")));
 }
 
 // A view whose window is gone fails every call with a Lua error.

@@ -75,8 +75,8 @@ TEST(ModuleOpening, EveryBoundClassHasItsMetatable)
     EXPECT_EQ("7", methods("CMainFrm"));
     EXPECT_EQ("0", methods("CHotfield"));
     // The view's table holds the editing control's methods and its own.
-    EXPECT_EQ(std::to_string(std::stoi(methods("wxScintilla")) + 13), methods("CScintillaView"));
-    for (const char* name : {"GetFilePath", "GetTarget", "GetEncoding", "SetEncoding", "RegisterMarkerImage",
+    EXPECT_EQ(std::to_string(std::stoi(methods("wxScintilla")) + 14), methods("CScintillaView"));
+    for (const char* name : {"GetFilePath", "GetTarget", "GetEncoding", "SetEncoding", "GetBytes", "RegisterMarkerImage",
                              "RegisterAutoCImage", "InsertSnippet", "AppendHotfield", "ClearHotfield", "NextHotfield",
                              "PrevHotfield", "SetCurrentHotfieldIndex", "GetCurrentHotfieldIndex"})
     {

@@ -111,7 +111,8 @@ TEST(ProgramSurface, TheModuleBindsTheClassesTheTableMarks)
 
 // A point pushes the registered class of its argument's type, so a class a
 // point passes must be registered, and a class bound both ways must show its
-// registered face under its name in the program's module table.
+// registered face under its name in the program's module table; a class
+// whose registration pushes the module's object must be bound by the module.
 TEST(ProgramSurface, PointsPassTheRegisteredFace)
 {
     SState state;
@@ -132,9 +133,13 @@ TEST(ProgramSurface, PointsPassTheRegisteredFace)
     {
         const bool isRegistered = std::binary_search(registered.begin(), registered.end(), row.name);
         EXPECT_EQ(row.registration != nullptr, isRegistered) << row.name;
-        if (row.pointFace == qmscript::EPointFace::Registered)
+        if (row.pointFace != qmscript::EPointFace::None)
         {
             EXPECT_TRUE(isRegistered) << row.name;
+        }
+        if (row.pointFace == qmscript::EPointFace::Module)
+        {
+            EXPECT_TRUE(row.module) << row.name;
         }
     }
 }

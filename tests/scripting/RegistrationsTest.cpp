@@ -42,7 +42,8 @@ std::string Value(const std::string& expression)
 }
 
 // Every class plugins are given, with its functions of the class table
-// (dot) and its methods (colon), as plugins know them.
+// (dot) and its methods (colon), as plugins know them. An editor view is
+// handed over as the scripting module's object, which holds its methods.
 const char* const kVocabulary = R"(
 vocabulary = {
   {'CGW', {'ShowExtToolBars', 'IsExtToolBarsVisible',
@@ -76,8 +77,7 @@ vocabulary = {
   {'CPluginsOutput', {}, {'Clear', 'Log'}},
   {'CSymbolView', {}, {'Clear', 'Update'}},
   {'CSnippetView', {}, {'GetLexer', 'SetLexer', 'AddSnippet', 'RemoveSnippet', 'ClearSnippet'}},
-  {'CScintillaView', {}, {'SendMsg', 'SendProperty', 'GetFilePath', 'GetEncoding', 'SetEncoding', 'GetBytes',
-    'RegisterMarkerImage', 'RegisterAutoCImage'}},
+  {'CScintillaView', {}, {}},
   {'CContextScintilla', {}, {'SendMsg', 'SendProperty'}},
   {'CSymbolParserCodePage', {}, {'SendMsg', 'SendProperty'}},
   {'CCScopeManager', {'QueryInstance'}, {'Execute'}},
@@ -262,7 +262,7 @@ TEST_F(Registrations, AnEditorViewKeptAfterItsTabClosedIsALuaError)
                             "kept_view:GetBytes(0, 1)"})
     {
         const std::string error = RunLua(use);
-        EXPECT_NE(std::string::npos, error.find("the CScintillaView object no longer exists")) << use << error;
+        EXPECT_NE(std::string::npos, error.find("the 'CScintillaView *' object no longer exists")) << use << error;
     }
     ASSERT_EQ("", RunLua("kept_view = nil collectgarbage('collect')"));
     EXPECT_EQ(1, editors->GetEditorCount());

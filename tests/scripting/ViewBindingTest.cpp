@@ -186,16 +186,17 @@ TEST_F(ViewBinding, ImagesThatCannotBeReadAreNoError)
     EXPECT_EQ("", Exec("view:RegisterAutoCImage(3, '/no/such/image.png', -1)"));
 }
 
-// The plugin host's own view object (handed to extensions) and this module's
-// view object wrap the same view; neither is taken where the other is expected.
-TEST_F(ViewBinding, ThePluginHostsViewObjectIsRefused)
+// The view an extension point hands over is this module's object of the
+// view, as the editor manager's is: each takes the other's place.
+TEST_F(ViewBinding, APointHandsTheModulesViewObject)
 {
     Exec("fixture.query = {true}; hosts_view = nil;"
          "local query = rec_query.query; rec_query.query = function(v) hosts_view = v return true end;"
          "em:QueryClose(); rec_query.query = query");
-    ASSERT_EQ("userdata (unknown type)", Value("swig_type(hosts_view)"));
-    EXPECT_EQ("Error in CScintillaView_GetFilePath (arg 1), expected 'CScintillaView *' got 'userdata (unknown type)'",
-              Error("view.GetFilePath(hosts_view)"));
-    EXPECT_NE("", Error("hosts_view.GetFilePath(view)"));
+    EXPECT_EQ("CScintillaView *", Value("swig_type(hosts_view)"));
+    EXPECT_EQ("true", Value("swig_equals(hosts_view, view)"));
+    EXPECT_EQ("true", Value("getmetatable(hosts_view) == getmetatable(view)"));
+    EXPECT_EQ(Value("view:GetFilePath()"), Value("view.GetFilePath(hosts_view)"));
+    EXPECT_EQ(Value("view:GetFilePath()"), Value("hosts_view.GetFilePath(view)"));
 }
 }

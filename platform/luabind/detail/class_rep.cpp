@@ -378,6 +378,11 @@ void push_instance(lua_State* L, const std::type_info& type, const void* object)
         const std::string message = "trying to use unregistered class: " + type_name(type);
         raise(L, message.c_str());
     }
+    if (cls->push())
+    {
+        cls->push()(L, const_cast<void*>(object));
+        return;
+    }
     // The Lua allocations come first: they may raise, and nothing C++ must be
     // pending then. A watched reference counts as gone until its watch exists.
     auto* holder = static_cast<instance_holder*>(lua_newuserdata(L, sizeof(instance_holder)));

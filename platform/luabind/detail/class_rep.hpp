@@ -22,6 +22,10 @@ public:
 };
 using watch_factory = object_watch* (*)(void* object);
 
+// Pushes a non-null object of a class whose objects reach Lua as another
+// binding's objects (see class_::pushed_by).
+using object_pusher = void (*)(lua_State* L, void* object);
+
 namespace detail
 {
 // The record of one registered class. Its Lua face is the class table itself:
@@ -56,6 +60,11 @@ public:
     void set_watch(lua_State* L, watch_factory factory);
     watch_factory watch() const { return m_watch; }
 
+    // Makes the class's objects reach Lua through `push` instead of as
+    // instances of this record.
+    void set_push(object_pusher push) { m_push = push; }
+    object_pusher push() const { return m_push; }
+
     // Frees what the record holds, leaving an empty but valid record: the
     // collector's finaliser, harmless when a script calls it by hand.
     void release();
@@ -68,6 +77,7 @@ private:
     int m_instance_metatable_ref;
     std::map<std::string, int> m_static_constants;
     watch_factory m_watch = nullptr;
+    object_pusher m_push = nullptr;
 };
 
 // Marker of properties in a member table; calling it directly is an error.
@@ -84,7 +94,8 @@ LUABIND_API class_rep* find_class(lua_State* L, const std::type_info& type);
 LUABIND_API class_rep* create_class(lua_State* L, const char* name, const std::type_info& type);
 
 // Pushes a non-owning reference to `object` as an instance of its registered
-// class; null becomes nil. An unregistered class raises luabind::error.
+// class (or as its class's push function makes it); null becomes nil. An
+// unregistered class raises luabind::error.
 LUABIND_API void push_instance(lua_State* L, const std::type_info& type, const void* object);
 
 // The object behind the instance at `index` when it is an instance of
