@@ -700,6 +700,8 @@ void CScintillaView::MaintainIndentation(int ch)
 
 void CScintillaView::OnModified(wxScintillaEvent& event)
 {
+    if (m_reloadUndo.Hear(event))
+        return event.Skip();
     LineAddedHandler(event);
     FixFlatNotebookTabTitle();
     FixHotfieldsInfomations(event);

@@ -6,6 +6,7 @@
 #include "editor/EditorManager.h"
 #include "editor/HotfieldManager.h"
 #include "editor/IdleStyler.h"
+#include "editor/ReloadUndo.h"
 #include "editor/wxScintilla.h"
 #include "platform/FileVersion.h"
 #include "pluginhost/FiredPoint.h"
@@ -180,6 +181,8 @@ private:
     CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
+    // The undo or redo of a reload, heard through its marks.
+    CReloadUndo m_reloadUndo{*this};
     bool m_refused = false;
     bool m_loadStopped = false;
     bool m_loaded = true;

@@ -343,11 +343,17 @@ struct SReloaded
     double reloadMs = 0;
     SCost reloadCost;
     double reloadPeak = 0;
+    double undoMs = 0;
+    SCost undoCost;
+    double undoPeak = 0;
+    double redoMs = 0;
+    SCost redoCost;
+    double redoPeak = 0;
 };
 
 // The file opened as -f opens it, then changed on disk and reloaded as the
 // reload question's Enter reloads it; each until its text is painted.
-SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
+SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length, bench::CFakeKeys& keys)
 {
     SReloaded round;
     const auto timed = [](long painted, const std::function<void()>& work, SCost& cost, bool steps) {
@@ -384,6 +390,17 @@ SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
     round.reloadMs = timed(length + static_cast<long>(line.size()), [&] { editors->Reload({reloaded}); },
                            round.reloadCost, true);
     round.reloadPeak = PeakMiB();
+    Settle();
+    // Ctrl+Z gives the text before the reload back, Ctrl+Y the reloaded one.
+    keys.PointAt(view);
+    view->SetFocus();
+    Settle();
+    round.undoMs = timed(length, [&] { keys.Tap(XK_z, true); }, round.undoCost, true);
+    round.undoPeak = PeakMiB();
+    Settle();
+    round.redoMs = timed(length + static_cast<long>(line.size()), [&] { keys.Tap(XK_y, true); }, round.redoCost, true);
+    round.redoPeak = PeakMiB();
+    view->SetSavePoint();
     editors->CloseAll();
     Settle();
     // The file as it was, for the next round.
@@ -391,22 +408,32 @@ SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
     return round;
 }
 
-int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebibytes, int rounds)
+int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebibytes, int rounds,
+               bench::CFakeKeys& keys)
 {
     std::vector<double> open, reload, openCpu, reloadCpu, openPeak, reloadPeak;
+    std::vector<double> undo, undoCpu, undoPeak, redo, redoCpu, redoPeak;
     for (int i = 0; i < rounds; ++i)
     {
-        const SReloaded r = OpenAndReload(frame, path, length);
+        const SReloaded r = OpenAndReload(frame, path, length, keys);
         open.push_back(r.open.openMs);
         reload.push_back(r.reloadMs);
         openCpu.push_back(r.open.cost.cpuMs);
         reloadCpu.push_back(r.reloadCost.cpuMs);
         openPeak.push_back(r.openPeak);
         reloadPeak.push_back(r.reloadPeak);
+        undo.push_back(r.undoMs);
+        undoCpu.push_back(r.undoCost.cpuMs);
+        undoPeak.push_back(r.undoPeak);
+        redo.push_back(r.redoMs);
+        redoCpu.push_back(r.redoCost.cpuMs);
+        redoPeak.push_back(r.redoPeak);
         std::printf("  round %d: open %.1f ms (UI thread CPU %.0f ms, peak %.0f MiB), reload %.1f ms (%.0f ms, "
-                    "peak %.0f MiB), ratio %.2f\n",
+                    "peak %.0f MiB), ratio %.2f; undo %.1f ms (%.0f ms, peak %.0f MiB), redo %.1f ms (%.0f ms, "
+                    "peak %.0f MiB)\n",
                     i + 1, r.open.openMs, r.open.cost.cpuMs, r.openPeak, r.reloadMs, r.reloadCost.cpuMs,
-                    r.reloadPeak, r.reloadMs / r.open.openMs);
+                    r.reloadPeak, r.reloadMs / r.open.openMs, r.undoMs, r.undoCost.cpuMs, r.undoPeak, r.redoMs,
+                    r.redoCost.cpuMs, r.redoPeak);
         std::fflush(stdout);
     }
     std::printf("%d MiB UTF-8 C file, opened as -f opens it, then changed on disk and reloaded, %d rounds\n",
@@ -417,6 +444,13 @@ int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebiby
     PrintRatios("UI thread CPU time", reloadCpu, openCpu, nullptr);
     std::printf("  peak memory: open %.0f MiB, reload %.0f MiB (medians)\n", Median(openPeak), Median(reloadPeak));
     PrintRatios("peak memory", reloadPeak, openPeak, "2.5");
+    std::printf("  undo (Ctrl+Z), median: %9.1f ms; redo (Ctrl+Y), median: %9.1f ms\n", Median(undo), Median(redo));
+    PrintRatios("undo against reload", undo, reload, "1");
+    PrintRatios("redo against reload", redo, reload, "1");
+    PrintRatios("undo's UI thread CPU against reload's", undoCpu, reloadCpu, nullptr);
+    std::printf("  peak memory: undo %.0f MiB, redo %.0f MiB (medians)\n", Median(undoPeak), Median(redoPeak));
+    PrintRatios("undo's peak memory against open's", undoPeak, openPeak, "2.5");
+    PrintRatios("redo's peak memory against open's", redoPeak, openPeak, "2.5");
     std::fflush(stdout);
     return 0;
 }
@@ -525,7 +559,7 @@ int main(int argc, char** argv)
         frame->Show();
         Settle();
         if (reloads)
-            RunReloads(*frame, path, length, mebibytes, rounds);
+            RunReloads(*frame, path, length, mebibytes, rounds, keys);
         else
             RunOpens(*frame, path, length, latePath, lateLength, text, mebibytes, rounds, keys);
         frame->Destroy();
