@@ -1,6 +1,7 @@
 #include "editor/ReloadUndo.h"
 
 #include <algorithm>
+#include <climits>
 #include <wx/app.h>
 #include <wx/weakref.h>
 
@@ -24,13 +25,10 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
         return false;
     const bool redo = (type & wxSTC_PERFORMED_REDO) != 0;
     const ReloadMark::EKind kind = ReloadMark::Kind(token);
-    if (kind == ReloadMark::EKind::Piece)
+    if (!ReloadMark::IsBound(token))
     {
         if (m_running)
-        {
-            m_done = std::min(m_total - 1, m_done + ReloadMark::Bytes(token));
-            Tell();
-        }
+            Moved(token);
         return true;
     }
     // Undone, the step is met from its end; redone, from its start.
@@ -51,11 +49,26 @@ void CReloadUndo::Begin(int token)
     m_view.SetModEventMask(ReloadMark::kContainerFlag);
     m_linesBefore = m_view.GetLineCount();
     m_done = 0;
-    m_total = static_cast<std::uint64_t>(m_view.GetLength()) + ReloadMark::Bytes(token) + 1;
+    m_coming = ReloadMark::Bytes(token);
+    m_total = static_cast<std::uint64_t>(m_view.GetLength()) + m_coming + 1;
     if (CEditorManager* editors = m_view.GetEditors())
     {
         m_input = std::make_unique<CInputDuringLoad>(*editors, m_view.GetFileFullPath());
         m_input->SetView(&m_view);
+    }
+    Tell();
+}
+
+// The control empty (undone, the new text's pieces gone; redone, the old
+// text), it is given room for the text to come and the edits after it, as
+// a load gives it.
+void CReloadUndo::Moved(int token)
+{
+    m_done = std::min(m_total - 1, m_done + ReloadMark::Bytes(token));
+    if (ReloadMark::Kind(token) == ReloadMark::EKind::Cleared && m_view.GetLength() == 0)
+    {
+        const std::uint64_t room = m_coming + m_coming / 8 + 64 * 1024;
+        m_view.Allocate(static_cast<int>(std::min<std::uint64_t>(room, INT_MAX)));
     }
     Tell();
 }

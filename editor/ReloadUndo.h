@@ -18,7 +18,8 @@ class wxScintillaEvent;
 //      begins as a load that cannot be stopped (platform/WorkProgress.h: the
 //      status line shows it and paints), and what the user gives meanwhile
 //      is taken as during a load (editor/InputDuringLoad.h);
-//   2. each piece's mark: the progress moves, and what came is taken;
+//   2. each piece's mark: the progress moves, and what came is taken; the
+//      mark of the control emptied gives it room for the text to come;
 //   3. the last mark: the view takes the encoding of the side it came to,
 //      notifications resume, and listeners hear once that the text changed
 //      (a notification of the whole text inserted, without its text, with
@@ -41,6 +42,7 @@ public:
 
 private:
     void Begin(int token);
+    void Moved(int token);
     void End(int token, bool redo);
     void Tell();
 
@@ -51,4 +53,6 @@ private:
     int m_linesBefore = 0;
     std::uint64_t m_done = 0;
     std::uint64_t m_total = 0;
+    // The length of the text the step comes to.
+    std::uint64_t m_coming = 0;
 };

@@ -7,14 +7,17 @@
 // editing component's container actions, whose tokens the component hands
 // back, each as its part of the step is undone or redone. The step is
 //
-//     Start, the old text's pieces going (each followed by a Piece mark),
-//     the new text's pieces coming (each followed by a Piece mark), End
+//     Start, the old text going, Cleared, the new text's pieces coming
+//     (each followed by a Piece mark), End
 //
 // and is undone from its end, redone from its start. So the first mark
 // either way tells that a reload's step is being undone or redone, with the
 // length of the text it leads to (End: the old text's; Start: the new
-// one's), each Piece how far it has come, and the last mark that it is
-// done; both Start and End name the encoding the document had before the
+// one's), each Piece and Cleared (with the old text's length) how far it
+// has come, Cleared also where the control is empty and given room for the
+// text to come (the component frees it with a text cleared whole, and
+// would grow it again step by step, each step a copy of all of it), and the
+// last mark that it is done; both Start and End name the encoding the document had before the
 // reload and the one it has after, which the view gives back, so that a
 // save writes the bytes the file had then (a Latin-1 text as Latin-1, a
 // byte-order mark kept or left out as it was).
@@ -35,7 +38,8 @@ enum class EKind
 {
     Start,
     End,
-    Piece
+    Piece,
+    Cleared
 };
 
 inline const char* const* Names()
@@ -76,15 +80,16 @@ inline int Bound(EKind kind, const char* before, const char* after, std::uint64_
            Amount(leadsTo, kBoundUnit, 0xFFFF);
 }
 
-// A piece of `bytes` put in or taken out.
-inline int Piece(std::uint64_t bytes)
+// A piece of `bytes` put in or taken out (Piece), or the old text's
+// `bytes` gone (Cleared).
+inline int Moved(EKind kind, std::uint64_t bytes)
 {
-    return kMagic | static_cast<int>(EKind::Piece) << kKindShift | Amount(bytes, kUnit, kAmountMask);
+    return kMagic | static_cast<int>(kind) << kKindShift | Amount(bytes, kUnit, kAmountMask);
 }
 
 inline bool IsMark(int token)
 {
-    return (token & kMagicMask) == kMagic && (token >> kKindShift & 3) <= static_cast<int>(EKind::Piece);
+    return (token & kMagicMask) == kMagic;
 }
 
 inline EKind Kind(int token)
@@ -92,17 +97,22 @@ inline EKind Kind(int token)
     return static_cast<EKind>(token >> kKindShift & 3);
 }
 
-// The bytes a mark counts: a Piece's, or the length a bound leads to.
+inline bool IsBound(int token)
+{
+    return Kind(token) == EKind::Start || Kind(token) == EKind::End;
+}
+
+// The bytes a mark counts: those moved, or the length a bound leads to.
 inline std::uint64_t Bytes(int token)
 {
-    return Kind(token) == EKind::Piece ? static_cast<std::uint64_t>(token & kAmountMask) * kUnit
-                                       : static_cast<std::uint64_t>(token & 0xFFFF) * kBoundUnit;
+    return IsBound(token) ? static_cast<std::uint64_t>(token & 0xFFFF) * kBoundUnit
+                          : static_cast<std::uint64_t>(token & kAmountMask) * kUnit;
 }
 
 // The encoding one side of a bound names, or null where it carries none.
 inline const char* Side(int token, bool after)
 {
-    if (Kind(token) == EKind::Piece)
+    if (!IsBound(token))
         return nullptr;
     const int code = after ? token >> 20 & 3 : token >> 22 & 3;
     return code >= 1 ? Names()[code - 1] : nullptr;

@@ -218,7 +218,7 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
 
 // The control stops hearing and collecting while the text goes in; its old
 // text goes (as a step to undo where asked).
-void CControlFiller::Begin(bool undoable, int startMark)
+void CControlFiller::Begin(bool undoable, int startMark, int clearedMark)
 {
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
@@ -232,6 +232,8 @@ void CControlFiller::Begin(bool undoable, int startMark)
     Send(SCI_CLEARALL, 0, 0);
     m_cleared = true;
     Send(SCI_SETMODEVENTMASK, 0, 0);
+    if (clearedMark)
+        Send(ReloadMark::kAddUndoAction, clearedMark, 0);
 }
 
 // The last piece goes in heard; the control is then as it was but for its
@@ -339,13 +341,14 @@ void CControlFiller::SendStaged(CTextFileStream& text)
     const std::uint64_t textBytes = text.TextBytes();
     progress.CannotStopNow();
     const std::uint64_t oldLength = static_cast<std::uint64_t>(Send(SCI_GETLENGTH, 0, 0));
-    Begin(true, ReloadMark::Bound(ReloadMark::EKind::Start, m_was, text.Result().encoding, textBytes));
+    Begin(true, ReloadMark::Bound(ReloadMark::EKind::Start, m_was, text.Result().encoding, textBytes),
+          ReloadMark::Moved(ReloadMark::EKind::Cleared, oldLength));
     Allocate(RoomFor(static_cast<std::size_t>(std::max(fileBytes, textBytes))));
     std::uint64_t handed = 0;
     for (std::string& staged : pieces)
     {
         Append(staged.data(), staged.size());
-        Send(ReloadMark::kAddUndoAction, ReloadMark::Piece(staged.size()), 0);
+        Send(ReloadMark::kAddUndoAction, ReloadMark::Moved(ReloadMark::EKind::Piece, staged.size()), 0);
         handed += staged.size();
         std::string().swap(staged);
         const std::uint64_t done = fileBytes + (textBytes ? fileBytes * handed / textBytes : 0);

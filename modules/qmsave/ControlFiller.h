@@ -107,9 +107,9 @@ private:
     void SendAll(CTextFileStream& text, bool undoable);
     void SendStreamed(CTextFileStream& text);
     void SendStaged(CTextFileStream& text);
-    // A reload's step carries marks at its start, after each piece and at
-    // its end (platform/ReloadMark.h); 0 for none.
-    void Begin(bool undoable, int startMark = 0);
+    // A reload's step carries marks at its start, after the clear, after
+    // each piece and at its end (platform/ReloadMark.h); 0 for none.
+    void Begin(bool undoable, int startMark = 0, int clearedMark = 0);
     void End(CTextFileStream& text, const CTextFileStream::SPiece& last, int endMark = 0);
     // A text found Latin-1 after UTF-8 characters went in is handed over
     // again from its start: the control is cleared and given its room
