@@ -1,7 +1,13 @@
 #include "editor/ReloadUndo.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <unistd.h>
 #include <wx/app.h>
 #include <wx/weakref.h>
 
@@ -71,6 +77,32 @@ void CReloadUndo::Moved(int token)
         m_view.Allocate(static_cast<int>(std::min<std::uint64_t>(room, INT_MAX)));
     }
     Tell();
+    if (ReloadMark::Kind(token) == ReloadMark::EKind::Piece)
+        HoldForTest();
+}
+
+// Program tests hold the undo or redo of a reload after its first piece as
+// they hold a load (modules/qmsave/TestHold.h): with QM_TEST_HOLD_AT
+// "undo", while the file QM_TEST_HOLD names exists, the same step is told
+// again and again (the status line paints and takes what comes), after
+// "held undo <path>" is appended to it. The work cannot be stopped there.
+void CReloadUndo::HoldForTest()
+{
+    const char* hold = std::getenv("QM_TEST_HOLD");
+    const char* stage = std::getenv("QM_TEST_HOLD_AT");
+    if (m_held || !hold || !*hold || !stage || std::strcmp(stage, "undo") != 0 || ::access(hold, F_OK) != 0)
+        return;
+    m_held = true;
+    if (std::FILE* file = std::fopen(hold, "a"))
+    {
+        std::fprintf(file, "held undo %s\n", m_view.GetFilePath().c_str());
+        std::fclose(file);
+    }
+    while (::access(hold, F_OK) == 0)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        Tell();
+    }
 }
 
 void CReloadUndo::End(int token, bool redo)

@@ -43,12 +43,14 @@ public:
 private:
     void Begin(int token);
     void Moved(int token);
+    void HoldForTest();
     void End(int token, bool redo);
     void Tell();
 
     CScintillaView& m_view;
     std::unique_ptr<CInputDuringLoad> m_input;
     bool m_running = false;
+    bool m_held = false;
     int m_mask = 0;
     int m_linesBefore = 0;
     std::uint64_t m_done = 0;
