@@ -20,6 +20,7 @@
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
 #include "platform/WorkProgress.h"
+#include "platform/ByteDigest.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -210,13 +211,32 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         SetReadOnly(false);
     const bool reload = m_shownOnce;
     // A reload that fails must leave the text the view held; a plugin other
-    // than the suite's may fail with part of the new text in.
-    const SControlState before{GetModEventMask(), GetUndoCollection(), reload ? TextBytes() : std::string()};
+    // than the suite's may fail with part of the new text in. What it
+    // changes with the undo history on is one step, undone then.
+    SControlState before{GetModEventMask(), GetUndoCollection()};
+    const bool grouped = reload && before.undoCollection;
+    if (reload)
+    {
+        before.length = GetLength();
+        before.digest = TextDigest();
+        if (!grouped)
+            before.text = TextBytes();
+    }
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
     const unsigned long loadsBefore = CWorkProgress::LoadsEnded();
+    if (grouped)
+    {
+        m_keptBefore = &before;
+        BeginUndoAction();
+    }
     const EFireOutcome outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
+    if (grouped)
+    {
+        EndUndoAction();
+        m_keptBefore = nullptr;
+    }
     loaded = outcome == EFireOutcome::Answered && loaded;
     m_loadStopped = !loaded && !reload && CWorkProgress::LoadsEnded() != loadsBefore &&
                     CWorkProgress::LastLoadStopped();
@@ -249,13 +269,20 @@ bool CScintillaView::RichLoadFile(const wxString& path)
 // about what matters.
 void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path)
 {
-    if (!reload || TextBytes() != before.text)
+    bool kept = reload && Holds(before);
+    if (reload && !kept && !before.text && GetUndoCollection() && CanUndo())
+    {
+        SetModEventMask(before.modEventMask);
+        Undo();
+        kept = Holds(before);
+    }
+    if (!kept)
     {
         SetModEventMask(0);
         SetUndoCollection(false);
         ClearAll();
-        if (!before.text.empty())
-            AppendTextRaw(before.text.data(), static_cast<int>(before.text.size()));
+        if (before.text && !before.text->empty())
+            AppendTextRaw(before.text->data(), static_cast<int>(before.text->size()));
         EmptyUndoBuffer();
     }
     SetModEventMask(before.modEventMask);
@@ -405,6 +432,27 @@ std::string CScintillaView::TextBytes()
     if (length == 0)
         return std::string();
     return std::string(GetCharacterPointer(), static_cast<std::size_t>(length));
+}
+
+std::uint64_t CScintillaView::TextDigest()
+{
+    CByteDigest digest;
+    if (const int length = GetLength())
+        digest.Add(GetCharacterPointer(), static_cast<std::size_t>(length));
+    return digest.Value();
+}
+
+bool CScintillaView::Holds(const SControlState& state)
+{
+    return GetLength() == state.length && TextDigest() == state.digest;
+}
+
+// A loader of a reload is about to stop the undo history from holding what
+// it changes: the text it replaces is taken now, once.
+void CScintillaView::BeforeHistoryBypassed()
+{
+    if (m_keptBefore && !m_keptBefore->text)
+        m_keptBefore->text = TextBytes();
 }
 
 // ---- path, encoding, outside changes ----

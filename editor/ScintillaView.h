@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <wx/weakref.h>
 
@@ -142,14 +144,24 @@ private:
     void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
     void MarkLoaded(bool loaded, bool pluginsAsked);
-    // What a failed load must leave as it found.
+    // What a failed load must leave as it found. A reload's earlier text is
+    // known by its length and digest; the text itself is taken only where
+    // the undo history cannot give it back: before a loader stops the
+    // history from holding what it changes (BeforeHistoryBypassed), or at
+    // once when the history holds nothing. Taken whole before every reload,
+    // it would cost a large file's reload a copy of all of it.
     struct SControlState
     {
         int modEventMask;
         bool undoCollection;
-        std::string text;  // a reload's earlier text
+        int length = 0;
+        std::uint64_t digest = 0;
+        std::optional<std::string> text;
     };
     std::string TextBytes();
+    std::uint64_t TextDigest();
+    bool Holds(const SControlState& state);
+    void BeforeHistoryBypassed() override;
     void RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path);
     bool AskToSaveBeforeClosing();
     class HandlerScope;
@@ -187,6 +199,8 @@ private:
     bool m_loadStopped = false;
     bool m_loaded = true;
     bool m_lastSaveFailed = false;
+    // Where the text a reload replaces is to be kept, while a loader runs.
+    SControlState* m_keptBefore = nullptr;
     // Set once the view is built: a load after that is a reload.
     bool m_shownOnce = false;
     // The caret position last shown in the status line.
