@@ -28,7 +28,13 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
     const int type = event.GetModificationType();
     const int token = event.GetToken();
     if (!(type & ReloadMark::kContainerFlag) || !ReloadMark::IsMark(token))
+    {
+        // A step that had a first mark and no last one (a script's own
+        // marks) ends with the undo or redo all the same.
+        if (m_running && (type & wxSTC_LASTSTEPINUNDOREDO))
+            End(0, (type & wxSTC_PERFORMED_REDO) != 0);
         return false;
+    }
     const bool redo = (type & wxSTC_PERFORMED_REDO) != 0;
     const ReloadMark::EKind kind = ReloadMark::Kind(token);
     if (!ReloadMark::IsBound(token))
@@ -52,7 +58,7 @@ void CReloadUndo::Begin(int token)
         return;
     m_running = true;
     m_mask = m_view.GetModEventMask();
-    m_view.SetModEventMask(ReloadMark::kContainerFlag);
+    m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
     m_linesBefore = m_view.GetLineCount();
     m_done = 0;
     m_coming = ReloadMark::Bytes(token);

@@ -27,7 +27,8 @@ class wxScintillaEvent;
 //      closed meanwhile closes (asking first, as any close does).
 //
 // A step half made (a reload that failed and undid itself) has no first
-// mark: it is heard as any undo is.
+// mark: it is heard as any undo is; one with a first mark and no last
+// (marks a script made) ends with the undo or redo's last part.
 class CReloadUndo
 {
 public:
