@@ -20,6 +20,8 @@
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
 #include "platform/LoadStop.h"
+#include "platform/WorkProgress.h"
+#include "platform/ByteDigest.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -210,8 +212,17 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         SetReadOnly(false);
     const bool reload = m_shownOnce;
     // A reload that fails must leave the text the view held; a plugin other
-    // than the suite's may fail with part of the new text in.
-    const SControlState before{GetModEventMask(), GetUndoCollection(), reload ? TextBytes() : std::string()};
+    // than the suite's may fail with part of the new text in. What it
+    // changes with the undo history on is one step, undone then.
+    SControlState before{GetModEventMask(), GetUndoCollection(), 0, 0, std::nullopt};
+    const bool grouped = reload && before.undoCollection;
+    if (reload)
+    {
+        before.length = GetLength();
+        before.digest = TextDigest();
+        if (!grouped)
+            before.text = TextBytes();
+    }
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
@@ -220,7 +231,17 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         // This load's own answer: a load a plugin's handler starts meanwhile
         // for another view answers to that view.
         const CLoadStop answer;
+        if (grouped)
+        {
+            m_keptBefore = &before;
+            BeginUndoAction();
+        }
         outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
+        if (grouped)
+        {
+            EndUndoAction();
+            m_keptBefore = nullptr;
+        }
         loaded = outcome == EFireOutcome::Answered && loaded;
         m_loadStopped = !loaded && !reload && answer.Stopped();
     }
@@ -253,13 +274,20 @@ bool CScintillaView::RichLoadFile(const wxString& path)
 // about what matters.
 void CScintillaView::RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path)
 {
-    if (!reload || TextBytes() != before.text)
+    bool kept = reload && Holds(before);
+    if (reload && !kept && !before.text && GetUndoCollection() && CanUndo())
+    {
+        SetModEventMask(before.modEventMask);
+        Undo();
+        kept = Holds(before);
+    }
+    if (!kept)
     {
         SetModEventMask(0);
         SetUndoCollection(false);
         ClearAll();
-        if (!before.text.empty())
-            AppendTextRaw(before.text.data(), static_cast<int>(before.text.size()));
+        if (before.text && !before.text->empty())
+            AppendTextRaw(before.text->data(), static_cast<int>(before.text->size()));
         EmptyUndoBuffer();
     }
     SetModEventMask(before.modEventMask);
@@ -409,6 +437,27 @@ std::string CScintillaView::TextBytes()
     if (length == 0)
         return std::string();
     return std::string(GetCharacterPointer(), static_cast<std::size_t>(length));
+}
+
+std::uint64_t CScintillaView::TextDigest()
+{
+    CByteDigest digest;
+    if (const int length = GetLength())
+        digest.Add(GetCharacterPointer(), static_cast<std::size_t>(length));
+    return digest.Value();
+}
+
+bool CScintillaView::Holds(const SControlState& state)
+{
+    return GetLength() == state.length && TextDigest() == state.digest;
+}
+
+// A loader of a reload is about to stop the undo history from holding what
+// it changes: the text it replaces is taken now, once.
+void CScintillaView::BeforeHistoryBypassed()
+{
+    if (m_keptBefore && !m_keptBefore->text)
+        m_keptBefore->text = TextBytes();
 }
 
 // ---- path, encoding, outside changes ----
@@ -714,6 +763,8 @@ void CScintillaView::MaintainIndentation(int ch)
 
 void CScintillaView::OnModified(wxScintillaEvent& event)
 {
+    if (m_reloadUndo.Hear(event))
+        return event.Skip();
     LineAddedHandler(event);
     FixFlatNotebookTabTitle();
     FixHotfieldsInfomations(event);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <wx/weakref.h>
@@ -7,6 +9,7 @@
 #include "editor/EditorManager.h"
 #include "editor/HotfieldManager.h"
 #include "editor/IdleStyler.h"
+#include "editor/ReloadUndo.h"
 #include "editor/wxScintilla.h"
 #include "platform/FileVersion.h"
 #include "pluginhost/FiredPoint.h"
@@ -150,14 +153,24 @@ private:
     void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
     void MarkLoaded(bool loaded, bool pluginsAsked);
-    // What a failed load must leave as it found.
+    // What a failed load must leave as it found. A reload's earlier text is
+    // known by its length and digest; the text itself is taken only where
+    // the undo history cannot give it back: before a loader stops the
+    // history from holding what it changes (BeforeHistoryBypassed), or at
+    // once when the history holds nothing. Taken whole before every reload,
+    // it would cost a large file's reload a copy of all of it.
     struct SControlState
     {
         int modEventMask;
         bool undoCollection;
-        std::string text;  // a reload's earlier text
+        int length = 0;
+        std::uint64_t digest = 0;
+        std::optional<std::string> text;
     };
     std::string TextBytes();
+    std::uint64_t TextDigest();
+    bool Holds(const SControlState& state);
+    void BeforeHistoryBypassed() override;
     void RecoverFromFailedLoad(const SControlState& before, bool reload, const wxString& path);
     bool AskToSaveBeforeClosing();
     class HandlerScope;
@@ -189,10 +202,14 @@ private:
     CFiredPoint m_lineAdded;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
+    // The undo or redo of a reload, heard through its marks.
+    CReloadUndo m_reloadUndo{*this};
     bool m_refused = false;
     bool m_loadStopped = false;
     bool m_loaded = true;
     bool m_lastSaveFailed = false;
+    // Where the text a reload replaces is to be kept, while a loader runs.
+    SControlState* m_keptBefore = nullptr;
     // Set once the view is built: a load after that is a reload.
     bool m_shownOnce = false;
     // The caret position last shown in the status line.

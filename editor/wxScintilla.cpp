@@ -390,6 +390,19 @@ std::string TextOf(const RawArg& arg)
 }
 }
 
+void wxScintilla::SetUndoCollection(bool collectUndo)
+{
+    if (!collectUndo)
+        BeforeHistoryBypassed();
+    wxStyledTextCtrl::SetUndoCollection(collectUndo);
+}
+
+void wxScintilla::EmptyUndoBuffer()
+{
+    BeforeHistoryBypassed();
+    wxStyledTextCtrl::EmptyUndoBuffer();
+}
+
 long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
 {
     if (!CRawMessageGuard::Admits(*this, msg, wParam, lParam))
@@ -397,6 +410,13 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     const bool lText = lParam.isText && lParam.text;
     switch (msg)
     {
+    case qmc::SCI_SETUNDOCOLLECTION:
+        if (wParam.number == 0)
+            BeforeHistoryBypassed();
+        break;
+    case qmc::SCI_EMPTYUNDOBUFFER:
+        BeforeHistoryBypassed();
+        break;
     case SCI_SETLEXER:
         if (LexerCatalogue::Find(static_cast<int>(wParam.number)))
         {

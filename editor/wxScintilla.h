@@ -236,8 +236,16 @@ public:
     int GetStyleBits() const;
     void SetStyleBits(int bits);
     int GetStyleBitsNeeded() const;
+    // The toolkit's members, with BeforeHistoryBypassed first where they
+    // stop the undo history from holding what changes (collection off, the
+    // history emptied); so do the raw messages of the same effect.
+    void SetUndoCollection(bool collectUndo);
+    void EmptyUndoBuffer();
 
 protected:
+    // Called before the undo history stops holding what changes: a view that
+    // may have to put its text back takes it now.
+    virtual void BeforeHistoryBypassed() {}
     bool TryBefore(wxEvent& event) override;
     // Turns each notification of the component into a wxScintillaEvent and
     // sends it on in place of the toolkit's event.

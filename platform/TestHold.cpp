@@ -22,6 +22,8 @@ const char* StageName(CTestHold::EStage stage)
         return "fill";
     case CTestHold::EStage::Save:
         return "save";
+    case CTestHold::EStage::Undo:
+        return "undo";
     }
     return "";
 }

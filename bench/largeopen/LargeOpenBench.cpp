@@ -23,7 +23,11 @@
 // beside the open of the same file, in time, in the UI thread's processor
 // time and in the process's peak memory (each measured from a peak reset
 // just before it), and the steps of its progress are printed, so that the
-// time of each half shows.
+// time of each half shows. Each such round runs in a program of its own, so
+// that its open is a first open, as a file handed over to a running
+// program is. Then Ctrl+Z (real key input) undoes the reload and Ctrl+Y
+// redoes it, each timed until the tab has painted its text: both are set
+// beside the reload, and their peak memory beside the open's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -343,11 +347,17 @@ struct SReloaded
     double reloadMs = 0;
     SCost reloadCost;
     double reloadPeak = 0;
+    double undoMs = 0;
+    SCost undoCost;
+    double undoPeak = 0;
+    double redoMs = 0;
+    SCost redoCost;
+    double redoPeak = 0;
 };
 
 // The file opened as -f opens it, then changed on disk and reloaded as the
 // reload question's Enter reloads it; each until its text is painted.
-SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
+SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length, bench::CFakeKeys& keys)
 {
     SReloaded round;
     const auto timed = [](long painted, const std::function<void()>& work, SCost& cost, bool steps) {
@@ -384,6 +394,17 @@ SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
     round.reloadMs = timed(length + static_cast<long>(line.size()), [&] { editors->Reload({reloaded}); },
                            round.reloadCost, true);
     round.reloadPeak = PeakMiB();
+    Settle();
+    // Ctrl+Z gives the text before the reload back, Ctrl+Y the reloaded one.
+    keys.PointAt(view);
+    view->SetFocus();
+    Settle();
+    round.undoMs = timed(length, [&] { keys.Tap(XK_z, true); }, round.undoCost, true);
+    round.undoPeak = PeakMiB();
+    Settle();
+    round.redoMs = timed(length + static_cast<long>(line.size()), [&] { keys.Tap(XK_y, true); }, round.redoCost, true);
+    round.redoPeak = PeakMiB();
+    view->SetSavePoint();
     editors->CloseAll();
     Settle();
     // The file as it was, for the next round.
@@ -391,32 +412,98 @@ SReloaded OpenAndReload(CMainFrm& frame, const std::string& path, long length)
     return round;
 }
 
-int RunReloads(CMainFrm& frame, const std::string& path, long length, int mebibytes, int rounds)
+// The figures of one round, as its process prints them for the run that
+// started it.
+const char kRoundLine[] = "ROUND";
+
+// One round in a process of its own: the open is a first open, as the
+// user's is (a file handed over to a program that runs), and the reload
+// comes after it, in the same conditions. A process that ran earlier rounds
+// keeps what they left (its heap, the interpreter's garbage), and its later
+// opens slow: set beside them, a reload would look cheaper than it is.
+int RunReloadRound(CMainFrm& frame, const std::string& path, long length, bench::CFakeKeys& keys)
 {
-    std::vector<double> open, reload, openCpu, reloadCpu, openPeak, reloadPeak;
+    const SReloaded r = OpenAndReload(frame, path, length, keys);
+    std::printf("  open %.1f ms (UI thread CPU %.0f ms, peak %.0f MiB), reload %.1f ms (%.0f ms, peak %.0f MiB), "
+                "ratio %.2f; undo %.1f ms (%.0f ms, peak %.0f MiB), redo %.1f ms (%.0f ms, peak %.0f MiB)\n",
+                r.open.openMs, r.open.cost.cpuMs, r.openPeak, r.reloadMs, r.reloadCost.cpuMs, r.reloadPeak,
+                r.reloadMs / r.open.openMs, r.undoMs, r.undoCost.cpuMs, r.undoPeak, r.redoMs, r.redoCost.cpuMs,
+                r.redoPeak);
+    std::printf("%s %f %f %f %f %f %f %f %f %f %f %f %f\n", kRoundLine, r.open.openMs, r.open.cost.cpuMs, r.openPeak,
+                r.reloadMs, r.reloadCost.cpuMs, r.reloadPeak, r.undoMs, r.undoCost.cpuMs, r.undoPeak, r.redoMs,
+                r.redoCost.cpuMs, r.redoPeak);
+    std::fflush(stdout);
+    return 0;
+}
+
+// The rounds, each run by this program in a process of its own.
+int RunReloads(const char* program, const std::string& path, int mebibytes, int rounds)
+{
+    enum
+    {
+        Open,
+        OpenCpu,
+        OpenPeak,
+        Reload,
+        ReloadCpu,
+        ReloadPeak,
+        Undo,
+        UndoCpu,
+        UndoPeak,
+        Redo,
+        RedoCpu,
+        RedoPeak,
+        Figures
+    };
+    std::vector<std::vector<double>> f(Figures);
     for (int i = 0; i < rounds; ++i)
     {
-        const SReloaded r = OpenAndReload(frame, path, length);
-        open.push_back(r.open.openMs);
-        reload.push_back(r.reloadMs);
-        openCpu.push_back(r.open.cost.cpuMs);
-        reloadCpu.push_back(r.reloadCost.cpuMs);
-        openPeak.push_back(r.openPeak);
-        reloadPeak.push_back(r.reloadPeak);
-        std::printf("  round %d: open %.1f ms (UI thread CPU %.0f ms, peak %.0f MiB), reload %.1f ms (%.0f ms, "
-                    "peak %.0f MiB), ratio %.2f\n",
-                    i + 1, r.open.openMs, r.open.cost.cpuMs, r.openPeak, r.reloadMs, r.reloadCost.cpuMs,
-                    r.reloadPeak, r.reloadMs / r.open.openMs);
+        const std::string command =
+            "'" + std::string(program) + "' " + std::to_string(mebibytes) + " 1 reload-round '" + path + "'";
+        FILE* round = popen(command.c_str(), "r");
+        if (!round)
+            return 1;
+        std::printf("  round %d:\n", i + 1);
+        char line[1024];
+        while (std::fgets(line, sizeof line, round))
+        {
+            if (std::strncmp(line, kRoundLine, std::strlen(kRoundLine)) != 0)
+            {
+                std::fputs(line, stdout);
+                continue;
+            }
+            double v[Figures] = {};
+            std::sscanf(line + std::strlen(kRoundLine), "%lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf %lf", &v[0],
+                        &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9], &v[10], &v[11]);
+            for (int k = 0; k < Figures; ++k)
+                f[k].push_back(v[k]);
+        }
         std::fflush(stdout);
+        if (pclose(round) != 0 || f[Open].size() != static_cast<std::size_t>(i + 1))
+        {
+            std::printf("round %d failed\n", i + 1);
+            return 1;
+        }
     }
-    std::printf("%d MiB UTF-8 C file, opened as -f opens it, then changed on disk and reloaded, %d rounds\n",
+    std::printf("%d MiB UTF-8 C file, opened as -f opens it in a program of its own, then changed on disk and "
+                "reloaded, %d rounds\n",
                 mebibytes, rounds);
-    std::printf("  open, median:                                    %9.1f ms\n", Median(open));
-    std::printf("  reload, median:                                  %9.1f ms\n", Median(reload));
-    PrintRatios("reload against open", reload, open, "2");
-    PrintRatios("UI thread CPU time", reloadCpu, openCpu, nullptr);
-    std::printf("  peak memory: open %.0f MiB, reload %.0f MiB (medians)\n", Median(openPeak), Median(reloadPeak));
-    PrintRatios("peak memory", reloadPeak, openPeak, "2.5");
+    std::printf("  open, median:                                    %9.1f ms\n", Median(f[Open]));
+    std::printf("  reload, median:                                  %9.1f ms\n", Median(f[Reload]));
+    PrintRatios("reload against open", f[Reload], f[Open], "2");
+    PrintRatios("UI thread CPU time", f[ReloadCpu], f[OpenCpu], nullptr);
+    std::printf("  peak memory: open %.0f MiB, reload %.0f MiB (medians)\n", Median(f[OpenPeak]),
+                Median(f[ReloadPeak]));
+    PrintRatios("peak memory", f[ReloadPeak], f[OpenPeak], "2.5");
+    std::printf("  undo (Ctrl+Z), median: %9.1f ms; redo (Ctrl+Y), median: %9.1f ms\n", Median(f[Undo]),
+                Median(f[Redo]));
+    PrintRatios("undo against reload", f[Undo], f[Reload], "1");
+    PrintRatios("redo against reload", f[Redo], f[Reload], "1");
+    PrintRatios("undo's UI thread CPU against reload's", f[UndoCpu], f[ReloadCpu], nullptr);
+    PrintRatios("redo's UI thread CPU against reload's", f[RedoCpu], f[ReloadCpu], nullptr);
+    std::printf("  peak memory: undo %.0f MiB, redo %.0f MiB (medians)\n", Median(f[UndoPeak]), Median(f[RedoPeak]));
+    PrintRatios("undo's peak memory against open's", f[UndoPeak], f[OpenPeak], "2.5");
+    PrintRatios("redo's peak memory against open's", f[RedoPeak], f[OpenPeak], "2.5");
     std::fflush(stdout);
     return 0;
 }
@@ -488,6 +575,16 @@ int main(int argc, char** argv)
     const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     const char* kind = argc > 3 ? argv[3] : "";
     const bool reloads = std::strcmp(kind, "reload") == 0;
+    const bool reloadRound = std::strcmp(kind, "reload-round") == 0;
+    if (reloads)
+    {
+        // The file is made here; each round runs in a program of its own.
+        const std::string folder = bench::MakeFolder();
+        const std::string path = MakeText(folder, "large.c", mebibytes, EText::Utf8);
+        const int status = RunReloads(argv[0], path, mebibytes, rounds);
+        std::system(("rm -rf '" + folder + "'").c_str());
+        return status;
+    }
     const EText text = std::strcmp(kind, "latin1") == 0 ? EText::Latin1
                        : std::strcmp(kind, "late") == 0 ? EText::Late
                                                         : EText::Utf8;
@@ -506,11 +603,12 @@ int main(int argc, char** argv)
         return 1;
     wxString suite = wxT(QM_STAGE_DIR "/plugins/common");
     CPluginsRegistry::QueryInstance()->ScanPlugins(suite);
-    const std::string folder = bench::MakeFolder();
+    const std::string folder = reloadRound ? std::string() : bench::MakeFolder();
     const bool late = text == EText::Late;
     // With "late", the bare loader and the plain open take the file without
     // its late byte.
-    const std::string path = MakeText(folder, "large.c", mebibytes, late ? EText::Utf8 : text);
+    const std::string path =
+        reloadRound && argc > 4 ? std::string(argv[4]) : MakeText(folder, "large.c", mebibytes, late ? EText::Utf8 : text);
     const long length = ControlLength(path, text == EText::Latin1);
     const std::string latePath = late ? MakeText(folder, "late.c", mebibytes, EText::Late) : std::string();
     const long lateLength = late ? ControlLength(latePath, true) : 0;
@@ -524,14 +622,15 @@ int main(int argc, char** argv)
         frame->SetSize(wxSize(1000, 760));
         frame->Show();
         Settle();
-        if (reloads)
-            RunReloads(*frame, path, length, mebibytes, rounds);
+        if (reloadRound)
+            RunReloadRound(*frame, path, length, keys);
         else
             RunOpens(*frame, path, length, latePath, lateLength, text, mebibytes, rounds, keys);
         frame->Destroy();
         Settle();
     }
-    std::system(("rm -rf '" + folder + "'").c_str());
+    if (!folder.empty())
+        std::system(("rm -rf '" + folder + "'").c_str());
     wxTheApp->OnExit();
     wxEntryCleanup();
     return 0;

@@ -10,6 +10,7 @@
 #include "modules/qmsave/ProgressReport.h"
 #include "platform/TestHold.h"
 #include "modules/qmsave/TextFileStream.h"
+#include "platform/ReloadMark.h"
 
 extern "C" {
 #include <lauxlib.h>
@@ -21,6 +22,7 @@ namespace
 enum : int
 {
     SCI_CLEARALL = 2004,
+    SCI_GETLENGTH = 2006,
     SCI_SETUNDOCOLLECTION = 2012,
     SCI_SETSAVEPOINT = 2014,
     SCI_SETEOLMODE = 2031,
@@ -165,8 +167,9 @@ void CControlFiller::StartAgain(const CTextFileStream& text, CProgressReport& pr
     progress.Grow(text.BytesRead());
 }
 
-CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable)
+CControlFiller::EOutcome CControlFiller::Fill(CTextFileStream& text, bool undoable, const char* was)
 {
+    m_was = was;
     const int top = lua_gettop(m_L);
     try
     {
@@ -215,27 +218,33 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
 
 // The control stops hearing and collecting while the text goes in; its old
 // text goes (as a step to undo where asked).
-void CControlFiller::Begin(bool undoable)
+void CControlFiller::Begin(bool undoable, int startMark, int clearedMark)
 {
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
     m_undoable = undoable;
     Send(undoable ? SCI_BEGINUNDOACTION : SCI_SETUNDOCOLLECTION, 0, 0);
     m_undoChanged = true;
+    if (startMark)
+        Send(ReloadMark::kAddUndoAction, startMark, 0);
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, m_mask & SC_MOD_BEFOREDELETE, 0);
     Send(SCI_CLEARALL, 0, 0);
     m_cleared = true;
     Send(SCI_SETMODEVENTMASK, 0, 0);
+    if (clearedMark)
+        Send(ReloadMark::kAddUndoAction, clearedMark, 0);
 }
 
 // The last piece goes in heard; the control is then as it was but for its
 // text, a step to undo where asked, its line ends and its save point.
-void CControlFiller::End(CTextFileStream& text, const CTextFileStream::SPiece& last)
+void CControlFiller::End(CTextFileStream& text, const CTextFileStream::SPiece& last, int endMark)
 {
     Send(SCI_SETMODEVENTMASK, m_mask, 0);
     m_mask = -1;
     Append(last.bytes, last.length);
+    if (endMark)
+        Send(ReloadMark::kAddUndoAction, endMark, 0);
     if (m_undoable)
         Send(SCI_ENDUNDOACTION, 0, 0);
     else
@@ -331,12 +340,15 @@ void CControlFiller::SendStaged(CTextFileStream& text)
     text.Finish();
     const std::uint64_t textBytes = text.TextBytes();
     progress.CannotStopNow();
-    Begin(true);
+    const std::uint64_t oldLength = static_cast<std::uint64_t>(Send(SCI_GETLENGTH, 0, 0));
+    Begin(true, ReloadMark::Bound(ReloadMark::EKind::Start, m_was, text.Result().encoding, textBytes),
+          ReloadMark::Moved(ReloadMark::EKind::Cleared, oldLength));
     Allocate(RoomFor(static_cast<std::size_t>(std::max(fileBytes, textBytes))));
     std::uint64_t handed = 0;
     for (std::string& staged : pieces)
     {
         Append(staged.data(), staged.size());
+        Send(ReloadMark::kAddUndoAction, ReloadMark::Moved(ReloadMark::EKind::Piece, staged.size()), 0);
         handed += staged.size();
         std::string().swap(staged);
         const std::uint64_t done = fileBytes + (textBytes ? fileBytes * handed / textBytes : 0);
@@ -344,5 +356,5 @@ void CControlFiller::SendStaged(CTextFileStream& text)
         told = done;
         hold.At(CTestHold::EStage::Fill, progress);
     }
-    End(text, piece);
+    End(text, piece, ReloadMark::Bound(ReloadMark::EKind::End, m_was, text.Result().encoding, oldLength));
 }

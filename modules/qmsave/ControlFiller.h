@@ -17,7 +17,11 @@ extern "C" {
 //
 // The messages, in order:
 //   1. the control is made writable (read-only again at the end);
-//   2. undoable: one undo action begins; otherwise undo collection stops;
+//   2. undoable: one undo action begins, marked as a reload's with the
+//      encodings before and after it (platform/ReloadMark.h: a mark also
+//      follows each piece and the last one, so that the undo and redo of
+//      the step can be heard without its text and show their progress);
+//      otherwise undo collection stops;
 //   3. modification notifications stop but for the notice that text is
 //      about to go, and the old text is cleared: listeners hear that it
 //      goes, not the notice that it went, which carries the whole of it
@@ -81,7 +85,9 @@ public:
 
     // Replaces the control's text with the stream's. Raises nothing: a
     // Lua error must not unwind through the frames that hold the stream.
-    EOutcome Fill(CTextFileStream& text, bool undoable);
+    // `was` names the encoding of the text an undoable fill replaces (null
+    // where unknown), which Undo gives back.
+    EOutcome Fill(CTextFileStream& text, bool undoable, const char* was = nullptr);
     // Why the file could not be read, after ReadFailed.
     const std::string& ReadError() const { return m_readError; }
 
@@ -101,8 +107,10 @@ private:
     void SendAll(CTextFileStream& text, bool undoable);
     void SendStreamed(CTextFileStream& text);
     void SendStaged(CTextFileStream& text);
-    void Begin(bool undoable);
-    void End(CTextFileStream& text, const CTextFileStream::SPiece& last);
+    // A reload's step carries marks at its start, after the clear, after
+    // each piece and at its end (platform/ReloadMark.h); 0 for none.
+    void Begin(bool undoable, int startMark = 0, int clearedMark = 0);
+    void End(CTextFileStream& text, const CTextFileStream::SPiece& last, int endMark = 0);
     // A text found Latin-1 after UTF-8 characters went in is handed over
     // again from its start: the control is cleared and given its room
     // again, and the progress grows by what is read again.
@@ -116,6 +124,7 @@ private:
     lua_State* m_L;
     int m_control;
     const char* m_path;
+    const char* m_was = nullptr;
     int m_method = 0;
     // What is to be put back if a message fails.
     bool m_readOnly = false;

@@ -39,12 +39,14 @@
 // Loading (modules/qmsave/TextFileReader.h says what is checked):
 //
 //   qmsave.read(path [, limit])   text, info
-//   qmsave.fill(control, path, undoable [, limit])
+//   qmsave.fill(control, path, undoable [, limit [, was]])
 //                                 info, once the control holds the text
 //                                 (ControlFiller.h gives the messages sent;
 //                                 TextFileStream.h how the file is read,
 //                                 once: one that changes meanwhile is
-//                                 "unreadable")
+//                                 "unreadable"); was, the encoding of the
+//                                 text an undoable fill replaces, is what
+//                                 Undo gives the document back
 //
 // info is { encoding = "UTF-8" | "UTF-8 BOM" | "Latin-1", eol = the
 // control's mode, bom = boolean, size = the file's bytes }. A file that is
@@ -292,7 +294,8 @@ int Fill(lua_State* L)
     const char* path = CheckPath(L, 2);
     const bool undoable = lua_toboolean(L, 3) != 0;
     const std::uint64_t limit = CheckLimit(L, 4);
-    lua_settop(L, 4);
+    const char* was = luaL_optstring(L, 5, nullptr);
+    lua_settop(L, 5);
     using EOutcome = CControlFiller::EOutcome;
     EOutcome outcome = EOutcome::Filled;
     const int results = RunGuarded(L, [&] {
@@ -300,7 +303,7 @@ int Fill(lua_State* L)
         if (text.Result().failure != CTextFileReader::EFailure::None)
             return Refused(L, text.Result());
         CControlFiller filler(L, 1, path);
-        outcome = filler.Fill(text, undoable);
+        outcome = filler.Fill(text, undoable, was);
         if (outcome == EOutcome::Filled)
         {
             PushInfo(L, text.Result());
@@ -308,7 +311,7 @@ int Fill(lua_State* L)
         }
         if (outcome == EOutcome::ControlFailed)
             return 1;
-        lua_settop(L, 4);
+        lua_settop(L, 5);
         if (outcome == EOutcome::Refused)
             return Refused(L, text.Result());
         lua_pushnil(L);

@@ -199,14 +199,20 @@ TEST_F(EditorView, ALoadCutShortLeavesNoPartialTextAndABox)
     view->Undo();
     EXPECT_EQ(wxT("the whole text"), view->GetText());
 
-    // A reload cut short keeps that text.
-    Lua("fixture.load = 'cut'");
-    view->ProcessModified(true);
-    EXPECT_EQ(wxT("the whole text"), view->GetText());
-    EXPECT_EQ(wxSTC_MODEVENTMASKALL, view->GetModEventMask());
-    EXPECT_TRUE(view->GetUndoCollection());
-    ASSERT_EQ(2u, boxes.Boxes().size());
-    EXPECT_TRUE(boxes.Boxes()[1].text.Contains(wxT("keeps its earlier text"))) << boxes.Boxes()[1].text;
+    // A reload cut short keeps that text, whether the loader's changes were
+    // kept by the undo history or not; the edits to undo stay.
+    for (const char* load : {"cut", "cut, undoable"})
+    {
+        SCOPED_TRACE(load);
+        Lua(std::string("fixture.load = '") + load + "'");
+        view->ProcessModified(true);
+        EXPECT_EQ(wxT("the whole text"), view->GetText());
+        EXPECT_EQ(wxSTC_MODEVENTMASKALL, view->GetModEventMask());
+        EXPECT_TRUE(view->GetUndoCollection());
+        ASSERT_LE(2u, boxes.Boxes().size());
+        EXPECT_TRUE(boxes.Boxes().back().text.Contains(wxT("keeps its earlier text"))) << boxes.Boxes().back().text;
+    }
+    EXPECT_EQ(3u, boxes.Boxes().size());
     TakePluginsOutput();
 }
 

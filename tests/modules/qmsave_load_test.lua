@@ -90,10 +90,10 @@ end)
 
 -- A control that records its messages and keeps a text, as the editing
 -- control would for the messages the loader sends.
-local SCI = { CLEARALL = 2004, SETUNDOCOLLECTION = 2012, SETSAVEPOINT = 2014, SETEOLMODE = 2031,
+local SCI = { CLEARALL = 2004, GETLENGTH = 2006, SETUNDOCOLLECTION = 2012, SETSAVEPOINT = 2014, SETEOLMODE = 2031,
   BEGINUNDOACTION = 2078, ENDUNDOACTION = 2079, GETREADONLY = 2140, SETREADONLY = 2171,
   EMPTYUNDOBUFFER = 2175, UNDO = 2176, APPENDTEXT = 2282, SETMODEVENTMASK = 2359, GETMODEVENTMASK = 2378,
-  ALLOCATE = 2446 }
+  ALLOCATE = 2446, ADDUNDOACTION = 2560 }
 local NAMES = {}
 for name, number in pairs(SCI) do NAMES[number] = name end
 
@@ -150,8 +150,9 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
     -- would carry the whole of it, which the toolkit converts whole.
     check.eq(c.cleared_heard, 0x800, "the clear is heard as the text about to go, no more")
     if undoable then
-      check.truthy(log:find("BEGINUNDOACTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL") and log:find("ENDUNDOACTION"),
-        log)
+      -- The step is marked as a reload's at its start, after each piece and at its end.
+      check.truthy(log:find("BEGINUNDOACTION ADDUNDOACTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL")
+        and log:find("APPENDTEXT ADDUNDOACTION ENDUNDOACTION"), log)
       check.truthy(not log:find("SETUNDOCOLLECTION"), log)
     else
       check.truthy(log:find("SETUNDOCOLLECTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL")

@@ -158,3 +158,60 @@ TEST_F(SuiteInput, AReloadTheUserCheckedIsUndoneWithCtrlZ)
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ(wxT("notes.txt*"), view->GetTabText());
 }
+
+// Undo past a reload (Ctrl+Z) gives the document the encoding and byte-order
+// mark its text had, Redo (Ctrl+Y) the reloaded ones: Ctrl+S after either
+// writes the bytes the file had then, without a question.
+TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
+{
+    const std::string bom = "\xEF\xBB\xBF";
+    const struct
+    {
+        const char* name;
+        std::string before;   // the file as it was opened
+        const wchar_t* shown; // its text in the tab
+        std::string after;    // the file reloaded
+        const wchar_t* reloaded;
+    } cases[] = {
+        {"Latin-1 reloaded as UTF-8", "caf\xE9 au lait\n", L"caf\u00E9 au lait\n", "caf\xC3\xA9 noir\n",
+         L"caf\u00E9 noir\n"},
+        {"UTF-8 with a mark reloaded without one", bom + "na\xC3\xAFve\n", L"na\u00EFve\n", "na\xC3\xAFve too\n",
+         L"na\u00EFve too\n"},
+        {"UTF-8 reloaded with a mark", "plain\n", L"plain\n", bom + "plain, marked\n", L"plain, marked\n"},
+        {"UTF-8 beyond Latin-1 reloaded as Latin-1", "10 \xE2\x82\xAC\n", L"10 \u20AC\n", "10 \xA3\n", L"10 \u00A3\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("encoded.txt"), c.before);
+        CScintillaView* view = Open(frame, path);
+        ASSERT_NE(nullptr, view);
+        ASSERT_EQ(wxString(c.shown), view->GetText());
+        {
+            edittest::ReloadQuestion question({0});
+            edittest::WriteAsAnotherProgram(path, c.after);
+            edittest::ComeBackToFrame(frame);
+            ASSERT_EQ(1, question.shown);
+        }
+        ASSERT_EQ(wxString(c.reloaded), view->GetText());
+
+        // A question would be turned down: the file would keep the reloaded bytes.
+        qmtest::MessageBoxRecorder boxes(wxCANCEL);
+        ClickInto(view);
+        keys.Chord("ctrl", "z");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == c.shown; })) << view->GetText();
+        keys.Chord("ctrl", "s");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return !view->GetModify() || !boxes.Boxes().empty(); }));
+        EXPECT_TRUE(c.before == qmtest::ReadFile(path)) << "undone and saved: " << qmtest::ReadFile(path);
+
+        keys.Chord("ctrl", "y");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == c.reloaded; })) << view->GetText();
+        keys.Chord("ctrl", "s");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return !view->GetModify() || !boxes.Boxes().empty(); }));
+        EXPECT_TRUE(c.after == qmtest::ReadFile(path)) << "redone and saved: " << qmtest::ReadFile(path);
+        EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+        EXPECT_FALSE(view->GetModify());
+        editors->CloseAll();
+    }
+    EXPECT_EQ(wxString(), TakePluginsOutput());
+}

@@ -62,17 +62,23 @@ public:
         // The component's own event passes by too before the view's event
         // is made of it.
         const auto* modified = dynamic_cast<wxScintillaEvent*>(&event);
-        if (modified && event.GetEventType() == wxEVT_SCI_MODIFIED &&
-            dynamic_cast<CScintillaView*>(event.GetEventObject()) &&
-            (modified->GetModificationType() & wxSTC_MOD_INSERTTEXT))
+        if (!modified || event.GetEventType() != wxEVT_SCI_MODIFIED ||
+            !dynamic_cast<CScintillaView*>(event.GetEventObject()))
+            return Event_Skip;
+        if (modified->GetModificationType() & wxSTC_MOD_INSERTTEXT)
             m_insertions.push_back({modified->GetPosition(), modified->GetLength(), modified->GetLinesAdded()});
+        m_textHeard += modified->GetString().length();
         return Event_Skip;
     }
 
     const std::vector<SInsertion>& Insertions() const { return m_insertions; }
+    // The characters of text the notifications carried, which the toolkit
+    // converted for them.
+    size_t TextHeard() const { return m_textHeard; }
 
 private:
     std::vector<SInsertion> m_insertions;
+    size_t m_textHeard = 0;
 };
 
 // C lines, a block comment every ninth; about `bytes` long, many of the
@@ -268,7 +274,7 @@ TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCutAndARefusedFileI
     }
 }
 
-TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndo)
+TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndoAndSoAreItsUndoAndRedo)
 {
     const wxString path = MakeFile(wxT("reload.c"), "int first;\n");
     CScintillaView* view = Open(m_frame, path);
@@ -279,8 +285,21 @@ TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndo)
     EXPECT_EQ(other, ControlBytes(view));
     EXPECT_EQ(1u, recorder.Insertions().size());
     EXPECT_FALSE(view->GetModify());
-    view->Undo();
-    EXPECT_EQ("int first;\n", ControlBytes(view));
+    // Undone and redone, the step is heard once, without the text it moves.
+    for (const bool undo : {true, false})
+    {
+        SCOPED_TRACE(undo ? "undone" : "redone");
+        InsertionRecorder heard;
+        if (undo)
+            view->Undo();
+        else
+            view->Redo();
+        EXPECT_TRUE((undo ? "int first;\n" : other) == ControlBytes(view));
+        ASSERT_EQ(1u, heard.Insertions().size());
+        EXPECT_EQ(0, heard.Insertions()[0].position);
+        EXPECT_EQ(view->GetLength(), heard.Insertions()[0].length);
+        EXPECT_EQ(0u, heard.TextHeard());
+    }
 }
 
 namespace

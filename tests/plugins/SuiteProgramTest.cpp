@@ -1678,6 +1678,7 @@ namespace
 // reload, filling ends, asks      143, lost    goes on       not taken   closes after  ends, asks  one return     opens after
 // save            ends, asks      143, lost    goes on       reach it    closes after  ends, asks  one return     opens after
 // Latin-1, again  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
+// undo of reload  ends, asks      143, lost    goes on       not taken   asks after    ends, asks  one return     opens after
 //
 // "asks": the question about the other tab's unsaved edit comes, and Save
 // keeps it (the program ends with 0); "143, lost": asked again while that
@@ -1687,8 +1688,11 @@ namespace
 // "not taken": no key reaches any tab (the loaded file included); "reach
 // it": the keys reach the tab being saved once the save is done; "one
 // return": the return made meanwhile is answered once, after the work. A
-// work that is not stopped (a reload filling its tab, a save) holds a
-// request to end past the grace: it counts as the close going on.
+// work that is not stopped (a reload filling its tab, a save, Ctrl+Z
+// undoing a reload) holds a request to end past the grace: it counts as the
+// close going on. The undo leaves its tab with the text before the reload,
+// unsaved, the one edit asked about ("asks after": its tab's close asks
+// first), and saved it is on disk.
 enum class EWork
 {
     StartupLoad,
@@ -1696,7 +1700,8 @@ enum class EWork
     ReloadReading,
     ReloadFilling,
     Save,
-    Latin1Again
+    Latin1Again,
+    UndoReload
 };
 
 enum class EComes
@@ -1732,6 +1737,7 @@ const SWorkRow kWorkRows[] = {
     {"a reload while it fills the tab", EWork::ReloadFilling, "fill"},
     {"a save", EWork::Save, "save"},
     {"a Latin-1 text read again", EWork::Latin1Again, "again"},
+    {"the undo of a reload", EWork::UndoReload, "undo"},
 };
 
 const SComesColumn kComesColumns[] = {
@@ -1825,9 +1831,16 @@ public:
         EXPECT_TRUE(qmtest::WriteFile(m_notes, "notes\n"));
     }
 
+    // Whether a tab holds an unsaved edit while the work runs: the small
+    // file's, or (undoing a reload) the large file's text before the reload.
     bool Edited() const { return m_row.work != EWork::StartupLoad; }
-    bool Stoppable() const { return m_row.work != EWork::ReloadFilling && m_row.work != EWork::Save; }
+    bool SmallEdited() const { return Edited() && m_row.work != EWork::UndoReload; }
+    bool Stoppable() const
+    {
+        return m_row.work != EWork::ReloadFilling && m_row.work != EWork::Save && m_row.work != EWork::UndoReload;
+    }
     bool Loads() const { return m_row.work != EWork::Save; }
+    bool UndoesReload() const { return m_row.work == EWork::UndoReload; }
     bool FirstLoad() const
     {
         return m_row.work == EWork::StartupLoad || m_row.work == EWork::HandedOverLoad ||
@@ -1851,9 +1864,13 @@ public:
         bool focused = false;
         FocusTheEnd(m_keys, *m_program, m_folder, AsBytes(m_small), "[ small.c", focused);
         ASSERT_TRUE(focused);
-        m_keys.Type("x");
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, AsBytes(m_small)).length == 6; }))
-            << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        m_unsaved = Edited();
+        if (SmallEdited())
+        {
+            m_keys.Type("x");
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, AsBytes(m_small)).length == 6; }))
+                << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        }
         if (comes == EComes::AltTabAfterChange)
         {
             HandOver(m_notes);
@@ -1890,14 +1907,33 @@ public:
         // the user answers the reload question with Enter.
         m_other.Activate();
         ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus("[ big.c", m_program->Pid()); }));
+        m_undoneText = m_bigText;
         m_bigText += "/* a line another program added */\n";
         ASSERT_TRUE(qmtest::WriteFile(m_big, m_bigText));
-        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        if (m_row.work != EWork::UndoReload)
+        {
+            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        }
         m_manager.Activate(wxT("[ big.c"), m_program->Pid());
         NextBox(m_keys, *m_program, kReloadTitle, "the reload question");
         if (::testing::Test::HasFatalFailure())
             return;
         m_keys.Press("Return");
+        if (m_row.work == EWork::UndoReload)
+            return UndoTheReload();
+        WaitUntilHeld();
+    }
+
+    // Once the reload has ended, Ctrl+Z in its tab, held after its first piece.
+    void UndoTheReload()
+    {
+        const std::string big = AsBytes(m_big);
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            const SEditorState state = LastState(m_folder, big);
+            return state.focus && state.length == static_cast<long>(m_bigText.size());
+        })) << "the reload did not end in its tab\n" << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        m_keys.Chord("ctrl", "z");
         WaitUntilHeld();
     }
 
@@ -1971,6 +2007,10 @@ public:
         if (::testing::Test::HasFatalFailure())
             return;
         m_keys.Chord("alt", "s");
+        m_unsaved = false;
+        // The undo's tab saves the text it gave back.
+        if (m_row.work == EWork::UndoReload)
+            m_bigText = m_undoneText;
         ASSERT_TRUE(qmtest::PumpUntil(
             [&] { return !m_keys.DialogHasFocus("Unsaved Changes", m_program->Pid()) || m_program->Ended(); }));
     }
@@ -1982,14 +2022,14 @@ public:
         m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
         ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
         m_keys.Chord("ctrl", "q");
-        if (Edited())
+        if (m_unsaved)
             AnswerSave();
     }
 
     void ExpectEndedWithTheEditSaved()
     {
         EXPECT_EQ(0, m_program->Wait()) << m_program->Errors();
-        if (Edited())
+        if (SmallEdited())
         {
             EXPECT_EQ("kept\nx", qmtest::ReadFile(m_small)) << "the edit is on disk";
         }
@@ -2000,6 +2040,8 @@ public:
     // past ASCII as two.
     long ControlLength() const
     {
+        if (m_row.work == EWork::UndoReload)
+            return static_cast<long>(m_undoneText.size());
         long length = static_cast<long>(m_bigText.size());
         if (m_row.work == EWork::Latin1Again)
             for (const unsigned char byte : m_bigText)
@@ -2054,6 +2096,10 @@ private:
     wxString m_handed;
     wxString m_notes;
     std::string m_bigText;
+    // The large file's text before the reload an undo gives back.
+    std::string m_undoneText;
+    // Whether a tab holds an edit the quitting asks about.
+    bool m_unsaved = false;
     size_t m_returnsBefore = 0;
     std::unique_ptr<Program> m_program;
 };
@@ -2143,7 +2189,7 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
             cell.Quit();
             cell.ExpectEndedWithTheEditSaved();
             EXPECT_EQ(0u, cell.Typed(cell.Big())) << "keys reached the loaded file";
-            EXPECT_EQ(cell.Edited() ? 1u : 0u, cell.Typed(cell.Small())) << "keys reached the tab shown";
+            EXPECT_EQ(cell.SmallEdited() ? 1u : 0u, cell.Typed(cell.Small())) << "keys reached the tab shown";
             return;
         }
         EXPECT_TRUE(qmtest::PumpUntil([&] { return cell.Typed(cell.Big()) == 3; }))
@@ -2159,6 +2205,9 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
         // (it holds no edit).
         if (!cell.Stoppable())
             cell.Release();
+        // The undo's tab holds the text before the reload: its close asks.
+        if (cell.UndoesReload())
+            cell.AnswerSave();
         const int left = cell.Edited() ? 1 : 0;
         EXPECT_TRUE(qmtest::PumpUntil([&] { return LastTabs(cell.Folder()) == left; }))
             << "the tab did not close\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));

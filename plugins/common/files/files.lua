@@ -21,7 +21,9 @@ local text = require "qmcommon.text"
 -- read the file again while the file keeps the size it was read with. A
 -- reload (the file changed on disk) comes without a set-up pass and always
 -- reads the file, as one step the user can undo: the tab may hold edits
--- that the file on disk does not.
+-- that the file on disk does not. Undone, the step gives the view back the
+-- encoding its text had (the editor view hears it from the step's mark), so
+-- that a save writes the bytes the file had; redone, the file's.
 local loaded = {}      -- control id -> { path = ..., length = ..., size = ... }
 local setting_up = {}  -- control id -> true between init_scintilla and init_buffer
 
@@ -55,7 +57,7 @@ suite.extension("qmcommon_file_load", {
     local reload = not setting_up[id]
     setting_up[id] = nil
     loaded[id] = nil
-    local info, why, kind = loader.fill(view, path, reload)
+    local info, why, kind = loader.fill(view, path, reload, reload and view:GetEncoding() or nil)
     if not info then
       -- A load the program stopped (a request to end, the window or the
       -- tab closed) failed in nothing: the program says what becomes of

@@ -56,12 +56,14 @@ local function reason(path, kind, detail)
 end
 
 -- Fills the control with the file's text, replacing what it held; with
--- undoable, as one step of the undo history. Returns what the check found
+-- undoable, as one step of the undo history, which gives the document back
+-- the encoding `was` (the one the replaced text had) when it is undone and
+-- the file's when it is redone. Returns what the check found
 -- ({ encoding, eol, bom, size = the file's bytes }), or nil, a reason and
 -- qmsave's kind of refusal ("stopped" for a load the program stopped, as it
 -- was asked to end or the tab was closed: nothing is wrong with the file).
-function M.fill(control, path, undoable)
-  local info, kind, detail = qmsave.fill(control, path, undoable, suite.MAX_DOCUMENT)
+function M.fill(control, path, undoable, was)
+  local info, kind, detail = qmsave.fill(control, path, undoable, suite.MAX_DOCUMENT, was)
   if not info then return nil, reason(path, kind, detail), kind end
   return info
 end

@@ -1,0 +1,153 @@
+#include "editor/ReloadUndo.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include "editor/EditorManager.h"
+#include "editor/InputDuringLoad.h"
+#include "editor/ScintillaView.h"
+#include "platform/ReloadMark.h"
+#include "platform/TestHold.h"
+#include "platform/WorkProgress.h"
+
+CReloadUndo::CReloadUndo(CScintillaView& view) : m_view(view)
+{
+}
+
+CReloadUndo::~CReloadUndo() = default;
+
+bool CReloadUndo::Hear(const wxScintillaEvent& event)
+{
+    const int type = event.GetModificationType();
+    const int token = event.GetToken();
+    if (!(type & ReloadMark::kContainerFlag) || !ReloadMark::IsMark(token))
+    {
+        // A step that had a first mark and no last one (a script's own
+        // marks) ends with the undo or redo all the same.
+        if (m_running && (type & wxSTC_LASTSTEPINUNDOREDO))
+            End(0, (type & wxSTC_PERFORMED_REDO) != 0);
+        return false;
+    }
+    const bool redo = (type & wxSTC_PERFORMED_REDO) != 0;
+    const ReloadMark::EKind kind = ReloadMark::Kind(token);
+    if (!ReloadMark::IsBound(token))
+    {
+        if (m_running)
+            Moved(token);
+        return true;
+    }
+    // Undone, the step is met from its end; redone, from its start.
+    const bool first = (kind == ReloadMark::EKind::End) != redo;
+    if (first)
+        Begin(token);
+    else
+        End(token, redo);
+    return true;
+}
+
+void CReloadUndo::Begin(int token)
+{
+    if (m_running)
+        return;
+    m_running = true;
+    m_mask = m_view.GetModEventMask();
+    m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
+    m_linesBefore = m_view.GetLineCount();
+    m_done = 0;
+    m_coming = ReloadMark::Bytes(token);
+    m_total = static_cast<std::uint64_t>(m_view.GetLength()) + m_coming + 1;
+    if (CEditorManager* editors = m_view.GetEditors())
+    {
+        m_input = std::make_unique<CInputDuringLoad>(*editors, m_view.GetFileFullPath());
+        m_input->SetView(&m_view);
+    }
+    Tell();
+}
+
+// The control empty (undone, the new text's pieces gone; redone, the old
+// text), it is given room for the text to come and the edits after it, as
+// a load gives it.
+void CReloadUndo::Moved(int token)
+{
+    m_done = std::min(m_total - 1, m_done + ReloadMark::Bytes(token));
+    if (ReloadMark::Kind(token) == ReloadMark::EKind::Cleared && m_view.GetLength() == 0)
+    {
+        const std::uint64_t room = m_coming + m_coming / 8 + 64 * 1024;
+        m_view.Allocate(static_cast<int>(std::min<std::uint64_t>(room, INT_MAX)));
+    }
+    Tell();
+    if (ReloadMark::Kind(token) == ReloadMark::EKind::Piece)
+        HoldForTest();
+}
+
+// Program tests hold the undo or redo of a reload after its first piece
+// as they hold a load (platform/TestHold.h, the stage "undo"): the same
+// step is told again and again, so the status line paints and takes what
+// comes. The work cannot be stopped there.
+void CReloadUndo::HoldForTest()
+{
+    if (!CTestHold::Asked())
+        return;
+    struct SHeld
+    {
+        CReloadUndo& undo;
+        bool StopAsked() const { return false; }
+        void Advance(int) { undo.Tell(); }
+    } held{*this};
+    CTestHold hold(m_view.GetFilePath().c_str());
+    hold.At(CTestHold::EStage::Undo, held);
+}
+
+void CReloadUndo::End(int token, bool redo)
+{
+    if (const char* name = ReloadMark::Side(token, redo))
+        m_view.SetEncoding(name);
+    if (!m_running)
+        return;
+    m_running = false;
+    m_view.SetModEventMask(m_mask);
+    m_done = m_total;
+    Tell();
+    if (m_mask & wxSTC_MOD_INSERTTEXT)
+    {
+        wxScintillaEvent changed(wxEVT_SCI_MODIFIED, m_view.GetId());
+        changed.SetEventObject(&m_view);
+        changed.SetModificationType(wxSTC_MOD_INSERTTEXT | (redo ? wxSTC_PERFORMED_REDO : wxSTC_PERFORMED_UNDO) |
+                                    wxSTC_LASTSTEPINUNDOREDO);
+        changed.SetPosition(0);
+        changed.SetLength(m_view.GetLength());
+        changed.SetLinesAdded(m_view.GetLineCount() - m_linesBefore);
+        m_view.GetEventHandler()->ProcessEvent(changed);
+    }
+    if (!m_input)
+        return;
+    m_input->Finish();
+    const bool closeAsked = m_input->CloseAsked();
+    m_input.reset();
+    CEditorManager* editors = m_view.GetEditors();
+    if (!closeAsked || !editors)
+        return;
+    // The component is still inside its undo: the tab closes from the loop.
+    wxWeakRef<CEditorManager> manager(editors);
+    wxWeakRef<CScintillaView> view(&m_view);
+    wxTheApp->CallAfter([manager, view] {
+        if (manager && view)
+            manager->ClosePage(manager->GetIndexByFilePath(view->GetFileFullPath()));
+    });
+}
+
+// A step of the work, which cannot be stopped: the undo has begun to
+// replace the text.
+void CReloadUndo::Tell()
+{
+    SWorkStep step;
+    step.work = SWorkStep::EWork::Loading;
+    step.path = m_view.GetFilePath();
+    step.done = m_done;
+    step.total = m_total;
+    step.stoppable = false;
+    CWorkProgress::Tell(step);
+}

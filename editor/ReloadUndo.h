@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class CInputDuringLoad;
+class CScintillaView;
+class wxScintillaEvent;
+
+// The undo or the redo of a reload's step, as its marks tell it
+// (platform/ReloadMark.h). The step replaces the whole text, and the
+// component tells each of its parts with the text it moves, which the
+// toolkit converts whole to a wide string, listened to or not: for a large
+// file, seconds and several times the text's size in memory. So from the
+// step's first mark on, the view hears only the marks:
+//
+//   1. the first mark: notifications stop but for the marks, the work
+//      begins as a load that cannot be stopped (platform/WorkProgress.h: the
+//      status line shows it and paints), and what the user gives meanwhile
+//      is taken as during a load (editor/InputDuringLoad.h);
+//   2. each piece's mark: the progress moves, and what came is taken; the
+//      mark of the control emptied gives it room for the text to come;
+//   3. the last mark: the view takes the encoding of the side it came to,
+//      notifications resume, and listeners hear once that the text changed
+//      (a notification of the whole text inserted, without its text, with
+//      the lines added); the rest of what came is taken, and a tab the user
+//      closed meanwhile closes (asking first, as any close does).
+//
+// A step half made (a reload that failed and undid itself) has no first
+// mark: it is heard as any undo is; one with a first mark and no last
+// (marks a script made) ends with the undo or redo's last part.
+class CReloadUndo
+{
+public:
+    explicit CReloadUndo(CScintillaView& view);
+    ~CReloadUndo();
+    CReloadUndo(const CReloadUndo&) = delete;
+    CReloadUndo& operator=(const CReloadUndo&) = delete;
+
+    // Takes the notification of a reload's mark; false for any other.
+    bool Hear(const wxScintillaEvent& event);
+    bool Running() const { return m_running; }
+
+private:
+    void Begin(int token);
+    void Moved(int token);
+    void HoldForTest();
+    void End(int token, bool redo);
+    void Tell();
+
+    CScintillaView& m_view;
+    std::unique_ptr<CInputDuringLoad> m_input;
+    bool m_running = false;
+    int m_mask = 0;
+    int m_linesBefore = 0;
+    std::uint64_t m_done = 0;
+    std::uint64_t m_total = 0;
+    // The length of the text the step comes to.
+    std::uint64_t m_coming = 0;
+};
