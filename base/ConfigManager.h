@@ -95,6 +95,8 @@ private:
 
     void SaveOrReport();
     static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
+    static bool InstallDefaults(const std::string& path, const wxString& defaults);
+    static bool ServeDefaults(const wxString& found, const wxString& defaults);
     static wxString UnreachedTarget(int error);
     static bool ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults);
     static void CompleteFromDefaults(const std::string& path, boost::property_tree::ptree& user);
