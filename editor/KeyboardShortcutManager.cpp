@@ -355,15 +355,15 @@ bool CKeyboardShortcutManager::SaveDefault()
 {
     m_unwrittenDefaults.clear();
     const wxString path = DefaultFilePath();
-    if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
-                                   _("the shortcuts the plugins declare are not written to it.")))
-        return false;
     // Mostly the same bytes as at the last start, which stay as they are.
     const std::string text = Print();
     std::string found;
     if (CRegularFile::Read(CLuaText::PathToLua(path), found, text.size() + 1) == CRegularFile::EResult::Read &&
         found == text)
         return true;
+    if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
+                                   _("the shortcuts the plugins declare are not written to it.")))
+        return false;
     const SReplaceOutcome outcome = Write(path, text);
     if (outcome.Done())
         return true;
