@@ -1335,7 +1335,14 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
             SCOPED_TRACE("start " + std::to_string(start));
             ::unlink(Bytes(home + wxT("/plugin.log")).c_str());
             Program program(folder, wxEmptyString, launch);
-            ASSERT_TRUE(program.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << program.Errors();
+            // Each row tells its own failure: a start that ends is not waited for.
+            const bool shown = qmtest::PumpUntil([&] {
+                return program.Ended() || HasWindowOf(program.Pid(), wxT("\"Vantrel Quillmere\""));
+            }) && !program.Ended();
+            EXPECT_TRUE(shown) << "the window shows\n"
+                               << program.Errors() << qmtest::ReadFile(home + wxT("/boxes.log"));
+            if (!shown)
+                break;
             // The first idle turn: the toolkit has shown what it logged.
             ASSERT_TRUE(qmtest::PumpUntil([&] {
                 return qmtest::ReadFile(home + wxT("/plugin.log")).find("idle") != std::string::npos ||
