@@ -343,12 +343,12 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     return false;
 }
 
-SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text)
+SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush)
 {
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty())
         CAppPaths::EnsureFolder(folder);
-    return ReplaceFileContents(CLuaText::PathToLua(path), text);
+    return ReplaceFileContents(CLuaText::PathToLua(path), text, flush);
 }
 
 bool CKeyboardShortcutManager::SaveDefault()
@@ -364,7 +364,9 @@ bool CKeyboardShortcutManager::SaveDefault()
     if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
                                    _("the shortcuts the plugins declare are not written to it.")))
         return false;
-    const SReplaceOutcome outcome = Write(path, text);
+    // On the way to the first window, and written again at the next start
+    // should a crash lose it: no wait for the disk.
+    const SReplaceOutcome outcome = Write(path, text, EFlush::LeftToTheSystem);
     if (outcome.Done())
         return true;
     // Only the keyboard page's Defaults reads the file: it reads these

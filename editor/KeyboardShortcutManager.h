@@ -103,7 +103,7 @@ private:
     bool Read(const wxString& path, bool keepDamagedAside);
     // Reads the document's help texts and shortcuts over the entries.
     void Take(CXmlDocumentWrapper& document);
-    static SReplaceOutcome Write(const wxString& path, const std::string& text);
+    static SReplaceOutcome Write(const wxString& path, const std::string& text, EFlush flush = EFlush::Waited);
     static void SayUnread(const wxString& path, bool keepAside);
 
     CAccelEntry* FindEntry(const wxString& menu, const wxString& label);
