@@ -375,11 +375,14 @@ void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& us
     }
     catch (const std::exception& error)
     {
+        // A data folder that takes no writing: said as the defaults served
+        // for a file that cannot be installed are, once and with no box.
         s_completeOnLoad = true;
-        Report(wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed "
-                                  "file cannot be saved:\n%s\n\nThe missing settings take their default values for "
-                                  "this session."),
-                                SettingsFilePath(), CLuaText::ToWx(error.what())));
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed file "
+                               "cannot be saved (%s): the missing settings take their default values for this "
+                               "session."),
+                             SettingsFilePath(), CLuaText::ToWx(error.what()))));
     }
 }
 
