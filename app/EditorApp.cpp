@@ -15,7 +15,6 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/settings.h>
-#include <wx/snglinst.h>
 #include <wx/socket.h>
 #include <wx/splash.h>
 #include <wx/sysopt.h>
@@ -39,6 +38,7 @@
 #include "app/CatalogLoader.h"
 #include "base/ConfigManager.h"
 #include "app/IPCManager.h"
+#include "app/InstanceLock.h"
 #include "app/MainFrm.h"
 #include "app/SplashScreen.h"
 #include "app/ProgramWiring.h"
@@ -245,8 +245,7 @@ bool CEditorApp::OnInit()
     wxString file;
     const bool hasFile = parser.Found(wxT("f"), &file);
     file = AbsoluteFrom(launchFolder, file);
-    const wxString checkerName = wxString::Format(wxT("Quillmere-%s"), wxGetUserId());
-    m_checker = new wxSingleInstanceChecker(checkerName, wxEmptyString);
+    m_checker = new CInstanceLock(std::string(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()).fn_str()));
     if (m_checker->IsAnotherRunning())
         return HandOverToRunningInstance(hasFile, file);
     // Published before the slow part of start-up, so that a file sent by a

@@ -11,7 +11,7 @@
 #include <wx/weakref.h>
 
 class wxLocale;
-class wxSingleInstanceChecker;
+class CInstanceLock;
 class CMainFrm;
 
 // The application object: brings the program up in a fixed order (toolkit
@@ -124,7 +124,7 @@ private:
     wxLocale* m_locale = nullptr;
     // The language the locale was set up for, as asked (not as resolved).
     int m_localeRequest = -1;
-    wxSingleInstanceChecker* m_checker = nullptr;
+    CInstanceLock* m_checker = nullptr;
     void* m_crashReportLibrary = nullptr;
     wxString m_partName;
     // Whether start-up queued a file for the main loop, which has yet to

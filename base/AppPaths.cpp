@@ -1,6 +1,8 @@
 #include "base/AppPaths.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <wx/filename.h>
 #include <wx/stdpaths.h>
@@ -51,8 +53,30 @@ wxString CAppPaths::UserConfigFile(const wxString& application)
 
 bool CAppPaths::EnsureUserDataDir()
 {
-    const wxString dir = UserDataDir();
-    return wxFileName::DirExists(dir) || wxFileName::Mkdir(dir, 0700, wxPATH_MKDIR_FULL);
+    return EnsureFolder(UserDataDir());
+}
+
+bool CAppPaths::EnsureFolder(const wxString& folder)
+{
+    const std::string path(folder.fn_str());
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0)
+    {
+        if (S_ISDIR(info.st_mode))
+            return true;
+        errno = ENOTDIR;
+        return false;
+    }
+    // Each missing component from the top, as mkdir -p makes them.
+    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1))
+    {
+        const std::string part = path.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 wxString GetExeDirectory()

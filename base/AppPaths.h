@@ -16,8 +16,12 @@ public:
     // is unset or not absolute.
     static wxString UserDataDir();
 
-    // Creates the user data directory (and its parents) when missing.
+    // Creates the user data directory (and its parents) when missing,
+    // without a word: a folder that cannot be made is its caller's to tell
+    // (errno says why), never the toolkit's log window's.
     static bool EnsureUserDataDir();
+    // The same for any folder, made private (0700) where it is new.
+    static bool EnsureFolder(const wxString& folder);
 
     // The user's configuration store of one application of the vendor:
     // $XDG_CONFIG_HOME (or ~/.config)/Vantrel Software/<application>.conf.

@@ -183,22 +183,6 @@ bool ReadDefaults(const wxString& source, const wxString& found, std::string& by
     return false;
 }
 
-bool InstallDefaults(const std::string& path, const wxString& source)
-{
-    std::string bytes;
-    if (!ReadDefaults(source, wxString(), bytes))
-        return false;
-    try
-    {
-        ReplaceFile(path, bytes);
-    }
-    catch (const std::exception& error)
-    {
-        Report(wxString::Format(_("The default settings cannot be installed:\n%s"), CLuaText::ToWx(error.what())));
-        return false;
-    }
-    return true;
-}
 }
 
 wxString CConfigManager::SettingsFilePath()
@@ -217,10 +201,9 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
     s_completeOnLoad = false;
     s_defaults = defaults;
     if (!CAppPaths::EnsureUserDataDir())
-    {
-        Report(wxString::Format(_("The folder %s for your settings cannot be created."), CAppPaths::UserDataDir()));
-        return false;
-    }
+        return ServeDefaults(wxString::Format(_("The folder %s for your settings cannot be created (%s)"),
+                                              CAppPaths::UserDataDir(), CLuaText::ToWx(std::strerror(errno))),
+                             defaults);
     const std::string path = FileName(SettingsFilePath());
     struct stat link;
     if (::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
@@ -288,14 +271,40 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
         COutputNotices::Say(CLuaText::ToLua(found + _(", and the default settings were installed.")));
         return true;
     }
+    return ServeDefaults(
+        found + (kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s)"),
+                                                CLuaText::ToWx(installed.ErrorText()))
+                             : wxString(_("; it is left as it is"))),
+        defaults);
+}
+
+// A data folder that takes no writing (a full or read-only file system, a
+// folder of another user's) installs nothing: the shipped defaults are read
+// in place of the file for this session, and the user reads why once, in
+// Plugins Output, rather than in a box before the window about what cannot
+// be mended there.
+bool CConfigManager::InstallDefaults(const std::string& path, const wxString& defaults)
+{
+    std::string bytes;
+    if (!ReadDefaults(defaults, wxString(), bytes))
+        return false;
+    const SReplaceOutcome installed = ReplaceFileContents(path, bytes);
+    if (installed.Done())
+        return true;
+    return ServeDefaults(wxString::Format(_("The default settings cannot be installed as %s (%s)"), SettingsFilePath(),
+                                          CLuaText::ToWx(installed.ErrorText())),
+                         defaults);
+}
+
+// The one way the program runs on its defaults without a usable settings
+// file: they are read from the program's folder for the session, saving is
+// refused, and `found` is said once in Plugins Output.
+bool CConfigManager::ServeDefaults(const wxString& found, const wxString& defaults)
+{
     s_stopGap = defaults;
-    const wxString left =
-        kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s), so they"),
-                                       CLuaText::ToWx(installed.ErrorText()))
-                    : wxString(_("; it is left as it is, and the default settings"));
     COutputNotices::Say(CLuaText::ToLua(
-        found + left +
-        _(" are used for this session, and changes to them cannot be saved until the file is repaired.")));
+        found + _(": the default settings are used for this session, and changes to them cannot be saved until "
+                  "that is mended.")));
     return true;
 }
 
@@ -366,11 +375,14 @@ void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& us
     }
     catch (const std::exception& error)
     {
+        // A data folder that takes no writing: said as the defaults served
+        // for a file that cannot be installed are, once and with no box.
         s_completeOnLoad = true;
-        Report(wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed "
-                                  "file cannot be saved:\n%s\n\nThe missing settings take their default values for "
-                                  "this session."),
-                                SettingsFilePath(), CLuaText::ToWx(error.what())));
+        COutputNotices::Say(CLuaText::ToLua(
+            wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed file "
+                               "cannot be saved (%s): the missing settings take their default values for this "
+                               "session."),
+                             SettingsFilePath(), CLuaText::ToWx(error.what()))));
     }
 }
 

@@ -46,7 +46,8 @@ public:
     // lacks, with the default value, and is saved once; values, comments and
     // keys the defaults do not know stay. A file that lacks nothing is not
     // written. When the completed file cannot be saved the user is told once
-    // and the store completes the file in memory for this session.
+    // (Plugins Output) and the store completes the file in memory for this
+    // session.
     // Something that is no usable file at the path (a folder, a pipe, a link
     // to nothing or in a loop, a file this user cannot read) is left alone:
     // the user is told and the store serves the defaults for the session
@@ -95,6 +96,8 @@ private:
 
     void SaveOrReport();
     static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
+    static bool InstallDefaults(const std::string& path, const wxString& defaults);
+    static bool ServeDefaults(const wxString& found, const wxString& defaults);
     static wxString UnreachedTarget(int error);
     static bool ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults);
     static void CompleteFromDefaults(const std::string& path, boost::property_tree::ptree& user);

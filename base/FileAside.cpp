@@ -14,6 +14,7 @@
 #include <wx/intl.h>
 
 #include "base/MessageBox.h"
+#include "base/OutputNotices.h"
 #include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileReplace.h"
@@ -199,7 +200,8 @@ CFileAside::SKept CFileAside::KeepAside(const std::string& path, const StandIn& 
     return kept;
 }
 
-bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn)
+bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn,
+                                       ETell tell)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -210,11 +212,17 @@ bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& 
         wxString::Format(_("%s %s holds %llu bytes, far more than the program ever writes there, so it was not read."),
                          what, shown, static_cast<unsigned long long>(info.st_size));
     const SKept kept = KeepAside(path, standIn);
-    wxString text;
-    if (kept.Kept())
-        text = problem + wxT("\n\n") + wxString::Format(_("It was kept as %s."), CLuaText::PathToWx(kept.name));
-    else
-        text = problem + wxT("\n\n") + wxString::Format(_("It cannot be moved aside (%s) and is left alone."), kept.why);
+    // "Is kept": a target that cannot take its stand-in is found again at
+    // every start, and kept as the copy an earlier start made.
+    const wxString text =
+        problem + (tell == ETell::Box ? wxT("\n\n") : wxT(" ")) +
+        (kept.Kept() ? wxString::Format(_("It is kept as %s."), CLuaText::PathToWx(kept.name))
+                     : wxString::Format(_("It cannot be moved aside (%s) and is left alone."), kept.why));
+    if (tell == ETell::PluginsOutput)
+    {
+        COutputNotices::Say(CLuaText::ToLua(text));
+        return true;
+    }
     Platform::DebugOutput(CLuaText::ToLua(text));
     CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING);
     return true;

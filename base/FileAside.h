@@ -58,11 +58,19 @@ public:
     // takes at most the bytes the file stated when it was opened.
     static SKept KeepAside(const std::string& path, const StandIn& standIn = StandIn());
 
+    // How the user hears of a file set aside.
+    enum class ETell
+    {
+        Box,
+        PluginsOutput  // once per start, through COutputNotices
+    };
+
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), keeps it aside (KeepAside with `standIn`) and tells the user,
     // whose file it was given by `what` ("Your list of recent files"). True
     // when the file must not be read, whether or not it could be kept.
-    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn);
+    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn,
+                                      ETell tell = ETell::Box);
 
 private:
     static SKept KeepRenamed(const std::string& path);

@@ -202,6 +202,10 @@ bool SaveFileHistory(wxFileHistory& history, const wxString& application)
     std::string bytes;
     if (!config.SaveBytes(bytes))
         return false;
+    // A list that did not change stays as it is.
+    std::string found;
+    if (CRegularFile::Read(path, found, bytes.size() + 1) == CRegularFile::EResult::Read && found == bytes)
+        return true;
     const SReplaceOutcome outcome = ReplaceFileContents(path, bytes);
     if (outcome.Done())
         return true;

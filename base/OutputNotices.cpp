@@ -2,6 +2,8 @@
 
 #include <deque>
 
+#include "platform/Platform.h"
+
 namespace
 {
 COutputNotices::Sink g_sink = nullptr;
@@ -20,6 +22,9 @@ void COutputNotices::SetSink(Sink sink)
 
 void COutputNotices::Say(const std::string& text)
 {
+    // Also where a start from a terminal shows it at once, and where it
+    // stays should the program end before the view exists.
+    Platform::DebugOutput("Quillmere: " + text);
     Kept().push_back(text);
     Flush();
 }

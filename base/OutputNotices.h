@@ -7,7 +7,8 @@
 // cannot reach and which does not exist yet when most of them are found: at
 // start-up, before the main frame's panes. A notice goes to the sink the
 // program installs; one the sink cannot take yet is kept, in order, until
-// Flush is called once the view exists.
+// Flush is called once the view exists. Each is also written at once to the
+// debug output (standard error).
 class COutputNotices
 {
 public:

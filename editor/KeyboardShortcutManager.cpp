@@ -13,6 +13,8 @@
 #include "base/AppPaths.h"
 #include "base/FileAside.h"
 #include "base/OutputNotices.h"
+#include "base/RegularFile.h"
+#include "platform/Platform.h"
 #include "base/KeyNames.h"
 #include "platform/FileReplace.h"
 #include "base/LeftAlone.h"
@@ -289,6 +291,12 @@ bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)
         SayUnread(path, keepDamagedAside && opened);
         return false;
     }
+    Take(document);
+    return true;
+}
+
+void CKeyboardShortcutManager::Take(CXmlDocumentWrapper& document)
+{
     for (CXmlNodeWrapper::Node* node : document.AsNode().FindNodes(wxT("accelerator")))
     {
         const CXmlNodeWrapper element(node);
@@ -304,7 +312,6 @@ bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)
             m_bDirty = true;
         }
     }
-    return true;
 }
 
 std::string CKeyboardShortcutManager::Print() const
@@ -327,10 +334,7 @@ std::string CKeyboardShortcutManager::Print() const
 
 bool CKeyboardShortcutManager::Save(const wxString& path)
 {
-    const wxString folder = wxFileName(path).GetPath();
-    if (!folder.empty() && !wxFileName::DirExists(folder))
-        wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
-    const SReplaceOutcome outcome = ReplaceFileContents(CLuaText::PathToLua(path), Print());
+    const SReplaceOutcome outcome = Write(path, Print());
     if (outcome.Done())
         return true;
     CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s:\n%s"), path,
@@ -339,13 +343,48 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     return false;
 }
 
+SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush)
+{
+    const wxString folder = wxFileName(path).GetPath();
+    if (!folder.empty())
+        CAppPaths::EnsureFolder(folder);
+    return ReplaceFileContents(CLuaText::PathToLua(path), text, flush);
+}
+
 bool CKeyboardShortcutManager::SaveDefault()
 {
+    m_unwrittenDefaults.clear();
     const wxString path = DefaultFilePath();
+    // Mostly the same bytes as at the last start, which stay as they are.
+    const std::string text = Print();
+    std::string found;
+    if (CRegularFile::Read(CLuaText::PathToLua(path), found, text.size() + 1) == CRegularFile::EResult::Read &&
+        found == text)
+        return true;
     if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
                                    _("the shortcuts the plugins declare are not written to it.")))
         return false;
-    return Save(path);
+    // On the way to the first window, and written again at the next start
+    // should a crash lose it: no wait for the disk.
+    const SReplaceOutcome outcome = Write(path, text, EFlush::LeftToTheSystem);
+    if (outcome.Done())
+        return true;
+    // Only the keyboard page's Defaults reads the file: it reads these
+    // instead. A data folder that takes no writing is the settings' to tell.
+    m_unwrittenDefaults = text;
+    Platform::DebugOutput("Quillmere: the default keyboard shortcuts are not written to " +
+                          CLuaText::PathToLua(path) + ": " + outcome.ErrorText());
+    return false;
+}
+
+bool CKeyboardShortcutManager::LoadDefault()
+{
+    if (m_unwrittenDefaults.empty())
+        return Load(DefaultFilePath());
+    CXmlDocumentWrapper document;
+    document.LoadFromText(m_unwrittenDefaults);
+    Take(document);
+    return true;
 }
 
 CKeyboardShortcutManager& CKeyboardShortcutManagerHolder::Instance()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <string>
 #include <vector>
 #include <wx/string.h>
 
 #include "editor/AccelEntry.h"
+#include "platform/FileReplace.h"
+
+class CXmlDocumentWrapper;
 
 class wxAcceleratorEntry;
 class wxMenu;
@@ -61,15 +65,21 @@ public:
     // damaged settings are (CFileAside::KeepAside), so that the next save
     // of the shortcuts does not write over the user's.
     bool LoadCurrent();
-    bool LoadDefault() { return Load(DefaultFilePath()); }
+    // The shortcuts the plugins declared at this start: the file, or what
+    // SaveDefault could not write there.
+    bool LoadDefault();
 
     // Writes every entry; a failure is told in one message box and leaves
     // the old file. False on failure.
     bool Save(const wxString& path);
     bool SaveCurrent() { return Save(CurrentFilePath()); }
-    // The program writes the defaults at every start: what stands in their
-    // place and cannot be replaced (a folder, a pipe, a link to nothing) is
-    // left alone and said in Plugins Output instead of a box at each start.
+    // The program writes the defaults at start-up where the file does not
+    // already hold them byte for byte: what stands in their place and cannot
+    // be replaced (a folder, a pipe, a link to nothing) is left alone and
+    // said in Plugins Output instead of a box at each start; a folder that
+    // takes no file (full, read-only, another user's) keeps them in memory
+    // for LoadDefault, said only on the debug output. False when not
+    // written.
     bool SaveDefault();
 
     bool IsDirty() const { return m_bDirty; }
@@ -91,12 +101,17 @@ public:
 
 private:
     bool Read(const wxString& path, bool keepDamagedAside);
+    // Reads the document's help texts and shortcuts over the entries.
+    void Take(CXmlDocumentWrapper& document);
+    static SReplaceOutcome Write(const wxString& path, const std::string& text, EFlush flush = EFlush::Waited);
     static void SayUnread(const wxString& path, bool keepAside);
 
     CAccelEntry* FindEntry(const wxString& menu, const wxString& label);
 
     bool m_bDirty = false;
     std::vector<CAccelEntry> m_entries;
+    // The defaults' text where SaveDefault could not write it.
+    std::string m_unwrittenDefaults;
 };
 
 // Goes at process exit.

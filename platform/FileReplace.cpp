@@ -17,10 +17,11 @@
 namespace
 {
 // The last step of a commit's writing: the file is synced unless an earlier
-// step failed, then closed either way. Returns the first error.
-int SyncAndClose(int& fd, int error)
+// step failed (or `sync` is false), then closed either way. Returns the
+// first error.
+int SyncAndClose(int& fd, int error, bool sync = true)
 {
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && sync && ::fsync(fd) != 0)
         error = errno;
     const int closed = ::close(fd);
     fd = -1;
@@ -509,11 +510,11 @@ SReplaceOutcome CFileReplace::Commit()
     // before the file is widened to its final readers, and the widening
     // before it takes the target's place.
     int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
-    if (error == 0 && ::fdatasync(m_fd) != 0)
+    if (error == 0 && m_flush && ::fdatasync(m_fd) != 0)
         error = errno;
     if (error == 0)
         error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original, m_newFileBits);
-    error = SyncAndClose(m_fd, error);
+    error = SyncAndClose(m_fd, error, m_flush);
     if (error == 0 && !StillHolds(m_target, m_original))
     {
         Fail(EReplaceResult::Replaced, 0);
@@ -527,7 +528,8 @@ SReplaceOutcome CFileReplace::Commit()
         return m_outcome;
     }
     m_temp.clear();
-    SyncFolderOf(m_target);
+    if (m_flush)
+        SyncFolderOf(m_target);
     // Nothing more is written by this object.
     m_outcome.result = EReplaceResult::Done;
     return m_outcome;
@@ -548,9 +550,11 @@ SReplaceOutcome CFileReplace::CommitInPlace()
     return m_outcome;
 }
 
-SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes)
+SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes, EFlush flush)
 {
     CFileReplace replace(path);
+    if (flush == EFlush::LeftToTheSystem)
+        replace.LeaveFlushToTheSystem();
     replace.Write(bytes.data(), bytes.size());
     return replace.Commit();
 }

@@ -118,6 +118,10 @@ public:
     // at most these permission bits, besides the umask's limit: a copy of a
     // private file stays private.
     void LimitNewFileBits(mode_t bits) { m_newFileBits = bits & 0666; }
+    // A file whose loss a crash makes harmless (one the program writes
+    // again at its next start) is renamed into place without waiting for
+    // the disk: readers still never see half a file while the system runs.
+    void LeaveFlushToTheSystem() { m_flush = false; }
     // Appends bytes; false once anything failed (see Outcome).
     bool Write(const char* bytes, std::size_t length);
     // Puts the written bytes in place of the target. After it, and after a
@@ -155,6 +159,14 @@ private:
     long long m_oldLength = -1;
     long long m_written = 0;
     mode_t m_newFileBits = 0666;
+    bool m_flush = true;
 };
 
-SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes);
+enum class EFlush
+{
+    Waited,          // the file and its folder are on the disk when it returns
+    LeftToTheSystem  // see CFileReplace::LeaveFlushToTheSystem
+};
+
+SReplaceOutcome ReplaceFileContents(const std::string& path, const std::string& bytes,
+                                    EFlush flush = EFlush::Waited);

@@ -119,10 +119,11 @@ bool Replace(const wxString& path, const std::string& bytes)
     return false;
 }
 
+// Made quietly: a data folder that takes no writing is the settings' to
+// tell (CConfigManager), never the toolkit's log window's.
 bool EnsureFolder()
 {
-    const wxString folder = CSchemeModel::Folder();
-    return wxFileName::DirExists(folder) || wxFileName::Mkdir(folder, wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL);
+    return CAppPaths::EnsureFolder(CSchemeModel::Folder());
 }
 }
 
@@ -212,7 +213,8 @@ bool CSchemeModel::InstallShipped(const wxString& source)
     for (const wxString& scheme : List())
     {
         if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
-                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped))
+                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped,
+                                               CFileAside::ETell::PluginsOutput))
             KeepAsideWhenDamaged(scheme, shipped);
     }
     if (!List().empty())

@@ -63,8 +63,8 @@ public:
     // The entry equal to `wanted`, else one that differs only in case; -1.
     static int Match(const std::vector<wxString>& names, const wxString& wanted);
     // At start-up: moves aside every scheme far larger than a scheme ever
-    // is, with a box (CFileAside), and keeps aside every scheme that does
-    // not parse whole (CFileAside::KeepAside, said in Plugins Output); a
+    // is (CFileAside) and keeps aside every scheme that does not parse whole
+    // (CFileAside::KeepAside), each said once in Plugins Output; a
     // scheme the user linked into place stays a link and its target gets
     // the shipped scheme, as the name would have. Then copies the shipped
     // scheme into a folder that holds no scheme (creating the folder), never

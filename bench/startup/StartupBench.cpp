@@ -13,9 +13,17 @@
 // frame filled with the file before it shows and then lexing the whole text
 // at once.
 //
+// Then the start with the disk busy: a writer beside it (a process that
+// writes and flushes 4 MiB pieces into a file of at most 256 MiB, begun
+// again from its start when full; ended after the phase, at the latest after
+// two minutes, and removed), the program started again on a home an earlier
+// start set up, against the bare frame under the same writer. The load
+// average is printed with it.
+//
 // The floor runs, as the program does, without the toolkit's OpenGL probe.
 //
-// Usage: bench_startup [runs]   (1 run is a smoke run)
+// Usage: bench_startup [runs] [busy]   (1 run is a smoke run; "busy" runs
+// the start with the disk busy alone)
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -119,12 +127,14 @@ double CpuUntilSettled(pid_t pid, double since)
 // Milliseconds from launch to the mapped window; the program is then asked to
 // end and waited for. A fresh home each run, so no run finds another's state.
 SStart TimeOneStart(const char* program, const std::string& title, const std::vector<std::string>& arguments,
-                    bool settle)
+                    bool settle, const std::string& keptHome)
 {
     SStart result;
-    char home[] = "/tmp/quillmere-bench-XXXXXX";
-    if (!mkdtemp(home))
+    char fresh[] = "/tmp/quillmere-bench-XXXXXX";
+    if (keptHome.empty() && !mkdtemp(fresh))
         return result;
+    const std::string homeName = keptHome.empty() ? std::string(fresh) : keptHome;
+    const char* home = homeName.c_str();
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0)
@@ -166,7 +176,8 @@ SStart TimeOneStart(const char* program, const std::string& title, const std::ve
     kill(child, SIGTERM);
     int status;
     waitpid(child, &status, 0);
-    std::system(("rm -rf '" + std::string(home) + "'").c_str());
+    if (keptHome.empty())
+        std::system(("rm -rf '" + std::string(home) + "'").c_str());
     return result;
 }
 
@@ -194,11 +205,11 @@ std::string MakeSuiteProgram()
 // A start that fails before its window maps (the X server, busy with other
 // clients, refusing a connection now and then) is tried again, up to twice.
 SStart TimeStart(const char* program, const std::string& title, const std::vector<std::string>& arguments = {},
-                 bool settle = false)
+                 bool settle = false, const std::string& keptHome = std::string())
 {
     SStart result;
     for (int attempt = 0; attempt < 3 && result.mappedMs < 0; ++attempt)
-        result = TimeOneStart(program, title, arguments, settle);
+        result = TimeOneStart(program, title, arguments, settle, keptHome);
     return result;
 }
 
@@ -207,6 +218,84 @@ double Median(std::vector<double> values)
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
+
+// A process that keeps the disk busy: 4 MiB pieces written and flushed into
+// `file`, which goes back to empty at 256 MiB; it ends by itself after two
+// minutes, or when killed.
+pid_t StartDiskWriter(const std::string& file)
+{
+    const pid_t writer = fork();
+    if (writer != 0)
+        return writer;
+    const std::string piece(4u << 20, 'w');
+    const Clock::time_point start = Clock::now();
+    FILE* out = std::fopen(file.c_str(), "w");
+    std::size_t written = 0;
+    while (out && Clock::now() - start < std::chrono::minutes(2))
+    {
+        if (written >= (256u << 20))
+        {
+            out = std::freopen(file.c_str(), "w", out);
+            written = 0;
+            continue;
+        }
+        std::fwrite(piece.data(), 1, piece.size(), out);
+        std::fflush(out);
+        fsync(fileno(out));
+        written += piece.size();
+    }
+    _exit(0);
+}
+
+std::string LoadAverage()
+{
+    std::ifstream loadavg("/proc/loadavg");
+    std::string one, five, fifteen;
+    loadavg >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
+// The program started again on a home a first start set up, beside a
+// writer, against the bare frame beside the same writer.
+bool TimeStartsWithTheDiskBusy(int runs)
+{
+    char pattern[] = "/tmp/quillmere-bench-busy-XXXXXX";
+    if (!mkdtemp(pattern))
+        return false;
+    const std::string folder = pattern;
+    const std::string home = folder + "/home";
+    std::filesystem::create_directories(home);
+    if (TimeStart(QM_PROGRAM, "Vantrel Quillmere", {}, false, home).mappedMs < 0)
+        return false;
+    const std::string before = LoadAverage();
+    const pid_t writer = StartDiskWriter(folder + "/writer.bin");
+    std::vector<double> bare, program;
+    bool shown = true;
+    for (int i = 0; i < runs && shown; ++i)
+    {
+        const SStart b = TimeStart(QM_BARE_FRAME, "Bare editing frame");
+        const SStart p = TimeStart(QM_PROGRAM, "Vantrel Quillmere", {}, false, home);
+        shown = b.mappedMs >= 0 && p.mappedMs >= 0;
+        bare.push_back(b.mappedMs);
+        program.push_back(p.mappedMs);
+    }
+    const std::string after = LoadAverage();
+    kill(writer, SIGKILL);
+    int status;
+    waitpid(writer, &status, 0);
+    std::filesystem::remove_all(folder);
+    if (!shown)
+        return false;
+    const double b = Median(bare), p = Median(program);
+    std::printf("start-up to mapped window with the disk busy (a writer flushing 4 MiB pieces beside it), "
+                "a start after the first, median of %d runs\n", runs);
+    std::printf("  bare frame with one editing control:   %8.1f ms\n", b);
+    std::printf("  Quillmere with its bundled plugins:    %8.1f ms  ratio %.2fx\n", p, p / b);
+    std::printf("  load average before: %s, after: %s\n", before.c_str(), after.c_str());
+    std::fflush(stdout);
+    return true;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -217,6 +306,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "bench_startup needs a display (DISPLAY is not set)\n");
         return 1;
     }
+    if (argc > 2 && std::strcmp(argv[2], "busy") == 0)
+        return TimeStartsWithTheDiskBusy(runs) ? 0 : 1;
     const std::string suiteProgram = MakeSuiteProgram();
     const char* programs[] = {QM_BARE_FRAME, QM_PROGRAM, suiteProgram.c_str()};
     const char* titles[] = {"Bare editing frame", "Vantrel Quillmere", "Vantrel Quillmere"};
@@ -259,6 +350,11 @@ int main(int argc, char** argv)
     std::printf("  Quillmere with its bundled plugins:    %8.1f MiB  ratio %.2fx (goal: at most 1.15x)\n", pm, pm / bm);
     std::printf("  Quillmere with a 50-item plugin suite: %8.1f MiB  ratio %.2fx\n", sm, sm / bm);
     std::fflush(stdout);
+    if (!TimeStartsWithTheDiskBusy(runs))
+    {
+        std::fprintf(stderr, "a start with the disk busy did not map its window\n");
+        return 1;
+    }
 
     // A file given on the command line.
     char folderPattern[] = "/tmp/quillmere-bench-files-XXXXXX";

@@ -1,13 +1,19 @@
 // The real program, started as a child process from a program folder of its
 // own (it finds rc/, plugins/ and index.html beside itself).
 #include <gtest/gtest.h>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <fcntl.h>
 #include <fstream>
 #include <map>
 #include <pty.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -94,6 +100,9 @@ struct SLaunch
     // Its standard error is a terminal (one the test reads), as in a start
     // from a shell; otherwise a pipe, as a desktop launcher's log would be.
     bool terminal = false;
+    // Run as this user (and group) instead, set before the program starts:
+    // one the file system holds to its permissions, unlike root.
+    uid_t user = 0;
 };
 
 // One run of the program.
@@ -117,7 +126,14 @@ public:
         wxString shellLine = launch.shellLine;
         if (launch.terminal)
             shellLine = (shellLine.empty() ? arguments : shellLine) + wxT(" 2>") + OpenTerminal();
-        if (shellLine.empty())
+        if (launch.user != 0)
+        {
+            const wxString id = wxString::Format(wxT("%u"), static_cast<unsigned>(launch.user));
+            m_pid = wxExecute(wxT("setpriv --reuid=") + id + wxT(" --regid=") + id + wxT(" --clear-groups -- ") +
+                                  program + wxT(" ") + arguments,
+                              wxEXEC_ASYNC, this, &env);
+        }
+        else if (shellLine.empty())
         {
             m_pid = wxExecute(program + wxT(" ") + arguments, wxEXEC_ASYNC, this, &env);
         }
@@ -1115,4 +1131,296 @@ TEST(Startup, TerminateEndsAPluginStuckInStartUp)
     })) << program.Errors();
     ASSERT_FALSE(program.Ended()) << program.Errors();
     EXPECT_NE(-1000, program.Terminate()) << "the process ended\n" << program.Errors();
+}
+
+namespace
+{
+const uid_t kOtherUser = 65534;
+
+std::string Bytes(const wxString& path)
+{
+    return std::string(path.fn_str());
+}
+
+// Lets another user pass through the folders from `/` down to `folder`
+// (the test's own are private) while the object lives.
+class COpenedToOthers
+{
+public:
+    explicit COpenedToOthers(const wxString& folder)
+    {
+        for (wxString at = folder; at.length() > 1; at = wxFileName(at).GetPath())
+        {
+            struct stat info;
+            if (::stat(Bytes(at).c_str(), &info) == 0 && (info.st_mode & 0001) == 0)
+            {
+                m_changed.emplace_back(Bytes(at), info.st_mode & 07777);
+                ::chmod(Bytes(at).c_str(), (info.st_mode & 07777) | 0011);
+            }
+        }
+    }
+    ~COpenedToOthers()
+    {
+        for (const auto& folder : m_changed)
+            ::chmod(folder.first.c_str(), folder.second);
+    }
+
+private:
+    std::vector<std::pair<std::string, mode_t>> m_changed;
+};
+
+// A file system of its own at `folder`, made by the set-up and then left
+// full or read-only, unmounted at the end.
+class CSmallMount
+{
+public:
+    enum class EState
+    {
+        Full,
+        ReadOnly
+    };
+
+    CSmallMount(const wxString& folder, EState state, const std::function<void()>& setUp) : m_folder(Bytes(folder))
+    {
+        if (::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=512k,mode=0755") != 0)
+        {
+            m_refusal = std::string("no tmpfs mount: ") + std::strerror(errno);
+            return;
+        }
+        m_mounted = true;
+        setUp();
+        if (state == EState::ReadOnly)
+        {
+            if (::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=512k,mode=0755") != 0)
+                m_refusal = std::string("no read-only remount: ") + std::strerror(errno);
+            return;
+        }
+        // Filled to its last byte.
+        std::FILE* filler = std::fopen((m_folder + "/filler").c_str(), "w");
+        const std::string block(4096, 'f');
+        while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0)
+        {
+        }
+        if (filler)
+            std::fclose(filler);
+    }
+    ~CSmallMount()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.c_str(), MNT_DETACH);
+    }
+    const std::string& Refusal() const { return m_refusal; }
+
+private:
+    std::string m_folder;
+    bool m_mounted = false;
+    std::string m_refusal;
+};
+
+size_t Occurrences(const wxString& text, const wxString& part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+const wxChar kDefaultsServed[] = wxT("the default settings are used for this session");
+const char kDamagedSettings[] = "<config><highlXght><guides>0</guides></highlight></config>";
+
+// The user's damaged bytes are still there, in place or kept beside.
+bool DamagedBytesKept(const wxString& data)
+{
+    const wxString settings = data + wxT("/Quillmere/ScintillaConfig.xml");
+    return qmtest::ReadFile(settings) == kDamagedSettings ||
+           qmtest::ReadFile(settings + wxT(".bak")) == kDamagedSettings;
+}
+}
+
+// Whatever the state of the data folder (full, read-only, missing and not
+// to be made, set up by an earlier start and then closed, another user's
+// holding only a damaged settings file), the program starts on its
+// defaults, says so once in Plugins Output (and on its standard error),
+// shows no box before its window and no log window of the toolkit's, and
+// keeps the user's bytes; a later start does the same. The rows a plain
+// user meets are run as another user than root, whom permissions do not
+// stop; a full or read-only file system stops root too.
+TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysSoOnce)
+{
+    const wxString folder = MakeProgramFolder(wxT("idle"));
+    const COpenedToOthers passage(folder);
+    struct SRow
+    {
+        const char* name;
+        bool asOtherUser;
+        std::optional<CSmallMount::EState> mount;
+        // Makes the state in the data home (XDG_DATA_HOME).
+        std::function<void(const wxString& data)> setUp;
+        bool defaultsServed;  // said once at each start; otherwise nothing
+        bool damaged;         // the user's damaged settings must be kept
+    };
+    const auto makeFolder = [](const wxString& data) {
+        ASSERT_TRUE(wxFileName::Mkdir(data + wxT("/Quillmere"), 0755));
+    };
+    const auto makeDamaged = [](const wxString& data) {
+        ASSERT_TRUE(qmtest::WriteFile(data + wxT("/Quillmere/ScintillaConfig.xml"), kDamagedSettings));
+        ::chmod(Bytes(data + wxT("/Quillmere/ScintillaConfig.xml")).c_str(), 0644);
+    };
+    const SRow rows[] = {
+        {"full, empty", false, CSmallMount::EState::Full, makeFolder, true, false},
+        {"full, holding a damaged settings file", false, CSmallMount::EState::Full,
+         [&](const wxString& data) {
+             makeFolder(data);
+             makeDamaged(data);
+         },
+         true, true},
+        {"read-only, empty", false, CSmallMount::EState::ReadOnly, makeFolder, true, false},
+        {"read-only, the folder missing", false, CSmallMount::EState::ReadOnly, [](const wxString&) {}, true, false},
+        {"missing, in a folder of another user's", true, std::nullopt, [](const wxString&) {}, true, false},
+        {"another user's, mode 0555, holding only a damaged settings file", true, std::nullopt,
+         [&](const wxString& data) {
+             makeFolder(data);
+             makeDamaged(data);
+             ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0555);
+         },
+         true, true},
+        // Set up below by a start of the user's own, then closed.
+        {"the user's, mode 0555, set up by an earlier start", true, std::nullopt, makeFolder, false, false},
+    };
+    std::vector<std::string> skipped;
+    for (const SRow& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        const wxString user = qmtest::MakeTempDir(wxT("user"));
+        const wxString data = user + wxT("/data");
+        const wxString home = user + wxT("/home");
+        ASSERT_TRUE(wxFileName::Mkdir(data, 0755) && wxFileName::Mkdir(home, 0700));
+        const COpenedToOthers opened(user);
+        std::unique_ptr<CSmallMount> mount;
+        if (row.mount)
+        {
+            mount = std::make_unique<CSmallMount>(data, *row.mount, [&] { row.setUp(data); });
+            if (!mount->Refusal().empty())
+            {
+                skipped.push_back(std::string(row.name) + ": " + mount->Refusal());
+                continue;
+            }
+        }
+        else
+        {
+            row.setUp(data);
+        }
+        SLaunch launch;
+        launch.env[wxT("XDG_DATA_HOME")] = data;
+        launch.env[wxT("XDG_CONFIG_HOME")] = home + wxT("/config");
+        launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = home + wxT("/boxes.log");
+        launch.env[wxT("QM_TEST_LOG")] = home + wxT("/plugin.log");
+        if (row.asOtherUser)
+        {
+            launch.user = kOtherUser;
+            launch.env[wxT("HOME")] = home;
+            ASSERT_EQ(0, ::chown(Bytes(home).c_str(), kOtherUser, kOtherUser));
+        }
+        if (!row.defaultsServed)
+        {
+            ASSERT_EQ(0, ::chown(Bytes(data + wxT("/Quillmere")).c_str(), kOtherUser, kOtherUser));
+            Program earlier(folder, wxEmptyString, launch);
+            ASSERT_TRUE(earlier.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << earlier.Errors();
+            ASSERT_EQ(0, earlier.Terminate()) << earlier.Errors();
+            ASSERT_TRUE(wxFileName::FileExists(data + wxT("/Quillmere/ScintillaConfig.xml")));
+            ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0555);
+        }
+        for (int start = 1; start <= 2; ++start)
+        {
+            SCOPED_TRACE("start " + std::to_string(start));
+            ::unlink(Bytes(home + wxT("/plugin.log")).c_str());
+            Program program(folder, wxEmptyString, launch);
+            // Each row tells its own failure: a start that ends is not waited for.
+            const bool shown = qmtest::PumpUntil([&] {
+                return program.Ended() || HasWindowOf(program.Pid(), wxT("\"Vantrel Quillmere\""));
+            }) && !program.Ended();
+            EXPECT_TRUE(shown) << "the window shows\n"
+                               << program.Errors() << qmtest::ReadFile(home + wxT("/boxes.log"));
+            if (!shown)
+                break;
+            // The first idle turn: the toolkit has shown what it logged.
+            ASSERT_TRUE(qmtest::PumpUntil([&] {
+                return qmtest::ReadFile(home + wxT("/plugin.log")).find("idle") != std::string::npos ||
+                       program.Ended();
+            })) << program.Errors();
+            EXPECT_FALSE(HasWindowOf(program.Pid(), wxT("\"Quillmere Error\""))) << "the toolkit's log window";
+            EXPECT_EQ(0, program.Terminate()) << program.Errors();
+            EXPECT_EQ("", qmtest::ReadFile(home + wxT("/boxes.log")));
+            ::unlink(Bytes(home + wxT("/boxes.log")).c_str());
+            EXPECT_EQ(row.defaultsServed ? 1u : 0u, Occurrences(program.Errors(), kDefaultsServed))
+                << program.Errors();
+            EXPECT_FALSE(program.Errors().Contains(wxT("couldn't be created"))) << program.Errors();
+        }
+        if (row.damaged)
+        {
+            EXPECT_TRUE(DamagedBytesKept(data));
+        }
+        ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0755);
+    }
+    if (!skipped.empty())
+        GTEST_SKIP() << "rows not run: " << skipped.front();
+}
+
+namespace
+{
+// Every entry below the folder (the folder included) as the file system
+// knows it: a file written again, even with the same bytes, or one made
+// and removed beside it, changes its line.
+std::map<std::string, std::string> Stamps(const wxString& folder)
+{
+    std::map<std::string, std::string> stamps;
+    std::vector<std::string> pending{Bytes(folder)};
+    while (!pending.empty())
+    {
+        const std::string at = pending.back();
+        pending.pop_back();
+        struct stat info;
+        if (::lstat(at.c_str(), &info) != 0)
+            continue;
+        stamps[at] = std::to_string(info.st_ino) + " " + std::to_string(info.st_size) + " " +
+                     std::to_string(info.st_mtim.tv_sec) + "." + std::to_string(info.st_mtim.tv_nsec) + " " +
+                     std::to_string(info.st_ctim.tv_sec) + "." + std::to_string(info.st_ctim.tv_nsec);
+        if (!S_ISDIR(info.st_mode))
+            continue;
+        wxDir dir(wxString(at.c_str(), *wxConvFileName));
+        wxString name;
+        for (bool more = dir.GetFirst(&name, wxEmptyString, wxDIR_FILES | wxDIR_DIRS | wxDIR_HIDDEN); more;
+             more = dir.GetNext(&name))
+            pending.push_back(at + "/" + Bytes(name));
+    }
+    return stamps;
+}
+}
+
+// A start that finds everything as the last one left it writes nothing in
+// the data folder: not the default shortcuts (the same bytes), nor a file
+// made and removed beside them.
+TEST(Startup, ASecondStartWritesNothingInTheDataFolder)
+{
+    const wxString folder = MakeProgramFolder(wxT("idle"));
+    const wxString data = qmtest::MakeTempDir(wxT("data"));
+    SLaunch launch;
+    launch.env[wxT("XDG_DATA_HOME")] = data;
+    {
+        Program first(folder, wxEmptyString, launch);
+        ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+        ASSERT_EQ(0, first.Terminate()) << first.Errors();
+    }
+    ASSERT_TRUE(wxFileName::FileExists(data + wxT("/Quillmere/default.qmacc")));
+    const std::map<std::string, std::string> before = Stamps(data + wxT("/Quillmere"));
+    Program second(folder, wxEmptyString, launch);
+    ASSERT_TRUE(second.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << second.Errors();
+    EXPECT_EQ(0, second.Terminate()) << second.Errors();
+    const std::map<std::string, std::string> after = Stamps(data + wxT("/Quillmere"));
+    for (const auto& entry : before)
+    {
+        const auto found = after.find(entry.first);
+        EXPECT_TRUE(found != after.end() && found->second == entry.second) << entry.first << " changed";
+    }
+    EXPECT_EQ(before.size(), after.size());
 }

@@ -1,5 +1,6 @@
 // A settings file from an older version gains the keys it lacks at start-up.
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <utime.h>
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 #include "base/AppPaths.h"
 #include "base/ConfigManager.h"
+#include "base/OutputNotices.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -121,7 +123,7 @@ TEST_F(StoreUpgrade, TheShippedDefaultsCompleteAnOldFile)
 
 // Tests run as root, so a folder's permissions would not stop the write; a
 // folder where the store puts its temporary file does.
-TEST_F(StoreUpgrade, AnUnwritableFolderIsReportedOnceAndTheMergedValuesServe)
+TEST_F(StoreUpgrade, AnUnwritableFolderIsSaidOnceInPluginsOutputAndTheMergedValuesServe)
 {
     const std::string user = "<config><tab><use>0</use></tab></config>";
     ASSERT_TRUE(qmtest::WriteFile(CConfigManager::SettingsFilePath(), user));
@@ -129,11 +131,17 @@ TEST_F(StoreUpgrade, AnUnwritableFolderIsReportedOnceAndTheMergedValuesServe)
     if (!lock.Locked())
         GTEST_SKIP() << "the file system cannot lock a folder";
 
+    static std::vector<std::string> said;
+    said.clear();
+    COutputNotices::SetSink([](const std::string& text) {
+        said.push_back(text);
+        return true;
+    });
     qmtest::MessageBoxRecorder boxes;
     EXPECT_TRUE(CConfigManager::PrepareSettingsFile(Defaults())) << "start-up goes on";
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_EQ(wxT("Message"), boxes.Boxes()[0].caption);
-    EXPECT_NE(wxString::npos, boxes.Boxes()[0].text.find(CConfigManager::SettingsFilePath()));
+    EXPECT_TRUE(boxes.Boxes().empty()) << "no box before the window";
+    ASSERT_EQ(1u, said.size());
+    EXPECT_NE(std::string::npos, said[0].find(qmtest::Narrow(CConfigManager::SettingsFilePath()))) << said[0];
     EXPECT_EQ(user, Settings());
 
     CConfigManager* store = CConfigManager::QueryInstance();
@@ -141,6 +149,8 @@ TEST_F(StoreUpgrade, AnUnwritableFolderIsReportedOnceAndTheMergedValuesServe)
     EXPECT_EQ(4, store->GetInt("config/tab/width"));
     EXPECT_EQ(1, store->GetInt("config/indent/guides"));
     CConfigManager::DeleteInstance();
-    EXPECT_EQ(1u, boxes.Boxes().size()) << "reported once";
+    COutputNotices::SetSink(nullptr);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(1u, said.size()) << "said once";
     EXPECT_EQ(user, Settings());
 }

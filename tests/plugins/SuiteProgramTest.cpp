@@ -839,7 +839,8 @@ void StartAndEnd(const std::string& opened, wxString& folder, int& status, std::
 // however often they are found again, and a copy kept is no more readable
 // than the file it copies. A file the system makes up as it is read (the
 // program's own environment, linked in place of the scheme) is no user's
-// file and is never copied aside.
+// file and is never copied aside. A scheme far too large to read is kept
+// aside the same way, and said in Plugins Output rather than in a box.
 TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProgramRunsOnItsDefaults)
 {
     const CScopedUmask umask(022);
@@ -864,6 +865,10 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
       },
       environment[] = {
           {wxT("/data/Quillmere/scheme/Default.qmscheme"), "", 0, "/proc/self/environ"},
+      },
+      // Far too large to read: set aside, said in Plugins Output, not in a box.
+      oversized[] = {
+          {wxT("/data/Quillmere/scheme/Default.qmscheme"), std::string(4 * 1024 * 1024 + 1, 'x'), 0444, nullptr},
       };
     const struct
     {
@@ -873,6 +878,7 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
         {"read-only targets", {std::begin(readOnly), std::end(readOnly)}},
         {"private targets", {std::begin(private_), std::end(private_)}},
         {"a link to a file the system makes up", {std::begin(environment), std::end(environment)}},
+        {"a read-only scheme over 4 MiB", {std::begin(oversized), std::end(oversized)}},
     };
     for (const auto& scenario : scenarios)
     {

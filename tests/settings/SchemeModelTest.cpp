@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 
 #include "settings/SchemeModel.h"
+#include "base/OutputNotices.h"
 #include "base/AppPaths.h"
 #include "support/TestSupport.h"
 
@@ -359,17 +360,27 @@ TEST_F(SchemeModel, AByteOrderMarkIsSkippedAndANameWithoutTheFileIsNoScheme)
     EXPECT_TRUE(model.Styles(wxT("Lua"), false).empty());
 }
 
-TEST_F(SchemeModel, AFarTooLargeSchemeIsMovedAsideAtStartWithABoxAndTheShippedOneComesBack)
+// Said as a damaged settings file is: once, in Plugins Output, no box.
+TEST_F(SchemeModel, AFarTooLargeSchemeIsMovedAsideAtStartAndSaidOnceAndTheShippedOneComesBack)
 {
     const wxString shipped = Fixture(wxT("Sample.qmscheme"));
     Install(wxT("Sample.qmscheme"), wxT("Sample"));
     // 64 MB that cost nothing to make: a file of one hole.
     const std::string huge = qmtest::Narrow(CSchemeModel::PathOf(wxT("Sample")));
     ASSERT_EQ(0, ::truncate(huge.c_str(), 64 * 1024 * 1024));
+    static std::vector<std::string> said;
+    said.clear();
+    COutputNotices::SetSink([](const std::string& text) {
+        said.push_back(text);
+        return true;
+    });
     qmtest::MessageBoxRecorder boxes;
-    ASSERT_TRUE(CSchemeModel::InstallShipped(shipped));
-    ASSERT_EQ(1u, boxes.Boxes().size());
-    EXPECT_NE(boxes.Boxes()[0].text.Find(wxT("Sample.qmscheme.bak")), wxNOT_FOUND) << boxes.Boxes()[0].text;
+    const bool installed = CSchemeModel::InstallShipped(shipped);
+    COutputNotices::SetSink(nullptr);
+    ASSERT_TRUE(installed);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(1u, said.size());
+    EXPECT_NE(std::string::npos, said[0].find("Sample.qmscheme.bak")) << said[0];
     struct stat info;
     ASSERT_EQ(0, ::stat((huge + ".bak").c_str(), &info));
     EXPECT_EQ(64 * 1024 * 1024, info.st_size) << "the user keeps the file to look at";
