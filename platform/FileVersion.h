@@ -7,9 +7,8 @@
 
 #include "platform/FileStamp.h"
 
-// A version of a file as the editor took it (loaded, saved, or accepted as
-// it is on disk), which tells a change of its bytes from a change of its
-// mode, owner or links alone.
+// A version of a file as the editor took it (loaded or saved), which tells
+// a change of its bytes from a change of its mode, owner or links alone.
 //
 // The rule, the one every reader of a file judges a change by (the editor's
 // versions here, the suite's loads in qmsave, which compiles this file in):

@@ -16,6 +16,8 @@ bool CWorkProgress::s_stopAsked = false;
 bool CWorkProgress::s_stopAnswered = false;
 bool CWorkProgress::s_lastLoadStopped = false;
 unsigned long CWorkProgress::s_loadsEnded = 0;
+std::string CWorkProgress::s_beganPath;
+SFileStamp CWorkProgress::s_began;
 
 int SWorkStep::Percent() const
 {
@@ -52,7 +54,14 @@ bool CWorkProgress::Tell(const SWorkStep& step)
 {
     CProcessDeadline::WorkRuns(HeldLine(step));
     if (!s_running)
+    {
         s_stopAnswered = false;
+        if (step.work == SWorkStep::EWork::Loading)
+        {
+            s_beganPath = step.path;
+            s_began = SFileStamp::Of(step.path);
+        }
+    }
     s_running = !step.Ends();
     if (s_listener)
         s_listener(step);
@@ -71,6 +80,11 @@ bool CWorkProgress::Tell(const SWorkStep& step)
         s_stopAsked = false;
     }
     return stop;
+}
+
+SFileStamp CWorkProgress::LoadBegan(const std::string& path)
+{
+    return path == s_beganPath ? s_began : SFileStamp();
 }
 
 void CWorkProgress::AskToStop()

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/FileStamp.h"
+
 struct lua_State;
 
 // How far a long load or save of a file has come, for whoever shows it.
@@ -72,6 +74,12 @@ public:
     // How many loads have ended: a caller tells whether its own load told
     // any step.
     static unsigned long LoadsEnded() { return s_loadsEnded; }
+    // The file as the last load of `path` that told a step found it at its
+    // first step, which native code tells once it has the file open (not
+    // valid when no such load began since the program started): the version
+    // a load that completed read, since such a load finds a change made
+    // after it opened the file and fails.
+    static SFileStamp LoadBegan(const std::string& path);
     // Puts the door in the interpreter's registry.
     static void OpenLuaDoor(lua_State* L);
 
@@ -85,4 +93,6 @@ private:
     static bool s_stopAnswered;
     static bool s_lastLoadStopped;
     static unsigned long s_loadsEnded;
+    static std::string s_beganPath;
+    static SFileStamp s_began;
 };
