@@ -54,12 +54,11 @@ public:
     static bool Digest(int fd, const SFileStamp& stamp, std::uint64_t& value);
 
     // Takes the version the file at the path has now; a file that cannot be
-    // examined leaves the version as it was. A version already taken of the
-    // same stamp lends its digest.
-    void Take(const std::string& path, const CFileVersion* sameFile = nullptr);
+    // examined leaves the version as it was.
+    void Take(const std::string& path);
     // Takes the version of the given stamp (one examined before, such as the
     // file as a load began to read it).
-    void Take(const std::string& path, const SFileStamp& stamp, const CFileVersion* sameFile = nullptr);
+    void Take(const std::string& path, const SFileStamp& stamp);
 
     const SFileStamp& Stamp() const { return m_stamp; }
 
