@@ -552,8 +552,10 @@ void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& 
 }
 
 // Paths are matched exactly: they are the views' own, handed back by the
-// reload dialog. A tab the user closed while it reloaded closes once its
-// reload has returned, asking first as any close does.
+// reload dialog. A file not listed is left as it is, its tab another version
+// than the file: the next return offers it again. A tab the user closed
+// while it reloaded closes once its reload has returned, asking first as any
+// close does.
 void CEditorManager::Reload(const std::vector<wxString>& paths)
 {
     if (!m_notebook)
@@ -566,12 +568,8 @@ void CEditorManager::Reload(const std::vector<wxString>& paths)
     {
         if (!view)
             continue;
-        const bool listed = std::find(paths.begin(), paths.end(), view->GetFileFullPath()) != paths.end();
-        if (!listed)
-        {
-            view->ProcessModified(false);
+        if (std::find(paths.begin(), paths.end(), view->GetFileFullPath()) == paths.end())
             continue;
-        }
         bool closeAsked = false;
         {
             CInputDuringLoad input(*this, view->GetFileFullPath());

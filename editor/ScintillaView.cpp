@@ -202,10 +202,6 @@ void CScintillaView::RestyleWhenIdle()
 
 bool CScintillaView::RichLoadFile(const wxString& path)
 {
-    ReadModificationTime();
-    // Taken before reading: a change made while the plugin reads is one
-    // the text does not hold.
-    const SFileStamp read = SFileStamp::Of(std::string(path.fn_str()));
     // A plugin must be able to fill a view that an earlier failure left
     // read-only.
     if (!m_loaded)
@@ -223,10 +219,17 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         if (!grouped)
             before.text = TextBytes();
     }
+    const int linesBefore = GetLineCount();
+    const unsigned long lineChangesBefore = m_lineChanges;
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
+    const std::string luaPath = CLuaText::PathToLua(path);
+    // Taken before reading: a change made while a plugin reads is one the
+    // text does not hold, unless the plugin tells when it opened the file.
+    const SFileStamp asked = SFileStamp::Of(std::string(path.fn_str()));
     EFireOutcome outcome = EFireOutcome::Answered;
+    SFileStamp began;
     {
         // This load's own answer: a load a plugin's handler starts meanwhile
         // for another view answers to that view.
@@ -236,7 +239,7 @@ bool CScintillaView::RichLoadFile(const wxString& path)
             m_keptBefore = &before;
             BeginUndoAction();
         }
-        outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, CLuaText::PathToLua(path));
+        outcome = point.ReportErrorsTo(&NoteLoadError).Try(loaded, this, luaPath);
         if (grouped)
         {
             EndUndoAction();
@@ -244,12 +247,17 @@ bool CScintillaView::RichLoadFile(const wxString& path)
         }
         loaded = outcome == EFireOutcome::Answered && loaded;
         m_loadStopped = !loaded && !reload && answer.Stopped();
+        began = answer.Began(luaPath);
     }
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
-    // A failed reload keeps the text, and with it the version it came from.
-    if (loaded)
-        m_baseVersion.Take(std::string(path.fn_str()), read, &m_fileVersion);
+    if (loaded || !reload)
+        TakeLoadedVersion(path, began, asked);
+    // A reload's old text goes unheard (the suite's loader spares the
+    // toolkit converting it for the notice): a line count that changed and
+    // was not heard is told once now.
+    if (loaded && m_lineChanges == lineChangesBefore && GetLineCount() != linesBefore)
+        LinesChanged();
     // A reload the plugins refused leaves the document as the user had it:
     // its text, whether it is modified, its steps to undo and redo, and a
     // file to save to (which asks first: the file changed since).
@@ -262,6 +270,23 @@ bool CScintillaView::RichLoadFile(const wxString& path)
     SetSavePoint();
     MarkLoaded(loaded, point.HasExtensions());
     return loaded;
+}
+
+// The one place a load moves the tab's version: to the file its text was
+// taken from, as the loader found it when it opened the file (`began`) or,
+// from a loader that does not tell, as it was before the loader was asked.
+// A reload that did not happen keeps the version its text came from, so the
+// file is offered again; a first load that did not happen records the file
+// it was asked about, offered once it changes. The set-up's second pass,
+// where the suite's loader keeps the text of the first, reads nothing and
+// moves nothing.
+void CScintillaView::TakeLoadedVersion(const wxString& path, const SFileStamp& began, const SFileStamp& asked)
+{
+    const std::string file(path.fn_str());
+    if (began.valid)
+        m_baseVersion.Take(file, began);
+    else if (m_shownOnce || !m_baseVersion.Stamp().valid)
+        m_baseVersion.Take(file, asked);
 }
 
 // A plugin that failed inside a load (its call budget ran out, a Lua
@@ -348,9 +373,8 @@ bool CScintillaView::RichSaveFile(const wxString& path)
         return false;
     }
     SetSavePoint();
-    ReadModificationTime();
     const std::string file(path.fn_str());
-    m_baseVersion.Take(file, SFileStamp::Of(file), &m_fileVersion);
+    m_baseVersion.Take(file, SFileStamp::Of(file));
     return true;
 }
 
@@ -412,7 +436,7 @@ void CScintillaView::SetFileFullPath(const wxString& path)
     if (newPath != m_fileFullPath)
     {
         const std::string file(newPath.fn_str());
-        m_baseVersion.Take(file, SFileStamp::Of(file), &m_fileVersion);
+        m_baseVersion.Take(file, SFileStamp::Of(file));
     }
     m_fileFullPath = newPath;
     if (sameExtension)
@@ -422,12 +446,6 @@ void CScintillaView::SetFileFullPath(const wxString& path)
         return;
     InitializeBuffer();
     InitializeLexer();
-}
-
-// A file that cannot be read leaves the version as it was.
-void CScintillaView::ReadModificationTime()
-{
-    m_fileVersion.Take(std::string(m_fileFullPath.fn_str()), &m_baseVersion);
 }
 
 // The control's bytes as they are, without a conversion.
@@ -506,15 +524,15 @@ CFileVersion::EVerdict CScintillaView::OutsideChange() const
         return CFileVersion::EVerdict::Same;
     const std::string file(m_fileFullPath.fn_str());
     const SFileStamp stamp = SFileStamp::Of(file);
-    return stamp.valid ? m_fileVersion.Compare(file, stamp) : CFileVersion::EVerdict::Same;
+    return stamp.valid ? m_baseVersion.Compare(file, stamp) : CFileVersion::EVerdict::Same;
 }
 
+// A file the user did not reload keeps the version its text came from: it
+// is offered again at the next return.
 void CScintillaView::ProcessModified(bool reload)
 {
     if (reload)
         RichLoadFile(m_fileFullPath);
-    else
-        ReadModificationTime();
 }
 
 // ---- the tab ----
@@ -781,8 +799,13 @@ void CScintillaView::OnSavePointChanged(wxScintillaEvent& event)
 
 void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
 {
-    if (event.GetLinesAdded() == 0)
-        return;
+    if (event.GetLinesAdded() != 0)
+        LinesChanged();
+}
+
+void CScintillaView::LinesChanged()
+{
+    ++m_lineChanges;
     if (g_firstLineChange)
         g_firstLineChange = false;
     else if (IEditorObserver* observer = Observer())

@@ -21,9 +21,9 @@ class wxFlatNotebook;
 // styles and lexer, load the text and save it, at the points under
 // "quillmere.ui.editor.", each receiving the view as its first argument.
 // The view keeps what the core itself needs: the file's path, the encoding
-// name plugins chose, the file's time as last seen, the tab's "*" marker,
-// its snippet fields, and the id lists of its two per-keystroke points,
-// taken once when it is built.
+// name plugins chose, the version of the file its text came from, the tab's
+// "*" marker, its snippet fields, and the id lists of its two per-keystroke
+// points, taken once when it is built.
 //
 // A file that no plugin loaded is kept read-only and never written back, so
 // an empty or partial buffer cannot replace the file on disk. A save that no
@@ -94,17 +94,19 @@ public:
     // here into its Lua string without a copy of its own.
     std::string_view GetBytes(int start, int end);
 
-    // Whether the file on disk is another version than the one the view
-    // last loaded, saved or accepted: its time (to the nanosecond) or its
-    // size differs, or only its change time moved and its bytes differ.
+    // Whether the file on disk is another version than the one the tab's
+    // text was last taken from or written to (a load or reload that
+    // completed, a save): its time (to the nanosecond) or its size differs,
+    // or only its change time moved and its bytes differ.
     bool IsModifiedExternally() const;
     // The same, with Unknown while the bytes that decide it are still being
     // read beside the UI thread (a large file).
     CFileVersion::EVerdict OutsideChange() const;
     // Whether the bytes the last look at the file waited for are still being
     // read; a cheap question, which looks at nothing on disk.
-    bool IsChangeBeingRead() const { return m_fileVersion.IsReading(); }
-    // Reloading is one step the user can undo.
+    bool IsChangeBeingRead() const { return m_baseVersion.IsReading(); }
+    // Reloading is one step the user can undo; not reloading changes
+    // nothing, and the file stays another version than the tab's.
     void ProcessModified(bool reload);
     void FixFlatNotebookTabTitle();
 
@@ -148,7 +150,9 @@ private:
     // Whom the view announces its changes to; null when nobody listens.
     IEditorObserver* Observer() const;
     void SetTabText(const wxString& text);
-    void ReadModificationTime();
+    void TakeLoadedVersion(const wxString& path, const SFileStamp& began, const SFileStamp& asked);
+    // Tells plugins and the Symbol view that the line count changed.
+    void LinesChanged();
     bool MayOverwriteOutsideChange();
     void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
@@ -193,13 +197,16 @@ private:
     wxString m_word;
     wxString m_fileFullPath;
     wxString m_encoding;
-    // The file as last seen (the reload dialog asks again only for a newer
-    // change), and as it was when the text was loaded or last saved. A
-    // change of the file's mode or owner alone is no new version of either.
-    mutable CFileVersion m_fileVersion;
-    CFileVersion m_baseVersion;
+    // The version of the file the text was last taken from or written to,
+    // moved by nothing else: a return offers the file while it is another
+    // version, and a save asks before it overwrites one. A change of the
+    // file's mode or owner alone is no new version. Comparing may take a
+    // new stamp of the same bytes.
+    mutable CFileVersion m_baseVersion;
     CFiredPoint m_charAdded;
     CFiredPoint m_lineAdded;
+    // How many line count changes the view has told.
+    unsigned long m_lineChanges = 0;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
     // The undo or redo of a reload, heard through its marks.

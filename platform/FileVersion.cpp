@@ -111,18 +111,16 @@ std::shared_ptr<CFileVersion::SDigest> CFileVersion::Read(const std::string& pat
     return digest;
 }
 
-void CFileVersion::Take(const std::string& path, const CFileVersion* sameFile)
+void CFileVersion::Take(const std::string& path)
 {
     const SFileStamp stamp = SFileStamp::Of(path);
     if (stamp.valid)
-        Take(path, stamp, sameFile);
+        Take(path, stamp);
 }
 
-void CFileVersion::Take(const std::string& path, const SFileStamp& stamp, const CFileVersion* sameFile)
+void CFileVersion::Take(const std::string& path, const SFileStamp& stamp)
 {
-    if (sameFile && sameFile != this && sameFile->m_stamp == stamp && sameFile->m_digest)
-        m_digest = sameFile->m_digest;
-    else if (stamp != m_stamp || !m_digest)
+    if (stamp != m_stamp || !m_digest)
         m_digest = Read(path, stamp);
     m_stamp = stamp;
     m_movedStamp = SFileStamp();

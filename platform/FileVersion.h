@@ -7,9 +7,8 @@
 
 #include "platform/FileStamp.h"
 
-// A version of a file as the editor took it (loaded, saved, or accepted as
-// it is on disk), which tells a change of its bytes from a change of its
-// mode, owner or links alone.
+// A version of a file as the editor took it (loaded or saved), which tells
+// a change of its bytes from a change of its mode, owner or links alone.
 //
 // The rule, the one every reader of a file judges a change by (the editor's
 // versions here, the suite's loads in qmsave, which compiles this file in):
@@ -55,12 +54,11 @@ public:
     static bool Digest(int fd, const SFileStamp& stamp, std::uint64_t& value);
 
     // Takes the version the file at the path has now; a file that cannot be
-    // examined leaves the version as it was. A version already taken of the
-    // same stamp lends its digest.
-    void Take(const std::string& path, const CFileVersion* sameFile = nullptr);
+    // examined leaves the version as it was.
+    void Take(const std::string& path);
     // Takes the version of the given stamp (one examined before, such as the
     // file as a load began to read it).
-    void Take(const std::string& path, const SFileStamp& stamp, const CFileVersion* sameFile = nullptr);
+    void Take(const std::string& path, const SFileStamp& stamp);
 
     const SFileStamp& Stamp() const { return m_stamp; }
 

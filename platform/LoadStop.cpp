@@ -32,7 +32,14 @@ void CLoadStop::AskToStop()
 void CLoadStop::Note(const SWorkStep& step)
 {
     if (!s_running)
+    {
         s_working = step.work == SWorkStep::EWork::Loading ? s_open : nullptr;
+        if (s_working)
+        {
+            s_working->m_beganPath = step.path;
+            s_working->m_began = SFileStamp::Of(step.path);
+        }
+    }
     s_running = !step.Ends();
 }
 

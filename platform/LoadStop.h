@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+
+#include "platform/FileStamp.h"
 #include "platform/WorkProgress.h"
 
 // When a load is stopped, and each load's own answer to whether it was.
@@ -27,6 +30,11 @@ public:
     // Whether a load that answered here was asked to stop (and so stopped,
     // unless it had already begun to replace a reloaded text).
     bool Stopped() const { return m_stopped; }
+    // The file as the load of `path` that answered here found it at its
+    // first step, which native code tells once it has the file open (not
+    // valid when none did): the version a load that completed read, since
+    // such a load finds a change made after it opened the file and fails.
+    SFileStamp Began(const std::string& path) const { return path == m_beganPath ? m_began : SFileStamp(); }
 
     // The user asked for what the load under way must not hold up: its
     // next step that can stop is answered true.
@@ -40,6 +48,8 @@ public:
 private:
     CLoadStop* m_outer;
     bool m_stopped = false;
+    std::string m_beganPath;
+    SFileStamp m_began;
 
     // The innermost answer open.
     static CLoadStop* s_open;

@@ -1591,16 +1591,17 @@ void OtherProgramBeforeTheFrame(RealInput& input, const notebooktest::ForeignWin
     qmtest::PumpPending();
 }
 
-// Answers each reload question with Escape once the window manager holds it
-// the active window; inside the first one the script runs before. The lines
-// of each question are kept, as it offered them.
-class EscapeEachQuestion : public wxModalDialogHook
+// Answers each reload question with the key (Escape, or Enter for OK) once
+// the window manager holds it the active window; inside the first one the
+// script runs before. The lines of each question are kept, as it offered
+// them.
+class AnswerEachQuestion : public wxModalDialogHook
 {
 public:
-    EscapeEachQuestion(RealInput& input, std::function<void(wxDialog&)> first)
-        : m_input(input), m_first(std::move(first))
+    AnswerEachQuestion(RealInput& input, std::function<void(wxDialog&)> first, int key = WXK_ESCAPE)
+        : m_input(input), m_first(std::move(first)), m_key(key)
     {
-        // A question deaf to Escape is cancelled and counted once it has
+        // A question deaf to its key is cancelled and counted once it has
         // had the hang bound, so that the test fails instead of hanging
         // under it.
         m_patience.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
@@ -1611,7 +1612,7 @@ public:
         });
         Register();
     }
-    ~EscapeEachQuestion() override
+    ~AnswerEachQuestion() override
     {
         Unregister();
         m_patience.Stop();
@@ -1642,7 +1643,7 @@ protected:
                 return;
             if (number == 1 && m_first)
                 m_first(*dialog);
-            m_input.Tap(WXK_ESCAPE);
+            m_input.Tap(m_key);
             m_patience.StartOnce(static_cast<int>(std::chrono::milliseconds(qmtest::kHangBound).count()));
         });
         return wxID_NONE;
@@ -1659,6 +1660,7 @@ protected:
 private:
     RealInput& m_input;
     std::function<void(wxDialog&)> m_first;
+    int m_key;
     wxDialog* m_open = nullptr;
     wxTimer m_patience;
 };
@@ -1729,7 +1731,7 @@ std::vector<Scenario> GrabScenarios()
                  return;
              const int heard = ReturnsHeard();
              int moves = 0;
-             EscapeEachQuestion questions(input, [&](wxDialog& question) {
+             AnswerEachQuestion questions(input, [&](wxDialog& question) {
                  const wxString title = question.GetTitle();
                  for (; moves < 100; ++moves)
                  {
@@ -1760,18 +1762,23 @@ std::vector<Scenario> GrabScenarios()
              EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
              EXPECT_EQ(heard + 3, ReturnsHeard()) << "the moves made while the question was up are heard of once";
          }},
-        {"a return while the reload question is up asks, once Escape has closed it, about what it did not answer: "
-         "a file changed meanwhile, or the one it listed changed again; nothing else",
+        {"a return while the reload question is up asks, once Escape or OK has closed it, about what it did not "
+         "answer: a file changed meanwhile, or the one it listed changed again and not reloaded; nothing else",
          [](RealInput& input) {
              const struct
              {
                  const char* name;
                  const wxChar* changedWhileAsked;   // null: none
+                 int key;
                  std::vector<std::vector<std::string>> asked;
              } cases[] = {
-                 {"another file", wxT("other.txt"), {{"small.txt"}, {"other.txt"}}},
-                 {"the listed file again", wxT("small.txt"), {{"small.txt"}, {"small.txt"}}},
-                 {"nothing", nullptr, {{"small.txt"}}},
+                 {"another file, Escape", wxT("other.txt"), WXK_ESCAPE, {{"small.txt"}, {"other.txt"}}},
+                 {"another file, OK", wxT("other.txt"), WXK_RETURN, {{"small.txt"}, {"other.txt"}}},
+                 {"the listed file again, Escape", wxT("small.txt"), WXK_ESCAPE, {{"small.txt"}, {"small.txt"}}},
+                 // OK reloads it as it is now: the tab holds its last change.
+                 {"the listed file again, OK", wxT("small.txt"), WXK_RETURN, {{"small.txt"}}},
+                 {"nothing, Escape", nullptr, WXK_ESCAPE, {{"small.txt"}}},
+                 {"nothing, OK", nullptr, WXK_RETURN, {{"small.txt"}}},
              };
              for (const auto& c : cases)
              {
@@ -1784,8 +1791,9 @@ std::vector<Scenario> GrabScenarios()
                      ASSERT_TRUE(qmtest::WriteFile(folder + name, "before\n"));
                      ASSERT_TRUE(editor.editors->Open(folder + name));
                  }
+                 CScintillaView* small = editor.editors->GetCurrentScintillaView();
                  notebooktest::ForeignWindow other(wxSize(240, 160));
-                 OtherProgramBeforeTheFrame(input, other, editor, editor.editors->GetCurrentScintillaView());
+                 OtherProgramBeforeTheFrame(input, other, editor, small);
                  if (::testing::Test::HasFatalFailure())
                      return;
                  edittest::WriteAsAnotherProgram(folder + wxT("/small.txt"), "after\n");
@@ -1794,17 +1802,20 @@ std::vector<Scenario> GrabScenarios()
                  // With the question up, the user clicks into the other
                  // program's window, which changes a file, and comes back
                  // to the question with Alt+Tab.
-                 EscapeEachQuestion questions(input, [&](wxDialog& question) {
-                     const wxString title = question.GetTitle();
-                     GoToAnotherProgram(input, other);
-                     if (!qmtest::PumpUntil([&] { return !g_manager->IsActive(title); }))
-                         return;
-                     if (c.changedWhileAsked)
-                         edittest::WriteAsAnotherProgram(folder + wxT("/") + c.changedWhileAsked,
-                                                         "changed while asked\n");
-                     AltTab(input);
-                     backAtTheQuestion = qmtest::PumpUntil([&] { return g_manager->IsActive(title); });
-                 });
+                 AnswerEachQuestion questions(
+                     input,
+                     [&](wxDialog& question) {
+                         const wxString title = question.GetTitle();
+                         GoToAnotherProgram(input, other);
+                         if (!qmtest::PumpUntil([&] { return !g_manager->IsActive(title); }))
+                             return;
+                         if (c.changedWhileAsked)
+                             edittest::WriteAsAnotherProgram(folder + wxT("/") + c.changedWhileAsked,
+                                                             "changed while asked\n");
+                         AltTab(input);
+                         backAtTheQuestion = qmtest::PumpUntil([&] { return g_manager->IsActive(title); });
+                     },
+                     c.key);
                  // Away and back: the return brings the question.
                  AltTab(input);
                  ASSERT_TRUE(qmtest::PumpUntil(
@@ -1819,7 +1830,10 @@ std::vector<Scenario> GrabScenarios()
                      << ReturnsHeard() - heard;
                  qmtest::PumpPending();
                  EXPECT_EQ(c.asked, questions.asked);
-                 EXPECT_EQ(0, questions.stuck) << "Escape left the question open";
+                 EXPECT_EQ(0, questions.stuck) << "the key left the question open";
+                 const std::string onDisk = qmtest::ReadFile(folder + wxT("/small.txt"));
+                 EXPECT_EQ(c.key == WXK_RETURN ? onDisk : "before\n", std::string(small->GetText().utf8_str()))
+                     << "OK reloads the listed file; Escape keeps its tab as it was";
              }
          }},
     };

@@ -313,8 +313,13 @@ TEST_F(EditorManager, OutsideChangesAreOfferedForReloadOnActivation)
     };
     EXPECT_EQ(wxT("first again"), text(first)) << "the checked line is reloaded";
     EXPECT_EQ(wxT("second"), text(second)) << "the unchecked one keeps its text";
-    EXPECT_FALSE(editors->GetScintillaView(editors->GetIndexByFilePath(second))->IsModifiedExternally())
-        << "and takes the file's time, so it is not asked about again";
+    EXPECT_TRUE(editors->GetScintillaView(editors->GetIndexByFilePath(second))->IsModifiedExternally())
+        << "and stays another version than the file, offered again at the next return";
+    {
+        ReloadAnswer answer({}, false);
+        Activate(frame);
+        EXPECT_EQ(std::vector<wxString>{wxT("same.txt")}, answer.lines) << "only the file not reloaded";
+    }
 
     ChangeOutside(third, "third again");
     {
@@ -325,13 +330,13 @@ TEST_F(EditorManager, OutsideChangesAreOfferedForReloadOnActivation)
     EXPECT_EQ(wxT("third"), text(third)) << "closing the dialog reloads nothing";
     std::vector<wxString> changed;
     editors->CheckExternalModification(changed);
-    EXPECT_EQ(std::vector<wxString>{third}, changed) << "and the change is reported again";
+    EXPECT_EQ((std::vector<wxString>{second, third}), changed) << "and the changes are reported again";
 
-    // Reload compares exactly.
+    // Reload compares exactly: a path in another case reloads nothing.
     editors->Reload({third.Upper()});
     EXPECT_EQ(wxT("third"), text(third));
     editors->CheckExternalModification(changed);
-    EXPECT_TRUE(changed.empty());
+    EXPECT_EQ((std::vector<wxString>{second, third}), changed);
 }
 
 TEST_F(EditorManager, DroppedFilesOpenInDropOrder)

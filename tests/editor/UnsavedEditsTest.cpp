@@ -145,8 +145,8 @@ TEST_F(UnsavedEdits, AnOutsideChangeIsSeenWithinTheSameSecondOrByItsSizeAlone)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(qmtest::WriteFile(path, "one line"));
         SetModificationTime(path, {second, 100000000});
-        view->ProcessModified(false);
-        EXPECT_FALSE(view->IsModifiedExternally()) << "the view took this version";
+        view->ProcessModified(true);
+        EXPECT_FALSE(view->IsModifiedExternally()) << "the view reloaded this version";
         WaitForTheChangeTimeToMove(path);
         const wxString written = c.renamedOver ? path + wxT(".new") : path;
         ASSERT_TRUE(qmtest::WriteFile(written, c.text));
@@ -298,7 +298,7 @@ TEST_F(UnsavedEdits, AFileWithUnsavedEditsIsReloadedOnlyWhenTheUserChecksIt)
     EXPECT_EQ(wxT("on disk and my edit"), textOf(edited));
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ(wxT("changed outside"), textOf(clean));
-    EXPECT_FALSE(view->IsModifiedExternally()) << "the version on disk is not asked about again";
+    EXPECT_TRUE(view->IsModifiedExternally()) << "the file not reloaded is offered again at the next return";
 
     {
         ReloadQuestion question({0});

@@ -5,9 +5,11 @@
 // the whole text would style it. A file above what a script may allocate in
 // one message is filled in one allocation, and a long load is shown in the
 // status line of a frame painted while it runs.
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -507,6 +509,146 @@ TEST_F(SuiteLoading, AReloadRefusedLateLeavesTextSavePointUndoAndRedoAsTheyWere)
     EXPECT_FALSE(view->CanUndo());
     EXPECT_FALSE(view->CanRedo());
     TakePluginsOutput();
+}
+
+namespace
+{
+// While this lives, another program does `outside` to the file each time a
+// reload begins, after the editor looked at the file and before the suite's
+// loader opens it: the change a user makes in the second or so that a large
+// reload spends before it reads.
+class ChangedAsTheReloadBegins
+{
+public:
+    explicit ChangedAsTheReloadBegins(const std::string& outside)
+    {
+        EXPECT_EQ("", qmtest::RunLua("local load = qmcommon_file_load.load\n"
+                                     "unwrapped_file_load = load\n"
+                                     "qmcommon_file_load.load = function(view, path)\n"
+                                     "  " + outside + "\n"
+                                     "  return load(view, path)\n"
+                                     "end"));
+    }
+    ~ChangedAsTheReloadBegins()
+    {
+        EXPECT_EQ("", qmtest::RunLua("qmcommon_file_load.load = unwrapped_file_load\n"
+                                     "unwrapped_file_load = nil"));
+    }
+    ChangedAsTheReloadBegins(const ChangedAsTheReloadBegins&) = delete;
+    ChangedAsTheReloadBegins& operator=(const ChangedAsTheReloadBegins&) = delete;
+};
+
+bool Offered(CMainFrm* frame, const wxString& path)
+{
+    std::vector<wxString> changed;
+    frame->GetEditorManager()->CheckExternalModification(changed);
+    return std::find(changed.begin(), changed.end(), path) != changed.end();
+}
+}
+
+// A tab records the version of the file its text came from or went to, and
+// only a load or save that happened moves it: a return offers the file
+// again after any reload that did not take it, and not after one that took
+// bytes newer than those the question was about.
+TEST_F(SuiteLoading, AReloadMovesTheTabsVersionOnlyWhenItTookTheFile)
+{
+    const struct
+    {
+        const char* name;
+        std::string written;      // by another program, before the question
+        const char* asTheReloadBegins;   // Lua, with `path`; null: nothing
+        bool checked;             // the user's choice in the question
+        std::string held;         // the tab's text afterwards
+        bool offeredAgain;
+    } cases[] = {
+        {"another program appended again as the reload began", "int second;\n",
+         "local f = io.open(path, 'ab'); f:write('int third;\\n'); f:close()", true,
+         "int second;\nint third;\n", false},
+        {"another program emptied the file as the reload began", "int second;\n",
+         "io.open(path, 'wb'):close()", true, "", false},
+        {"the reload read what the question was about", "int second;\n", nullptr, true, "int second;\n", false},
+        {"the file now holds NUL bytes: the reload is refused", std::string("int\0second;\n", 12), nullptr, true,
+         "int first;\n", true},
+        {"the user kept the tab's text", "int second;\n", nullptr, false, "int first;\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("version.c"), "int first;\n");
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        ASSERT_FALSE(Offered(m_frame, path));
+        ASSERT_TRUE(qmtest::WriteFile(path, c.written));
+        ASSERT_TRUE(Offered(m_frame, path));
+        {
+            qmtest::MessageBoxRecorder boxes;
+            std::unique_ptr<ChangedAsTheReloadBegins> outside;
+            if (c.asTheReloadBegins)
+                outside = std::make_unique<ChangedAsTheReloadBegins>(c.asTheReloadBegins);
+            m_frame->GetEditorManager()->Reload(c.checked ? std::vector<wxString>{path} : std::vector<wxString>{});
+        }
+        TakePluginsOutput();
+        EXPECT_TRUE(c.held == ControlBytes(view)) << ControlBytes(view);
+        EXPECT_EQ(c.offeredAgain, Offered(m_frame, path)) << "offered at the next return";
+        EXPECT_EQ(c.offeredAgain, Offered(m_frame, path)) << "and at the one after";
+        view->SetSavePoint();
+        m_frame->GetEditorManager()->CloseAll();
+    }
+}
+
+// The suite's loader lets the old text go unheard, so that the toolkit does
+// not convert it for the notice: a reload that leaves fewer lines is heard
+// as such all the same, once, by plugins and by the Symbol view.
+TEST_F(SuiteLoading, AReloadThatChangesTheLineCountIsHeardOnce)
+{
+    std::string eleven;
+    for (int line = 0; line < 11; ++line)
+        eleven += "int line" + std::to_string(line) + ";\n";
+    const struct
+    {
+        const char* name;
+        std::string before;
+        std::string after;
+        int heard;
+    } cases[] = {
+        {"eleven lines become one", eleven, "int one;", 1},
+        {"eleven lines become none", eleven, "", 1},
+        {"one line becomes eleven", "int one;", eleven, 1},
+        // Replaced by as many: heard as the lines the new text brought.
+        {"eleven lines become eleven others", eleven, eleven + "/* longer */", 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("lines.c"), c.before);
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        m_frame->UpdateSymbolView();
+        EXPECT_EQ("", qmtest::RunLua("heard = { lines = 0, symbols = 0 }\n"
+                                     "for name, kind in pairs({ qmcommon_line_numbers = 'onnotify',\n"
+                                     "                          qmcommon_views_fill = 'fill' }) do\n"
+                                     "  local extension = _G[name]\n"
+                                     "  local call = extension[kind]\n"
+                                     "  extension[kind] = function(...)\n"
+                                     "    local key = kind == 'fill' and 'symbols' or 'lines'\n"
+                                     "    heard[key] = heard[key] + 1\n"
+                                     "    return call(...)\n"
+                                     "  end\n"
+                                     "  heard[name] = call\n"
+                                     "end"));
+        ASSERT_TRUE(qmtest::WriteFile(path, c.after));
+        m_frame->GetEditorManager()->Reload({path});
+        EXPECT_TRUE(c.after == ControlBytes(view));
+        EXPECT_EQ("", qmtest::RunLua("heard_text = { tostring(heard.lines), tostring(heard.symbols) }\n"
+                                     "qmcommon_line_numbers.onnotify = heard.qmcommon_line_numbers\n"
+                                     "qmcommon_views_fill.fill = heard.qmcommon_views_fill\n"
+                                     "heard = nil"));
+        const std::string once = std::to_string(c.heard);
+        EXPECT_EQ(once + "|" + once, qmtest::TakeLuaText("heard_text")) << "line_added, then the Symbol view";
+        TakePluginsOutput();
+        view->SetSavePoint();
+        m_frame->GetEditorManager()->CloseAll();
+    }
 }
 
 TEST_F(SuiteLoading, ALargeCFileIsShownStyledAndStyledToItsEndWhenIdle)

@@ -248,6 +248,15 @@ size_t CountLines(const wxString& folder, const std::string& prefix)
     return count;
 }
 
+// The length of the file's tab as the probe last told it at a return.
+long LastText(const wxString& folder, const std::string& path)
+{
+    const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
+    const std::string prefix = "\ntext " + path + " ";
+    const size_t at = log.rfind(prefix);
+    return at == std::string::npos ? -1 : std::atol(log.c_str() + at + prefix.size());
+}
+
 // The probe's last report of the current editor: "state <path> <focus> <caret> <length>".
 struct SEditorState
 {
@@ -1680,7 +1689,7 @@ namespace
 //                                 at the box   at the box    into a tab  of its tab                a change       handed over
 // start-up load   stops, ends     stops, ends  stops, ends   not taken   closes now    stops, ends one return     opens after
 // hand-over load  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
-// reload, reading stops, asks     143, lost    keeps text    not taken   closes now    stops, asks one return     opens after
+// reload, reading stops, asks     143, lost    kept, offered not taken   closes now    stops, asks one return     opens after
 // reload, filling ends, asks      143, lost    goes on       not taken   closes after  ends, asks  one return     opens after
 // save            ends, asks      143, lost    goes on       reach it    closes after  ends, asks  one return     opens after
 // Latin-1, again  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
@@ -1690,7 +1699,8 @@ namespace
 // keeps it (the program ends with 0); "143, lost": asked again while that
 // question waits, the program ends at once and the edit is lost, as said;
 // "loads again": the user's Cancel keeps the program, and the file whose
-// load the request stopped is loaded again into its tab;
+// load the request stopped is loaded again into its tab; "kept, offered":
+// the tab keeps its text, and the next return offers the file again;
 // "not taken": no key reaches any tab (the loaded file included); "reach
 // it": the keys reach the tab being saved once the save is done; "one
 // return": the return made meanwhile is answered once, after the work. A
@@ -1853,6 +1863,17 @@ public:
                m_row.work == EWork::Latin1Again;
     }
     Program& TheProgram() { return *m_program; }
+    bool ReloadStoppable() const { return m_row.work == EWork::ReloadReading; }
+    // The large file's text before another program changed it, in a reload.
+    const std::string& BigBefore() const { return m_bigBefore; }
+
+    // The user goes to another program's window and comes back.
+    void ComeBack()
+    {
+        m_other.Activate();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
+        m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
+    }
 
     // Up to the moment the work is held; where a change outside is to come,
     // with a clean tab for it.
@@ -1913,7 +1934,7 @@ public:
         // the user answers the reload question with Enter.
         m_other.Activate();
         ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus("[ big.c", m_program->Pid()); }));
-        m_undoneText = m_bigText;
+        m_bigBefore = m_bigText;
         m_bigText += "/* a line another program added */\n";
         ASSERT_TRUE(qmtest::WriteFile(m_big, m_bigText));
         if (m_row.work != EWork::UndoReload)
@@ -2016,7 +2037,7 @@ public:
         m_unsaved = false;
         // The undo's tab saves the text it gave back.
         if (m_row.work == EWork::UndoReload)
-            m_bigText = m_undoneText;
+            m_bigText = m_bigBefore;
         ASSERT_TRUE(qmtest::PumpUntil(
             [&] { return !m_keys.DialogHasFocus("Unsaved Changes", m_program->Pid()) || m_program->Ended(); }));
     }
@@ -2047,7 +2068,7 @@ public:
     long ControlLength() const
     {
         if (m_row.work == EWork::UndoReload)
-            return static_cast<long>(m_undoneText.size());
+            return static_cast<long>(m_bigBefore.size());
         long length = static_cast<long>(m_bigText.size());
         if (m_row.work == EWork::Latin1Again)
             for (const unsigned char byte : m_bigText)
@@ -2102,8 +2123,8 @@ private:
     wxString m_handed;
     wxString m_notes;
     std::string m_bigText;
-    // The large file's text before the reload an undo gives back.
-    std::string m_undoneText;
+    // The large file's text before the reload (which an undo gives back).
+    std::string m_bigBefore;
     // Whether a tab holds an edit the quitting asks about.
     bool m_unsaved = false;
     size_t m_returnsBefore = 0;
@@ -2112,7 +2133,8 @@ private:
 
 // The user cancels the close a request to end asked for: the program goes
 // on, and a first load that the request stopped loads again, its tab
-// holding the file; a reload stopped while it read keeps the tab's text.
+// holding the file; a reload stopped while it read keeps the tab's text and
+// is offered again at the next return.
 void GoOnAfterCancel(LongWorkCell& cell, KeyInput& keys)
 {
     Program& program = cell.TheProgram();
@@ -2133,6 +2155,30 @@ void GoOnAfterCancel(LongWorkCell& cell, KeyInput& keys)
         [&] { return program.Errors().find("the user cancelled the close") != std::string::npos || program.Ended(); }))
         << program.Errors();
     EXPECT_FALSE(program.Ended()) << program.Errors();
+    if (cell.ReloadStoppable())
+    {
+        // The reload did not happen: the file is offered again at each
+        // return, its tab holding the text it had, until OK reloads it.
+        const std::string big = AsBytes(cell.Big());
+        const struct
+        {
+            const char* key;
+            long length;
+        } answers[] = {{"Escape", static_cast<long>(cell.BigBefore().size())}, {"Return", cell.ControlLength()}};
+        for (const auto& answer : answers)
+        {
+            SCOPED_TRACE(answer.key);
+            const size_t told = CountLines(cell.Folder(), "text " + big + " ");
+            cell.ComeBack();
+            NextBox(keys, program, kReloadTitle, "the file whose reload was stopped is offered again");
+            if (::testing::Test::HasFatalFailure())
+                return;
+            keys.Press(answer.key);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(cell.Folder(), "text " + big + " ") > told; }))
+                << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+            EXPECT_EQ(answer.length, LastText(cell.Folder(), big)) << "the tab's text after the question";
+        }
+    }
     cell.Quit();
     cell.ExpectEndedWithTheEditSaved();
 }
