@@ -8,6 +8,7 @@
 #include "app/PaintPump.h"
 #include "base/TestHooks.h"
 #include "editor/EditorManager.h"
+#include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
 #include "platform/wxFlatNotebook.h"
 
@@ -18,15 +19,6 @@ CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxSt
         ++m_paints;
         event.Skip();
     });
-}
-
-void CStatusLine::DoUpdateStatusText(int number)
-{
-    if (number == 0)
-        return wxStatusBar::DoUpdateStatusText(number);
-    wxRect field;
-    if (GetFieldRect(number, field))
-        RefreshRect(field);
 }
 
 wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
@@ -120,26 +112,72 @@ void CStatusLine::ShowStep(SWork& work, const SWorkStep& step)
         work.toldTest = TellTestWhereTheTabIs(step);
 }
 
-// Program tests click the close button of the tab a held work fills or
-// saves where the program says it is: while a test holds the work
-// (QM_TEST_HOLD, modules/qmsave/TestHold.h), its file gets "tab <path> <x>
-// <y>", the button's middle on the screen, once the tab row has drawn it.
-bool CStatusLine::TellTestWhereTheTabIs(const SWorkStep& step)
+namespace
+{
+// The file a program test holds a work with, open for appending; null
+// while no test holds one (modules/qmsave/TestHold.h).
+std::FILE* TestHoldFile()
 {
     const char* hold = std::getenv("QM_TEST_HOLD");
-    auto* frame = dynamic_cast<CMainFrm*>(GetParent());
-    if (!hold || !*hold || !frame || ::access(hold, F_OK) != 0)
-        return false;
-    const int index = frame->GetEditorManager()->GetIndexByFilePath(step.path);
-    wxFlatNotebook* book = frame->GetNotebook();
-    const wxRect button = index >= 0 && book ? book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))) : wxRect();
-    if (button.IsEmpty())
-        return false;
-    if (std::FILE* file = std::fopen(hold, "a"))
+    if (!hold || !*hold || ::access(hold, F_OK) != 0)
+        return nullptr;
+    return std::fopen(hold, "a");
+}
+
+// What a program test knows a tab by: its file's path, or the tab's text.
+std::string TabName(CEditorManager& editors, wxFlatNotebook& book, size_t index)
+{
+    const CScintillaView* view = editors.GetScintillaView(static_cast<int>(index));
+    return view ? std::string(view->GetFileFullPath().fn_str()) : std::string(book.GetPageText(index).utf8_str());
+}
+}
+
+// Program tests see what the user reads there while they hold a work:
+// "status <text>" in the hold file at each change.
+void CStatusLine::DoUpdateStatusText(int number)
+{
+    if (number == 0)
     {
-        std::fprintf(file, "tab %s %d %d\n", step.path.c_str(), button.x + button.width / 2,
-                     button.y + button.height / 2);
-        std::fclose(file);
+        if (std::FILE* file = TestHoldFile())
+        {
+            std::fprintf(file, "status %s\n", GetStatusText(0).utf8_str().data());
+            std::fclose(file);
+        }
+        return wxStatusBar::DoUpdateStatusText(number);
     }
+    wxRect field;
+    if (GetFieldRect(number, field))
+        RefreshRect(field);
+}
+
+// Program tests click the tabs where the program says they are: while a
+// test holds the work (QM_TEST_HOLD, modules/qmsave/TestHold.h), once the
+// tab row has drawn the close button of the tab the work fills or saves,
+// its file gets a line "tab <name> <x> <y> <tab x> <tab y>" for each tab:
+// the middle of its close button on the screen (0 0 where it shows none)
+// and a point on the tab left of the button.
+bool CStatusLine::TellTestWhereTheTabIs(const SWorkStep& step)
+{
+    auto* frame = dynamic_cast<CMainFrm*>(GetParent());
+    wxFlatNotebook* book = frame ? frame->GetNotebook() : nullptr;
+    if (!book || !std::getenv("QM_TEST_HOLD"))
+        return false;
+    CEditorManager& editors = *frame->GetEditorManager();
+    const int index = editors.GetIndexByFilePath(step.path);
+    if (index < 0 || book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))).IsEmpty())
+        return false;
+    std::FILE* file = TestHoldFile();
+    if (!file)
+        return false;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+    {
+        const wxRect button = book->CloseButtonOf(book->GetPage(i));
+        const wxRect tab = book->TabOf(book->GetPage(i));
+        const wxPoint middle = button.IsEmpty() ? wxPoint() : button.GetPosition() + button.GetSize() / 2;
+        const int tabRight = button.IsEmpty() ? tab.GetRight() : button.x;
+        std::fprintf(file, "tab %s %d %d %d %d\n", TabName(editors, *book, i).c_str(), middle.x, middle.y,
+                     (tab.x + tabRight) / 2, tab.y + tab.height / 2);
+    }
+    std::fclose(file);
     return true;
 }

@@ -45,6 +45,7 @@ public:
     void InputNotTaken(const wxString& loading);
 
 protected:
+    // Also tells a program test that holds a work what field 0 says.
     void DoUpdateStatusText(int number) override;
 
 private:
