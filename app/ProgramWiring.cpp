@@ -9,6 +9,7 @@
 #include "base/OutputNotices.h"
 #include "editor/EditorManager.h"
 #include "editor/NavigateManager.h"
+#include "editor/ScintillaView.h"
 #include "rundebug/RunDebugViews.h"
 #include "scripting/CoreBindings.h"
 #include "scripting/GlobalWindows.h"
@@ -43,11 +44,20 @@ bool SayToUser(const std::string& text)
     return true;
 }
 
-// Program tests click the close button of the tab a held work fills or
-// saves where the program says it is (platform/TestHold.h): "tab <path>
-// <x> <y>", the button's middle on the screen, once the tab row has drawn
-// it. Without a hold, nothing is looked at.
-void TellHeldTestWhereTheTabIs(const SWorkStep& step)
+// What a program test knows a tab by: its file's path, or the tab's text.
+std::string TabName(CEditorManager& editors, wxFlatNotebook& book, size_t index)
+{
+    const CScintillaView* view = editors.GetScintillaView(static_cast<int>(index));
+    return view ? std::string(view->GetFileFullPath().fn_str()) : std::string(book.GetPageText(index).utf8_str());
+}
+
+// Program tests click the tabs where the program says they are
+// (platform/TestHold.h): once the tab row has drawn the close button of the
+// tab a held work fills or saves, a line "tab <name> <x> <y> <tab x> <tab
+// y>" for each tab, the middle of its close button on the screen (0 0
+// where it shows none) and a point on the tab left of the button. Without
+// a hold, nothing is looked at.
+void TellHeldTestWhereTheTabsAre(const SWorkStep& step)
 {
     static std::string told;
     if (step.Ends())
@@ -56,13 +66,31 @@ void TellHeldTestWhereTheTabIs(const SWorkStep& step)
         return;
     auto* frame = dynamic_cast<CMainFrm*>(GetMainFrameWindow());
     wxFlatNotebook* book = frame ? frame->GetNotebook() : nullptr;
-    const int index = book ? frame->GetEditorManager()->GetIndexByFilePath(step.path) : -1;
-    const wxRect button = index >= 0 ? book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))) : wxRect();
-    if (button.IsEmpty())
+    CEditorManager* editors = book ? frame->GetEditorManager() : nullptr;
+    const int index = editors ? editors->GetIndexByFilePath(step.path) : -1;
+    if (index < 0 || book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))).IsEmpty())
         return;
-    const wxPoint middle(button.x + button.width / 2, button.y + button.height / 2);
-    if (CTestHold::Tell("tab " + step.path + " " + std::to_string(middle.x) + " " + std::to_string(middle.y)))
+    std::string lines;
+    for (size_t i = 0; i < book->GetPageCount(); ++i)
+    {
+        const wxRect button = book->CloseButtonOf(book->GetPage(i));
+        const wxRect tab = book->TabOf(book->GetPage(i));
+        const wxPoint middle = button.IsEmpty() ? wxPoint() : button.GetPosition() + button.GetSize() / 2;
+        const int tabRight = button.IsEmpty() ? tab.GetRight() : button.x;
+        lines += (i ? "\ntab " : "tab ") + TabName(*editors, *book, i) + " " + std::to_string(middle.x) + " " +
+                 std::to_string(middle.y) + " " + std::to_string((tab.x + tabRight) / 2) + " " +
+                 std::to_string(tab.y + tab.height / 2);
+    }
+    if (CTestHold::Tell(lines))
         told = step.path;
+}
+
+// Program tests see what the user reads in the status line while they
+// hold a work: "status <text>" at each change.
+void TellHeldTestTheMessage(const wxString& text)
+{
+    if (CTestHold::Asked())
+        CTestHold::Tell("status " + std::string(text.utf8_str()));
 }
 
 // Loads and saves before the frame or after it go unshown.
@@ -71,7 +99,7 @@ void ShowWorkProgress(const SWorkStep& step)
     wxFrame* frame = GetMainFrameWindow();
     if (auto* line = frame ? dynamic_cast<CStatusLine*>(frame->GetStatusBar()) : nullptr)
         line->ShowWork(step);
-    TellHeldTestWhereTheTabIs(step);
+    TellHeldTestWhereTheTabsAre(step);
 }
 }
 
@@ -81,6 +109,7 @@ void CProgramWiring::Install()
     CLuaErrorLog::SetSink(&WriteToPluginsOutput);
     COutputNotices::SetSink(&SayToUser);
     CWorkProgress::Listen(&ShowWorkProgress);
+    CStatusLine::ListenToMessages(&TellHeldTestTheMessage);
 }
 
 void CProgramWiring::HandEditors(CEditorManager& editors)

@@ -55,10 +55,16 @@ wxString CStatusLine::NotTakenText(const wxString& loading)
     return wxString::Format(_("Keys and clicks given while %s loaded were not taken."), CLuaText::ForLabel(loading));
 }
 
+CStatusLine::MessageListener CStatusLine::s_messageListener = nullptr;
+
 void CStatusLine::DoUpdateStatusText(int number)
 {
     if (number == 0)
+    {
+        if (s_messageListener)
+            s_messageListener(GetStatusText(0));
         return wxStatusBar::DoUpdateStatusText(number);
+    }
     wxRect field;
     if (GetFieldRect(number, field))
         RefreshRect(field);

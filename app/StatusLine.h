@@ -50,10 +50,15 @@ public:
     // the load's progress while it is shown, and once it has ended.
     void InputNotTaken(const wxString& loading);
 
+    // Whoever wants to hear each message field 0 shows (one listener).
+    using MessageListener = void (*)(const wxString& text);
+    static void ListenToMessages(MessageListener listener) { s_messageListener = listener; }
+
 protected:
     void DoUpdateStatusText(int number) override;
 
 private:
+    static MessageListener s_messageListener;
     struct SWork
     {
         std::chrono::steady_clock::time_point began;

@@ -11,7 +11,6 @@
 #include <wx/weakref.h>
 
 #include "editor/IEditorObserver.h"
-#include "editor/InputDuringLoad.h"
 #include "editor/ScintillaView.h"
 #include "base/DrawingUtils.h"
 #include "platform/LuaText.h"
@@ -176,7 +175,6 @@ void CEditorManager::PlaceLoadingView(CScintillaView& view)
 {
     if (m_notebook && m_notebook->GetPageIndex(&view) == wxNOT_FOUND)
         m_notebook->AddPage(&view, CScintillaView::TabCaption(view.GetFileFullPath()), false);
-    CInputDuringLoad::ViewPlaced(view);
 }
 
 // A view placed while it loaded is selected now that it holds its text.
@@ -208,17 +206,9 @@ bool CEditorManager::Open(const wxString& path)
     if (!wxFileName::FileExists(path))
         return false;
     const wxString fullPath = AbsolutePath(path);
-    CScintillaView* view = nullptr;
-    {
-        CInputDuringLoad input(*this, fullPath);
-        view = new CScintillaView(m_notebook, fullPath, this);
-        input.Finish();
-        if (input.CloseAsked())
-        {
-            CloseClosedWhileLoading(*view);
-            return true;
-        }
-    }
+    CScintillaView* view = LoadNewView(fullPath);
+    if (!view)
+        return true;
     AddView(view, CScintillaView::TabCaption(fullPath));
     RecordPath(view, fullPath);
     m_notebook->SetFocus();
@@ -256,7 +246,9 @@ void CEditorManager::Navigate(const wxString& path, int position)
     if (path.empty() || !wxFileName::FileExists(path))
         return;
     const wxString fullPath = AbsolutePath(path);
-    auto* view = new CScintillaView(m_notebook, fullPath, this);
+    CScintillaView* view = LoadNewView(fullPath);
+    if (!view)
+        return;
     AddView(view, CScintillaView::TabCaption(fullPath));
     m_notebook->SetSelection(static_cast<size_t>(m_notebook->GetPageIndex(view)));
     view->GotoPos(position);
@@ -555,7 +547,7 @@ void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& 
 // reload dialog. A file not listed is left as it is, its tab another version
 // than the file: the next return offers it again. A tab the user closed
 // while it reloaded closes once its reload has returned, asking first as any
-// close does.
+// close does (the view sees to it).
 void CEditorManager::Reload(const std::vector<wxString>& paths)
 {
     if (!m_notebook)
@@ -570,17 +562,20 @@ void CEditorManager::Reload(const std::vector<wxString>& paths)
             continue;
         if (std::find(paths.begin(), paths.end(), view->GetFileFullPath()) == paths.end())
             continue;
-        bool closeAsked = false;
-        {
-            CInputDuringLoad input(*this, view->GetFileFullPath());
-            input.SetView(view.get());
-            view->ProcessModified(true);
-            input.Finish();
-            closeAsked = input.CloseAsked();
-        }
-        if (closeAsked && view)
-            ClosePageWindow(view.get());
+        view->ProcessModified(true);
     }
+}
+
+// Every door that opens a file in a new tab (an open, the navigation
+// history) makes its view here. The view guards its own load; a tab the
+// user closed meanwhile goes once it is built.
+CScintillaView* CEditorManager::LoadNewView(const wxString& fullPath)
+{
+    auto* view = new CScintillaView(m_notebook, fullPath, this);
+    if (!view->ClosedWhileLoading())
+        return view;
+    CloseClosedWhileLoading(*view);
+    return nullptr;
 }
 
 // The tab held nothing of the user's: it goes without a question.

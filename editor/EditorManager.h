@@ -135,6 +135,9 @@ private:
     void LookForChanges(const std::function<bool(const wxString&)>& among, std::vector<wxString>& paths,
                         std::vector<bool>& unsaved);
 
+    // A new view of the file, loaded; null when its tab was closed while
+    // it loaded.
+    CScintillaView* LoadNewView(const wxString& fullPath);
     void CloseClosedWhileLoading(CScintillaView& view);
 
     wxFlatNotebook* m_notebook = nullptr;

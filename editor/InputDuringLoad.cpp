@@ -16,22 +16,18 @@
 
 CInputDuringLoad* CInputDuringLoad::s_current = nullptr;
 
-CInputDuringLoad::CInputDuringLoad(CEditorManager& editors, const wxString& path)
-    : m_editors(editors), m_path(path), m_outer(s_current)
+CInputDuringLoad::CInputDuringLoad(CScintillaView& view, const wxString& path)
+    : m_view(view), m_path(path), m_outer(s_current), m_inner(s_current && &s_current->m_view == &view)
 {
-    s_current = this;
+    if (!m_inner)
+        s_current = this;
 }
 
 CInputDuringLoad::~CInputDuringLoad()
 {
     Finish();
-    s_current = m_outer;
-}
-
-void CInputDuringLoad::ViewPlaced(CScintillaView& view)
-{
-    if (s_current && !s_current->m_view)
-        s_current->m_view = &view;
+    if (!m_inner)
+        s_current = m_outer;
 }
 
 // A box the load brought up (a refusal said) answers its own input, in its
@@ -44,7 +40,7 @@ void CInputDuringLoad::TakeWaiting()
 
 void CInputDuringLoad::Finish()
 {
-    if (m_finished)
+    if (m_finished || m_inner)
         return;
     Take(true);
     m_finished = true;
@@ -95,7 +91,7 @@ void CInputDuringLoad::AnswerClick(const CInputQueue::SInput& input)
         m_closePressed = false;
         return;
     }
-    const wxFlatNotebook* book = dynamic_cast<const wxFlatNotebook*>(m_view ? m_view->GetParent() : nullptr);
+    const wxFlatNotebook* book = dynamic_cast<const wxFlatNotebook*>(m_view.GetParent());
     const long style = book ? book->GetFlatNotebookStyle() : 0;
     if (input.kind == EKind::ButtonPress && input.button == 1 && onTab && onCloseButton)
         m_closePressed = true;
@@ -111,8 +107,8 @@ void CInputDuringLoad::AnswerClick(const CInputQueue::SInput& input)
 bool CInputDuringLoad::OnLoadingTab(const CInputQueue::SInput& input, bool& onCloseButton) const
 {
     onCloseButton = false;
-    auto* book = dynamic_cast<wxFlatNotebook*>(m_view ? m_view->GetParent() : nullptr);
-    return book && book->PageOfTabAt(input.screen, onCloseButton) == m_view;
+    auto* book = dynamic_cast<wxFlatNotebook*>(m_view.GetParent());
+    return book && book->PageOfTabAt(input.screen, onCloseButton) == &m_view;
 }
 
 void CInputDuringLoad::CloseLoadingTab()
@@ -124,6 +120,7 @@ void CInputDuringLoad::CloseLoadingTab()
 void CInputDuringLoad::NotTaken()
 {
     wxBell();
-    if (IEditorObserver* observer = m_editors.GetObserver())
+    CEditorManager* editors = m_view.GetEditors();
+    if (IEditorObserver* observer = editors ? editors->GetObserver() : nullptr)
         observer->OnInputNotTaken(m_path);
 }

@@ -13,6 +13,7 @@
 #include "editor/EditorDropTarget.h"
 #include "editor/EditorManager.h"
 #include "editor/IEditorObserver.h"
+#include "editor/InputDuringLoad.h"
 #include "editor/NavigateManager.h"
 #include "platform/LuaText.h"
 #include "platform/ProcessDeadline.h"
@@ -98,6 +99,19 @@ bool LoadBitmap(const std::string& imageFile, int depth, wxBitmap& bitmap)
 }
 }
 
+// Marks a handler (or a load) of the view as running for as long as it lives.
+class CScintillaView::HandlerScope
+{
+public:
+    explicit HandlerScope(CScintillaView& view) : m_view(view) { ++m_view.m_handling; }
+    ~HandlerScope() { m_view.LeaveHandler(); }
+    HandlerScope(const HandlerScope&) = delete;
+    HandlerScope& operator=(const HandlerScope&) = delete;
+
+private:
+    CScintillaView& m_view;
+};
+
 wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
     EVT_SCI_CHARADDED(wxID_ANY, CScintillaView::OnCharAdded)
     EVT_SCI_MARGINCLICK(wxID_ANY, CScintillaView::OnMarginClick)
@@ -136,10 +150,15 @@ CScintillaView::CScintillaView(wxWindow* parent, const wxString& path, CEditorMa
     // A file dropped on the text opens; dropped text still lands in it.
     SetDropTarget(new CEditorDropTarget(*this));
     // Two identical passes: the second finds the text, styles and lexer of
-    // the first in place, which plugins rely on.
-    Initialize(true);
-    // A file that did not load is not read again: its failure was told once.
-    Initialize(m_loaded);
+    // the first in place, which plugins rely on. What the user gives
+    // meanwhile is guarded from the first to the end of the second: the
+    // load's own guard joins this one.
+    LoadGuarded(m_fileFullPath, [this] {
+        Initialize(true);
+        // A file that did not load is not read again: its failure was told once.
+        Initialize(m_loaded);
+        return m_loaded;
+    });
     SetSavePoint();
     EmptyUndoBuffer();
     m_shownOnce = true;
@@ -201,6 +220,38 @@ void CScintillaView::RestyleWhenIdle()
 // ---- loading and saving ----
 
 bool CScintillaView::RichLoadFile(const wxString& path)
+{
+    return LoadGuarded(path, [this, &path] { return LoadThroughPlugins(path); });
+}
+
+// An unnamed document loads nothing as it is built: nothing to guard. A
+// view closes itself once a load outside its build has returned; a view
+// being built cannot, and whoever builds it asks ClosedWhileLoading.
+bool CScintillaView::LoadGuarded(const wxString& path, const std::function<bool()>& load)
+{
+    if (path.empty())
+        return load();
+    const HandlerScope running(*this);
+    bool loaded = false;
+    {
+        CInputDuringLoad input(*this, path);
+        loaded = load();
+        input.Finish();
+        m_closedWhileLoading = input.CloseAsked();
+    }
+    if (m_closedWhileLoading && m_shownOnce && m_editors && m_notebook)
+        m_editors->ClosePage(m_notebook->GetPageIndex(this));
+    return loaded;
+}
+
+// A plugin may fill the control from a file itself, through the control's
+// own LoadFile: the user's input meanwhile is guarded as in any load.
+bool CScintillaView::DoLoadFile(const wxString& file, int fileType)
+{
+    return LoadGuarded(file, [this, &file, fileType] { return wxScintilla::DoLoadFile(file, fileType); });
+}
+
+bool CScintillaView::LoadThroughPlugins(const wxString& path)
 {
     // A plugin must be able to fill a view that an earlier failure left
     // read-only.
@@ -587,19 +638,6 @@ void CScintillaView::FixFlatNotebookTabTitle()
 }
 
 // ---- closing ----
-
-// Marks a handler of the view as running for as long as it lives.
-class CScintillaView::HandlerScope
-{
-public:
-    explicit HandlerScope(CScintillaView& view) : m_view(view) { ++m_view.m_handling; }
-    ~HandlerScope() { m_view.LeaveHandler(); }
-    HandlerScope(const HandlerScope&) = delete;
-    HandlerScope& operator=(const HandlerScope&) = delete;
-
-private:
-    CScintillaView& m_view;
-};
 
 void CScintillaView::LeaveHandler()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,7 @@ public:
     // leaves no partial text: a first load leaves the view empty, a reload
     // the text it held; the control's notifications and undo collection are
     // as before, and a box tells the user.
+    // Every load passes through LoadGuarded (the user's input meanwhile).
     bool RichLoadFile(const wxString& path);
     bool RichSaveFile(const wxString& path);
 
@@ -81,6 +83,11 @@ public:
     // window or the tab closed while it ran): the tab holds none of the
     // file.
     bool LoadStopped() const { return m_loadStopped; }
+    // Whether the user closed the tab while its last load ran (its close
+    // button, a middle or double click on it, File - Close): the load was
+    // asked to stop. A load outside the view's build closes the tab once it
+    // has returned; whoever builds a view closes it.
+    bool ClosedWhileLoading() const { return m_closedWhileLoading; }
 
     std::string GetFilePath() const;
     std::string GetEncoding() const;
@@ -145,7 +152,15 @@ public:
     // The manager that made the view; null without one, or once it went.
     CEditorManager* GetEditors() const { return m_editors.get(); }
 
+protected:
+    bool DoLoadFile(const wxString& file, int fileType) override;
+
 private:
+    // Runs a load of the view's text from the file, whichever door started
+    // it, with the user's input guarded (CInputDuringLoad); a load inside
+    // another of the same view (the one the view's build runs) joins it.
+    bool LoadGuarded(const wxString& path, const std::function<bool()>& load);
+    bool LoadThroughPlugins(const wxString& path);
     int OwnTabIndex() const;
     // Whom the view announces its changes to; null when nobody listens.
     IEditorObserver* Observer() const;
@@ -213,6 +228,7 @@ private:
     CReloadUndo m_reloadUndo{*this};
     bool m_refused = false;
     bool m_loadStopped = false;
+    bool m_closedWhileLoading = false;
     bool m_loaded = true;
     bool m_lastSaveFailed = false;
     // Where the text a reload replaces is to be kept, while a loader runs.

@@ -284,6 +284,16 @@ wxRect wxFlatNotebook::CloseButtonOf(wxWindow* page)
     return wxRect();
 }
 
+wxRect wxFlatNotebook::TabOf(wxWindow* page)
+{
+    wxAuiTabCtrl* row = nullptr;
+    int index = 0;
+    if (!FindTab(page, &row, &index) || !row)
+        return wxRect();
+    const wxRect tab = row->GetPage(static_cast<size_t>(index)).rect;
+    return wxRect(row->ClientToScreen(tab.GetPosition()), tab.GetSize());
+}
+
 void wxFlatNotebook::OnTabRowDoubleClick(wxMouseEvent& event)
 {
     event.Skip();

@@ -101,6 +101,8 @@ public:
     // Where the page's close button is on the screen; empty while its tab
     // shows none.
     wxRect CloseButtonOf(wxWindow* page);
+    // Where the page's tab is on the screen; empty while no row shows it.
+    wxRect TabOf(wxWindow* page);
 
     // The two ends of the inactive-tab gradient.
     void SetGradientColorFrom(const wxColour& colour);

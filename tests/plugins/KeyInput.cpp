@@ -295,11 +295,26 @@ void KeyInput::MoveTo(const wxPoint& screen)
     Flush();
 }
 
-void KeyInput::Click(const wxPoint& screen)
+void KeyInput::Button(unsigned button)
+{
+    XTestFakeButtonEvent(AsDisplay(m_display), button, True, CurrentTime);
+    XTestFakeButtonEvent(AsDisplay(m_display), button, False, CurrentTime);
+}
+
+void KeyInput::Click(const wxPoint& screen, unsigned button)
 {
     MoveTo(screen);
-    XTestFakeButtonEvent(AsDisplay(m_display), 1, True, CurrentTime);
-    XTestFakeButtonEvent(AsDisplay(m_display), 1, False, CurrentTime);
+    Button(button);
+    Flush();
+}
+
+// The server stamps both clicks as they come, one right after the other:
+// well within any double-click time.
+void KeyInput::DoubleClick(const wxPoint& screen)
+{
+    MoveTo(screen);
+    Button(1);
+    Button(1);
     Flush();
 }
 
@@ -387,5 +402,44 @@ void KeyInput::Hold(const std::string& key, bool down)
 void KeyInput::Flush()
 {
     XSync(AsDisplay(m_display), False);
+}
+
+Bells::Bells()
+{
+    Display* display = XOpenDisplay(nullptr);
+    int opcode = 0;
+    int error = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (display && XkbQueryExtension(display, &opcode, &m_eventBase, &error, &major, &minor) &&
+        XkbSelectEvents(display, XkbUseCoreKbd, XkbBellNotifyMask, XkbBellNotifyMask))
+    {
+        XSync(display, False);
+        m_display = display;
+    }
+    else if (display)
+        XCloseDisplay(display);
+}
+
+Bells::~Bells()
+{
+    if (m_display)
+        XCloseDisplay(AsDisplay(m_display));
+}
+
+int Bells::Rung()
+{
+    if (!m_display)
+        return 0;
+    Display* display = AsDisplay(m_display);
+    XSync(display, False);
+    while (XPending(display) > 0)
+    {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == m_eventBase && reinterpret_cast<XkbEvent*>(&event)->any.xkb_type == XkbBellNotify)
+            ++m_rung;
+    }
+    return m_rung;
 }
 }

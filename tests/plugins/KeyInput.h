@@ -42,7 +42,10 @@ public:
     bool DialogHasFocus(const std::string& title, long pid);
 
     void MoveTo(const wxPoint& screen);
-    void Click(const wxPoint& screen);
+    // A click of the button (1 left, 2 middle, 3 right) at the point.
+    void Click(const wxPoint& screen, unsigned button = 1);
+    // Two left clicks at the point, as quick as a user's double click.
+    void DoubleClick(const wxPoint& screen);
 
     // Types UTF-8 text, one key press per character; characters the keyboard
     // map lacks are put on a spare key code for the moment they are typed.
@@ -55,6 +58,7 @@ public:
     void Hold(const std::string& key, bool down);
 
 private:
+    void Button(unsigned button);
     bool KeysReach(const std::function<bool(void*, unsigned long)>& wanted, long pid);
     void TypeKeysym(unsigned long keysym);
     void Tap(unsigned keycode, bool shift);
@@ -67,5 +71,26 @@ private:
     std::vector<unsigned> m_spareKeycodes;
     std::map<unsigned long, unsigned> m_lent;
     size_t m_nextSpare = 0;
+};
+
+// The bells rung on the display (a program's beep: the server's keyboard
+// extension tells every client that asks of each), counted from the
+// object's making. Not ok where the server has no such extension.
+class Bells
+{
+public:
+    Bells();
+    ~Bells();
+    Bells(const Bells&) = delete;
+    Bells& operator=(const Bells&) = delete;
+
+    bool IsOk() const { return m_display != nullptr; }
+    // The bells rung so far (those the server has sent by now).
+    int Rung();
+
+private:
+    void* m_display = nullptr;
+    int m_eventBase = 0;
+    int m_rung = 0;
 };
 }

@@ -1685,15 +1685,29 @@ namespace
 // what comes, comes while it runs however fast the machine is. Each cell is
 // a run of its own; what each promises, as the README says it:
 //
-//                 TERM; TERM+HUP  TERM, again  TERM, Cancel  keys typed  close button  Ctrl+Q      Alt+Tab after  file
-//                                 at the box   at the box    into a tab  of its tab                a change       handed over
-// start-up load   stops, ends     stops, ends  stops, ends   not taken   closes now    stops, ends one return     opens after
-// hand-over load  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
-// reload, reading stops, asks     143, lost    kept, offered not taken   closes now    stops, asks one return     opens after
-// reload, filling ends, asks      143, lost    goes on       not taken   closes after  ends, asks  one return     opens after
-// save            ends, asks      143, lost    goes on       reach it    closes after  ends, asks  one return     opens after
-// Latin-1, again  stops, asks     143, lost    loads again   not taken   closes now    stops, asks one return     opens after
-// undo of reload  ends, asks      143, lost    goes on       not taken   asks after    ends, asks  one return     opens after
+//                  TERM; TERM+HUP  TERM, again  TERM, Cancel  Ctrl+Q      Alt+Tab after  file
+//                                  at the box   at the box                a change       handed over
+// start-up load    stops, ends     stops, ends  stops, ends   stops, ends one return     opens after
+// hand-over load   stops, asks     143, lost    loads again   stops, asks one return     opens after
+// history load     stops, asks     143, lost    loads again   stops, asks one return     opens after
+// reload, reading  stops, asks     143, lost    kept, offered stops, asks one return     opens after
+// reload, filling  ends, asks      143, lost    goes on       ends, asks  one return     opens after
+// save             ends, asks      143, lost    goes on       ends, asks  one return     opens after
+// Latin-1, again   stops, asks     143, lost    loads again   stops, asks one return     opens after
+// undo of reload   ends, asks      143, lost    goes on       ends, asks  one return     opens after
+//
+// and the user's input while it runs:
+//
+//                  keys typed  a click into   a click on    its tab closed: its close button,
+//                  into a tab  the text shown another tab   Ctrl+W, a middle or double click
+// start-up load    not taken   not taken      not taken     closes now
+// hand-over load   not taken   not taken      not taken     closes now
+// history load     not taken   not taken      not taken     closes now
+// reload, reading  not taken   not taken      not taken     closes now
+// reload, filling  not taken   not taken      not taken     closes after
+// save             reach it    reach it       reach it      closes after
+// Latin-1, again   not taken   not taken      not taken     closes now
+// undo of reload   not taken   not taken      not taken     asks after
 //
 // "asks": the question about the other tab's unsaved edit comes, and Save
 // keeps it (the program ends with 0); "143, lost": asked again while that
@@ -1701,18 +1715,22 @@ namespace
 // "loads again": the user's Cancel keeps the program, and the file whose
 // load the request stopped is loaded again into its tab; "kept, offered":
 // the tab keeps its text, and the next return offers the file again;
-// "not taken": no key reaches any tab (the loaded file included); "reach
-// it": the keys reach the tab being saved once the save is done; "one
-// return": the return made meanwhile is answered once, after the work. A
-// work that is not stopped (a reload filling its tab, a save, Ctrl+Z
-// undoing a reload) holds a request to end past the grace: it counts as the
-// close going on. The undo leaves its tab with the text before the reload,
-// unsaved, the one edit asked about ("asks after": its tab's close asks
-// first), and saved it is on disk.
+// "not taken": each press is answered (a beep, and the status line says
+// that it was not taken), and none reaches any tab, the loaded file
+// included: the tab selected once the load has ended is the one the load
+// selects; "reach it": the keys and clicks reach the tab being saved once
+// the save is done; "one return": the return made meanwhile is answered
+// once, after the work. A work that is not stopped (a reload filling its
+// tab, a save, Ctrl+Z undoing a reload) holds a request to end past the
+// grace: it counts as the close going on. The undo leaves its tab with the
+// text before the reload, unsaved, the one edit asked about ("asks after":
+// its tab's close asks first), and saved it is on disk. A history load is a
+// plugin moving back in the navigation history to a file no longer open.
 enum class EWork
 {
     StartupLoad,
     HandedOverLoad,
+    HistoryLoad,
     ReloadReading,
     ReloadFilling,
     Save,
@@ -1727,7 +1745,12 @@ enum class EComes
     TermAgain,
     TermCancelled,
     Keys,
+    ClickIntoText,
+    ClickOnAnotherTab,
     CloseButton,
+    CtrlW,
+    MiddleClick,
+    DoubleClick,
     CtrlQ,
     AltTabAfterChange,
     HandOver
@@ -1749,6 +1772,7 @@ struct SComesColumn
 const SWorkRow kWorkRows[] = {
     {"a start-up load", EWork::StartupLoad, "read"},
     {"a hand-over load", EWork::HandedOverLoad, "read"},
+    {"a navigation-history load", EWork::HistoryLoad, "read"},
     {"a reload while it reads", EWork::ReloadReading, "read"},
     {"a reload while it fills the tab", EWork::ReloadFilling, "fill"},
     {"a save", EWork::Save, "save"},
@@ -1762,7 +1786,12 @@ const SComesColumn kComesColumns[] = {
     {"TERM, then TERM again at the question", EComes::TermAgain},
     {"TERM, then Cancel at the question", EComes::TermCancelled},
     {"keys typed into the tab shown", EComes::Keys},
+    {"a click into the text shown", EComes::ClickIntoText},
+    {"a click on another tab", EComes::ClickOnAnotherTab},
     {"a click on the close button of its tab", EComes::CloseButton},
+    {"Ctrl+W", EComes::CtrlW},
+    {"a middle click on its tab", EComes::MiddleClick},
+    {"a double click on its tab", EComes::DoubleClick},
     {"Ctrl+Q", EComes::CtrlQ},
     {"Alt+Tab away and back after a change outside", EComes::AltTabAfterChange},
     {"another file handed over", EComes::HandOver},
@@ -1803,16 +1832,49 @@ int LastTabs(const wxString& folder)
     return at == std::string::npos ? 0 : std::atoi(log.c_str() + at + 6);
 }
 
-// The middle of the close button of the file's tab, as the program tells it.
-wxPoint CloseButtonOf(const wxString& hold, const std::string& path)
+// Where the program says a tab is, once it has said so: "tab <name> <x>
+// <y> <tab x> <tab y>", the middle of its close button and a point on the
+// tab beside it; the name is the file's path, or the tab's text.
+struct STabPlace
+{
+    wxPoint closeButton{-1, -1};
+    wxPoint tab{-1, -1};
+};
+
+STabPlace TabPlaceOf(const wxString& hold, const std::string& name)
 {
     const std::string said = "\n" + qmtest::ReadFile(hold);
-    const std::string prefix = "\ntab " + path + " ";
+    const std::string prefix = "\ntab " + name + " ";
     const size_t at = said.find(prefix);
-    wxPoint middle(-1, -1);
-    if (at != std::string::npos)
-        std::sscanf(said.c_str() + at + prefix.size(), "%d %d", &middle.x, &middle.y);
-    return middle;
+    STabPlace place;
+    if (at != std::string::npos &&
+        std::sscanf(said.c_str() + at + prefix.size(), "%d %d %d %d", &place.closeButton.x, &place.closeButton.y,
+                    &place.tab.x, &place.tab.y) != 4)
+        place = STabPlace();
+    return place;
+}
+
+// Whether the status line said, while the work was held, that input was
+// not taken.
+bool StatusSaidNotTaken(const wxString& hold)
+{
+    const std::string said = "\n" + qmtest::ReadFile(hold);
+    for (size_t at = said.find("\nstatus "); at != std::string::npos; at = said.find("\nstatus ", at + 1))
+        if (said.substr(at, said.find('\n', at + 1) - at).find("not taken") != std::string::npos)
+            return true;
+    return false;
+}
+
+// The path of the first "state" line of the probe's log from the offset on:
+// the tab selected at the first idle turn after it.
+std::string FirstStatePathFrom(const wxString& folder, size_t offset)
+{
+    const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
+    const size_t at = log.find("\nstate ", std::min(offset, log.size() - 1));
+    if (at == std::string::npos)
+        return std::string();
+    const size_t from = at + 7;
+    return log.substr(from, log.find(' ', from) - from);
 }
 
 // Alt+Tab as the user gives it to openbox: Alt held, Tab, Alt let go once
@@ -1860,7 +1922,7 @@ public:
     bool FirstLoad() const
     {
         return m_row.work == EWork::StartupLoad || m_row.work == EWork::HandedOverLoad ||
-               m_row.work == EWork::Latin1Again;
+               m_row.work == EWork::HistoryLoad || m_row.work == EWork::Latin1Again;
     }
     Program& TheProgram() { return *m_program; }
     bool ReloadStoppable() const { return m_row.work == EWork::ReloadReading; }
@@ -1909,6 +1971,8 @@ public:
             HandOver(m_big);
             return WaitUntilHeld();
         }
+        if (m_row.work == EWork::HistoryLoad)
+            return GoBackToTheClosedFile();
         HandOver(m_big);
         ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(m_folder, AsBytes(m_big)); }))
             << qmtest::ReadFile(m_folder + wxT("/probe.log")) << m_program->Errors();
@@ -1969,8 +2033,8 @@ public:
     void Comes(EComes comes)
     {
         const pid_t pid = static_cast<pid_t>(m_program->Pid());
-        if (comes == EComes::Keys || comes == EComes::CloseButton || comes == EComes::CtrlQ ||
-            comes == EComes::AltTabAfterChange)
+        m_bellsBefore = m_bells.Rung();
+        if (ByTheUser(comes))
         {
             m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
             ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
@@ -1989,15 +2053,28 @@ public:
         case EComes::Keys:
             m_keys.Type("qq");
             break;
-        case EComes::CloseButton: {
-            wxPoint button;
-            ASSERT_TRUE(qmtest::PumpUntil([&] {
-                button = CloseButtonOf(m_hold, AsBytes(m_big));
-                return button.x >= 0;
-            })) << "the program never said where the tab's close button is\n" << qmtest::ReadFile(m_hold);
-            m_keys.Click(button);
+        case EComes::ClickIntoText: {
+            const wxRect frame = m_keys.FindWindow(kProgramTitle, m_program->Pid());
+            ASSERT_FALSE(frame.IsEmpty());
+            m_keys.Click(EditorPoint(frame));
             break;
         }
+        case EComes::ClickOnAnotherTab:
+            // The tab of the file shown before, or the welcome page's.
+            m_keys.Click(TabPlace(m_row.work == EWork::StartupLoad ? "Welcome!" : AsBytes(m_small)).tab);
+            break;
+        case EComes::CloseButton:
+            m_keys.Click(TabPlace(AsBytes(m_big)).closeButton);
+            break;
+        case EComes::CtrlW:
+            m_keys.Chord("ctrl", "w");
+            break;
+        case EComes::MiddleClick:
+            m_keys.Click(TabPlace(AsBytes(m_big)).tab, 2);
+            break;
+        case EComes::DoubleClick:
+            m_keys.DoubleClick(TabPlace(AsBytes(m_big)).tab);
+            break;
         case EComes::CtrlQ:
             m_keys.Chord("ctrl", "q");
             break;
@@ -2086,6 +2163,46 @@ public:
         ExpectACleanEnd(*m_program);
     }
 
+    // Whether what came is the user's, given at the program.
+    static bool ByTheUser(EComes comes)
+    {
+        return comes != EComes::Term && comes != EComes::TermAndHup && comes != EComes::TermAgain &&
+               comes != EComes::TermCancelled && comes != EComes::HandOver;
+    }
+
+    // What a load answers to input it does not take, seen while the work is
+    // still held: the status line says so, and each press rings the bell
+    // (where the display tells of its bells).
+    void ExpectAnswered(int presses)
+    {
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return StatusSaidNotTaken(m_hold); }))
+            << "the status line never said that input was not taken\n" << qmtest::ReadFile(m_hold);
+        if (m_bells.IsOk())
+        {
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return m_bells.Rung() - m_bellsBefore >= presses; }))
+                << m_bells.Rung() - m_bellsBefore << " bells for " << presses << " presses";
+        }
+    }
+
+    // The path of the tab selected at the first idle turn once the work was
+    // let go (idle turns wait while it is held), once there is one.
+    std::string SelectedOnceLetGo()
+    {
+        std::string path;
+        EXPECT_TRUE(qmtest::PumpUntil([&] {
+            path = FirstStatePathFrom(m_folder, m_heldAt);
+            return !path.empty();
+        })) << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        return path;
+    }
+
+    // Whether the probe logged the line since the work was held.
+    bool LoggedSinceHeld(const std::string& line) const
+    {
+        const std::string log = qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        return ("\n" + log.substr(std::min(m_heldAt, log.size()))).find("\n" + line + "\n") != std::string::npos;
+    }
+
     size_t Typed(const wxString& path) const { return CountLines(m_folder, "char " + AsBytes(path) + " "); }
     size_t ReturnsBefore() const { return m_returnsBefore; }
     const wxString& Small() const { return m_small; }
@@ -2103,12 +2220,82 @@ private:
         EXPECT_EQ(0, second.Wait()) << second.Errors();
     }
 
+    // The probe's idle turns wait while the work is held: what it logs from
+    // here on comes after.
     void WaitUntilHeld()
     {
         const std::string held = std::string("held ") + m_row.stage + " " + AsBytes(m_big);
         ASSERT_TRUE(qmtest::PumpUntil([&] { return HoldSays(m_hold, held) || m_program->Ended(); }, kHung))
-            << m_program->Errors();
+            << m_program->Errors() << qmtest::ReadFile(m_folder + wxT("/probe.log")) << qmtest::ReadFile(m_hold);
         ASSERT_FALSE(m_program->Ended()) << m_program->Errors();
+        m_heldAt = qmtest::ReadFile(m_folder + wxT("/probe.log")).size();
+    }
+
+    // Where the program said the tab is; it says so once it shows the work.
+    STabPlace TabPlace(const std::string& name)
+    {
+        STabPlace place;
+        EXPECT_TRUE(qmtest::PumpUntil([&] {
+            place = TabPlaceOf(m_hold, name);
+            return place.tab.x >= 0;
+        })) << "the program never said where the tab " << name << " is\n" << qmtest::ReadFile(m_hold);
+        return place;
+    }
+
+    // Where the probe's last "state" line begins.
+    size_t LastStateAt() const
+    {
+        const std::string log = qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        const size_t at = log.rfind("\nstate ");
+        return at == std::string::npos ? 0 : at + 1;
+    }
+
+    // Clicks into the text of the tab shown, whose window title holds the
+    // text, that of the file: the navigation history records the place.
+    // The click must move the caret: the test waits until the probe has seen
+    // it moved (keys sent sooner may be heard before the click is).
+    void ClickIntoTheTextOf(const std::string& title, const std::string& path)
+    {
+        const wxRect frame = WaitForWindow(m_keys, *m_program, title);
+        ASSERT_FALSE(frame.IsEmpty()) << m_program->Errors();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.IsOnTop(EditorPoint(frame), title, m_program->Pid()); }))
+            << "the editor stays covered";
+        const long caret = LastState(m_folder, path).caret;
+        m_keys.Click(EditorPoint(frame));
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, path).caret != caret; }))
+            << "the click did not reach the text\n" << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+    }
+
+    // The user had the large file open, clicked into it (the history
+    // records the place), closed it, and clicked into the tab then shown;
+    // a plugin then moves back in the history, to the large file, which
+    // opens in a tab of its own again.
+    void GoBackToTheClosedFile()
+    {
+        HandOver(m_big);
+        // The probe tells the tabs, then the tab selected, at one idle turn.
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return FirstStatePathFrom(m_folder, LastStateAt()) == AsBytes(m_big); }))
+            << qmtest::ReadFile(m_folder + wxT("/probe.log")) << m_program->Errors();
+        const int tabs = LastTabs(m_folder);
+        ClickIntoTheTextOf("[ big.c", AsBytes(m_big));
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_keys.Chord("ctrl", "w");
+        std::string shown;
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            shown = FirstStatePathFrom(m_folder, LastStateAt());
+            return LastTabs(m_folder) == tabs - 1 && !shown.empty() && shown != AsBytes(m_big);
+        })) << "the large file's tab did not close\n" << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        // The caret goes to the start first, so that the click moves it.
+        m_keys.Chord("ctrl", "Home");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, shown).caret == 0; }))
+            << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        ClickIntoTheTextOf(kProgramTitle, shown);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        m_keys.Chord("ctrl+shift", "b");
+        WaitUntilHeld();
     }
 
     KeyInput& m_keys;
@@ -2128,6 +2315,10 @@ private:
     // Whether a tab holds an edit the quitting asks about.
     bool m_unsaved = false;
     size_t m_returnsBefore = 0;
+    // The length of the probe's log when the work was held.
+    size_t m_heldAt = 0;
+    suitetest::Bells m_bells;
+    int m_bellsBefore = 0;
     std::unique_ptr<Program> m_program;
 };
 
@@ -2228,30 +2419,49 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
         EXPECT_EQ(kSmallText, qmtest::ReadFile(cell.Small())) << "the edit is lost, as the line says";
         return cell.ExpectTheBigFileAsLeft();
     case EComes::Keys:
-        // The keys came during the work. A load takes none of them: once it
-        // has ended, neither the file loaded nor the tab shown got a key. A
-        // save lets them reach the tab being saved once it is saved.
+    case EComes::ClickIntoText:
+    case EComes::ClickOnAnotherTab: {
+        // The keys and clicks came during the work. A load takes none of
+        // them, and says so: once it has ended, neither the file loaded nor
+        // the tab shown got a key, and the tab selected is the one the load
+        // selects. A save lets them reach its tab once it is saved.
+        if (cell.Loads())
+            cell.ExpectAnswered(comes == EComes::Keys ? 2 : 1);
         cell.Release();
+        const std::string big = AsBytes(cell.Big());
         if (cell.Loads())
         {
             const long length = cell.ControlLength();
-            EXPECT_TRUE(
-                qmtest::PumpUntil([&] { return LastState(cell.Folder(), AsBytes(cell.Big())).length == length; }))
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return LastState(cell.Folder(), big).length == length; }))
                 << "the loaded file is not as on disk\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+            EXPECT_EQ(big, cell.SelectedOnceLetGo()) << "a click reached a tab";
             cell.Quit();
             cell.ExpectEndedWithTheEditSaved();
             EXPECT_EQ(0u, cell.Typed(cell.Big())) << "keys reached the loaded file";
             EXPECT_EQ(cell.SmallEdited() ? 1u : 0u, cell.Typed(cell.Small())) << "keys reached the tab shown";
             return;
         }
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return cell.Typed(cell.Big()) == 3; }))
-            << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
-        cell.ExpectTheBigFileAsLeft();
-        cell.BigText() += "qq";
+        if (comes == EComes::ClickOnAnotherTab)
+        {
+            EXPECT_EQ(AsBytes(cell.Small()), cell.SelectedOnceLetGo()) << "the click never reached the tab row";
+        }
+        if (comes == EComes::Keys)
+        {
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return cell.Typed(cell.Big()) == 3; }))
+                << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
+            cell.ExpectTheBigFileAsLeft();
+            cell.BigText() += "qq";
+            cell.Quit();
+            cell.AnswerSave();
+            return cell.ExpectEndedWithTheEditSaved();
+        }
         cell.Quit();
-        cell.AnswerSave();
         return cell.ExpectEndedWithTheEditSaved();
-    case EComes::CloseButton: {
+    }
+    case EComes::CloseButton:
+    case EComes::CtrlW:
+    case EComes::MiddleClick:
+    case EComes::DoubleClick: {
         // A stoppable load stops and its tab closes at once; a work that is
         // not stopped ends first. Either way the tab goes without a question
         // (it holds no edit).
@@ -2268,7 +2478,7 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
         // A first load's tab was never shown: it closed before its load ended.
         if (cell.FirstLoad())
         {
-            EXPECT_FALSE(LogHas(cell.Folder(), "tabs " + std::to_string(left + 1)))
+            EXPECT_FALSE(cell.LoggedSinceHeld("tabs " + std::to_string(left + 1)))
                 << "the loading tab was kept\n" << qmtest::ReadFile(cell.Folder() + wxT("/probe.log"));
         }
         return;
