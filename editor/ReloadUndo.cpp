@@ -59,11 +59,7 @@ void CReloadUndo::Begin(int token)
     m_done = 0;
     m_coming = ReloadMark::Bytes(token);
     m_total = static_cast<std::uint64_t>(m_view.GetLength()) + m_coming + 1;
-    if (CEditorManager* editors = m_view.GetEditors())
-    {
-        m_input = std::make_unique<CInputDuringLoad>(*editors, m_view.GetFileFullPath());
-        m_input->SetView(&m_view);
-    }
+    m_input = std::make_unique<CInputDuringLoad>(m_view, m_view.GetFileFullPath());
     Tell();
 }
 

@@ -1043,5 +1043,10 @@ TEST_F(SuiteLoading, TheLoaderFillsAViewFromEveryDoor)
     EXPECT_EQ((std::vector<std::string>{"point filled alike", "current filled alike", "path filled alike"}),
               qmtest::TakeLuaList("doors_log"));
     EXPECT_EQ(second, ControlBytes(view));
+    // The loader filled the view behind its back: the tab still holds the
+    // first version, which a return (a window manager's activation) would
+    // offer to reload in a box the frame must not be destroyed under.
     view->SetSavePoint();
+    m_frame->GetEditorManager()->CloseAll();
+    wxRemoveFile(path);
 }
