@@ -21,7 +21,6 @@
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
 #include "platform/LoadStop.h"
-#include "platform/WorkProgress.h"
 #include "platform/ByteDigest.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
