@@ -99,6 +99,7 @@ void ReplaceFile(const std::string& path, const std::string& bytes)
         throw pt::xml_parser_error("cannot open file: " + outcome.ErrorText(), path, 0);
     case EReplaceResult::WriteFailed:
     case EReplaceResult::Replaced:
+    case EReplaceResult::Kept:
         throw pt::xml_parser_error("write error: " + outcome.ErrorText(), path, 0);
     }
 }

@@ -1,6 +1,7 @@
 #include "editor/ScintillaView.h"
 
 #include <algorithm>
+#include <utility>
 #include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/filename.h>
@@ -22,6 +23,7 @@
 #include "pluginhost/FiredPoint.h"
 #include "platform/LoadStop.h"
 #include "platform/ByteDigest.h"
+#include "platform/ReplaceCheck.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "base/IMainFrame.h"
 #include "base/MessageBox.h"
@@ -428,34 +430,89 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     return true;
 }
 
-// A file that is gone is not asked about: the save puts it back.
-bool CScintillaView::MayOverwriteOutsideChange()
+// Whether the file, whose stamp is now `now`, is a version the save may
+// replace without asking: the tab's own, or the one the user said Overwrite
+// to (known by its stamp alone). A file that is gone is not asked about: the
+// save puts it back.
+bool CScintillaView::MayReplaceVersion(const SFileStamp& now, const std::optional<SFileStamp>& accepted)
 {
-    const std::string file(m_fileFullPath.fn_str());
-    const SFileStamp now = SFileStamp::Of(file);
-    if (!now.valid || m_baseVersion.Compare(file, now) == CFileVersion::EVerdict::Same)
+    if (!now.valid)
         return true;
+    if (accepted)
+        return CFileVersion::Judge(*accepted, now, [] { return CFileVersion::EVerdict::Changed; }) ==
+               CFileVersion::EVerdict::Same;
+    return m_baseVersion.Compare(std::string(m_fileFullPath.fn_str()), now) == CFileVersion::EVerdict::Same;
+}
+
+bool CScintillaView::AskToOverwrite(const wxString& changed)
+{
     CMessageBox::Labels labels;
-    labels.ok = _("Overwrite");
-    const wxString text = wxString::Format(
-        _("%s changed on disk since it was opened.\n\nOverwrite the file with the text of this tab? The changes made "
-          "outside are lost."),
-        Named(m_fileFullPath));
+    labels.ok = _("&Overwrite");
+    const wxString text =
+        changed + wxT("\n\n") + _("Overwrite the file with the text of this tab? The changes made outside are lost.");
     return CMessageBox::Show(text, wxT("Message"), wxOK | wxCANCEL | wxCANCEL_DEFAULT | wxICON_WARNING | wxCENTRE,
                              GetMainFrameWindow(), labels) == wxOK;
 }
 
+// The version the user says Overwrite to is the one this save may replace.
+bool CScintillaView::MayOverwriteOutsideChange(std::optional<SFileStamp>& accepted)
+{
+    const SFileStamp now = SFileStamp::Of(std::string(m_fileFullPath.fn_str()));
+    if (MayReplaceVersion(now, accepted))
+        return true;
+    if (!AskToOverwrite(wxString::Format(_("%s changed on disk since it was opened."), Named(m_fileFullPath))))
+        return false;
+    accepted = now;
+    return true;
+}
+
+// Before the save's final step: another program may have written the file
+// while the save ran. A version the user said Overwrite to is not asked
+// about again, a newer one is, also one that came while the user was
+// asked. Plugins run while the question is up: a text that changed
+// meanwhile is not the one written, and the save point must not mark it
+// saved.
+CReplaceCheck::EAnswer CScintillaView::MayReplaceAtTheEnd(std::optional<SFileStamp>& accepted)
+{
+    const std::string file(m_fileFullPath.fn_str());
+    for (;;)
+    {
+        const SFileStamp now = SFileStamp::Of(file);
+        if (MayReplaceVersion(now, accepted))
+            return CReplaceCheck::EAnswer::Replace;
+        const int length = GetLength();
+        const std::uint64_t digest = TextDigest();
+        if (!AskToOverwrite(wxString::Format(_("%s changed on disk while it was saved."), Named(m_fileFullPath))))
+            return CReplaceCheck::EAnswer::Keep;
+        if (GetLength() != length || TextDigest() != digest)
+            return CReplaceCheck::EAnswer::DocumentChanged;
+        accepted = now;
+    }
+}
+
+// A plugin, or the event loop of a question, may close the tab while it
+// saves: the view goes once the save has returned.
 bool CScintillaView::Save()
 {
     if (m_fileFullPath.empty())
         return false;
+    const HandlerScope running(*this);
+    // A Save As's caller asked about the file at the new name: this save
+    // may replace it as it was then, and only this save.
+    std::optional<SFileStamp> accepted = std::exchange(m_renamedOnto, std::nullopt);
     if (!m_loaded)
     {
         Report(wxString::Format(_("%s was not loaded and is not saved."), Named(m_fileFullPath)));
         ShowSaveOutcome(false);
         return false;
     }
-    const bool saved = MayOverwriteOutsideChange() && RichSaveFile(m_fileFullPath);
+    bool saved = MayOverwriteOutsideChange(accepted);
+    if (saved)
+    {
+        const CReplaceCheck check(std::string(m_fileFullPath.fn_str()),
+                                  [this, &accepted] { return MayReplaceAtTheEnd(accepted); });
+        saved = RichSaveFile(m_fileFullPath);
+    }
     ShowSaveOutcome(saved);
     if (saved)
         SetTabText(TabCaption(m_fileFullPath));
@@ -482,12 +539,11 @@ void CScintillaView::SetFileFullPath(const wxString& path)
     const wxString newPath = WithoutTrailingBlanks(path);
     const bool sameExtension = wxFileName(m_fileFullPath).GetExt() == wxFileName(newPath).GetExt();
     // A new name (Save As) is written as the caller chose; whoever asked
-    // for it asked about a file already there.
+    // for it asked about a file already there, which the next save may
+    // replace. The tab's version moves once that save succeeded: until
+    // then its text was taken from no version of the new file.
     if (newPath != m_fileFullPath)
-    {
-        const std::string file(newPath.fn_str());
-        m_baseVersion.Take(file, SFileStamp::Of(file));
-    }
+        m_renamedOnto = SFileStamp::Of(std::string(newPath.fn_str()));
     m_fileFullPath = newPath;
     if (sameExtension)
         return;

@@ -13,6 +13,7 @@
 #include "editor/ReloadUndo.h"
 #include "editor/wxScintilla.h"
 #include "platform/FileVersion.h"
+#include "platform/ReplaceCheck.h"
 #include "pluginhost/FiredPoint.h"
 
 class wxFlatNotebook;
@@ -168,7 +169,13 @@ private:
     void TakeLoadedVersion(const wxString& path, const SFileStamp& began, const SFileStamp& asked);
     // Tells plugins and the Symbol view that the line count changed.
     void LinesChanged();
-    bool MayOverwriteOutsideChange();
+    bool MayReplaceVersion(const SFileStamp& now, const std::optional<SFileStamp>& accepted);
+    bool AskToOverwrite(const wxString& changed);
+    // At a save's start, and before its final step (the judge of its
+    // CReplaceCheck); `accepted` is the version the user said Overwrite to
+    // (none: the tab's own).
+    bool MayOverwriteOutsideChange(std::optional<SFileStamp>& accepted);
+    CReplaceCheck::EAnswer MayReplaceAtTheEnd(std::optional<SFileStamp>& accepted);
     void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
     void MarkLoaded(bool loaded, bool pluginsAsked);
@@ -212,12 +219,17 @@ private:
     wxString m_word;
     wxString m_fileFullPath;
     wxString m_encoding;
-    // The version of the file the text was last taken from or written to,
-    // moved by nothing else: a return offers the file while it is another
-    // version, and a save asks before it overwrites one. A change of the
-    // file's mode or owner alone is no new version. Comparing may take a
-    // new stamp of the same bytes.
+    // The version of the file the text was last taken from or written to:
+    // a return offers the file while it is another version, and a save asks
+    // before it overwrites one, at its start and before its final step. A
+    // change of the file's mode or owner alone is no new version. Its
+    // writers: a load or reload that completed (TakeLoadedVersion), a save
+    // that succeeded (RichSaveFile), and a comparison that finds the same
+    // bytes under a new stamp; nothing else, not a Save As's new name.
     mutable CFileVersion m_baseVersion;
+    // The file at a new name as the Save As found it, which the save that
+    // follows may replace without asking; none once that save ran.
+    std::optional<SFileStamp> m_renamedOnto;
     CFiredPoint m_charAdded;
     CFiredPoint m_lineAdded;
     // How many line count changes the view has told.

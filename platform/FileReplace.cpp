@@ -336,6 +336,8 @@ std::string SReplaceOutcome::ErrorText() const
         return "it is a link that another user owns, in a folder others may write to, and is not followed";
     if (result == EReplaceResult::Replaced)
         return "the file was replaced while it was saved";
+    if (result == EReplaceResult::Kept)
+        return "the file changed on disk while it was saved";
     return std::strerror(error);
 }
 
@@ -452,6 +454,8 @@ bool CFileReplace::Reserve(std::uint64_t length)
     }
     if (length == 0 || m_overwriting || m_written > 0)
         return true;
+    if (m_inPlace && !MayTouchInPlace())
+        return false;
     int error = 0;
     if (BeyondSizeLimit(length))
         error = EFBIG;
@@ -487,7 +491,11 @@ bool CFileReplace::Write(const char* bytes, std::size_t length)
         return false;
     }
     if (m_inPlace && length > 0)
+    {
+        if (!MayTouchInPlace())
+            return false;
         m_overwriting = true;
+    }
     if (!WriteAll(m_fd, bytes, length))
         Fail(EReplaceResult::WriteFailed, errno);
     else
@@ -515,9 +523,10 @@ SReplaceOutcome CFileReplace::Commit()
     if (error == 0)
         error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original, m_newFileBits);
     error = SyncAndClose(m_fd, error, m_flush);
-    if (error == 0 && !StillHolds(m_target, m_original))
+    const EReplaceResult refused = error == 0 ? CheckBeforeRename() : EReplaceResult::Done;
+    if (refused != EReplaceResult::Done)
     {
-        Fail(EReplaceResult::Replaced, 0);
+        Fail(refused, 0);
         return m_outcome;
     }
     if (error == 0 && ::rename(m_temp.c_str(), m_target.c_str()) != 0)
@@ -535,8 +544,39 @@ SReplaceOutcome CFileReplace::Commit()
     return m_outcome;
 }
 
+bool CFileReplace::Asked()
+{
+    if (!m_asked)
+    {
+        m_asked = true;
+        m_replaceAllowed = !m_mayReplace || m_mayReplace();
+    }
+    return m_replaceAllowed;
+}
+
+bool CFileReplace::MayTouchInPlace()
+{
+    if (Asked())
+        return true;
+    Fail(EReplaceResult::Kept, 0);
+    return false;
+}
+
+// The name must hold the file the replacement began with when the owner is
+// asked, and still once the answer came.
+EReplaceResult CFileReplace::CheckBeforeRename()
+{
+    if (!StillHolds(m_target, m_original))
+        return EReplaceResult::Replaced;
+    if (!Asked())
+        return EReplaceResult::Kept;
+    return StillHolds(m_target, m_original) ? EReplaceResult::Done : EReplaceResult::Replaced;
+}
+
 SReplaceOutcome CFileReplace::CommitInPlace()
 {
+    if (!MayTouchInPlace())
+        return m_outcome;
     // Cutting the file is a change to the old text as much as writing is.
     m_overwriting = true;
     int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;

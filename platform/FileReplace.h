@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 
@@ -56,6 +57,16 @@
 // cuts the file back to its old length, as does a discard before the first
 // byte was overwritten.
 //
+// Whoever owns the text may be asked, once, just before the step after
+// which the target no longer holds what another program may have written
+// there since the replacement began (AskBeforeReplacing): in one step, the
+// rename, asked once the temporary file is synced and the name still holds
+// the file the replacement began with (and looked at again after the
+// answer, which may take a user a while); in place, the first change of
+// the file (the room reserved, the first byte, the cut), since nothing
+// after it could leave the file as another program left it. A "no" leaves
+// the file as it now is and removes the temporary file: Kept.
+//
 // A temporary file of this form for the same target, a regular file owned by
 // the user, whose process no longer runs (a save that was killed) is removed
 // when the next replacement of that target starts, in either mode.
@@ -66,7 +77,8 @@ enum class EReplaceResult
     LinkRefused,    // the target is a link of another user that is not followed
     FolderRefused,  // the target may be written, but its folder takes no temporary file
     WriteFailed,    // writing, keeping the attributes, flushing or renaming failed
-    Replaced        // the name no longer holds the file the replacement began with
+    Replaced,       // the name no longer holds the file the replacement began with
+    Kept            // asked before the final step, the owner of the text kept the file as it is
 };
 
 enum class EReplaceMode
@@ -122,6 +134,9 @@ public:
     // again at its next start) is renamed into place without waiting for
     // the disk: readers still never see half a file while the system runs.
     void LeaveFlushToTheSystem() { m_flush = false; }
+    // Whether the file may be replaced, asked once just before the final
+    // step (see the header comment); without it, it may.
+    void AskBeforeReplacing(std::function<bool()> mayReplace) { m_mayReplace = std::move(mayReplace); }
     // Appends bytes; false once anything failed (see Outcome).
     bool Write(const char* bytes, std::size_t length);
     // Puts the written bytes in place of the target. After it, and after a
@@ -142,6 +157,11 @@ public:
 
 private:
     void Fail(EReplaceResult result, int error);
+    // In place: false, the replacement failed, when the owner keeps the
+    // file untouched.
+    bool MayTouchInPlace();
+    bool Asked();
+    EReplaceResult CheckBeforeRename();
     SReplaceOutcome CommitInPlace();
     int ReserveInPlace(std::uint64_t length);
 
@@ -160,6 +180,10 @@ private:
     long long m_written = 0;
     mode_t m_newFileBits = 0666;
     bool m_flush = true;
+    std::function<bool()> m_mayReplace;
+    // The owner's answer, once asked.
+    bool m_asked = false;
+    bool m_replaceAllowed = true;
 };
 
 enum class EFlush

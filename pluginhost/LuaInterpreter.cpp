@@ -8,6 +8,7 @@
 #include "base/ProgramObjects.h"
 #include "platform/LuaText.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/ReplaceCheck.h"
 #include "platform/WorkProgress.h"
 #include "platform/luabind/luabind.hpp"
 #include "pluginhost/ExtensionPoints.h"
@@ -170,6 +171,7 @@ CLuaInterpreter::CLuaInterpreter()
     luaL_openlibs(m_L);
     CLuaCallBudget::Install(m_L);
     CWorkProgress::OpenLuaDoor(m_L);
+    CReplaceCheck::OpenLuaDoor(m_L);
     m_findMethod = Reference(m_L, FindMethod);
     m_pushProtected = Reference(m_L, PushJob);
     m_refreshProtected = Reference(m_L, RefreshJob);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "modules/qmsave/ReplaceDoor.h"
 #include "modules/qmsave/TextFileReader.h"
 
 namespace
@@ -127,6 +128,15 @@ void CControlSaver::Collect(std::size_t bytes)
         throw SViewError();
 }
 
+// The program's answer, through the door pushed before the file was opened.
+bool CControlSaver::MayReplace()
+{
+    const CReplaceCheck::EAnswer answer = CReplaceDoor::Ask(m_L, m_slots.door, m_slots.path);
+    if (answer == CReplaceCheck::EAnswer::DocumentChanged)
+        m_changed = true;
+    return answer == CReplaceCheck::EAnswer::Replace;
+}
+
 // A piece cut inside a character at the end of the text is a character
 // Latin-1 cannot hold.
 bool CControlSaver::CheckLatin1(std::int64_t length, std::uint64_t& converted)
@@ -198,8 +208,11 @@ void CControlSaver::Refuse(const SReplaceOutcome& outcome)
     m_reason = outcome.ErrorText();
     if (outcome.result == EReplaceResult::FolderRefused)
         m_kind = "folder";
-    else if (outcome.result == EReplaceResult::WriteFailed || outcome.result == EReplaceResult::Replaced)
+    else if (outcome.result == EReplaceResult::WriteFailed || outcome.result == EReplaceResult::Replaced ||
+             outcome.result == EReplaceResult::Kept)
         m_reason = Joined(m_reason, outcome.partlyWritten ? kPartlyWritten : kLeftAsItWas);
+    if (outcome.result == EReplaceResult::Kept)
+        m_kind = "changed";
 }
 
 CControlSaver::EOutcome CControlSaver::Save(const std::string& path, EEncoding encoding, EReplaceMode mode)
@@ -240,6 +253,7 @@ SReplaceOutcome CControlSaver::Replace(const std::string& path, EReplaceMode mod
                                        EEncoding encoding, std::uint64_t total)
 {
     CFileReplace replace(path, mode);
+    replace.AskBeforeReplacing([this] { return MayReplace(); });
     try
     {
         if (replace.Reserve(total) && !WriteText(replace, length, encoding, total))

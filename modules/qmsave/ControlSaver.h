@@ -39,7 +39,9 @@ extern "C" {
 //   5. the mark of "UTF-8 BOM", then the text in pieces of kPiece bytes,
 //      each read from the view, converted for Latin-1 and written, and the
 //      progress point told after each;
-//   6. the length is asked again, and the file is committed.
+//   6. the length is asked again, and the file is committed; in one step,
+//      the program is asked first whether the file may still be replaced
+//      (platform/ReplaceCheck.h; in place, before its first change).
 //
 // A text that changed between the check and the write (a finaliser that a
 // step of the collector ran may edit the view) is never committed: a piece
@@ -47,10 +49,17 @@ extern "C" {
 // ("the document changed while it was saved"), and the replacement is
 // discarded.
 //
+// The program's answer keeps the file another program changed since the
+// save began ("the file changed on disk while it was saved", kind
+// "changed": the user was asked and kept it), or says the text changed
+// while the user was asked, which refuses the save as any change of it
+// does. Without the program (no door in the registry) the file is replaced.
+//
 // A refusal gives a reason in the suite's words and, where the user has a
-// way out, its kind: "latin1" (the text can be saved as UTF-8) or "folder"
-// (the file may be written in place). The reason says whether the file is
-// left as it was or, in place, now partly written.
+// way out or was asked already, its kind: "latin1" (the text can be saved as
+// UTF-8), "folder" (the file may be written in place) or "changed". The
+// reason says whether the file is left as it was or, in place, now partly
+// written.
 class CControlSaver
 {
 public:
@@ -68,9 +77,11 @@ public:
         ViewFailed   // the Lua error of the view (or of reading it) is on the stack, to be raised
     };
 
-    // The stack indexes of the view, its GetBytes and SendMsg methods, and
-    // of the two C functions the module gives it (see qmsave.cpp): one that
-    // calls GetBytes and checks its answer, one that steps the collector.
+    // The stack indexes of the view, its GetBytes and SendMsg methods, of
+    // the two C functions the module gives it (see qmsave.cpp): one that
+    // calls GetBytes and checks its answer, one that steps the collector;
+    // of the path as given, and of what the registry holds at the program's
+    // door (platform/ReplaceCheck.h).
     struct SLuaSlots
     {
         int view;
@@ -78,6 +89,8 @@ public:
         int sendMsg;
         int fetch;
         int collect;
+        int path;
+        int door;
     };
 
     // Bytes read from the view at a time: large enough that the calls cost
@@ -96,7 +109,7 @@ public:
     EOutcome Save(const std::string& path, EEncoding encoding, EReplaceMode mode);
 
     const std::string& Reason() const { return m_reason; }
-    // "latin1", "folder", or null.
+    // "latin1", "folder", "changed", or null.
     const char* Kind() const { return m_kind; }
     // After ViewFailed in place: the file holds part of the new text.
     bool PartlyWritten() const { return m_partlyWritten; }
@@ -111,6 +124,7 @@ private:
     long Send(int message, long wParam);
     SPiece Fetch(std::int64_t from, std::int64_t to, bool wholeCharacters);
     void Collect(std::size_t bytes);
+    bool MayReplace();
     bool CheckLatin1(std::int64_t length, std::uint64_t& converted);
     SReplaceOutcome Replace(const std::string& path, EReplaceMode mode, std::int64_t length, EEncoding encoding,
                             std::uint64_t total);

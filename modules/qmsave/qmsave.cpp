@@ -14,7 +14,10 @@
 // only when the user chose it (a failure half-way leaves it partly new). A writer that is collected, or whose script
 // fails, before commit removes its temporary file; one whose process dies
 // leaves it to be removed by the next save of that file. After commit or
-// discard a writer takes nothing more (a Lua error).
+// discard a writer takes nothing more (a Lua error). Before the file is
+// replaced (in place: first written) the program is asked whether it still
+// may be (platform/ReplaceCheck.h); kept, the writer gives nil, "the file
+// changed on disk while it was saved" and the kind "changed".
 //
 // Saving a document in one call (ControlSaver.h gives the steps):
 //
@@ -31,7 +34,10 @@
 // file is left as it was or, in place, is now partly written; among them
 // "the document changed while it was saved" (the view's text changed between
 // the check and the write) and "the file was replaced while it was saved"
-// (another file took the name meanwhile, and is left as it is). An error
+// (another file took the name meanwhile, and is left as it is). The kind
+// "changed" comes with "the file changed on disk while it was saved": asked
+// before the file was replaced (in place: first touched), the program kept
+// it as another program left it. An error
 // raised by the view is raised again once the file is committed or the
 // temporary file removed; in place, its text says when the file is now
 // partly written.
@@ -89,6 +95,7 @@
 #include "modules/qmsave/FileCreator.h"
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/ProgressReport.h"
+#include "modules/qmsave/ReplaceDoor.h"
 #include "platform/TestHold.h"
 #include "modules/qmsave/TextFileReader.h"
 #include "modules/qmsave/TextFileStream.h"
@@ -102,6 +109,7 @@ const char kMetatable[] = "qmsave.writer";
 struct SWriter
 {
     CFileReplace* replace;
+    std::string* path;   // as given, for the program's question before the commit
 };
 
 int Refusal(lua_State* L, const std::string& reason, const char* kind = nullptr)
@@ -117,7 +125,7 @@ int Refusal(lua_State* L, const std::string& reason, const char* kind = nullptr)
 int Answer(lua_State* L, const SReplaceOutcome& outcome)
 {
     if (!outcome.Done())
-        return Refusal(L, outcome.ErrorText());
+        return Refusal(L, outcome.ErrorText(), outcome.result == EReplaceResult::Kept ? "changed" : nullptr);
     lua_pushboolean(L, 1);
     return 1;
 }
@@ -139,6 +147,8 @@ void Close(SWriter* writer)
 {
     delete writer->replace;
     writer->replace = nullptr;
+    delete writer->path;
+    writer->path = nullptr;
 }
 
 int OpenWriter(lua_State* L)
@@ -152,9 +162,11 @@ int OpenWriter(lua_State* L)
         return Refusal(L, std::strerror(length == 0 ? ENOENT : EINVAL));
     auto* writer = static_cast<SWriter*>(lua_newuserdata(L, sizeof(SWriter)));
     writer->replace = nullptr;
+    writer->path = nullptr;
     luaL_getmetatable(L, kMetatable);
     lua_setmetatable(L, -2);
     return RunGuarded(L, [&] {
+        writer->path = new std::string(path, length);
         writer->replace = new CFileReplace(path, mode);
         const SReplaceOutcome outcome = writer->replace->Outcome();
         if (outcome.Done())
@@ -164,12 +176,29 @@ int OpenWriter(lua_State* L)
     });
 }
 
+// The program is asked before the file is first changed (at the commit, or
+// in place at the first write), as a view's save asks it; what it is asked
+// with is pushed before the file is touched, above the call's arguments,
+// and the question goes with the call.
+void AskTheProgramFirst(lua_State* L, SWriter* writer)
+{
+    lua_pushlstring(L, writer->path->data(), writer->path->size());
+    const int path = lua_gettop(L);
+    CReplaceDoor::Push(L);
+    const int door = lua_gettop(L);
+    writer->replace->AskBeforeReplacing(
+        [L, door, path] { return CReplaceDoor::Ask(L, door, path) == CReplaceCheck::EAnswer::Replace; });
+}
+
 int Write(lua_State* L)
 {
+    SWriter* writer = Check(L);
     CFileReplace* replace = Open(L);
     std::size_t length = 0;
     const char* bytes = luaL_checklstring(L, 2, &length);
-    return RunGuarded(L, [&] {
+    lua_settop(L, 2);
+    AskTheProgramFirst(L, writer);
+    const int results = RunGuarded(L, [&] {
         if (replace->Write(bytes, length))
         {
             lua_pushboolean(L, 1);
@@ -177,12 +206,16 @@ int Write(lua_State* L)
         }
         return Answer(L, replace->Outcome());
     });
+    replace->AskBeforeReplacing(nullptr);
+    return results;
 }
 
 int Commit(lua_State* L)
 {
     SWriter* writer = Check(L);
     CFileReplace* replace = Open(L);
+    lua_settop(L, 1);
+    AskTheProgramFirst(L, writer);
     return RunGuarded(L, [&] {
         const SReplaceOutcome outcome = replace->Commit();
         Close(writer);
@@ -372,11 +405,12 @@ int Save(lua_State* L)
     lua_getfield(L, 1, "SendMsg");
     lua_pushcfunction(L, FetchPiece);
     lua_pushcfunction(L, CollectStep);
+    CReplaceDoor::Push(L);
     using EOutcome = CControlSaver::EOutcome;
     EOutcome outcome = EOutcome::Saved;
     bool partlyWritten = false;
     const int results = RunGuarded(L, [&] {
-        CControlSaver saver(L, {1, 5, 6, 7, 8});
+        CControlSaver saver(L, {1, 5, 6, 7, 8, 2, 9});
         // The report goes with this scope, so its end is told before any
         // error of the view is raised.
         std::optional<CProgressReport> progress;
@@ -399,7 +433,7 @@ int Save(lua_State* L)
     });
     if (outcome != EOutcome::ViewFailed)
         return results;
-    lua_settop(L, 9);
+    lua_settop(L, 10);
     if (partlyWritten && lua_type(L, -1) == LUA_TSTRING)
     {
         lua_pushliteral(L, "; the file is now partly written");

@@ -475,6 +475,75 @@ check.case("a save killed half-way leaves its temporary file to the next save of
   os.remove(scratch .. "/killed.lua")
 end)
 
+-- The program's door, as the program's interpreter keeps it in the
+-- registry: answers the program would give, each after what another
+-- program does to the file meanwhile.
+local DOOR = "quillmere.may_replace"
+
+check.case("the program is asked before the file is replaced, and a file it keeps is left as the other program left it", function()
+  local registry = debug.getregistry()
+  local text = ("n"):rep(PIECE + 10)
+  local function append(path) shell("printf 'outside\\n' >> %q", path) end
+  local function overwrite(path) shell("printf 'theirs\\n' > %q", path) end
+  local cases = {
+    -- name, how, what the other program does, the answer, what the door gives, the outcome, the file afterwards
+    { "kept after an append", "replace", append, "keep", nil,
+      "the file changed on disk while it was saved; the file is left as it was", "old\noutside\n" },
+    { "kept after an overwrite in place", "replace", overwrite, "keep", nil,
+      "the file changed on disk while it was saved; the file is left as it was", "theirs\n" },
+    { "replaced once the user said so", "replace", append, "replace", nil, true, text },
+    { "the document changed while the user was asked", "replace", append, "document changed", nil,
+      "the document changed while it was saved; the file is left as it was", "old\noutside\n" },
+    { "in place, kept before its first byte", "in place", append, "keep", nil,
+      "the file changed on disk while it was saved; the file is left as it was", "old\noutside\n" },
+    { "in place, written once the user said so", "in place", append, "replace", nil, true, text },
+    { "a door that raises", "replace", append, nil, function() error("broken") end, true, text },
+    { "a door that answers something else", "replace", append, nil, function() return 1 end, true, text },
+  }
+  for _, c in ipairs(cases) do
+    local path = document("old\n")
+    local asked = {}
+    registry[DOOR] = c[5] or function(named)
+      asked[#asked + 1] = named
+      c[3](path)
+      return c[4]
+    end
+    local ok, why, kind = qmsave.save(view_of(text), path, "UTF-8", c[2])
+    registry[DOOR] = nil
+    if c[6] == true then
+      check.eq(ok, true, c[1] .. ": " .. tostring(why))
+    else
+      check.eq(ok, nil, c[1])
+      check.eq(why, c[6], c[1] .. ": the reason")
+      check.eq(kind, c[4] == "keep" and "changed" or nil, c[1] .. ": the kind")
+    end
+    if not c[5] then
+      check.eq(#asked, 1, c[1] .. ": asked once")
+      check.eq(asked[1], path, c[1] .. ": about the path as given")
+    end
+    check.truthy(check.read(path) == c[7], c[1] .. ": the file afterwards")
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", c[1] .. ": no temporary file")
+  end
+  -- A writer asks too: before its commit, or in place before its first write.
+  for _, how in ipairs{ "replace", "in place" } do
+    local path = document("old\n")
+    registry[DOOR] = function() append(path) return "keep" end
+    local writer = assert(qmsave.open(path, how))
+    local wrote, failed = writer:write("new")
+    local ok, why, kind
+    if wrote then ok, why, kind = writer:commit() else ok, why, kind = wrote, failed, nil end
+    registry[DOOR] = nil
+    check.eq(ok, nil, how .. ": the writer's save")
+    check.eq(why, "the file changed on disk while it was saved", how .. ": the writer's reason")
+    check.eq(check.read(path), "old\noutside\n", how .. ": the writer left the file")
+    check.eq(entries(path:match("^(.*)/")), "doc.txt", how .. ": the writer's temporary file is gone")
+  end
+  -- Without a door the file is replaced, as a save outside the program is.
+  local path = document("old\n")
+  check.eq(qmsave.save(view_of("new"), path, "UTF-8"), true, "no door")
+  check.eq(check.read(path), "new", "no door: the text")
+end)
+
 -- The save of a child interpreter under a file-size limit (bash counts
 -- kilobytes), which stands for a full disk, with SIGXFSZ ignored as the
 -- program ignores it; what it answered.

@@ -103,6 +103,12 @@ suite.extension("qmcommon_file_save", {
         return true
       end
       local failure = ("Cannot save %s: %s."):format(path, why)
+      -- Another program changed the file while it was saved: the program
+      -- asked the user, who kept it as it is.
+      if kind == "changed" then
+        suite.log(failure)
+        return false
+      end
       local way = ways_out[kind]
       if not way or (kind == "folder" and how) then
         suite.log(failure)

@@ -21,7 +21,9 @@
 -- character Latin-1 cannot hold (it can be saved as UTF-8), and "folder"
 -- when the file may be written but its folder takes no new file (it can be
 -- written in place, not in one step: room for the whole text is reserved
--- first, so a full disk fails before the file is touched).
+-- first, so a full disk fails before the file is touched). A third kind,
+-- "changed", says the user was asked already: another program changed the
+-- file while it was saved, and the user kept it as that program left it.
 local text = require "qmcommon.text"
 
 local M = {}
@@ -37,7 +39,8 @@ end
 -- Saves the text of view (the view the extension point handed in) to path;
 -- how is nil, or "in place" to rewrite the file itself (the user's choice
 -- for a folder that takes no new file). Returns true, or nil, a reason and
--- the kind of a failure with a way out ("latin1", "folder"; nil for others).
+-- the kind of a failure with a way out ("latin1", "folder") or one the user
+-- was asked about ("changed"; nil for others).
 function M.save(view, path, encoding, how)
   local canonical = text.canonical_encoding(encoding)
   if not canonical then return nil, ("the encoding %q is not one the editor can write"):format(encoding) end
