@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <clocale>
 #include <ctime>
 #include <cstring>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
@@ -23,6 +26,7 @@
 #include "scripting/GlobalWindows.h"
 #include "base/ConfigManager.h"
 #include "app/MainFrm.h"
+#include "platform/WorkProgress.h"
 #include "pluginhost/LuaCallBudget.h"
 #include "support/LuaTestSupport.h"
 #include "support/TestSupport.h"
@@ -205,6 +209,281 @@ TEST_F(Suite, AFileChangedOnDiskSinceItWasOpenedIsOverwrittenOnlyWhenTheUserSays
     TypeAtEnd(view, wxT("int more;\n"));
     EXPECT_TRUE(Save());
     EXPECT_EQ(2u, boxes.Boxes().size());
+}
+
+namespace
+{
+// What another program does to a file as a shell does it: `>>`, `>`, chmod.
+// The file stays the same file.
+void AppendOutside(const wxString& path)
+{
+    std::FILE* file = std::fopen(qmtest::Narrow(path).c_str(), "ab");
+    ASSERT_NE(nullptr, file);
+    std::fputs("outside\n", file);
+    std::fclose(file);
+}
+
+void OverwriteOutside(const wxString& path)
+{
+    std::FILE* file = std::fopen(qmtest::Narrow(path).c_str(), "wb");
+    ASSERT_NE(nullptr, file);
+    std::fputs("theirs\n", file);
+    std::fclose(file);
+}
+
+void ChmodOutside(const wxString& path)
+{
+    ASSERT_EQ(0, chmod(qmtest::Narrow(path).c_str(), 0640));
+}
+
+// Runs the action once, at the first step a save tells (its first piece
+// written, the file not yet replaced), while this lives.
+class AtASavesFirstStep
+{
+public:
+    explicit AtASavesFirstStep(std::function<void()> action) : m_shown(CWorkProgress::Listening())
+    {
+        s_shown = m_shown;
+        s_action = std::move(action);
+        CWorkProgress::Listen(&Step);
+    }
+    ~AtASavesFirstStep()
+    {
+        CWorkProgress::Listen(m_shown);
+        s_action = nullptr;
+    }
+    AtASavesFirstStep(const AtASavesFirstStep&) = delete;
+    AtASavesFirstStep& operator=(const AtASavesFirstStep&) = delete;
+
+private:
+    static void Step(const SWorkStep& step)
+    {
+        if (s_shown)
+            s_shown(step);
+        if (step.work == SWorkStep::EWork::Saving && !step.Ends() && s_action)
+            std::exchange(s_action, nullptr)();
+    }
+    CWorkProgress::Listener m_shown;
+    static inline CWorkProgress::Listener s_shown = nullptr;
+    static inline std::function<void()> s_action;
+};
+
+// The boxes shown while this lives, answered in turn from the list (Cancel
+// beyond it); what the list pairs with an answer happens while the user
+// reads that box.
+class ScriptedBoxes
+{
+public:
+    struct SAnswer
+    {
+        int answer;
+        std::function<void()> meanwhile;
+    };
+
+    explicit ScriptedBoxes(std::vector<SAnswer> answers)
+        : m_answers(std::move(answers)),
+          m_hook(&STestHooks::messageBox, [this](const wxString& text, const wxString&, long) {
+              m_texts.push_back(text);
+              if (m_texts.size() > m_answers.size())
+                  return static_cast<int>(wxCANCEL);
+              const SAnswer& answer = m_answers[m_texts.size() - 1];
+              if (answer.meanwhile)
+                  answer.meanwhile();
+              return answer.answer;
+          })
+    {
+    }
+
+    const std::vector<wxString>& Texts() const { return m_texts; }
+
+private:
+    std::vector<SAnswer> m_answers;
+    std::vector<wxString> m_texts;
+    CScopedTestHook<CMessageBox::Interceptor> m_hook;
+};
+
+// The files in the folder, hidden ones included.
+size_t FilesIn(const wxString& folder)
+{
+    wxArrayString files;
+    return wxDir::GetAllFiles(folder, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+}
+}
+
+// Another program writes the file while a save runs (the same file, as a
+// shell's `>>` or `>` writes it): before the save puts its text in place
+// (written in place, before its first byte) it asks as it asks about a
+// change before it began. Cancel leaves the file as that program left it,
+// with no temporary file beside it, and the tab unsaved, still holding the
+// version it held. A version the user said Overwrite to is not asked about
+// again; one newer than that is, also one that came while the user was
+// asked. A text that changed while the user was asked is not the one
+// written: the save is refused.
+TEST_F(Suite, AFileChangedWhileItIsSavedIsReplacedOnlyWhenTheUserSays)
+{
+    using Action = void (*)(const wxString&);
+    const wxString since = wxT(" changed on disk since it was opened");
+    const wxString during = wxT(" changed on disk while it was saved");
+    const wxString inPlace = wxT("not atomic");
+    const wxString edited = wxT("the document changed while it was saved");
+    CScintillaView* view = nullptr;
+    wxString path;
+    // The file as the other program last left it.
+    std::string theirs;
+    const auto append = [&] {
+        AppendOutside(path);
+        theirs = qmtest::ReadFile(path);
+    };
+    const auto edit = [&] {
+        view->SetSelection(0, 1);
+        view->ReplaceSelection(wxT("I"));
+    };
+    const struct
+    {
+        const char* name;
+        bool large;       // of several pieces: the change comes after the first
+        bool locked;      // its folder takes no new file: written in place
+        Action before;    // before the save
+        Action during;    // once its first piece is written
+        std::vector<ScriptedBoxes::SAnswer> answers;
+        std::vector<wxString> asked;
+        bool saved;
+    } cases[] = {
+        {"appended, then Overwrite", false, false, nullptr, AppendOutside, {{wxOK, nullptr}}, {during}, true},
+        {"appended, then Cancel", false, false, nullptr, AppendOutside, {{wxCANCEL, nullptr}}, {during}, false},
+        {"overwritten, then Overwrite", false, false, nullptr, OverwriteOutside, {{wxOK, nullptr}}, {during}, true},
+        {"overwritten, then Cancel", false, false, nullptr, OverwriteOutside, {{wxCANCEL, nullptr}}, {during},
+         false},
+        {"a large file appended after its first piece, then Cancel", true, false, nullptr, AppendOutside,
+         {{wxCANCEL, nullptr}}, {during}, false},
+        {"a large file appended after its first piece, then Overwrite", true, false, nullptr, AppendOutside,
+         {{wxOK, nullptr}}, {during}, true},
+        {"only its permissions changed", false, false, nullptr, ChmodOutside, {}, {}, true},
+        {"changed before, Overwrite at the start", false, false, AppendOutside, nullptr, {{wxOK, nullptr}}, {since},
+         true},
+        {"changed before and while it was saved", false, false, AppendOutside, AppendOutside,
+         {{wxOK, nullptr}, {wxOK, nullptr}}, {since, during}, true},
+        {"changed again while the user was asked", false, false, nullptr, AppendOutside,
+         {{wxOK, append}, {wxOK, nullptr}}, {during, during}, true},
+        {"the text changed while the user was asked", false, false, nullptr, AppendOutside,
+         {{wxOK, edit}, {wxOK, nullptr}}, {during, edited}, false},
+        {"in place, changed while its way out was asked, then Overwrite", false, true, nullptr, nullptr,
+         {{wxOK, append}, {wxOK, nullptr}}, {inPlace, during}, true},
+        {"in place, changed while its way out was asked, then Cancel", false, true, nullptr, nullptr,
+         {{wxOK, append}, {wxCANCEL, nullptr}}, {inPlace, during}, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string old = c.large ? std::string(9 * 1024 * 1024, 'x') + "\n" : std::string("int x;\n");
+        path = MakeFile(wxT("shared.c"), old);
+        const wxString folder = wxFileName(path).GetPath();
+        view = Open(path);
+        ASSERT_NE(nullptr, view);
+        TypeAtEnd(view, wxT("int mine;\n"));
+        const std::string mine = qmtest::Narrow(view->GetText());
+        std::optional<qmtest::LockedFolder> lock;
+        if (c.locked)
+        {
+            lock.emplace(folder);
+            if (!lock->Locked())
+                GTEST_SKIP() << "the file system cannot lock a folder";
+        }
+        if (c.before)
+            c.before(path);
+        theirs.clear();
+        {
+            const AtASavesFirstStep step([&] {
+                if (!c.during)
+                    return;
+                c.during(path);
+                theirs = qmtest::ReadFile(path);
+            });
+            const ScriptedBoxes boxes(c.answers);
+            EXPECT_EQ(c.saved, Save()) << TakePluginsOutput();
+            ASSERT_EQ(c.asked.size(), boxes.Texts().size());
+            for (size_t i = 0; i < c.asked.size(); ++i)
+            {
+                EXPECT_TRUE(boxes.Texts()[i].Contains(c.asked[i])) << i << ": " << boxes.Texts()[i];
+            }
+        }
+        lock.reset();
+        if (c.saved)
+        {
+            EXPECT_TRUE(mine == qmtest::ReadFile(path)) << "the tab's text is on disk";
+            EXPECT_FALSE(view->GetModify());
+            EXPECT_FALSE(view->IsModifiedExternally()) << "the save is the tab's version";
+        }
+        else
+        {
+            EXPECT_TRUE(theirs == qmtest::ReadFile(path)) << "the file is as the other program left it";
+            EXPECT_NE(old, theirs);
+            EXPECT_TRUE(view->GetModify());
+            EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
+            EXPECT_TRUE(view->IsModifiedExternally()) << "the tab still holds the version it held";
+        }
+        EXPECT_EQ(1u, FilesIn(folder)) << "no temporary file is left";
+        TakePluginsOutput();
+        qmtest::MessageBoxRecorder discard(wxNO);
+        m_frame->GetEditorManager()->Close();
+    }
+}
+
+// Save All saves every other tab when the user keeps a file another program
+// changed while it was saved.
+TEST_F(Suite, SaveAllKeepsTheFileTheUserKeptAndSavesTheOthers)
+{
+    const wxString first = MakeFile(wxT("first.c"), "int first;\n");
+    const wxString second = MakeFile(wxT("second.c"), "int second;\n");
+    TypeAtEnd(Open(first), wxT("int one;\n"));
+    TypeAtEnd(Open(second), wxT("int two;\n"));
+    std::string theirs;
+    {
+        const AtASavesFirstStep step([&] {
+            AppendOutside(first);
+            theirs = qmtest::ReadFile(first);
+        });
+        const ScriptedBoxes boxes({{wxCANCEL, nullptr}});
+        m_frame->GetEditorManager()->SaveAll();
+        ASSERT_EQ(1u, boxes.Texts().size());
+        EXPECT_TRUE(boxes.Texts()[0].Contains(first + wxT(" changed on disk while it was saved")))
+            << boxes.Texts()[0];
+    }
+    EXPECT_EQ(theirs, qmtest::ReadFile(first));
+    EXPECT_EQ("int second;\nint two;\n", qmtest::ReadFile(second));
+    EXPECT_EQ(1u, FilesIn(wxFileName(first).GetPath()));
+    TakePluginsOutput();
+    qmtest::MessageBoxRecorder discard(wxNO);
+    m_frame->GetEditorManager()->CloseAll();
+}
+
+// A Save As moves the tab's version only once its save succeeded: one that
+// failed leaves the tab with the version its text came from, so the file
+// at the new name is not taken for the tab's text: a return offers it and
+// the next save asks before it overwrites it.
+TEST_F(Suite, ASaveAsThatFailedLeavesTheTabWithTheVersionItsTextCameFrom)
+{
+    const wxString path = MakeFile(wxT("draft.c"), "int draft;\n");
+    const wxString other = wxFileName(path).GetPath() + wxT("/kept.c");
+    ASSERT_TRUE(qmtest::WriteFile(other, "int kept;\n"));
+    ASSERT_EQ(0, chmod(qmtest::Narrow(other).c_str(), 0444));
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("int more;\n"));
+    {
+        qmtest::MessageBoxRecorder boxes(wxOK);
+        EXPECT_FALSE(m_frame->GetEditorManager()->SaveAs(qmtest::Narrow(other).c_str()));
+        ASSERT_EQ(1u, boxes.Boxes().size()) << "the failed save says why";
+    }
+    EXPECT_EQ(other, view->GetFileFullPath());
+    EXPECT_EQ("int kept;\n", qmtest::ReadFile(other));
+    EXPECT_TRUE(view->IsModifiedExternally()) << "the tab's text came from no version of the new file";
+    ASSERT_EQ(0, chmod(qmtest::Narrow(other).c_str(), 0644));
+    qmtest::MessageBoxRecorder boxes(wxCANCEL);
+    EXPECT_FALSE(Save());
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_TRUE(boxes.Boxes()[0].text.Contains(other + wxT(" changed on disk"))) << boxes.Boxes()[0].text;
+    EXPECT_EQ("int kept;\n", qmtest::ReadFile(other));
+    TakePluginsOutput();
 }
 
 TEST_F(Suite, ASaveThroughAnotherUsersLinkInASharedFolderIsRefusedAndKeepsTheEdit)

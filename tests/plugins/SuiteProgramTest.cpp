@@ -1726,6 +1726,20 @@ namespace
 // text before the reload, unsaved, the one edit asked about ("asks after":
 // its tab's close asks first), and saved it is on disk. A history load is a
 // plugin moving back in the navigation history to a file no longer open.
+//
+// Another program writing the file a save holds (a line appended, the file
+// overwritten in place: the same file) comes only in the save's row: the
+// save alone meets it with a question, asked once its text is written and
+// before it is put in place, as at its start ("Overwrite"); a load meets
+// it with its own refusal of a file that changed while it was read:
+//
+//                  appended, then   appended,   overwritten, then   overwritten,
+//                  Overwrite        then No     Overwrite           then No
+// save             saved            theirs      saved               theirs
+//
+// "saved": the tab's text is on disk; "theirs": the file is as the other
+// program left it and the tab keeps its edit, asked about at the quitting
+// (Don't Save). Neither leaves a temporary file.
 enum class EWork
 {
     StartupLoad,
@@ -1753,8 +1767,19 @@ enum class EComes
     DoubleClick,
     CtrlQ,
     AltTabAfterChange,
-    HandOver
+    HandOver,
+    AppendedThenOverwrite,
+    AppendedThenNo,
+    OverwrittenThenOverwrite,
+    OverwrittenThenNo
 };
+
+// Another program writing the file: a column of the save's row only.
+bool WritesTheFile(EComes comes)
+{
+    return comes == EComes::AppendedThenOverwrite || comes == EComes::AppendedThenNo ||
+           comes == EComes::OverwrittenThenOverwrite || comes == EComes::OverwrittenThenNo;
+}
 
 struct SWorkRow
 {
@@ -1795,6 +1820,10 @@ const SComesColumn kComesColumns[] = {
     {"Ctrl+Q", EComes::CtrlQ},
     {"Alt+Tab away and back after a change outside", EComes::AltTabAfterChange},
     {"another file handed over", EComes::HandOver},
+    {"another program appending to the file, then Overwrite", EComes::AppendedThenOverwrite},
+    {"another program appending to the file, then No", EComes::AppendedThenNo},
+    {"another program overwriting the file in place, then Overwrite", EComes::OverwrittenThenOverwrite},
+    {"another program overwriting the file in place, then No", EComes::OverwrittenThenNo},
 };
 
 // A C file of several pieces of a load (each 1 MiB), so that its load can be
@@ -2096,6 +2125,36 @@ public:
         case EComes::HandOver:
             HandOver(m_handed);
             break;
+        case EComes::AppendedThenOverwrite:
+        case EComes::AppendedThenNo: {
+            std::ofstream out(AsBytes(m_big), std::ios::binary | std::ios::app);
+            out << "/* a line another program appended */\n";
+            ASSERT_TRUE(out.flush());
+            break;
+        }
+        case EComes::OverwrittenThenOverwrite:
+        case EComes::OverwrittenThenNo:
+            ASSERT_TRUE(qmtest::WriteFile(m_big, "/* another program's text */\n"));
+            break;
+        }
+    }
+
+    // The user kept the file another program wrote while it was saved:
+    // the tab keeps its edit.
+    void KeepTheirs()
+    {
+        m_bigText = qmtest::ReadFile(m_big);
+        m_bigUnsaved = true;
+    }
+
+    // What a save leaves beside the file it saved: nothing.
+    void ExpectNoTemporaryFile() const
+    {
+        wxArrayString files;
+        wxDir::GetAllFiles(m_files, &files, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN);
+        for (const wxString& file : files)
+        {
+            EXPECT_FALSE(file.EndsWith(wxT(".qmsave"))) << file;
         }
     }
 
@@ -2126,6 +2185,17 @@ public:
         m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
         ASSERT_TRUE(qmtest::PumpUntil([&] { return m_keys.HasFocus(kProgramTitle, m_program->Pid()); }));
         m_keys.Chord("ctrl", "q");
+        // The large file's tab, the last, is asked first.
+        if (m_bigUnsaved)
+        {
+            NextBox(m_keys, *m_program, "Unsaved Changes", "the close asks about the large file's tab");
+            if (::testing::Test::HasFatalFailure())
+                return;
+            m_keys.Chord("alt", "n");
+            ASSERT_TRUE(qmtest::PumpUntil([&] {
+                return !m_keys.DialogHasFocus("Unsaved Changes", m_program->Pid()) || m_program->Ended();
+            }));
+        }
         if (m_unsaved)
             AnswerSave();
     }
@@ -2167,7 +2237,7 @@ public:
     static bool ByTheUser(EComes comes)
     {
         return comes != EComes::Term && comes != EComes::TermAndHup && comes != EComes::TermAgain &&
-               comes != EComes::TermCancelled && comes != EComes::HandOver;
+               comes != EComes::TermCancelled && comes != EComes::HandOver && !WritesTheFile(comes);
     }
 
     // What a load answers to input it does not take, seen while the work is
@@ -2312,8 +2382,10 @@ private:
     std::string m_bigText;
     // The large file's text before the reload (which an undo gives back).
     std::string m_bigBefore;
-    // Whether a tab holds an edit the quitting asks about.
+    // Whether a tab holds an edit the quitting asks about: the small file's,
+    // the large file's.
     bool m_unsaved = false;
+    bool m_bigUnsaved = false;
     size_t m_returnsBefore = 0;
     // The length of the probe's log when the work was held.
     size_t m_heldAt = 0;
@@ -2519,6 +2591,28 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
         }
         cell.Quit();
         return cell.ExpectEndedWithTheEditSaved();
+    case EComes::AppendedThenOverwrite:
+    case EComes::AppendedThenNo:
+    case EComes::OverwrittenThenOverwrite:
+    case EComes::OverwrittenThenNo:
+        // The save asks once its text is written, before it puts it in
+        // place; No leaves the file as the other program left it.
+        cell.Release();
+        NextBox(keys, program, kProgramTitle, "the save asks about the change made while it ran");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        if (comes == EComes::AppendedThenOverwrite || comes == EComes::OverwrittenThenOverwrite)
+            keys.Chord("alt", "o");
+        else
+        {
+            keys.Press("Escape");
+            cell.KeepTheirs();
+        }
+        ASSERT_TRUE(qmtest::PumpUntil(
+            [&] { return !keys.DialogHasFocus(kProgramTitle, program.Pid()) || program.Ended(); }));
+        cell.Quit();
+        cell.ExpectEndedWithTheEditSaved();
+        return cell.ExpectNoTemporaryFile();
     }
 }
 }
@@ -2532,7 +2626,8 @@ TEST_F(RequestToEnd, LongWorkKeepsItsPromisesWhateverComesWhileItRuns)
     for (const SWorkRow& row : kWorkRows)
         for (const SComesColumn& column : kComesColumns)
         {
-            if ((onlyRow && !std::strstr(row.name, onlyRow)) || (onlyColumn && !std::strstr(column.name, onlyColumn)))
+            if ((onlyRow && !std::strstr(row.name, onlyRow)) || (onlyColumn && !std::strstr(column.name, onlyColumn)) ||
+                (WritesTheFile(column.comes) && row.work != EWork::Save))
                 continue;
             SCOPED_TRACE(std::string(row.name) + ", then " + column.name);
             LongWorkCell cell(keys, manager, other, folder, row);
@@ -2548,4 +2643,87 @@ TEST_F(RequestToEnd, LongWorkKeepsItsPromisesWhateverComesWhileItRuns)
             if (HasFatalFailure())
                 return;
         }
+}
+
+// A save the close asks for meets another program's write as any save does:
+// its question is then one of the close's questions, which holds a request
+// to end however long the user takes; answered, the close goes on. No keeps
+// the file as that program left it, and the tab is asked about again.
+TEST_F(RequestToEnd, AFileChangedWhileTheClosesSaveRunsIsAskedAboutAndTheCloseWaitsForTheAnswer)
+{
+    const struct
+    {
+        const char* name;
+        bool signal;      // TERM while the user is away; else Ctrl+Q
+        bool overwrite;   // the answer to the save's question
+    } cases[] = {
+        {"TERM, then Overwrite", true, true},
+        {"TERM, then No", true, false},
+        {"Ctrl+Q, then Overwrite", false, true},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString files = qmtest::MakeTempDir(wxT("files"));
+        const wxString big = files + wxT("/big.c");
+        const wxString hold = folder + wxT("/hold");
+        std::string text = LargeCText(9);
+        ASSERT_TRUE(qmtest::WriteFile(big, text));
+        ASSERT_TRUE(qmtest::WriteFile(hold, ""));
+        const CScopedVariable holdFile(CTestHold::kFileVariable, hold);
+        const CScopedVariable holdStage(CTestHold::kStageVariable, wxT("save"));
+        Program program(folder, wxT("-f \"") + big + wxT("\""), true);
+        const notebooktest::ForeignWindow other(wxSize(240, 160));
+        EditThenLeave(keys, program, folder, big, "[ big.c ]", other, true);
+        if (HasFatalFailure())
+            return;
+        text += "x";
+        if (c.signal)
+        {
+            wxKill(program.Pid(), wxSIGTERM);
+            ComeBackTo(manager, keys, program, "Unsaved Changes");
+        }
+        else
+        {
+            manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), program.Pid());
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.HasFocus(kProgramTitle, program.Pid()); }));
+            keys.Chord("ctrl", "q");
+            NextBox(keys, program, "Unsaved Changes", "the close asks about the tab");
+        }
+        if (HasFatalFailure())
+            return;
+        keys.Chord("alt", "s");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return HoldSays(hold, "held save " + AsBytes(big)) || program.Ended(); },
+                                      kHung))
+            << program.Errors() << qmtest::ReadFile(hold);
+        std::ofstream(AsBytes(big), std::ios::binary | std::ios::app) << "/* a line another program appended */\n";
+        const std::string theirs = qmtest::ReadFile(big);
+        std::remove(AsBytes(hold).c_str());
+        NextBox(keys, program, kProgramTitle, "the save asks about the change made while it ran");
+        if (HasFatalFailure())
+            return;
+        if (c.signal)
+        {
+            EXPECT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace))
+                << "the question holds the request\n" << program.Errors();
+        }
+        if (c.overwrite)
+            keys.Chord("alt", "o");
+        else
+        {
+            keys.Press("Escape");
+            NextBox(keys, program, "Unsaved Changes", "the tab is asked about again");
+            if (HasFatalFailure())
+                return;
+            keys.Chord("alt", "n");
+        }
+        EXPECT_EQ(0, program.Wait()) << program.Errors();
+        EXPECT_TRUE((c.overwrite ? text : theirs) == qmtest::ReadFile(big)) << "the file on disk";
+        wxArrayString left;
+        EXPECT_EQ(1u, wxDir::GetAllFiles(files, &left, wxEmptyString, wxDIR_FILES | wxDIR_HIDDEN))
+            << "no temporary file is left";
+        EXPECT_EQ(std::string::npos, program.Errors().find("did not end within")) << program.Errors();
+        ExpectACleanEnd(program);
+    }
 }
