@@ -2675,10 +2675,23 @@ TEST_F(RequestToEnd, AFileChangedWhileTheClosesSaveRunsIsAskedAboutAndTheCloseWa
         const CScopedVariable holdStage(CTestHold::kStageVariable, wxT("save"));
         Program program(folder, wxT("-f \"") + big + wxT("\""), true);
         const notebooktest::ForeignWindow other(wxSize(240, 160));
-        EditThenLeave(keys, program, folder, big, "[ big.c ]", other, true);
-        if (HasFatalFailure())
-            return;
-        text += "x";
+        // An "x" where the click put the caret (Ctrl+End would scroll the
+        // text under the second click of FocusTheEnd).
+        bool focused = false;
+        FocusTheEnd(keys, program, folder, AsBytes(big), "[ big.c ]", focused, false);
+        ASSERT_TRUE(focused);
+        keys.Type("x");
+        // The probe hears the character with the caret after it.
+        const std::string typed = "\nchar " + AsBytes(big) + " 120 ";
+        long after = -1;
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            const std::string log = "\n" + qmtest::ReadFile(folder + wxT("/probe.log"));
+            const size_t at = log.rfind(typed);
+            return at != std::string::npos && std::sscanf(log.c_str() + at + typed.size(), "%ld", &after) == 1;
+        })) << qmtest::ReadFile(folder + wxT("/probe.log"));
+        text.insert(static_cast<size_t>(after - 1), "x");
+        other.Activate();
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !keys.HasFocus("[ big.c ]", program.Pid()); }));
         if (c.signal)
         {
             wxKill(program.Pid(), wxSIGTERM);
