@@ -17,6 +17,7 @@
 #include <vector>
 #include <wx/dir.h>
 #include <wx/filename.h>
+#include <wx/weakref.h>
 
 #include "SuiteTestSupport.h"
 #include "support/AppTestSupport.h"
@@ -455,6 +456,37 @@ TEST_F(Suite, SaveAllKeepsTheFileTheUserKeptAndSavesTheOthers)
     TakePluginsOutput();
     qmtest::MessageBoxRecorder discard(wxNO);
     m_frame->GetEditorManager()->CloseAll();
+}
+
+// A plugin may close the tab while its save asks (the event loop runs
+// under the question): the view goes once the save has returned, never
+// under it, and the save the user said Overwrite to is done.
+TEST_F(Suite, ATabClosedWhileItsSaveAsksGoesOnceTheSaveHasReturned)
+{
+    const wxString path = MakeFile(wxT("closed.c"), "int x;\n");
+    CScintillaView* view = Open(path);
+    TypeAtEnd(view, wxT("int mine;\n"));
+    CEditorManager* editors = m_frame->GetEditorManager();
+    const wxWeakRef<CScintillaView> weak(view);
+    {
+        const AtASavesFirstStep step([&] { AppendOutside(path); });
+        // The tab's own question, which its close brings, is answered Don't Save.
+        const ScriptedBoxes boxes({{wxOK,
+                                    [&] {
+                                        editors->CloseFile(qmtest::Narrow(path));
+                                        // The question's own loop runs what the close left to it.
+                                        qmtest::PumpPending();
+                                        EXPECT_TRUE(weak) << "the view stays while its save runs";
+                                    }},
+                                   {wxNO, nullptr}});
+        EXPECT_TRUE(Save()) << TakePluginsOutput();
+        ASSERT_EQ(2u, boxes.Texts().size());
+        EXPECT_TRUE(boxes.Texts()[1].Contains(wxT("unsaved changes"))) << boxes.Texts()[1];
+    }
+    EXPECT_EQ("int x;\nint mine;\n", qmtest::ReadFile(path));
+    EXPECT_EQ(wxNOT_FOUND, editors->GetIndexByFilePath(path));
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return !weak; })) << "the view went";
+    TakePluginsOutput();
 }
 
 // A Save As moves the tab's version only once its save succeeded: one that
