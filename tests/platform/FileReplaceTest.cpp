@@ -565,6 +565,63 @@ TEST(FileReplace, ANameThatHoldsAnotherFileByTheCommitIsNotReplaced)
     }
 }
 
+// The owner of the text is asked once, just before the step after which the
+// file no longer holds what another program wrote: before the rename, or
+// in place before the file is first touched. A "no" leaves the file and no
+// temporary file; a file put in the name while the owner was asked is not
+// replaced.
+TEST(FileReplace, TheOwnerIsAskedOnceBeforeTheFinalStepAndItsNoKeepsTheFile)
+{
+    const struct
+    {
+        const char* name;
+        EReplaceMode mode;
+        bool answer;
+        bool swapWhileAsked;
+        EReplaceResult result;
+        const char* left;
+    } cases[] = {
+        {"kept", EReplaceMode::Atomic, false, false, EReplaceResult::Kept, "old"},
+        {"replaced", EReplaceMode::Atomic, true, false, EReplaceResult::Done, "new"},
+        {"another file put there while asked", EReplaceMode::Atomic, true, true, EReplaceResult::Replaced,
+         "another file"},
+        {"kept, in place", EReplaceMode::InPlace, false, false, EReplaceResult::Kept, "old"},
+        {"written, in place", EReplaceMode::InPlace, true, false, EReplaceResult::Done, "new"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString folder = qmtest::MakeTempDir(wxT("asked"));
+        const std::string path = Narrow(folder + wxT("/f.txt"));
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.txt"), "old"));
+        int asked = 0;
+        CFileReplace replace(path, c.mode);
+        replace.AskBeforeReplacing([&] {
+            ++asked;
+            EXPECT_EQ("old", qmtest::ReadFile(folder + wxT("/f.txt"))) << "asked before the file is touched";
+            if (c.swapWhileAsked)
+            {
+                EXPECT_TRUE(qmtest::WriteFile(folder + wxT("/other"), "another file"));
+                EXPECT_EQ(0, ::rename(Narrow(folder + wxT("/other")).c_str(), path.c_str()));
+            }
+            return c.answer;
+        });
+        ASSERT_TRUE(replace.Reserve(3) || !c.answer);
+        replace.Write("n", 1);
+        replace.Write("ew", 2);
+        const SReplaceOutcome outcome = replace.Commit();
+        EXPECT_EQ(1, asked);
+        EXPECT_EQ(c.result, outcome.result);
+        EXPECT_FALSE(outcome.partlyWritten);
+        if (c.result == EReplaceResult::Kept)
+        {
+            EXPECT_EQ("the file changed on disk while it was saved", outcome.ErrorText());
+        }
+        EXPECT_EQ(c.left, qmtest::ReadFile(folder + wxT("/f.txt")));
+        EXPECT_EQ(std::vector<wxString>{wxT("f.txt")}, Entries(folder)) << "no temporary file";
+    }
+}
+
 // Room reserved for a text that came out shorter is no part of the file.
 TEST(FileReplace, ACommittedFileEndsWhereItsTextEndsWhateverWasReserved)
 {
