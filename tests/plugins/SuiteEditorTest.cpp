@@ -242,31 +242,17 @@ void ChmodOutside(const wxString& path)
 class AtASavesFirstStep
 {
 public:
-    explicit AtASavesFirstStep(std::function<void()> action) : m_shown(CWorkProgress::Listening())
+    explicit AtASavesFirstStep(std::function<void()> action)
+        : m_action(std::move(action)), m_steps([this](const SWorkStep& step) {
+              if (step.work == SWorkStep::EWork::Saving && !step.Ends() && m_action)
+                  std::exchange(m_action, nullptr)();
+          })
     {
-        s_shown = m_shown;
-        s_action = std::move(action);
-        CWorkProgress::Listen(&Step);
     }
-    ~AtASavesFirstStep()
-    {
-        CWorkProgress::Listen(m_shown);
-        s_action = nullptr;
-    }
-    AtASavesFirstStep(const AtASavesFirstStep&) = delete;
-    AtASavesFirstStep& operator=(const AtASavesFirstStep&) = delete;
 
 private:
-    static void Step(const SWorkStep& step)
-    {
-        if (s_shown)
-            s_shown(step);
-        if (step.work == SWorkStep::EWork::Saving && !step.Ends() && s_action)
-            std::exchange(s_action, nullptr)();
-    }
-    CWorkProgress::Listener m_shown;
-    static inline CWorkProgress::Listener s_shown = nullptr;
-    static inline std::function<void()> s_action;
+    std::function<void()> m_action;
+    StepsSeen m_steps;
 };
 
 // The boxes shown while this lives, answered in turn from the list (Cancel

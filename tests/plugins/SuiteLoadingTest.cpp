@@ -41,6 +41,7 @@
 using suitetest::ControlBytes;
 using suitetest::MakeFile;
 using suitetest::Open;
+using suitetest::StepsSeen;
 using suitetest::TakePluginsOutput;
 
 namespace
@@ -890,41 +891,6 @@ TEST_F(SuiteLoading, ALongLoadNamesAFileNamedInLatin1AsItsTabDoes)
     EXPECT_GE(named, 1) << (shown.empty() ? wxString(wxT("(no paint)")) : shown.back());
     EXPECT_TRUE(boxes.Boxes().empty());
     wxRemoveFile(path);
-}
-
-namespace
-{
-// Each step of a work goes to the status line, as in the program, then to
-// the test, while this lives.
-class StepsSeen
-{
-public:
-    explicit StepsSeen(std::function<void(const SWorkStep&)> seen)
-    {
-        CProgramWiring::Install();
-        s_shown = CWorkProgress::Listening();
-        s_seen = std::move(seen);
-        CWorkProgress::Listen(&Step);
-    }
-    ~StepsSeen()
-    {
-        CWorkProgress::Listen(s_shown);
-        s_seen = nullptr;
-    }
-    StepsSeen(const StepsSeen&) = delete;
-    StepsSeen& operator=(const StepsSeen&) = delete;
-
-private:
-    static void Step(const SWorkStep& step)
-    {
-        if (s_shown)
-            s_shown(step);
-        if (s_seen)
-            s_seen(step);
-    }
-    static inline CWorkProgress::Listener s_shown = nullptr;
-    static inline std::function<void(const SWorkStep&)> s_seen;
-};
 }
 
 // Keys and clicks a load did not take are still said once it has ended,

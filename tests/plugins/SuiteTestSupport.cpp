@@ -1,6 +1,7 @@
 #include "SuiteTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <wx/image.h>
 
 #include "support/AppTestSupport.h"
@@ -8,10 +9,40 @@
 #include "panes/PluginsOutput.h"
 #include "scripting/GlobalWindows.h"
 #include "app/MainFrm.h"
+#include "app/ProgramWiring.h"
+#include "platform/WorkProgress.h"
 #include "support/TestSupport.h"
 
 namespace suitetest
 {
+namespace
+{
+CWorkProgress::Listener g_shown = nullptr;
+std::function<void(const SWorkStep&)> g_seen;
+}
+
+StepsSeen::StepsSeen(std::function<void(const SWorkStep&)> seen)
+{
+    CProgramWiring::Install();
+    g_shown = CWorkProgress::Listening();
+    g_seen = std::move(seen);
+    CWorkProgress::Listen(&Step);
+}
+
+StepsSeen::~StepsSeen()
+{
+    CWorkProgress::Listen(g_shown);
+    g_seen = nullptr;
+}
+
+void StepsSeen::Step(const SWorkStep& step)
+{
+    if (g_shown)
+        g_shown(step);
+    if (g_seen)
+        g_seen(step);
+}
+
 wxString SuiteFolder()
 {
     return wxT(QM_STAGE_DIR "/plugins/common");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 #include <wx/string.h>
@@ -9,6 +10,7 @@
 
 class CMainFrm;
 class CScintillaView;
+struct SWorkStep;
 
 namespace suitetest
 {
@@ -27,6 +29,20 @@ wxString TakePluginsOutput();
 wxString MakeFile(const wxString& name, const std::string& bytes);
 // The control's bytes (its UTF-8 text as stored).
 std::string ControlBytes(CScintillaView* view);
+
+// Each step of a work goes to the status line, as in the program, then to
+// the test, while this lives.
+class StepsSeen
+{
+public:
+    explicit StepsSeen(std::function<void(const SWorkStep&)> seen);
+    ~StepsSeen();
+    StepsSeen(const StepsSeen&) = delete;
+    StepsSeen& operator=(const StepsSeen&) = delete;
+
+private:
+    static void Step(const SWorkStep& step);
+};
 
 using qmtest::Controls;
 }
