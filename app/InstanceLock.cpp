@@ -60,10 +60,11 @@ CInstanceLock::CInstanceLock(const std::string& name) : m_path(PathOf(name))
     // A holder that ends removes the file while it still holds the lock, so
     // a start may open that file just before it goes and then lock a file
     // no one else can find: it opens the new one and tries again. Each
-    // start that ends takes one such turn from those racing it, so a few
-    // turns settle any number of starts; the bound only ends the loop where
-    // something replaces the file at every try (a program of someone
-    // else's, a file system whose files do not keep their identity).
+    // editor that ends meanwhile costs a start at most one such turn, so a
+    // start takes as many turns as editors end while it starts, a handful
+    // at most; the bound of 100 ends the loop only where something
+    // replaces the file at every try (a program of someone else's, a file
+    // system whose files do not keep their identity).
     for (int attempt = 0; attempt < kTries; ++attempt)
     {
         const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
