@@ -249,8 +249,12 @@ bool CEditorApp::OnInit()
     if (m_checker->IsAnotherRunning())
         return HandOverToRunningInstance(hasFile, file);
     // Published before the slow part of start-up, so that a file sent by a
-    // second start meanwhile waits for the frame instead of being lost.
-    m_channelPublished = IPCManagerHolder::Instance().Publish();
+    // second start meanwhile waits for the frame instead of being lost. A
+    // start without the lock publishes nothing: a later start cannot find it
+    // (the lock said so), and a channel of its own would replace that of an
+    // editor holding the lock.
+    if (m_checker->IsHeld())
+        m_channelPublished = IPCManagerHolder::Instance().Publish();
     std::string missingFile;
     const bool opensFile = hasFile && FileNamedAtStart(file, missingFile);
 

@@ -6,8 +6,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <wx/intl.h>
 #include <wx/utils.h>
 
+#include "base/OutputNotices.h"
+#include "platform/LuaText.h"
 #include "platform/Platform.h"
 
 namespace
@@ -30,6 +33,18 @@ bool StillAt(int fd, const std::string& path)
     return ::fstat(fd, &mine) == 0 && ::stat(path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
            mine.st_ino == there.st_ino;
 }
+
+// What follows for the user, the same whatever kept the lock from being used.
+wxString WhatFollows()
+{
+    return _("files given to a later start will not be handed over to this editor but open in an editor of their "
+             "own, and two editors save your settings, shortcuts and recent files over each other's.");
+}
+
+void Say(const wxString& text)
+{
+    COutputNotices::Say(CLuaText::ToLua(text));
+}
 }
 
 std::string CInstanceLock::PathOf(const std::string& name)
@@ -42,13 +57,20 @@ std::string CInstanceLock::PathOf(const std::string& name)
 
 CInstanceLock::CInstanceLock(const std::string& name) : m_path(PathOf(name))
 {
-    for (int attempt = 0; attempt < 100; ++attempt)
+    // A holder that ends removes the file while it still holds the lock, so
+    // a start may open that file just before it goes and then lock a file
+    // no one else can find: it opens the new one and tries again. Each
+    // editor that ends meanwhile costs a start at most one such turn, so a
+    // start takes as many turns as editors end while it starts, a handful
+    // at most; the bound of 100 ends the loop only where something
+    // replaces the file at every try (a program of someone else's, a file
+    // system whose files do not keep their identity).
+    for (int attempt = 0; attempt < kTries; ++attempt)
     {
         const int fd = ::open(m_path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0)
         {
-            Platform::DebugOutput("Quillmere: running without the single-instance lock " + m_path + ": " +
-                                  std::strerror(errno));
+            SayUnusable(errno);
             return;
         }
         if (!LockWhole(fd))
@@ -57,8 +79,7 @@ CInstanceLock::CInstanceLock(const std::string& name) : m_path(PathOf(name))
             ::close(fd);
             m_anotherRuns = error == EACCES || error == EAGAIN;
             if (!m_anotherRuns)
-                Platform::DebugOutput("Quillmere: running without the single-instance lock " + m_path + ": " +
-                                      std::strerror(error));
+                SayUnusable(error);
             return;
         }
         if (!StillAt(fd, m_path))
@@ -68,13 +89,47 @@ CInstanceLock::CInstanceLock(const std::string& name) : m_path(PathOf(name))
         }
         m_fd = fd;
         // For the toolkit's checker, which reads the holder's id; not
-        // flushed: nothing depends on it surviving a crash.
+        // flushed: nothing depends on it surviving a crash. The `+ 1` writes
+        // the terminating zero too: the checker writes its id so ("4242\0"),
+        // and either reads a file the other left as it reads its own.
         char id[32];
         const int length = std::snprintf(id, sizeof id, "%d", static_cast<int>(::getpid())) + 1;
         if (::ftruncate(fd, 0) != 0 || ::write(fd, id, static_cast<size_t>(length)) != length)
             Platform::DebugOutput("Quillmere: the single-instance lock " + m_path + " holds no process id");
         return;
     }
+    SayReplacedAtEveryTry();
+}
+
+// Something in the lock's place is the user's to move; where nothing is,
+// the home folder takes no new file.
+void CInstanceLock::SayUnusable(int error) const
+{
+    const wxString path = CLuaText::PathToWx(m_path);
+    struct stat there;
+    const bool inTheWay = ::lstat(m_path.c_str(), &there) == 0;
+    wxString why;
+    if (inTheWay && S_ISDIR(there.st_mode))
+        why = _("it is a folder");
+    else if (inTheWay && S_ISLNK(there.st_mode))
+        why = _("it is a symbolic link");
+    else
+        why = CLuaText::ToWx(std::strerror(error));
+    const wxString remedy =
+        inTheWay ? wxString::Format(_("Move %s out of the way, and the next start makes the lock a file of its own."),
+                                    path)
+                 : wxString::Format(_("Let your home folder %s take a new file, then start the editor again."),
+                                    CLuaText::PathToWx(m_path.substr(0, m_path.rfind('/'))));
+    Say(wxString::Format(_("The single-instance lock %s cannot be used (%s): "), path, why) + WhatFollows() + wxT(" ") +
+        remedy);
+}
+
+void CInstanceLock::SayReplacedAtEveryTry() const
+{
+    Say(wxString::Format(_("The single-instance lock %s was replaced each of the %d times this start took it: "),
+                         CLuaText::PathToWx(m_path), kTries) +
+        WhatFollows() + wxT(" ") +
+        _("Close this editor and start it again; should this recur, something keeps replacing that file."));
 }
 
 CInstanceLock::~CInstanceLock()

@@ -10,8 +10,13 @@
 // holds, and the next start takes the file over. The kernel releases the
 // lock when the process ends, however it ends.
 //
-// Where no lock file can be made (a home that takes no writing), the start
-// goes on as the only instance, and says so on the debug output.
+// Where the lock cannot be used (something else at its path: a folder, a
+// link, a file this user may not write; a home that takes no new file; a
+// file replaced at every try), the start goes on as an editor of its own,
+// as the toolkit's checker lets it, and says so once in Plugins Output
+// (COutputNotices): files given to a later start are not handed over to it,
+// what the user can do about it, and that two editors then save the same
+// settings and recent lists over each other's.
 class CInstanceLock
 {
 public:
@@ -23,10 +28,21 @@ public:
 
     // Whether another process holds the lock.
     bool IsAnotherRunning() const { return m_anotherRuns; }
+    // Whether this start holds it: only then do later starts find this one,
+    // and only then may it take the files they hand over.
+    bool IsHeld() const { return m_fd >= 0; }
 
     static std::string PathOf(const std::string& name);
 
+    // How often a start opens and locks the file again after finding that
+    // the file it locked was no longer the one at the path.
+    static constexpr int kTries = 100;
+
 private:
+    // Says once that the lock cannot be used, and why.
+    void SayUnusable(int error) const;
+    void SayReplacedAtEveryTry() const;
+
     std::string m_path;
     int m_fd = -1;
     bool m_anotherRuns = false;

@@ -15,21 +15,22 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <wx/intl.h>
 
+#include "platform/FileReplace.h"
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
+#include "platform/XmlNesting.h"
 #include "base/AppPaths.h"
 #include "base/FileAside.h"
-#include "platform/FileReplace.h"
 #include "base/MessageBox.h"
 #include "base/OutputNotices.h"
 #include "base/ProgramObjects.h"
 #include "base/RegularFile.h"
 #include "base/XmlDocumentWrapper.h"
-#include "platform/XmlNesting.h"
 
 namespace pt = boost::property_tree;
 
 wxString CConfigManager::s_stopGap;
+wxString CConfigManager::s_stopGapReason;
 wxString CConfigManager::s_defaults;
 bool CConfigManager::s_completeOnLoad = false;
 
@@ -111,10 +112,15 @@ std::string FileName(const wxString& path)
     return std::string(path.fn_str());
 }
 
-void Report(const wxString& text)
+void Report(const wxString& text, wxWindow* parent = nullptr)
 {
     Platform::DebugOutput(CLuaText::ToLua(text));
-    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING);
+    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING, parent);
+}
+
+wxString SystemReason(int error)
+{
+    return CLuaText::ToWx(std::strerror(error));
 }
 
 bool ReadBytes(const std::string& path, std::string& bytes)
@@ -199,12 +205,25 @@ wxString CConfigManager::DefaultSettingsFilePath()
 bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 {
     s_stopGap.clear();
+    s_stopGapReason.clear();
     s_completeOnLoad = false;
     s_defaults = defaults;
     if (!CAppPaths::EnsureUserDataDir())
-        return ServeDefaults(wxString::Format(_("The folder %s for your settings cannot be created (%s)"),
-                                              CAppPaths::UserDataDir(), CLuaText::ToWx(std::strerror(errno))),
-                             defaults);
+    {
+        const wxString why = SystemReason(errno);
+        return ServeDefaultsWithANotice(wxString::Format(_("The folder %s for your settings cannot be created (%s)"),
+                                                         CAppPaths::UserDataDir(), why),
+                                        why, defaults);
+    }
+    // A folder the user may not enter (mode 0000) is the folder's state, as
+    // a full or read-only one is, not the settings file's.
+    if (::access(FileName(CAppPaths::UserDataDir()).c_str(), X_OK) != 0)
+    {
+        const wxString why = SystemReason(errno);
+        return ServeDefaultsWithANotice(
+            wxString::Format(_("The folder %s for your settings cannot be read (%s)"), CAppPaths::UserDataDir(), why),
+            why, defaults);
+    }
     const std::string path = FileName(SettingsFilePath());
     struct stat link;
     if (::lstat(path.c_str(), &link) != 0 && errno == ENOENT)
@@ -212,10 +231,13 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
 
     struct stat info;
     if (::stat(path.c_str(), &info) != 0)
-        return UseDefaultsInstead(UnreachedTarget(errno), defaults);
+    {
+        const int error = errno;
+        return ServeDefaultsWithABox(UnreachedTarget(error), SystemReason(error), defaults);
+    }
     if (!S_ISREG(info.st_mode))
-        return UseDefaultsInstead(wxString::Format(_("Your settings file %s is not a file."), SettingsFilePath()),
-                                  defaults);
+        return ServeDefaultsWithABox(wxString::Format(_("Your settings file %s is not a file."), SettingsFilePath()),
+                                     _("it is not a file"), defaults);
 
     try
     {
@@ -230,8 +252,9 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
     {
         // A file that exists but cannot be read is not ours to move away.
         if (error.message() == "cannot open file")
-            return UseDefaultsInstead(wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
-                                      defaults);
+            return ServeDefaultsWithABox(
+                wxString::Format(_("Your settings file %s cannot be opened."), SettingsFilePath()),
+                _("it cannot be opened"), defaults);
         return ReplaceDamaged(path, CLuaText::ToWx(error.what()), defaults);
     }
 }
@@ -263,7 +286,7 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
                     : wxString::Format(_("Your settings file could not be read (%s) and cannot be kept aside (%s)"),
                                        damage, kept.why);
     std::string bytes;
-    if (!ReadDefaults(defaults, found + wxT("."), bytes))
+    if (!ReadDefaults(defaults, found.EndsWith(wxT(".")) ? found : found + wxT("."), bytes))
         return false;
     const SReplaceOutcome installed =
         kept.Kept() ? ReplaceFileContents(path, bytes) : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
@@ -272,11 +295,11 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
         COutputNotices::Say(CLuaText::ToLua(found + _(", and the default settings were installed.")));
         return true;
     }
-    return ServeDefaults(
-        found + (kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s)"),
-                                                CLuaText::ToWx(installed.ErrorText()))
+    const wxString why = kept.Kept() ? CLuaText::ToWx(installed.ErrorText()) : kept.why;
+    return ServeDefaultsWithANotice(
+        found + (kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s)"), why)
                              : wxString(_("; it is left as it is"))),
-        defaults);
+        why, defaults);
 }
 
 // A data folder that takes no writing (a full or read-only file system, a
@@ -292,29 +315,45 @@ bool CConfigManager::InstallDefaults(const std::string& path, const wxString& de
     const SReplaceOutcome installed = ReplaceFileContents(path, bytes);
     if (installed.Done())
         return true;
-    return ServeDefaults(wxString::Format(_("The default settings cannot be installed as %s (%s)"), SettingsFilePath(),
-                                          CLuaText::ToWx(installed.ErrorText())),
-                         defaults);
+    const wxString why = CLuaText::ToWx(installed.ErrorText());
+    return ServeDefaultsWithANotice(
+        wxString::Format(_("The default settings cannot be installed as %s (%s)"), SettingsFilePath(), why), why,
+        defaults);
 }
 
 // The one way the program runs on its defaults without a usable settings
-// file: they are read from the program's folder for the session, saving is
-// refused, and `found` is said once in Plugins Output.
-bool CConfigManager::ServeDefaults(const wxString& found, const wxString& defaults)
+// file: they are read from the program's folder for the session, and every
+// save is refused with `why`. False, said in a box, when the defaults
+// themselves cannot be read.
+bool CConfigManager::ServeDefaults(const wxString& found, const wxString& why, const wxString& defaults)
 {
+    std::string bytes;
+    if (!ReadDefaults(defaults, found.EndsWith(wxT(".")) ? found : found + wxT("."), bytes))
+        return false;
     s_stopGap = defaults;
+    s_stopGapReason = why;
+    return true;
+}
+
+// What the user cannot mend from the editor (the data folder's state, a
+// file only a damaged target could take): said once, in Plugins Output.
+bool CConfigManager::ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults)
+{
+    if (!ServeDefaults(found, why, defaults))
+        return false;
     COutputNotices::Say(CLuaText::ToLua(
         found + _(": the default settings are used for this session, and changes to them cannot be saved until "
                   "that is mended.")));
     return true;
 }
 
-bool CConfigManager::UseDefaultsInstead(const wxString& problem, const wxString& defaults)
+// Something else in the settings file's place (a folder, a pipe, a link to
+// nothing or in a loop, a file the user may not read): a box before the
+// window, since the program runs on defaults until that file is mended.
+bool CConfigManager::ServeDefaultsWithABox(const wxString& problem, const wxString& why, const wxString& defaults)
 {
-    std::string bytes;
-    if (!ReadDefaults(defaults, problem, bytes))
+    if (!ServeDefaults(problem, why, defaults))
         return false;
-    s_stopGap = defaults;
     Report(problem + wxT("\n\n") +
            _("The default settings are used for this session; changes to them cannot be saved until the file is "
              "repaired."));
@@ -404,25 +443,33 @@ void CConfigManager::DeleteInstance()
 CConfigManager::~CConfigManager()
 {
     if (m_bModified)
-        SaveOrReport();
+        SaveTellingTheUserOnce(nullptr);
 }
 
-void CConfigManager::SaveOrReport()
+bool CConfigManager::SaveTellingTheUserOnce(wxWindow* parent)
 {
     try
     {
         Save();
+        return true;
     }
     catch (const std::exception& error)
     {
+        if (m_toldOfChange && *m_toldOfChange == m_changes)
+        {
+            Platform::DebugOutput(std::string("Quillmere: settings not saved again: ") + error.what());
+            return false;
+        }
         try
         {
-            Report(wxString::Format(_("Your settings could not be saved:\n%s"), CLuaText::ToWx(error.what())));
+            Report(wxString::Format(_("Your settings could not be saved:\n%s"), CLuaText::ToWx(error.what())), parent);
+            m_toldOfChange = m_changes;
         }
         catch (...)
         {
-            Platform::DebugOutput(std::string("settings not saved: ") + error.what());
+            Platform::DebugOutput(std::string("Quillmere: settings not saved: ") + error.what());
         }
+        return false;
     }
 }
 
@@ -440,7 +487,8 @@ void CConfigManager::Save()
     // The defaults stand in for a file that could not be used; they never
     // replace it.
     if (!s_stopGap.empty())
-        throw pt::xml_parser_error("cannot open file", FileName(SettingsFilePath()), 0);
+        throw pt::xml_parser_error("cannot open file: " + CLuaText::ToLua(s_stopGapReason),
+                                   FileName(SettingsFilePath()), 0);
     ReplaceFile(FileName(SettingsFilePath()), PrintChecked(m_tree));
     m_bModified = false;
 }
@@ -462,19 +510,27 @@ std::string CConfigManager::GetString(const std::string& key) const
 
 void CConfigManager::SetBoolean(const std::string& key, bool value)
 {
-    m_tree.put(Path(key), value);
-    m_bModified = true;
+    Put(key, value ? "true" : "false");
 }
 
 void CConfigManager::SetInt(const std::string& key, int value)
 {
-    m_tree.put(Path(key), value);
-    m_bModified = true;
+    Put(key, std::to_string(value));
 }
 
 void CConfigManager::SetString(const std::string& key, const std::string& value)
 {
     CheckValue(key, value);
-    m_tree.put(Path(key), value);
+    Put(key, value);
+}
+
+// Every setter marks the store modified; only another value is a change.
+void CConfigManager::Put(const std::string& key, const std::string& text)
+{
+    const pt::ptree::path_type path = Path(key);
+    const boost::optional<std::string> was = m_tree.get_optional<std::string>(path);
+    m_tree.put(path, text);
     m_bModified = true;
+    if (!was || *was != text)
+        ++m_changes;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <boost/property_tree/ptree.hpp>
 #include <wx/string.h>
+
+class wxWindow;
 
 // The user's settings: one tree of text values under "/"-separated keys
 // ("config/tab/width"), kept in memory and stored as "ScintillaConfig.xml" in
@@ -23,7 +26,8 @@ public:
     static CConfigManager* QueryInstance();
 
     // Saves a modified store, then ends it. Never throws: a failed save is
-    // reported to the user, since the program is closing.
+    // told to the user as SaveTellingTheUserOnce tells it, since the
+    // program is closing.
     static void DeleteInstance();
 
     // Start-up step before the first QueryInstance: makes sure a readable
@@ -50,8 +54,12 @@ public:
     // session.
     // Something that is no usable file at the path (a folder, a pipe, a link
     // to nothing or in a loop, a file this user cannot read) is left alone:
-    // the user is told and the store serves the defaults for the session
-    // without saving.
+    // the user is told in a box and the store serves the defaults for the
+    // session without saving. A data folder that takes no writing (full,
+    // read-only, another user's, not to be made) or that the user may not
+    // enter (mode 0000) serves them too, said once in Plugins Output.
+    // While the defaults serve, every save fails with the reason found here
+    // ("cannot open file: No space left on device").
     static bool PrepareSettingsFile(const wxString& defaults = DefaultSettingsFilePath());
 
     static wxString SettingsFilePath();
@@ -76,6 +84,12 @@ public:
     // replaced ("cannot open file"). The error's message ends with the
     // system's reason ("cannot open file: Permission denied").
     void Save();
+    // Save for the user: a failure is told in one box (over `parent`) with
+    // its reason, once for each change: when nothing changed since the user
+    // was last told (OK after Apply, the exit after OK), it is only written
+    // to the debug output. A setter that stores the value already there is
+    // no change. True when saved.
+    bool SaveTellingTheUserOnce(wxWindow* parent);
 
     bool IsModified() const { return m_bModified; }
 
@@ -94,20 +108,27 @@ public:
 private:
     CConfigManager() = default;
 
-    void SaveOrReport();
-    static bool UseDefaultsInstead(const wxString& problem, const wxString& defaults);
+    void Put(const std::string& key, const std::string& text);
     static bool InstallDefaults(const std::string& path, const wxString& defaults);
-    static bool ServeDefaults(const wxString& found, const wxString& defaults);
+    static bool ServeDefaults(const wxString& found, const wxString& why, const wxString& defaults);
+    static bool ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults);
+    static bool ServeDefaultsWithABox(const wxString& problem, const wxString& why, const wxString& defaults);
     static wxString UnreachedTarget(int error);
     static bool ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults);
     static void CompleteFromDefaults(const std::string& path, boost::property_tree::ptree& user);
 
     bool m_bModified = false;
     boost::property_tree::ptree m_tree;
+    // Values changed so far, and how many had changed when the user was
+    // last told that they could not be saved.
+    unsigned long m_changes = 0;
+    std::optional<unsigned long> m_toldOfChange;
 
     // The defaults read in place of the user's file when that one is not
     // usable; empty otherwise.
     static wxString s_stopGap;
+    // Why the file could not be used, which each save then gives.
+    static wxString s_stopGapReason;
     // The defaults given to PrepareSettingsFile.
     static wxString s_defaults;
     // Set when the completed file could not be saved: each load completes

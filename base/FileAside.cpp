@@ -13,7 +13,6 @@
 #include <vector>
 #include <wx/intl.h>
 
-#include "base/MessageBox.h"
 #include "base/OutputNotices.h"
 #include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
@@ -200,8 +199,7 @@ CFileAside::SKept CFileAside::KeepAside(const std::string& path, const StandIn& 
     return kept;
 }
 
-bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn,
-                                       ETell tell)
+bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
@@ -214,16 +212,9 @@ bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& 
     const SKept kept = KeepAside(path, standIn);
     // "Is kept": a target that cannot take its stand-in is found again at
     // every start, and kept as the copy an earlier start made.
-    const wxString text =
-        problem + (tell == ETell::Box ? wxT("\n\n") : wxT(" ")) +
+    COutputNotices::Say(CLuaText::ToLua(
+        problem + wxT(" ") +
         (kept.Kept() ? wxString::Format(_("It is kept as %s."), CLuaText::PathToWx(kept.name))
-                     : wxString::Format(_("It cannot be moved aside (%s) and is left alone."), kept.why));
-    if (tell == ETell::PluginsOutput)
-    {
-        COutputNotices::Say(CLuaText::ToLua(text));
-        return true;
-    }
-    Platform::DebugOutput(CLuaText::ToLua(text));
-    CMessageBox::Show(text, wxT("Message"), wxOK | wxCENTRE | wxICON_WARNING);
+                     : wxString::Format(_("It cannot be moved aside (%s) and is left alone."), kept.why))));
     return true;
 }

@@ -13,7 +13,7 @@
 // take many times its size in memory. Such a file is moved aside to the
 // first free name "<file>.bak", "<file>.bak2", ... (so the user keeps it to
 // look at, and the next start is not stalled again), and the user is told
-// in a box.
+// in Plugins Output.
 class CFileAside
 {
 public:
@@ -58,19 +58,13 @@ public:
     // takes at most the bytes the file stated when it was opened.
     static SKept KeepAside(const std::string& path, const StandIn& standIn = StandIn());
 
-    // How the user hears of a file set aside.
-    enum class ETell
-    {
-        Box,
-        PluginsOutput  // once per start, through COutputNotices
-    };
-
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), keeps it aside (KeepAside with `standIn`) and tells the user,
-    // whose file it was given by `what` ("Your list of recent files"). True
-    // when the file must not be read, whether or not it could be kept.
-    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn,
-                                      ETell tell = ETell::Box);
+    // whose file it was given by `what` ("Your list of recent files"), once
+    // in Plugins Output (COutputNotices): it is found before the window,
+    // and nothing in a box there would let the user mend it. True when the
+    // file must not be read, whether or not it could be kept.
+    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn);
 
 private:
     static SKept KeepRenamed(const std::string& path);

@@ -17,8 +17,8 @@ class wxFileHistory;
 // its key flipped, a NUL byte in it) marks the list damaged: its readable
 // entries are kept and the file itself is moved aside to the first free
 // "<file>.bak" name (CFileAside; a list that is a link stays one, its bytes
-// are copied there), which is said in Plugins Output (COutputNotices). A store far larger than any list is moved aside unread,
-// with a box.
+// are copied there), which is said in Plugins Output (COutputNotices). A
+// store far larger than any list is moved aside unread, said there too.
 //
 // Writing replaces the store in one step as a document save does
 // (platform/FileReplace.h): a link the user owns is written where it

@@ -4,24 +4,25 @@
 #include <memory>
 #include <rapidxml_print.hpp>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <wx/accel.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 
+#include "platform/FileReplace.h"
+#include "platform/LuaText.h"
+#include "platform/Platform.h"
 #include "base/AppPaths.h"
 #include "base/FileAside.h"
-#include "base/OutputNotices.h"
-#include "base/RegularFile.h"
-#include "platform/Platform.h"
-#include "base/KeyNames.h"
-#include "platform/FileReplace.h"
-#include "base/LeftAlone.h"
-#include "platform/LuaText.h"
 #include "base/IMainFrame.h"
+#include "base/KeyNames.h"
+#include "base/LeftAlone.h"
 #include "base/MessageBox.h"
+#include "base/OutputNotices.h"
 #include "base/ProgramObjects.h"
+#include "base/RegularFile.h"
 #include "base/XmlDocumentWrapper.h"
 
 namespace
@@ -266,7 +267,21 @@ bool CKeyboardShortcutManager::Load(const wxString& path)
 
 bool CKeyboardShortcutManager::LoadCurrent()
 {
-    return Read(CurrentFilePath(), true);
+    const wxString path = CurrentFilePath();
+    const std::string bytes = CLuaText::PathToLua(path);
+    // Something there that reads as no file (a folder, a pipe, a link to
+    // nothing or in a loop) is the user's: said once, at the start, and not
+    // again each time the keyboard page reads the file back.
+    struct stat there;
+    if (::lstat(bytes.c_str(), &there) == 0 && (::stat(bytes.c_str(), &there) != 0 || !S_ISREG(there.st_mode)))
+    {
+        if (!m_saidCurrentIsNoFile)
+            m_saidCurrentIsNoFile = CLeftAlone::SayWhenRefused(
+                bytes, _("The keyboard shortcut file"),
+                _("its shortcuts are not used, and the keyboard page cannot save them there."));
+        return false;
+    }
+    return Read(path, true);
 }
 
 bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)

@@ -63,7 +63,9 @@ public:
     // The same for the user's file; one that was read but does not parse
     // whole (an end tag naming another element, say) is kept aside as the
     // damaged settings are (CFileAside::KeepAside), so that the next save
-    // of the shortcuts does not write over the user's.
+    // of the shortcuts does not write over the user's. Something in its
+    // place that is no file (a folder, a pipe, a link to nothing or in a
+    // loop) is left alone and said once in Plugins Output (CLeftAlone).
     bool LoadCurrent();
     // The shortcuts the plugins declared at this start: the file, or what
     // SaveDefault could not write there.
@@ -112,6 +114,8 @@ private:
     std::vector<CAccelEntry> m_entries;
     // The defaults' text where SaveDefault could not write it.
     std::string m_unwrittenDefaults;
+    // Set once the user was told that the current file is no file.
+    bool m_saidCurrentIsNoFile = false;
 };
 
 // Goes at process exit.

@@ -257,16 +257,7 @@ void CConfigDialog::ApplyAll()
     apply(m_pSymbolParser);
     apply(m_pKeyboardShortcut);
 
-    try
-    {
-        CConfigManager::QueryInstance()->Save();
-    }
-    catch (...)
-    {
-        const wxString text = ErrorText();
-        CMessageBox::Show(wxString::Format(_("Your settings could not be saved:\n%s"), text), wxT("Message"),
-                          wxOK | wxCENTRE | wxICON_ERROR, this);
-    }
+    CConfigManager::QueryInstance()->SaveTellingTheUserOnce(this);
     if (m_editors)
         m_editors->ApplyStyles();
 }

@@ -28,8 +28,9 @@ class wxStaticText;
 // A page that fails while loading or storing is named in one message box
 // and stays as it was (a page that failed to load is tried again on its
 // next visit); Apply still stores the other pages, saves and re-runs the
-// set-up. Pages are known by their classes: they share a protocol (see
-// CGeneralConfig), not a base.
+// set-up. A save that fails is told in a box with its reason, once for each
+// change (CConfigManager::SaveTellingTheUserOnce). Pages are known by their
+// classes: they share a protocol (see CGeneralConfig), not a base.
 class CConfigDialog : public wxDialog
 {
 public:

@@ -213,8 +213,7 @@ bool CSchemeModel::InstallShipped(const wxString& source)
     for (const wxString& scheme : List())
     {
         if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
-                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped,
-                                               CFileAside::ETell::PluginsOutput))
+                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped))
             KeepAsideWhenDamaged(scheme, shipped);
     }
     if (!List().empty())

@@ -6,6 +6,8 @@
 // dropped on the text, and the keys that switch tabs giving way to a shortcut
 // the user gave them.
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
@@ -73,6 +75,7 @@
 #include "support/ModalDriver.h"
 #include "support/RealInput.h"
 #include "support/ReloadQuestion.h"
+#include "support/SmallMount.h"
 #include "support/TestSupport.h"
 #include "support/WindowManager.h"
 #include "workspace/FilelistView.h"
@@ -1224,6 +1227,51 @@ const std::vector<Scenario>& Scenarios()
                  EXPECT_EQ(0, driver.stuck) << "Escape left the settings open";
                  EXPECT_EQ(4, settings->GetInt(key)) << "nothing is applied";
              }
+         }},
+        {"settings OK on a full data folder says why in one box, and Ctrl+Q does not say it again",
+         [](RealInput& input) {
+             Editor editor;
+             // The data folder full from the start: the defaults serve the
+             // session, and no save can reach the disk.
+             const wxString data = qmtest::MakeTempDir(wxT("full"));
+             const qmtest::CSmallMount full(data, qmtest::CSmallMount::EState::Full, [] {});
+             if (!full.Refusal().empty())
+             {
+                 std::printf("not run: %s\n", full.Refusal().c_str());
+                 return;
+             }
+             wxString own;
+             ASSERT_TRUE(wxGetEnv(wxT("XDG_DATA_HOME"), &own));
+             struct SPutBack
+             {
+                 wxString own;
+                 ~SPutBack() { wxSetEnv(wxT("XDG_DATA_HOME"), own); }
+             } putBack{own};
+             wxSetEnv(wxT("XDG_DATA_HOME"), data);
+             ASSERT_TRUE(CConfigManager::PrepareSettingsFile(wxT(QM_STAGE_DIR "/rc/ScintillaConfig.xml")));
+             CConfigManager* settings = CConfigManager::QueryInstance();
+             settings->Load();
+             const int width = settings->GetInt("config/tab/width");
+             qmtest::MessageBoxRecorder boxes;
+             ModalDriver driver(input, [&](wxDialog& dialog) {
+                 FirstOf<wxSpinCtrl>(FirstOf<wxListbook>(&dialog)->GetPage(0))->SetValue(width + 1);
+                 for (wxButton* button : qmtest::Controls<wxButton>(&dialog))
+                     if (button->GetParent() == &dialog && button->GetLabelText() == wxT("OK"))
+                         Click(input, button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+             });
+             ShowConfigDialog();
+             EXPECT_EQ(1, driver.driven);
+             EXPECT_EQ(0, driver.stuck) << "OK closes the settings";
+             EXPECT_EQ(width + 1, settings->GetInt("config/tab/width")) << "OK stored the page";
+             ASSERT_EQ(1u, boxes.Boxes().size());
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("Your settings could not be saved")))
+                 << boxes.Boxes()[0].text;
+             EXPECT_TRUE(boxes.Boxes()[0].text.Contains(CLuaText::ToWx(std::strerror(ENOSPC))))
+                 << "the box gives the reason: " << boxes.Boxes()[0].text;
+             ClickInto(input, editor.views[2]);
+             input.Chord({WXK_CONTROL}, 'Q');
+             ASSERT_TRUE(qmtest::PumpUntil([] { return GetMainFrame() == nullptr; }));
+             EXPECT_EQ(1u, boxes.Boxes().size()) << "the same unsaved change is not told again at the exit";
          }},
         {"a file made from a template opens with the caret after the template's text",
          [](RealInput& input) {

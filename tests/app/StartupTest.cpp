@@ -1,20 +1,25 @@
 // The real program, started as a child process from a program folder of its
 // own (it finds rc/, plugins/ and index.html beside itself).
 #include <gtest/gtest.h>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <memory>
-#include <optional>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <map>
+#include <memory>
+#include <optional>
+#include <poll.h>
 #include <pty.h>
-#include <sys/mount.h>
+#include <pwd.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 #include <wx/image.h>
@@ -32,9 +37,11 @@
 #include "support/AppTestSupport.h"
 #include "ScreenPixels.h"
 #include "platform/UiThreadSignals.h"
+#include "support/SmallMount.h"
 #include "support/TestSupport.h"
 #include "app/EditorApp.h"
 #include "app/IPCManager.h"
+#include "app/InstanceLock.h"
 
 namespace
 {
@@ -1133,6 +1140,8 @@ TEST(Startup, TerminateEndsAPluginStuckInStartUp)
     EXPECT_NE(-1000, program.Terminate()) << "the process ended\n" << program.Errors();
 }
 
+using qmtest::CSmallMount;
+
 namespace
 {
 const uid_t kOtherUser = 65534;
@@ -1169,54 +1178,6 @@ private:
     std::vector<std::pair<std::string, mode_t>> m_changed;
 };
 
-// A file system of its own at `folder`, made by the set-up and then left
-// full or read-only, unmounted at the end.
-class CSmallMount
-{
-public:
-    enum class EState
-    {
-        Full,
-        ReadOnly
-    };
-
-    CSmallMount(const wxString& folder, EState state, const std::function<void()>& setUp) : m_folder(Bytes(folder))
-    {
-        if (::mount("tmpfs", m_folder.c_str(), "tmpfs", 0, "size=512k,mode=0755") != 0)
-        {
-            m_refusal = std::string("no tmpfs mount: ") + std::strerror(errno);
-            return;
-        }
-        m_mounted = true;
-        setUp();
-        if (state == EState::ReadOnly)
-        {
-            if (::mount("tmpfs", m_folder.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=512k,mode=0755") != 0)
-                m_refusal = std::string("no read-only remount: ") + std::strerror(errno);
-            return;
-        }
-        // Filled to its last byte.
-        std::FILE* filler = std::fopen((m_folder + "/filler").c_str(), "w");
-        const std::string block(4096, 'f');
-        while (filler && std::fwrite(block.data(), 1, block.size(), filler) == block.size() && std::fflush(filler) == 0)
-        {
-        }
-        if (filler)
-            std::fclose(filler);
-    }
-    ~CSmallMount()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-    }
-    const std::string& Refusal() const { return m_refusal; }
-
-private:
-    std::string m_folder;
-    bool m_mounted = false;
-    std::string m_refusal;
-};
-
 size_t Occurrences(const wxString& text, const wxString& part)
 {
     size_t count = 0;
@@ -1226,6 +1187,7 @@ size_t Occurrences(const wxString& text, const wxString& part)
 }
 
 const wxChar kDefaultsServed[] = wxT("the default settings are used for this session");
+const wxChar kNotHandedOver[] = wxT("files given to a later start will not be handed over to this editor");
 const char kDamagedSettings[] = "<config><highlXght><guides>0</guides></highlight></config>";
 
 // The user's damaged bytes are still there, in place or kept beside.
@@ -1235,6 +1197,104 @@ bool DamagedBytesKept(const wxString& data)
     return qmtest::ReadFile(settings) == kDamagedSettings ||
            qmtest::ReadFile(settings + wxT(".bak")) == kDamagedSettings;
 }
+
+// The name of a user's single-instance lock, as the program forms it.
+wxString LockName(uid_t user)
+{
+    const passwd* entry = ::getpwuid(user);
+    return wxT("Quillmere-") + wxString(entry ? entry->pw_name : "", wxConvLibc);
+}
+
+// Replaces the single-instance lock file each time the program opens it,
+// before its open returns: a permission event of fanotify holds the open
+// until it is answered, and the answer comes once another file has been
+// renamed into the lock's place. Every lock the program takes is then on a
+// file no longer at the path, as when other starts keep replacing it.
+class CLockRival
+{
+public:
+    CLockRival(const wxString& home, const wxString& spare, const wxString& lock)
+        : m_lock(Bytes(home + wxT("/") + lock)), m_spare(Bytes(spare))
+    {
+        m_fanotify = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC | FAN_NONBLOCK, O_RDONLY | O_CLOEXEC);
+        if (m_fanotify < 0 || ::pipe2(m_stop, O_CLOEXEC) != 0 ||
+            ::fanotify_mark(m_fanotify, FAN_MARK_ADD, FAN_OPEN_PERM | FAN_EVENT_ON_CHILD, AT_FDCWD,
+                            Bytes(home).c_str()) != 0)
+        {
+            m_refusal = std::string("no fanotify permission events: ") + std::strerror(errno);
+            return;
+        }
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~CLockRival()
+    {
+        if (m_thread.joinable())
+        {
+            const char stop = 0;
+            EXPECT_EQ(1, ::write(m_stop[1], &stop, 1));
+            m_thread.join();
+        }
+        for (const int fd : {m_fanotify, m_stop[0], m_stop[1]})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    const std::string& Refusal() const { return m_refusal; }
+    int Replaced() const { return m_replaced; }
+
+private:
+    void Run()
+    {
+        for (;;)
+        {
+            pollfd waits[] = {{m_fanotify, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (::poll(waits, 2, -1) < 0 && errno != EINTR)
+                return;
+            if (waits[1].revents)
+                return;
+            alignas(fanotify_event_metadata) char buffer[4096];
+            const ssize_t got = ::read(m_fanotify, buffer, sizeof buffer);
+            if (got <= 0)
+                continue;
+            auto* event = reinterpret_cast<fanotify_event_metadata*>(buffer);
+            for (ssize_t left = got; FAN_EVENT_OK(event, left); event = FAN_EVENT_NEXT(event, left))
+            {
+                if (event->fd < 0)
+                    continue;
+                if (IsTheLock(event->fd))
+                    ReplaceTheLock();
+                const fanotify_response answer = {event->fd, FAN_ALLOW};
+                EXPECT_EQ(static_cast<ssize_t>(sizeof answer), ::write(m_fanotify, &answer, sizeof answer));
+                ::close(event->fd);
+            }
+        }
+    }
+    bool IsTheLock(int fd) const
+    {
+        struct stat opened;
+        struct stat there;
+        return ::fstat(fd, &opened) == 0 && ::lstat(m_lock.c_str(), &there) == 0 && opened.st_dev == there.st_dev &&
+               opened.st_ino == there.st_ino;
+    }
+    // Made outside the watched folder: no open of the rival's own waits for it.
+    void ReplaceTheLock()
+    {
+        const std::string fresh = m_spare + "/lock-" + std::to_string(m_replaced);
+        const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return;
+        ::close(fd);
+        if (::rename(fresh.c_str(), m_lock.c_str()) == 0)
+            ++m_replaced;
+    }
+
+    std::string m_lock;
+    std::string m_spare;
+    int m_fanotify = -1;
+    int m_stop[2] = {-1, -1};
+    std::thread m_thread;
+    std::atomic<int> m_replaced{0};
+    std::string m_refusal;
+};
 }
 
 // Whatever the state of the data folder (full, read-only, missing and not
@@ -1242,64 +1302,144 @@ bool DamagedBytesKept(const wxString& data)
 // holding only a damaged settings file), the program starts on its
 // defaults, says so once in Plugins Output (and on its standard error),
 // shows no box before its window and no log window of the toolkit's, and
-// keeps the user's bytes; a later start does the same. The rows a plain
-// user meets are run as another user than root, whom permissions do not
-// stop; a full or read-only file system stops root too.
+// keeps the user's bytes; a later start does the same. So does a keyboard
+// shortcut file that is no file, said as left alone. A single-instance
+// lock that cannot be used (something else in its place, a home that takes
+// no new file, a file replaced at each try) leaves the start an editor of
+// its own, which says so once and publishes no hand-over channel. The rows
+// a plain user meets are run as another user than root, whom permissions
+// do not stop; a full or read-only file system stops root too.
 TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysSoOnce)
 {
     const wxString folder = MakeProgramFolder(wxT("idle"));
     const COpenedToOthers passage(folder);
+    // The folders of a row: the data home (XDG_DATA_HOME) and the home
+    // folder (HOME), where the lock lies.
+    struct SPlaces
+    {
+        wxString data;
+        wxString home;
+        wxString lock;  // the lock's path
+    };
     struct SRow
     {
         const char* name;
         bool asOtherUser;
         std::optional<CSmallMount::EState> mount;
-        // Makes the state in the data home (XDG_DATA_HOME).
-        std::function<void(const wxString& data)> setUp;
-        bool defaultsServed;  // said once at each start; otherwise nothing
+        bool mountsHome;  // the mount is the home folder rather than the data home
+        std::function<void(const SPlaces& at)> setUp;
+        // A start of the user's own sets the data folder up first, which is
+        // then left with these permissions.
+        std::optional<mode_t> afterAnEarlierStart;
+        const wxChar* said;   // said once at each start; null: nothing
+        const wxChar* why;    // said with it
         bool damaged;         // the user's damaged settings must be kept
+        bool rival;           // something replaces the lock at each try
     };
-    const auto makeFolder = [](const wxString& data) {
-        ASSERT_TRUE(wxFileName::Mkdir(data + wxT("/Quillmere"), 0755));
+    const auto makeFolder = [](const SPlaces& at) {
+        ASSERT_TRUE(wxFileName::Mkdir(at.data + wxT("/Quillmere"), 0755));
     };
-    const auto makeDamaged = [](const wxString& data) {
-        ASSERT_TRUE(qmtest::WriteFile(data + wxT("/Quillmere/ScintillaConfig.xml"), kDamagedSettings));
-        ::chmod(Bytes(data + wxT("/Quillmere/ScintillaConfig.xml")).c_str(), 0644);
+    const auto makeDamaged = [](const SPlaces& at) {
+        ASSERT_TRUE(qmtest::WriteFile(at.data + wxT("/Quillmere/ScintillaConfig.xml"), kDamagedSettings));
+        ::chmod(Bytes(at.data + wxT("/Quillmere/ScintillaConfig.xml")).c_str(), 0644);
     };
+    const auto shortcuts = [&](const std::function<int(const std::string&)>& make) {
+        return [&makeFolder, make](const SPlaces& at) {
+            makeFolder(at);
+            ASSERT_EQ(0, make(Bytes(at.data + wxT("/Quillmere/current.qmacc"))));
+        };
+    };
+    const wxChar* const leftAlone = wxT("current.qmacc is left alone");
     const SRow rows[] = {
-        {"full, empty", false, CSmallMount::EState::Full, makeFolder, true, false},
-        {"full, holding a damaged settings file", false, CSmallMount::EState::Full,
-         [&](const wxString& data) {
-             makeFolder(data);
-             makeDamaged(data);
+        {"full, empty", false, CSmallMount::EState::Full, false, makeFolder, std::nullopt, kDefaultsServed,
+         wxT("No space left on device"), false, false},
+        {"full, holding a damaged settings file", false, CSmallMount::EState::Full, false,
+         [&](const SPlaces& at) {
+             makeFolder(at);
+             makeDamaged(at);
          },
-         true, true},
-        {"read-only, empty", false, CSmallMount::EState::ReadOnly, makeFolder, true, false},
-        {"read-only, the folder missing", false, CSmallMount::EState::ReadOnly, [](const wxString&) {}, true, false},
-        {"missing, in a folder of another user's", true, std::nullopt, [](const wxString&) {}, true, false},
-        {"another user's, mode 0555, holding only a damaged settings file", true, std::nullopt,
-         [&](const wxString& data) {
-             makeFolder(data);
-             makeDamaged(data);
-             ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0555);
+         std::nullopt, kDefaultsServed, nullptr, true, false},
+        {"read-only, empty", false, CSmallMount::EState::ReadOnly, false, makeFolder, std::nullopt, kDefaultsServed,
+         wxT("Read-only file system"), false, false},
+        {"read-only, the folder missing", false, CSmallMount::EState::ReadOnly, false, [](const SPlaces&) {},
+         std::nullopt, kDefaultsServed, nullptr, false, false},
+        {"missing, in a folder of another user's", true, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
+         kDefaultsServed, nullptr, false, false},
+        {"another user's, mode 0555, holding only a damaged settings file", true, std::nullopt, false,
+         [&](const SPlaces& at) {
+             makeFolder(at);
+             makeDamaged(at);
+             ::chmod(Bytes(at.data + wxT("/Quillmere")).c_str(), 0555);
          },
-         true, true},
-        // Set up below by a start of the user's own, then closed.
-        {"the user's, mode 0555, set up by an earlier start", true, std::nullopt, makeFolder, false, false},
+         std::nullopt, kDefaultsServed, nullptr, true, false},
+        {"the user's, mode 0555, set up by an earlier start", true, std::nullopt, false, makeFolder, 0555, nullptr,
+         nullptr, false, false},
+        {"the user's, mode 0000, set up by an earlier start", true, std::nullopt, false, makeFolder, 0000,
+         kDefaultsServed, wxT("cannot be read"), false, false},
+        {"its shortcut file a folder", false, std::nullopt, false,
+         shortcuts([](const std::string& at) { return ::mkdir(at.c_str(), 0700); }), std::nullopt, leftAlone,
+         wxT("(it is a folder)"), false, false},
+        {"its shortcut file a pipe", false, std::nullopt, false,
+         shortcuts([](const std::string& at) { return ::mkfifo(at.c_str(), 0600); }), std::nullopt, leftAlone,
+         wxT("(it is not a regular file)"), false, false},
+        {"its shortcut file a link to nothing", false, std::nullopt, false,
+         shortcuts([](const std::string& at) { return ::symlink((at + ".gone").c_str(), at.c_str()); }),
+         std::nullopt, leftAlone, wxT("(it is a link to nothing)"), false, false},
+        {"its shortcut file a link in a loop", false, std::nullopt, false,
+         shortcuts([](const std::string& at) {
+             return ::symlink((at + ".other").c_str(), at.c_str()) | ::symlink(at.c_str(), (at + ".other").c_str());
+         }),
+         std::nullopt, leftAlone, wxT("(it is a link that leads round in a loop)"), false, false},
+        {"the lock a folder", false, std::nullopt, false,
+         [](const SPlaces& at) { ASSERT_TRUE(wxFileName::Mkdir(at.lock, 0700)); }, std::nullopt, kNotHandedOver,
+         wxT("(it is a folder)"), false, false},
+        {"the lock a link to a file", false, std::nullopt, false,
+         [](const SPlaces& at) {
+             ASSERT_TRUE(qmtest::WriteFile(at.home + wxT("/elsewhere"), ""));
+             ASSERT_EQ(0, ::symlink("elsewhere", Bytes(at.lock).c_str()));
+         },
+         std::nullopt, kNotHandedOver, wxT("(it is a symbolic link)"), false, false},
+        {"the lock the user's, mode 0000", true, std::nullopt, false,
+         [](const SPlaces& at) {
+             ASSERT_EQ(0, ::chown(Bytes(at.data).c_str(), kOtherUser, kOtherUser));
+             ASSERT_TRUE(qmtest::WriteFile(at.lock, ""));
+             ASSERT_EQ(0, ::chown(Bytes(at.lock).c_str(), kOtherUser, kOtherUser));
+             ASSERT_EQ(0, ::chmod(Bytes(at.lock).c_str(), 0000));
+         },
+         std::nullopt, kNotHandedOver, wxT("(Permission denied)"), false, false},
+        {"the lock another user's", true, std::nullopt, false,
+         [](const SPlaces& at) {
+             ASSERT_EQ(0, ::chown(Bytes(at.data).c_str(), kOtherUser, kOtherUser));
+             ASSERT_TRUE(qmtest::WriteFile(at.lock, "1\n"));
+             ASSERT_EQ(0, ::chmod(Bytes(at.lock).c_str(), 0644));
+         },
+         std::nullopt, kNotHandedOver, wxT("(Permission denied)"), false, false},
+        {"a read-only home", false, CSmallMount::EState::ReadOnly, true, [](const SPlaces&) {}, std::nullopt,
+         kNotHandedOver, wxT("(Read-only file system)"), false, false},
+        {"the lock replaced at each try", false, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
+         kNotHandedOver, wxT("was replaced each of the 100 times"), false, true},
     };
     std::vector<std::string> skipped;
     for (const SRow& row : rows)
     {
         SCOPED_TRACE(row.name);
         const wxString user = qmtest::MakeTempDir(wxT("user"));
-        const wxString data = user + wxT("/data");
-        const wxString home = user + wxT("/home");
-        ASSERT_TRUE(wxFileName::Mkdir(data, 0755) && wxFileName::Mkdir(home, 0700));
+        const uid_t runAs = row.asOtherUser ? kOtherUser : ::getuid();
+        const SPlaces at{user + wxT("/data"), user + wxT("/home"), user + wxT("/home/") + LockName(runAs)};
+        // Where the test hears the program: never in a folder a row closes.
+        const wxString logs = user + wxT("/logs");
+        const wxString config = user + wxT("/config");
+        ASSERT_TRUE(wxFileName::Mkdir(at.data, 0755) && wxFileName::Mkdir(at.home, 0755) &&
+                    wxFileName::Mkdir(logs, 0755) && wxFileName::Mkdir(config, 0755) &&
+                    wxFileName::Mkdir(user + wxT("/spare"), 0700));
+        const wxString note = user + wxT("/note.txt");
+        ASSERT_TRUE(qmtest::WriteFile(note, "a note\n"));
         const COpenedToOthers opened(user);
         std::unique_ptr<CSmallMount> mount;
         if (row.mount)
         {
-            mount = std::make_unique<CSmallMount>(data, *row.mount, [&] { row.setUp(data); });
+            const wxString mounted = row.mountsHome ? at.home : at.data;
+            mount = std::make_unique<CSmallMount>(mounted, *row.mount, [&] { row.setUp(at); });
             if (!mount->Refusal().empty())
             {
                 skipped.push_back(std::string(row.name) + ": " + mount->Refusal());
@@ -1308,59 +1448,111 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         }
         else
         {
-            row.setUp(data);
+            row.setUp(at);
+        }
+        std::unique_ptr<CLockRival> rival;
+        if (row.rival)
+        {
+            rival = std::make_unique<CLockRival>(at.home, user + wxT("/spare"), LockName(runAs));
+            if (!rival->Refusal().empty())
+            {
+                skipped.push_back(std::string(row.name) + ": " + rival->Refusal());
+                continue;
+            }
         }
         SLaunch launch;
-        launch.env[wxT("XDG_DATA_HOME")] = data;
-        launch.env[wxT("XDG_CONFIG_HOME")] = home + wxT("/config");
-        launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = home + wxT("/boxes.log");
-        launch.env[wxT("QM_TEST_LOG")] = home + wxT("/plugin.log");
+        launch.env[wxT("HOME")] = at.home;
+        launch.env[wxT("XDG_DATA_HOME")] = at.data;
+        launch.env[wxT("XDG_CONFIG_HOME")] = config;
+        launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = logs + wxT("/boxes.log");
+        launch.env[wxT("QM_TEST_LOG")] = logs + wxT("/plugin.log");
         if (row.asOtherUser)
         {
             launch.user = kOtherUser;
-            launch.env[wxT("HOME")] = home;
-            ASSERT_EQ(0, ::chown(Bytes(home).c_str(), kOtherUser, kOtherUser));
+            ASSERT_EQ(0, ::chown(Bytes(logs).c_str(), kOtherUser, kOtherUser));
+            ASSERT_EQ(0, ::chown(Bytes(config).c_str(), kOtherUser, kOtherUser));
+            if (!row.mountsHome)
+            {
+                ASSERT_EQ(0, ::chown(Bytes(at.home).c_str(), kOtherUser, kOtherUser));
+            }
         }
-        if (!row.defaultsServed)
+        if (row.afterAnEarlierStart)
         {
-            ASSERT_EQ(0, ::chown(Bytes(data + wxT("/Quillmere")).c_str(), kOtherUser, kOtherUser));
+            ASSERT_EQ(0, ::chown(Bytes(at.data + wxT("/Quillmere")).c_str(), kOtherUser, kOtherUser));
             Program earlier(folder, wxEmptyString, launch);
             ASSERT_TRUE(earlier.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << earlier.Errors();
             ASSERT_EQ(0, earlier.Terminate()) << earlier.Errors();
-            ASSERT_TRUE(wxFileName::FileExists(data + wxT("/Quillmere/ScintillaConfig.xml")));
-            ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0555);
+            ASSERT_TRUE(wxFileName::FileExists(at.data + wxT("/Quillmere/ScintillaConfig.xml")));
+            ::chmod(Bytes(at.data + wxT("/Quillmere")).c_str(), *row.afterAnEarlierStart);
         }
+        const std::string settingsBefore = qmtest::ReadFile(at.data + wxT("/Quillmere/ScintillaConfig.xml"));
+        // Where a start that holds the lock publishes its hand-over channel.
+        char* realHome = ::realpath(Bytes(at.home).c_str(), nullptr);
+        ASSERT_NE(nullptr, realHome);
+        const std::string handOver = std::string(realHome) + "/.Quillmere-" + Bytes(LockName(runAs).Mid(10)) + "/handover";
+        std::free(realHome);
         for (int start = 1; start <= 2; ++start)
         {
             SCOPED_TRACE("start " + std::to_string(start));
-            ::unlink(Bytes(home + wxT("/plugin.log")).c_str());
+            ::unlink(Bytes(logs + wxT("/plugin.log")).c_str());
             Program program(folder, wxEmptyString, launch);
             // Each row tells its own failure: a start that ends is not waited for.
             const bool shown = qmtest::PumpUntil([&] {
                 return program.Ended() || HasWindowOf(program.Pid(), wxT("\"Vantrel Quillmere\""));
             }) && !program.Ended();
             EXPECT_TRUE(shown) << "the window shows\n"
-                               << program.Errors() << qmtest::ReadFile(home + wxT("/boxes.log"));
+                               << program.Errors() << qmtest::ReadFile(logs + wxT("/boxes.log"));
             if (!shown)
                 break;
             // The first idle turn: the toolkit has shown what it logged.
             ASSERT_TRUE(qmtest::PumpUntil([&] {
-                return qmtest::ReadFile(home + wxT("/plugin.log")).find("idle") != std::string::npos ||
+                return qmtest::ReadFile(logs + wxT("/plugin.log")).find("idle") != std::string::npos ||
                        program.Ended();
             })) << program.Errors();
             EXPECT_FALSE(HasWindowOf(program.Pid(), wxT("\"Quillmere Error\""))) << "the toolkit's log window";
+            struct stat channel;
+            EXPECT_EQ(row.said == kNotHandedOver, ::lstat(handOver.c_str(), &channel) != 0)
+                << "a hand-over channel is published only with the lock";
+            if (row.said == kNotHandedOver && start == 2)
+            {
+                // As said: a later start with a file opens it in an editor of its own.
+                Program later(folder, wxT("-f \"") + note + wxT("\""), launch);
+                EXPECT_TRUE(later.WaitForWindowTitled(wxT("[ note.txt ] - Vantrel Quillmere"))) << later.Errors();
+                EXPECT_EQ(0, later.Terminate()) << later.Errors();
+            }
             EXPECT_EQ(0, program.Terminate()) << program.Errors();
-            EXPECT_EQ("", qmtest::ReadFile(home + wxT("/boxes.log")));
-            ::unlink(Bytes(home + wxT("/boxes.log")).c_str());
-            EXPECT_EQ(row.defaultsServed ? 1u : 0u, Occurrences(program.Errors(), kDefaultsServed))
-                << program.Errors();
-            EXPECT_FALSE(program.Errors().Contains(wxT("couldn't be created"))) << program.Errors();
+            EXPECT_EQ("", qmtest::ReadFile(logs + wxT("/boxes.log")));
+            ::unlink(Bytes(logs + wxT("/boxes.log")).c_str());
+            const wxString errors = program.Errors();
+            if (row.said)
+            {
+                EXPECT_EQ(1u, Occurrences(errors, row.said)) << errors;
+            }
+            if (row.why)
+            {
+                EXPECT_TRUE(errors.Contains(row.why)) << errors;
+            }
+            for (const wxChar* notice : {kDefaultsServed, kNotHandedOver})
+                if (notice != row.said)
+                {
+                    EXPECT_EQ(0u, Occurrences(errors, notice)) << errors;
+                }
+            EXPECT_FALSE(errors.Contains(wxT("couldn't be created"))) << errors;
         }
         if (row.damaged)
         {
-            EXPECT_TRUE(DamagedBytesKept(data));
+            EXPECT_TRUE(DamagedBytesKept(at.data));
         }
-        ::chmod(Bytes(data + wxT("/Quillmere")).c_str(), 0755);
+        else if (row.afterAnEarlierStart)
+        {
+            EXPECT_EQ(settingsBefore, qmtest::ReadFile(at.data + wxT("/Quillmere/ScintillaConfig.xml")));
+        }
+        if (rival)
+        {
+            EXPECT_GE(rival->Replaced(), 2 * CInstanceLock::kTries);
+        }
+        ::chmod(Bytes(at.data + wxT("/Quillmere")).c_str(), 0755);
+        ::chmod(Bytes(at.lock).c_str(), 0600);
     }
     if (!skipped.empty())
         GTEST_SKIP() << "rows not run: " << skipped.front();

@@ -530,6 +530,37 @@ TEST_F(SettingsStore, WhatIsNoUsableFileIsReportedAndLeftAloneWhileDefaultsServe
     }
 }
 
+// Apply stores every page again, so a value stored once more is no change:
+// the user hears of a failed save once for each change, and not again at
+// the exit; the box gives the reason the defaults serve.
+TEST_F(SettingsStore, AFailedSaveIsToldOnceForEachChange)
+{
+    const wxString path = CConfigManager::SettingsFilePath();
+    ASSERT_TRUE(CAppPaths::EnsureUserDataDir());
+    ASSERT_TRUE(wxFileName::Mkdir(path, 0700));
+    {
+        qmtest::MessageBoxRecorder quiet;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+    }
+    CConfigManager* store = CConfigManager::QueryInstance();
+    const int width = store->GetInt("config/tab/width");
+    qmtest::MessageBoxRecorder boxes;
+    store->SetInt("config/tab/width", width + 1);
+    EXPECT_FALSE(store->SaveTellingTheUserOnce(nullptr));
+    ASSERT_EQ(1u, boxes.Boxes().size());
+    EXPECT_NE(wxString::npos, boxes.Boxes()[0].text.find(path + wxT(": cannot open file: it is not a file")))
+        << boxes.Boxes()[0].text;
+    store->SetInt("config/tab/width", width + 1);
+    EXPECT_FALSE(store->SaveTellingTheUserOnce(nullptr));
+    EXPECT_EQ(1u, boxes.Boxes().size()) << "the same value again is no change";
+    store->SetInt("config/tab/width", width + 2);
+    EXPECT_FALSE(store->SaveTellingTheUserOnce(nullptr));
+    EXPECT_EQ(2u, boxes.Boxes().size()) << "another change is told";
+    CConfigManager::DeleteInstance();
+    EXPECT_EQ(2u, boxes.Boxes().size()) << "and not again at the exit";
+    wxFileName::Rmdir(path);
+}
+
 TEST_F(SettingsStore, ReadOnlyFileIsReportedNotReplaced)
 {
     WriteSettings("<config><x>1</x></config>");

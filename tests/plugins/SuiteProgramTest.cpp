@@ -848,8 +848,9 @@ void StartAndEnd(const std::string& opened, wxString& folder, int& status, std::
 // however often they are found again, and a copy kept is no more readable
 // than the file it copies. A file the system makes up as it is read (the
 // program's own environment, linked in place of the scheme) is no user's
-// file and is never copied aside. A scheme far too large to read is kept
-// aside the same way, and said in Plugins Output rather than in a box.
+// file and is never copied aside. A scheme or a recent list far too large to
+// read is kept aside the same way, and said in Plugins Output rather than in
+// a box.
 TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProgramRunsOnItsDefaults)
 {
     const CScopedUmask umask(022);
@@ -878,16 +879,24 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
       // Far too large to read: set aside, said in Plugins Output, not in a box.
       oversized[] = {
           {wxT("/data/Quillmere/scheme/Default.qmscheme"), std::string(4 * 1024 * 1024 + 1, 'x'), 0444, nullptr},
+      },
+      // The same, and its target emptied: found once.
+      oversizedList[] = {
+          {wxT("/config/Vantrel Software/Quillmere.conf"), std::string(4 * 1024 * 1024 + 1, 'x'), 0600, nullptr},
       };
     const struct
     {
         const char* name;
         std::vector<SLinked> files;
+        const char* said;  // said at the first start
     } scenarios[] = {
-        {"read-only targets", {std::begin(readOnly), std::end(readOnly)}},
-        {"private targets", {std::begin(private_), std::end(private_)}},
-        {"a link to a file the system makes up", {std::begin(environment), std::end(environment)}},
-        {"a read-only scheme over 4 MiB", {std::begin(oversized), std::end(oversized)}},
+        {"read-only targets", {std::begin(readOnly), std::end(readOnly)}, nullptr},
+        {"private targets", {std::begin(private_), std::end(private_)}, nullptr},
+        {"a link to a file the system makes up", {std::begin(environment), std::end(environment)}, nullptr},
+        {"a read-only scheme over 4 MiB", {std::begin(oversized), std::end(oversized)},
+         "The colour scheme \"Default\""},
+        {"a recent list over 4 MiB", {std::begin(oversizedList), std::end(oversizedList)},
+         "Your list of recent files"},
     };
     for (const auto& scenario : scenarios)
     {
@@ -914,6 +923,10 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
             StartAndEnd(opened, folder, status, errors);
             EXPECT_EQ(0, status) << "the program ran and ended as asked\n" << errors;
             EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+            if (scenario.said && start == 1)
+            {
+                EXPECT_NE(std::string::npos, errors.find(scenario.said)) << errors;
+            }
         }
         for (const SLinked& file : scenario.files)
         {
