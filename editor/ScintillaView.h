@@ -223,9 +223,10 @@ private:
     wxString m_encoding;
     // The version of the file the text was last taken from or written to,
     // moved by nothing else: a return offers the file while it is another
-    // version, and a save asks before it overwrites one. A change of the
-    // file's mode or owner alone is no new version. Comparing may take a
-    // new stamp of the same bytes.
+    // version (but the one kept over), and a save asks before it overwrites
+    // one. A change of the file's mode or owner alone is no new version, nor
+    // are its bytes written back under a new stamp. Comparing may take a new
+    // stamp of the same bytes.
     mutable CFileVersion m_baseVersion;
     // The version of the file the user kept the text over, or whose reload
     // the plugins refused; none (no valid stamp) until then, and again once
