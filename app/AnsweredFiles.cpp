@@ -1,5 +1,6 @@
 #include "app/AnsweredFiles.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/FileStamp.h"
@@ -25,6 +26,15 @@ void CAnsweredFiles::LeaveOut(std::vector<wxString>& paths, std::vector<bool>& f
     }
     paths.swap(keptPaths);
     flags.swap(keptFlags);
+}
+
+std::map<wxString, CFileVersion> CAnsweredFiles::Unchecked(const std::vector<wxString>& checked) const
+{
+    std::map<wxString, CFileVersion> unchecked;
+    for (const auto& asked : m_asked)
+        if (std::find(checked.begin(), checked.end(), asked.first) == checked.end())
+            unchecked.insert(asked);
+    return unchecked;
 }
 
 void CAnsweredFiles::Forget()

@@ -984,7 +984,7 @@ void CMainFrm::AskToReload(const std::vector<wxString>& changed, const std::vect
     const int answer = dialog.ShowModal();
     m_userReturn.Answered();
     if (answer == 1)
-        m_editorManager.Reload(dialog.FileList());
+        m_editorManager.Reload(dialog.FileList(), m_answered.Unchecked(dialog.FileList()));
 }
 
 void CMainFrm::OnLinkClicked(wxHtmlLinkEvent& event)

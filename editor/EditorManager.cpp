@@ -544,18 +544,24 @@ void CEditorManager::LookForChanges(const std::function<bool(const wxString&)>& 
 }
 
 // Paths are matched exactly: they are the views' own, handed back by the
-// reload dialog. A file not listed is left as it is, its tab another version
-// than the file: the next return offers it again. A tab the user closed
-// while it reloaded closes once its reload has returned, asking first as any
-// close does (the view sees to it).
-void CEditorManager::Reload(const std::vector<wxString>& paths)
+// reload dialog. A file kept is not offered again at its version as asked;
+// one changed since, and a file neither reloaded nor kept (the question did
+// not list it: it changed while the question was up), is offered at the next
+// return. A tab the user closed while it reloaded closes once its reload has
+// returned, asking first as any close does (the view sees to it).
+void CEditorManager::Reload(const std::vector<wxString>& paths, const std::map<wxString, CFileVersion>& kept)
 {
     if (!m_notebook)
         return;
     std::vector<wxWeakRef<CScintillaView>> views;
     for (int i = 0; i < static_cast<int>(m_notebook->GetPageCount()); ++i)
         if (CScintillaView* view = GetScintillaView(i))
+        {
+            const auto keptOver = kept.find(view->GetFileFullPath());
+            if (keptOver != kept.end())
+                view->KeepTextOver(keptOver->second);
             views.emplace_back(view);
+        }
     for (const wxWeakRef<CScintillaView>& view : views)
     {
         if (!view)

@@ -10,6 +10,7 @@
 #include "base/NavigationEditor.h"
 #include "base/RowFileHistory.h"
 #include "editor/CloseAnswer.h"
+#include "platform/FileVersion.h"
 
 class CScintillaView;
 class IEditorObserver;
@@ -92,8 +93,8 @@ public:
     void ApplyStyles();
     void CheckExternalModification(std::vector<wxString>& paths);
     // With, for each path, whether its tab holds edits not yet saved. A file
-    // whose change is still being read (only its change time moved, and it
-    // is too large to read on the UI thread) is left out and noted:
+    // whose change is still being read (its size is the same, and it is too
+    // large to read on the UI thread) is left out and noted:
     // CheckChangesRead lists it once it is read.
     void CheckExternalModification(std::vector<wxString>& paths, std::vector<bool>& unsaved);
     // Whether files the last look left out are still being read.
@@ -102,7 +103,10 @@ public:
     // that look lists them; those still being read stay noted. The others'
     // tabs, already asked about or not changed, are not listed again.
     void CheckChangesRead(std::vector<wxString>& paths, std::vector<bool>& unsaved);
-    void Reload(const std::vector<wxString>& paths);
+    // The answer to the reload question: the files to reload, and those it
+    // listed that the user left unchecked at OK, each at the version it was
+    // asked about, which their tabs keep their texts over.
+    void Reload(const std::vector<wxString>& paths, const std::map<wxString, CFileVersion>& kept = {});
     // Opens again, each in a new tab, the files whose first load was
     // stopped for a close that then did not happen.
     void LoadStoppedAgain();

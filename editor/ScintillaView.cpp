@@ -282,6 +282,7 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     const SFileStamp asked = SFileStamp::Of(std::string(path.fn_str()));
     EFireOutcome outcome = EFireOutcome::Answered;
     SFileStamp began;
+    bool stopped = false;
     {
         // This load's own answer: a load a plugin's handler starts meanwhile
         // for another view answers to that view.
@@ -298,24 +299,30 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
             m_keptBefore = nullptr;
         }
         loaded = outcome == EFireOutcome::Answered && loaded;
-        m_loadStopped = !loaded && !reload && answer.Stopped();
+        stopped = answer.Stopped();
+        m_loadStopped = !loaded && !reload && stopped;
         began = answer.Began(luaPath);
     }
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
     if (loaded || !reload)
         TakeLoadedVersion(path, began, asked);
+    else if (outcome == EFireOutcome::Declined && !stopped)
+        KeepTextOverRefused(path, began.valid ? began : asked);
     // A reload's old text goes unheard (the suite's loader spares the
     // toolkit converting it for the notice): a line count that changed and
     // was not heard is told once now.
     if (loaded && m_lineChanges == lineChangesBefore && GetLineCount() != linesBefore)
         LinesChanged();
-    // A reload the plugins refused leaves the document as the user had it:
-    // its text, whether it is modified, its steps to undo and redo, and a
-    // file to save to (which asks first: the file changed since).
+    // A reload the plugins refused or that was stopped leaves the document
+    // as the user had it: its text, whether it is modified, its steps to
+    // undo and redo, and a file to save to (which asks first: the file
+    // changed since).
     if (!loaded && reload && m_loaded && outcome == EFireOutcome::Declined)
     {
-        Report(wxString::Format(_("%s was not reloaded: the document keeps its text as it was."), Named(path)));
+        const wxString kept = wxString::Format(_("%s was not reloaded: the document keeps its text as it was."),
+                                               Named(path));
+        Report(stopped ? kept : kept + _(" This version of the file is not offered again."));
         return false;
     }
     // Whatever a failed load left in the buffer is not the user's edit.
@@ -336,9 +343,27 @@ void CScintillaView::TakeLoadedVersion(const wxString& path, const SFileStamp& b
 {
     const std::string file(path.fn_str());
     if (began.valid)
-        m_baseVersion.Take(file, began);
+        TakeVersion(file, began);
     else if (m_shownOnce || !m_baseVersion.Stamp().valid)
-        m_baseVersion.Take(file, asked);
+        TakeVersion(file, asked);
+}
+
+void CScintillaView::TakeVersion(const std::string& file, const SFileStamp& stamp)
+{
+    m_baseVersion.Take(file, stamp);
+    m_keptOver = CFileVersion();
+}
+
+// A reload the plugins refused (not one stopped, which is offered again)
+// answers the version they refused as the user's unchecking would: asking
+// again would only bring the refusal again. The version is the one the
+// loader opened or, from a loader that does not tell, the one it was asked
+// about.
+void CScintillaView::KeepTextOverRefused(const wxString& path, const SFileStamp& refused)
+{
+    CFileVersion version;
+    version.Take(std::string(path.fn_str()), refused);
+    KeepTextOver(version);
 }
 
 // A plugin that failed inside a load (its call budget ran out, a Lua
@@ -426,7 +451,7 @@ bool CScintillaView::RichSaveFile(const wxString& path)
     }
     SetSavePoint();
     const std::string file(path.fn_str());
-    m_baseVersion.Take(file, SFileStamp::Of(file));
+    TakeVersion(file, SFileStamp::Of(file));
     return true;
 }
 
@@ -617,28 +642,42 @@ void CScintillaView::SetEncoding(const std::string& name)
 }
 
 // Any other time counts, not only a later one: a checkout or a copy that
-// keeps the source's time may set an earlier one. A file whose change time
-// alone moved is asked about once its bytes are known to differ.
+// keeps the source's time may set an earlier one. A file of the same size
+// is asked about once its bytes are known to differ.
 bool CScintillaView::IsModifiedExternally() const
 {
     return OutsideChange() == CFileVersion::EVerdict::Changed;
 }
 
+// The file is offered while it is neither the tab's version nor the one the
+// text was kept over: Same as either is Same, and one still being read
+// leaves the answer Unknown.
 CFileVersion::EVerdict CScintillaView::OutsideChange() const
 {
+    using EVerdict = CFileVersion::EVerdict;
     if (m_fileFullPath.empty())
-        return CFileVersion::EVerdict::Same;
+        return EVerdict::Same;
     const std::string file(m_fileFullPath.fn_str());
     const SFileStamp stamp = SFileStamp::Of(file);
-    return stamp.valid ? m_baseVersion.Compare(file, stamp) : CFileVersion::EVerdict::Same;
+    if (!stamp.valid)
+        return EVerdict::Same;
+    const EVerdict base = m_baseVersion.Compare(file, stamp);
+    if (base == EVerdict::Same || !m_keptOver.Stamp().valid)
+        return base;
+    const EVerdict kept = m_keptOver.Compare(file, stamp);
+    return kept == EVerdict::Changed ? base : kept;
 }
 
-// A file the user did not reload keeps the version its text came from: it
-// is offered again at the next return.
 void CScintillaView::ProcessModified(bool reload)
 {
     if (reload)
         RichLoadFile(m_fileFullPath);
+}
+
+void CScintillaView::KeepTextOver(const CFileVersion& version)
+{
+    if (version.Stamp().valid)
+        m_keptOver = version;
 }
 
 // ---- the tab ----

@@ -102,20 +102,26 @@ public:
     // here into its Lua string without a copy of its own.
     std::string_view GetBytes(int start, int end);
 
-    // Whether the file on disk is another version than the one the tab's
-    // text was last taken from or written to (a load or reload that
-    // completed, a save): its time (to the nanosecond) or its size differs,
-    // or only its change time moved and its bytes differ.
+    // Whether the file on disk is a version to offer the user: another one
+    // than the tab's text was last taken from or written to (a load or
+    // reload that completed, a save), and than the one the user kept the
+    // tab's text over, if any (KeepTextOver). A version is another when its
+    // size differs, or its stamp moved and its bytes differ.
     bool IsModifiedExternally() const;
     // The same, with Unknown while the bytes that decide it are still being
     // read beside the UI thread (a large file).
     CFileVersion::EVerdict OutsideChange() const;
     // Whether the bytes the last look at the file waited for are still being
     // read; a cheap question, which looks at nothing on disk.
-    bool IsChangeBeingRead() const { return m_baseVersion.IsReading(); }
-    // Reloading is one step the user can undo; not reloading changes
-    // nothing, and the file stays another version than the tab's.
+    bool IsChangeBeingRead() const { return m_baseVersion.IsReading() || m_keptOver.IsReading(); }
+    // Reloading is one step the user can undo. A reload the plugins refused
+    // (a file now binary) keeps the text over the version they refused.
     void ProcessModified(bool reload);
+    // The user kept the tab's text over this version of the file (left it
+    // unchecked in the reload question): it is not offered again, a later
+    // one is. The tab's own version stays the one its text came from, so a
+    // save still asks before it overwrites the file.
+    void KeepTextOver(const CFileVersion& version);
     void FixFlatNotebookTabTitle();
 
     // Plugin hooks.
@@ -167,6 +173,9 @@ private:
     IEditorObserver* Observer() const;
     void SetTabText(const wxString& text);
     void TakeLoadedVersion(const wxString& path, const SFileStamp& began, const SFileStamp& asked);
+    // The tab's version moves: what the text was kept over goes with it.
+    void TakeVersion(const std::string& file, const SFileStamp& stamp);
+    void KeepTextOverRefused(const wxString& path, const SFileStamp& refused);
     // Tells plugins and the Symbol view that the line count changed.
     void LinesChanged();
     bool MayReplaceVersion(const SFileStamp& now, const std::optional<SFileStamp>& accepted);
@@ -220,9 +229,10 @@ private:
     wxString m_fileFullPath;
     wxString m_encoding;
     // The version of the file the text was last taken from or written to:
-    // a return offers the file while it is another version, and a save asks
-    // before it overwrites one, at its start and before its final step. A
-    // change of the file's mode or owner alone is no new version. Its
+    // a return offers the file while it is another version (but the one
+    // kept over), and a save asks before it overwrites one, at its start and
+    // before its final step. A change of the file's mode or owner alone is
+    // no new version, nor are its bytes written back under a new stamp. Its
     // writers: a load or reload that completed (TakeLoadedVersion), a save
     // that succeeded (RichSaveFile), and a comparison that finds the same
     // bytes under a new stamp; nothing else, not a Save As's new name.
@@ -230,6 +240,10 @@ private:
     // The file at a new name as the Save As found it, which the save that
     // follows may replace without asking; none once that save ran.
     std::optional<SFileStamp> m_renamedOnto;
+    // The version of the file the user kept the text over, or whose reload
+    // the plugins refused; none (no valid stamp) until then, and again once
+    // the tab's own version moves.
+    mutable CFileVersion m_keptOver;
     CFiredPoint m_charAdded;
     CFiredPoint m_lineAdded;
     // How many line count changes the view has told.

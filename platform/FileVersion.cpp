@@ -27,10 +27,9 @@ struct CFileVersion::SDigest
 
 namespace
 {
-bool OnlyChangeTimeMoved(const SFileStamp& was, const SFileStamp& now)
+bool SameSize(const SFileStamp& was, const SFileStamp& now)
 {
-    return was.valid && now.valid && was.device == now.device && was.inode == now.inode &&
-           was.modified == now.modified && was.size == now.size && was.changed != now.changed;
+    return was.valid && now.valid && was.size == now.size;
 }
 
 bool Matches(int fd, const SFileStamp& stamp)
@@ -52,7 +51,7 @@ CFileVersion::EVerdict CFileVersion::Judge(const SFileStamp& was, const SFileSta
 {
     if (now == was)
         return EVerdict::Same;
-    if (!OnlyChangeTimeMoved(was, now))
+    if (!SameSize(was, now))
         return EVerdict::Changed;
     return sameBytes();
 }
@@ -132,7 +131,7 @@ CFileVersion::EVerdict CFileVersion::Compare(const std::string& path, const SFil
     return Judge(m_stamp, now, [&] { return CompareBytes(path, now); });
 }
 
-// The bytes under a stamp whose change time alone moved, read once for it.
+// The bytes under a new stamp of this version's size, read once for it.
 CFileVersion::EVerdict CFileVersion::CompareBytes(const std::string& path, const SFileStamp& now)
 {
     if (!m_digest)

@@ -15,12 +15,13 @@
 // the file is still the version when its stamp is the same. A stamp takes
 // any move of the change time for a new text, since a writer that keeps the
 // size and puts the old modification time back moves nothing else; but a
-// chmod moves it too. So where the change time alone moved, the bytes
+// chmod moves it too, and a tool that writes a file's old bytes back (a
+// stash put back, a checkout of the same text) gives them a new time, even
+// a new inode. So where the stamp moved and the size did not, the bytes
 // decide: a version keeps the digest of the file's bytes as they were under
 // its stamp (CByteDigest, the same however the bytes were cut into pieces),
-// and a file whose stamp differs from it only in the change time is still
-// this version when its bytes give the same digest. Any other move is a
-// change.
+// and a file of its size is still this version when its bytes give the same
+// digest. A file of another size is a change.
 //
 // A digest is taken only of a regular file whose stamp is the same before
 // and after the reading; any other reading fails, and a failed digest is
@@ -35,14 +36,14 @@ public:
     {
         Same,
         Changed,
-        Unknown   // only the change time moved and a digest is still being read
+        Unknown   // the size is the same and a digest is still being read
     };
 
     static constexpr long long kReadAtOnce = 4 * 1024 * 1024;
 
     // The rule: whether the file whose stamp is now `now` is still the
-    // version of stamp `was`; `sameBytes` is asked only where the change
-    // time alone moved.
+    // version of stamp `was`; `sameBytes` is asked only where the stamp
+    // moved and the size did not.
     static EVerdict Judge(const SFileStamp& was, const SFileStamp& now, const std::function<EVerdict()>& sameBytes);
     // The rule for a reader that digested the bytes of version `was` itself
     // and holds the file open: its bytes under `now`, where they decide,
@@ -77,7 +78,7 @@ private:
 
     SFileStamp m_stamp;
     std::shared_ptr<SDigest> m_digest;
-    // The last stamp met whose change time alone moved, and its digest.
+    // The last stamp met of this version's size, and its digest.
     SFileStamp m_movedStamp;
     std::shared_ptr<SDigest> m_movedDigest;
 };

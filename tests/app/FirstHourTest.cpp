@@ -1639,15 +1639,16 @@ void OtherProgramBeforeTheFrame(RealInput& input, const notebooktest::ForeignWin
     qmtest::PumpPending();
 }
 
-// Answers each reload question with the key (Escape, or Enter for OK) once
-// the window manager holds it the active window; inside the first one the
-// script runs before. The lines of each question are kept, as it offered
-// them.
+// Answers each reload question with the key (Escape, or Enter for OK), or
+// as `answer` does when it is given, once the window manager holds it the
+// active window; inside the first one the script runs before. The lines of
+// each question are kept, as it offered them.
 class AnswerEachQuestion : public wxModalDialogHook
 {
 public:
-    AnswerEachQuestion(RealInput& input, std::function<void(wxDialog&)> first, int key = WXK_ESCAPE)
-        : m_input(input), m_first(std::move(first)), m_key(key)
+    AnswerEachQuestion(RealInput& input, std::function<void(wxDialog&)> first, int key = WXK_ESCAPE,
+                       std::function<void(wxDialog&)> answer = nullptr)
+        : answer(std::move(answer)), m_input(input), m_first(std::move(first)), m_key(key)
     {
         // A question deaf to its key is cancelled and counted once it has
         // had the hang bound, so that the test fails instead of hanging
@@ -1670,6 +1671,8 @@ public:
     int closed = 0;
     int stuck = 0;
     std::vector<std::vector<std::string>> asked;
+    // How the questions from now on are answered; null: by the key.
+    std::function<void(wxDialog&)> answer;
 
 protected:
     int Enter(wxDialog* dialog) override
@@ -1691,7 +1694,10 @@ protected:
                 return;
             if (number == 1 && m_first)
                 m_first(*dialog);
-            m_input.Tap(m_key);
+            if (answer)
+                answer(*dialog);
+            else
+                m_input.Tap(m_key);
             m_patience.StartOnce(static_cast<int>(std::chrono::milliseconds(qmtest::kHangBound).count()));
         });
         return wxID_NONE;
@@ -1726,6 +1732,47 @@ void ChangedWhileAway(RealInput& input, Editor& editor, const notebooktest::Fore
     if (::testing::Test::HasFatalFailure())
         return;
     edittest::WriteAsAnotherProgram(path, "after\n");
+}
+
+// The button of the dialog with this label.
+wxButton* ButtonOf(wxWindow& dialog, const wxString& label)
+{
+    for (wxWindow* child : dialog.GetChildren())
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label)
+            return button;
+    return nullptr;
+}
+
+// The user unchecks every file of the reload question with a click on
+// Deselect All, then clicks OK: every tab keeps its text.
+void DeselectAllThenOK(RealInput& input, wxDialog& question)
+{
+    wxButton* deselect = ButtonOf(question, wxT("Deselect All"));
+    wxButton* ok = ButtonOf(question, wxT("OK"));
+    ASSERT_TRUE(deselect && ok);
+    wxCheckListBox* lines = static_cast<CReloadConfirmDlg&>(question).GetCheckList();
+    Click(input, deselect, wxPoint(deselect->GetSize().x / 2, deselect->GetSize().y / 2));
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        for (unsigned line = 0; line < lines->GetCount(); ++line)
+            if (lines->IsChecked(line))
+                return false;
+        return true;
+    })) << "Deselect All left a line checked";
+    Click(input, ok, wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2));
+}
+
+// The user leaves for the other program's window, which does `away`, and
+// comes back to the frame through the window manager; over once plugins
+// have heard of the return, which they do after the question it brought.
+void AwayAndBack(RealInput& input, const notebooktest::ForeignWindow& other, const std::function<void()>& away)
+{
+    const int heard = ReturnsHeard();
+    GoToAnotherProgram(input, other);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return !g_manager->IsActive(kTitle); }));
+    away();
+    g_manager->Activate(kTitle);
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return ReturnsHeard() > heard; })) << "the return was not heard of";
+    qmtest::PumpPending();
 }
 
 std::vector<Scenario> GrabScenarios()
@@ -1819,6 +1866,8 @@ std::vector<Scenario> GrabScenarios()
                  const wxChar* changedWhileAsked;   // null: none
                  int key;
                  std::vector<std::vector<std::string>> asked;
+                 // Answered by Deselect All, then OK, instead of the key.
+                 bool deselectAll = false;
              } cases[] = {
                  {"another file, Escape", wxT("other.txt"), WXK_ESCAPE, {{"small.txt"}, {"other.txt"}}},
                  {"another file, OK", wxT("other.txt"), WXK_RETURN, {{"small.txt"}, {"other.txt"}}},
@@ -1827,6 +1876,12 @@ std::vector<Scenario> GrabScenarios()
                  {"the listed file again, OK", wxT("small.txt"), WXK_RETURN, {{"small.txt"}}},
                  {"nothing, Escape", nullptr, WXK_ESCAPE, {{"small.txt"}}},
                  {"nothing, OK", nullptr, WXK_RETURN, {{"small.txt"}}},
+                 // The tab keeps its text over the version the question
+                 // listed, not over a later one.
+                 {"another file, Deselect All then OK", wxT("other.txt"), 0, {{"small.txt"}, {"other.txt"}}, true},
+                 {"the listed file again, Deselect All then OK", wxT("small.txt"), 0, {{"small.txt"}, {"small.txt"}},
+                  true},
+                 {"nothing, Deselect All then OK", nullptr, 0, {{"small.txt"}}, true},
              };
              for (const auto& c : cases)
              {
@@ -1863,7 +1918,8 @@ std::vector<Scenario> GrabScenarios()
                          AltTab(input);
                          backAtTheQuestion = qmtest::PumpUntil([&] { return g_manager->IsActive(title); });
                      },
-                     c.key);
+                     c.key, c.deselectAll ? [&input](wxDialog& question) { DeselectAllThenOK(input, question); }
+                                          : std::function<void(wxDialog&)>());
                  // Away and back: the return brings the question.
                  AltTab(input);
                  ASSERT_TRUE(qmtest::PumpUntil(
@@ -1883,6 +1939,87 @@ std::vector<Scenario> GrabScenarios()
                  EXPECT_EQ(c.key == WXK_RETURN ? onDisk : "before\n", std::string(small->GetText().utf8_str()))
                      << "OK reloads the listed file; Escape keeps its tab as it was";
              }
+         }},
+        {"an answer stands: a file left unchecked at OK, or whose reload was refused, is not asked about again "
+         "until it changes, while Escape keeps nothing; a file whose bytes were put back is not asked about",
+         [](RealInput& input) {
+             Editor editor;
+             CountReturns();
+             const wxString folder = qmtest::MakeTempDir(wxT("answered"));
+             const wxString kept = folder + wxT("/a.txt");
+             const wxString notes = folder + wxT("/notes.txt");
+             std::vector<CScintillaView*> views;
+             for (const wxString& path : {kept, notes})
+             {
+                 ASSERT_TRUE(qmtest::WriteFile(path, "before\n"));
+                 ASSERT_TRUE(editor.editors->Open(path));
+                 views.push_back(editor.editors->GetCurrentScintillaView());
+             }
+             CScintillaView* keptView = views[0];
+             CScintillaView* notesView = views[1];
+             notebooktest::ForeignWindow other(wxSize(240, 160));
+             OtherProgramBeforeTheFrame(input, other, editor, notesView);
+             if (::testing::Test::HasFatalFailure())
+                 return;
+             qmtest::MessageBoxRecorder boxes;
+             AnswerEachQuestion questions(input, nullptr);
+             const auto text = [](CScintillaView* view) { return std::string(view->GetText().utf8_str()); };
+             const struct
+             {
+                 const char* name;
+                 std::function<void()> away;   // what the other program does meanwhile
+                 std::function<void(wxDialog&)> answer;   // null: Escape
+                 std::vector<std::string> asked;   // empty: no question
+             } returns[] = {
+                 {"a.txt changed, Deselect All then OK",
+                  [&] { edittest::WriteAsAnotherProgram(kept, "before\nappended\n"); },
+                  [&input](wxDialog& question) { DeselectAllThenOK(input, question); }, {"a.txt"}},
+                 {"nothing changed since", [] {}, nullptr, {}},
+                 {"a.txt changed again, Escape", [&] { edittest::WriteAsAnotherProgram(kept, "before\nagain\n"); },
+                  nullptr, {"a.txt"}},
+                 {"nothing changed since Escape", [] {}, nullptr, {"a.txt"}},
+                 // As `git stash` then `git stash pop` leave it: a new time,
+                 // the bytes the tab's text came from.
+                 {"a.txt given back its bytes", [&] { edittest::WriteAsAnotherProgram(kept, "before\n"); }, nullptr,
+                  {}},
+                 {"notes.txt now binary, reloaded with Enter",
+                  [&] { edittest::WriteAsAnotherProgram(notes, std::string("abc\0\0def\n", 9)); },
+                  [&input](wxDialog&) { input.Tap(WXK_RETURN); }, {"notes.txt"}},
+                 {"nothing changed since the refusal", [] {}, nullptr, {}},
+                 {"notes.txt changed after the refusal",
+                  [&] { edittest::WriteAsAnotherProgram(notes, std::string("abc\0\0xyz\n", 9)); }, nullptr,
+                  {"notes.txt"}},
+             };
+             for (const auto& r : returns)
+             {
+                 SCOPED_TRACE(r.name);
+                 const size_t asked = questions.asked.size();
+                 const size_t boxed = boxes.Boxes().size();
+                 questions.answer = r.answer;
+                 AwayAndBack(input, other, r.away);
+                 if (::testing::Test::HasFatalFailure())
+                     return;
+                 if (r.asked.empty())
+                     EXPECT_EQ(asked, questions.asked.size()) << "asked again";
+                 else
+                 {
+                     ASSERT_EQ(asked + 1, questions.asked.size()) << "no question";
+                     EXPECT_EQ(r.asked, questions.asked.back());
+                 }
+                 // The one box: the refused reload says so, and why.
+                 const bool refused = std::string(r.name).find("reloaded with Enter") != std::string::npos;
+                 ASSERT_EQ(boxed + (refused ? 1 : 0), boxes.Boxes().size())
+                     << (boxes.Boxes().empty() ? wxString() : boxes.Boxes().back().text);
+                 if (refused)
+                 {
+                     const wxString said = boxes.Boxes().back().text;
+                     EXPECT_TRUE(said.StartsWith(notes + wxT(" was not reloaded: it holds NUL bytes"))) << said;
+                     EXPECT_TRUE(said.Contains(wxT("keeps the text it had"))) << said;
+                 }
+                 EXPECT_EQ("before\n", text(keptView)) << "a.txt's tab keeps its text";
+                 EXPECT_EQ("before\n", text(notesView)) << "notes.txt's tab keeps its text";
+             }
+             EXPECT_EQ(0, questions.stuck) << "a question stayed open";
          }},
     };
     return scenarios;

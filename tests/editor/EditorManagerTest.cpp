@@ -313,14 +313,15 @@ TEST_F(EditorManager, OutsideChangesAreOfferedForReloadOnActivation)
     };
     EXPECT_EQ(wxT("first again"), text(first)) << "the checked line is reloaded";
     EXPECT_EQ(wxT("second"), text(second)) << "the unchecked one keeps its text";
-    EXPECT_TRUE(editors->GetScintillaView(editors->GetIndexByFilePath(second))->IsModifiedExternally())
-        << "and stays another version than the file, offered again at the next return";
+    EXPECT_FALSE(editors->GetScintillaView(editors->GetIndexByFilePath(second))->IsModifiedExternally())
+        << "and the version it was asked about is not offered again";
     {
         ReloadAnswer answer({}, false);
         Activate(frame);
-        EXPECT_EQ(std::vector<wxString>{wxT("same.txt")}, answer.lines) << "only the file not reloaded";
+        EXPECT_EQ(0, answer.shown) << "nothing changed since the answer";
     }
 
+    ChangeOutside(second, "second later");
     ChangeOutside(third, "third again");
     {
         ReloadAnswer answer({}, false, frame);
@@ -330,7 +331,8 @@ TEST_F(EditorManager, OutsideChangesAreOfferedForReloadOnActivation)
     EXPECT_EQ(wxT("third"), text(third)) << "closing the dialog reloads nothing";
     std::vector<wxString> changed;
     editors->CheckExternalModification(changed);
-    EXPECT_EQ((std::vector<wxString>{second, third}), changed) << "and the changes are reported again";
+    EXPECT_EQ((std::vector<wxString>{second, third}), changed)
+        << "the changes are reported again, a later one of the file left unchecked too";
 
     // Reload compares exactly: a path in another case reloads nothing.
     editors->Reload({third.Upper()});

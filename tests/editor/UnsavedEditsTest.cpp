@@ -298,13 +298,13 @@ TEST_F(UnsavedEdits, AFileWithUnsavedEditsIsReloadedOnlyWhenTheUserChecksIt)
     EXPECT_EQ(wxT("on disk and my edit"), textOf(edited));
     EXPECT_TRUE(view->GetModify());
     EXPECT_EQ(wxT("changed outside"), textOf(clean));
-    EXPECT_TRUE(view->IsModifiedExternally()) << "the file not reloaded is offered again at the next return";
+    EXPECT_FALSE(view->IsModifiedExternally()) << "the version left unchecked is not offered again";
 
     {
         ReloadQuestion question({0});
         WriteAsAnotherProgram(edited, "changed again");
         ComeBackToFrame(frame);
-        ASSERT_EQ(1, question.shown);
+        ASSERT_EQ(1, question.shown) << "a later version is";
     }
     EXPECT_EQ(wxT("changed again"), view->GetText()) << "the user checked it";
     EXPECT_FALSE(view->GetModify());

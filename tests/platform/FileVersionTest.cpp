@@ -159,3 +159,74 @@ TEST(FileBytes, AFileTheKernelMakesUpIsReadToItsEnd)
         EXPECT_NE(static_cast<std::uint64_t>(info.st_size), bytes.size()) << "not the size it states";
     }
 }
+
+// A tool that writes a file's old bytes back (a stash and its pop, a
+// checkout of the same text) gives them a new time, often a new inode: the
+// bytes decide, for a file of the version's size. A file larger than the UI
+// thread reads is read beside it: Unknown until then, never a wait.
+TEST(FileVersion, TheSameBytesWrittenBackAreTheSameVersionWhateverTheirTimeOrInode)
+{
+    const std::string folder = qmtest::Narrow(qmtest::MakeTempDir(wxT("writtenback")));
+    const std::string small = "int first;\n";
+    const std::string large = Bytes() + Bytes();
+    ASSERT_GT(static_cast<long long>(large.size()), CFileVersion::kReadAtOnce);
+    // Writes the bytes to the path as a new file put in its place, or over
+    // the file itself; the modification time a second later either way.
+    const auto writeBack = [](const std::string& path, const std::string& bytes, bool newInode) {
+        struct stat before;
+        ASSERT_EQ(0, ::stat(path.c_str(), &before));
+        const std::string written = newInode ? path + ".new" : path;
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(written), bytes));
+        if (newInode)
+        {
+            ASSERT_EQ(0, ::rename(written.c_str(), path.c_str()));
+        }
+        struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+        times[1].tv_sec += 1;
+        ASSERT_EQ(0, ::utimensat(AT_FDCWD, path.c_str(), times, 0));
+    };
+    std::string otherLarge = large;
+    otherLarge[large.size() / 2] ^= 1;
+    const struct
+    {
+        const char* name;
+        const std::string& was;
+        std::string now;
+        bool newInode;
+        CFileVersion::EVerdict verdict;
+    } cases[] = {
+        {"the same bytes written over the file", small, small, false, CFileVersion::EVerdict::Same},
+        {"the same bytes as a new file in its place", small, small, true, CFileVersion::EVerdict::Same},
+        {"other bytes of the same size", small, "int other;\n", true, CFileVersion::EVerdict::Changed},
+        {"bytes of another size", small, "int first; \n", false, CFileVersion::EVerdict::Changed},
+        {"a large file's bytes as a new file in its place", large, large, true, CFileVersion::EVerdict::Same},
+        {"a large file's other bytes of the same size", large, otherLarge, false, CFileVersion::EVerdict::Changed},
+    };
+    int serial = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder + "/f" + std::to_string(++serial);
+        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(path), c.was));
+        CFileVersion taken;
+        taken.Take(path);
+        // The version's own bytes are read before another program writes.
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !taken.IsReading(); }));
+        writeBack(path, c.now, c.newInode);
+        const SFileStamp now = SFileStamp::Of(path);
+        ASSERT_NE(taken.Stamp(), now);
+        CFileVersion::EVerdict verdict = taken.Compare(path, now);
+        if (static_cast<long long>(c.now.size()) > CFileVersion::kReadAtOnce)
+        {
+            // Read beside the caller, which is answered at once.
+            EXPECT_EQ(CFileVersion::EVerdict::Unknown, verdict);
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return !taken.IsReading(); }));
+            verdict = taken.Compare(path, now);
+        }
+        EXPECT_EQ(c.verdict, verdict);
+        if (c.verdict == CFileVersion::EVerdict::Same)
+        {
+            EXPECT_EQ(now, taken.Stamp()) << "the version has the new stamp";
+        }
+    }
+}

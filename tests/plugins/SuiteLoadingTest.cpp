@@ -548,9 +548,10 @@ bool Offered(CMainFrm* frame, const wxString& path)
 }
 
 // A tab records the version of the file its text came from or went to, and
-// only a load or save that happened moves it: a return offers the file
-// again after any reload that did not take it, and not after one that took
-// bytes newer than those the question was about.
+// only a load or save that happened moves it: a return does not offer the
+// file after a reload that took bytes newer than those the question was
+// about, nor after one the plugins refused (the text is kept over the
+// version they refused), and offers it again when nothing was reloaded.
 TEST_F(SuiteLoading, AReloadMovesTheTabsVersionOnlyWhenItTookTheFile)
 {
     const struct
@@ -569,8 +570,8 @@ TEST_F(SuiteLoading, AReloadMovesTheTabsVersionOnlyWhenItTookTheFile)
          "io.open(path, 'wb'):close()", true, "", false},
         {"the reload read what the question was about", "int second;\n", nullptr, true, "int second;\n", false},
         {"the file now holds NUL bytes: the reload is refused", std::string("int\0second;\n", 12), nullptr, true,
-         "int first;\n", true},
-        {"the user kept the tab's text", "int second;\n", nullptr, false, "int first;\n", true},
+         "int first;\n", false},
+        {"nothing was reloaded or kept", "int second;\n", nullptr, false, "int first;\n", true},
     };
     for (const auto& c : cases)
     {
@@ -594,6 +595,98 @@ TEST_F(SuiteLoading, AReloadMovesTheTabsVersionOnlyWhenItTookTheFile)
         EXPECT_EQ(c.offeredAgain, Offered(m_frame, path)) << "and at the one after";
         view->SetSavePoint();
         m_frame->GetEditorManager()->CloseAll();
+    }
+}
+
+namespace
+{
+// Another program writes the file, its modification time a second after the
+// last one, so that every write is a new stamp whatever the clock.
+void WriteLater(const wxString& path, const std::string& bytes)
+{
+    const std::string file(path.fn_str());
+    struct stat before;
+    ASSERT_EQ(0, ::stat(file.c_str(), &before));
+    ASSERT_TRUE(qmtest::WriteFile(path, bytes));
+    struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, file.c_str(), times, 0));
+}
+}
+
+// The user keeps a tab's text over a version of its file by leaving it
+// unchecked at OK, and the plugins do by refusing its reload (the file now
+// holds NUL bytes, which the box says); Escape keeps nothing. A version kept
+// over is not offered again, a later one is; a file whose bytes are put back
+// under a new time (a stash and its pop) is not offered; and the tab's own
+// version stays the one its text came from, so a save asks first.
+TEST_F(SuiteLoading, AVersionTheTextWasKeptOverIsNotOfferedAgainButALaterOneIs)
+{
+    const std::string first = "int first;\n";
+    enum class EAnswer
+    {
+        Unchecked,
+        Refused,
+        Escape
+    };
+    const struct
+    {
+        const char* name;
+        EAnswer answer;
+        std::string written;
+        bool offeredAgain;
+    } cases[] = {
+        {"left unchecked at OK", EAnswer::Unchecked, "int second;\n", false},
+        {"reloaded and refused: the file now holds NUL bytes", EAnswer::Refused, std::string("int\0second;\n", 12),
+         false},
+        {"the question closed by Escape", EAnswer::Escape, "int second;\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("kept.c"), first);
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        CEditorManager* editors = m_frame->GetEditorManager();
+        WriteLater(path, c.written);
+        ASSERT_TRUE(Offered(m_frame, path));
+        {
+            qmtest::MessageBoxRecorder boxes;
+            if (c.answer == EAnswer::Unchecked)
+            {
+                CFileVersion asked;
+                asked.Take(std::string(path.fn_str()));
+                editors->Reload({}, {{path, asked}});
+            }
+            else if (c.answer == EAnswer::Refused)
+                editors->Reload({path});
+            const wxString why = path + wxT(" was not reloaded: it holds NUL bytes");
+            ASSERT_EQ(c.answer == EAnswer::Refused ? 1u : 0u, boxes.Boxes().size());
+            if (c.answer == EAnswer::Refused)
+            {
+                EXPECT_TRUE(boxes.Boxes()[0].text.StartsWith(why)) << boxes.Boxes()[0].text;
+            }
+        }
+        const wxString output = TakePluginsOutput();
+        EXPECT_EQ(c.answer == EAnswer::Refused, output.Contains(wxT("This version of the file is not offered again.")))
+            << output;
+        EXPECT_FALSE(output.Contains(wxT("Cannot open"))) << output;
+        EXPECT_TRUE(first == ControlBytes(view)) << ControlBytes(view);
+        EXPECT_EQ(c.offeredAgain, Offered(m_frame, path)) << "offered at the next return";
+        EXPECT_EQ(c.offeredAgain, Offered(m_frame, path)) << "and at the one after";
+        {
+            qmtest::MessageBoxRecorder boxes(wxCANCEL);
+            EXPECT_FALSE(view->Save());
+            ASSERT_EQ(1u, boxes.Boxes().size()) << "a save asks before it overwrites the file";
+            EXPECT_TRUE(boxes.Boxes()[0].text.Contains(wxT("changed on disk"))) << boxes.Boxes()[0].text;
+            EXPECT_TRUE(c.written == qmtest::ReadFile(path));
+        }
+        WriteLater(path, first);
+        EXPECT_FALSE(Offered(m_frame, path)) << "the bytes the text came from, put back under a new time";
+        WriteLater(path, "int later;\n");
+        EXPECT_TRUE(Offered(m_frame, path)) << "a later version";
+        view->SetSavePoint();
+        editors->CloseAll();
     }
 }
 

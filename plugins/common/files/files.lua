@@ -63,9 +63,11 @@ suite.extension("qmcommon_file_load", {
       -- tab closed) failed in nothing: the program says what becomes of
       -- the file (its tab closed, or the file opened again).
       if kind == "stopped" then return false end
-      -- The tab the user opened stays empty: the box says why, where the
-      -- user looks.
-      local failure = ("Cannot open %s: %s."):format(path, why)
+      -- The tab the user opened stays empty, or a reloaded tab keeps its
+      -- text: the box says which and why, where the user looks.
+      local failure = reload
+        and ("%s was not reloaded: %s. Its tab keeps the text it had."):format(path, why)
+        or ("Cannot open %s: %s."):format(path, why)
       suite.log(failure)
       suite.alert(failure)
       return false
