@@ -5,13 +5,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "NamedFile.h"
 #include "platform/TestHold.h"
 #include "platform/TestsOnly.h"
 #include "support/TestSupport.h"
@@ -78,64 +78,33 @@ std::string Bytes(const wxString& path)
 // already holds text, a folder, a pipe) neither holds it nor is written.
 TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
 {
-    const std::string folder = Bytes(qmtest::MakeTempDir(wxT("hold")));
-    const std::string target = folder + "/real/made.hold";
-    struct SCase
+    const namedfile::CNamedFile file(Bytes(qmtest::MakeTempDir(wxT("hold"))), "made.hold");
+    const std::string& folder = file.Folder();
+    for (const namedfile::SWay& way : file.Ways({
+             {"a file that holds text already",
+              [&] {
+                  EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file.Path()), "the user's notes\n"));
+                  return file.Path();
+              },
+              false},
+             {"a folder", [&] { return folder; }, false},
+             {"a pipe",
+              [&] {
+                  const std::string pipe = folder + "/pipe.hold";
+                  EXPECT_EQ(0, mkfifo(pipe.c_str(), 0600));
+                  return pipe;
+              },
+              false},
+         }))
     {
-        const char* name;
-        std::function<std::string()> make;
-        bool holds;
-    };
-    const std::vector<SCase> cases = {
-        {"a fresh empty file", [&] { return target; }, true},
-        {"a link to a fresh empty file",
-         [&] {
-             const std::string link = folder + "/link.hold";
-             EXPECT_EQ(0, symlink(target.c_str(), link.c_str()));
-             return link;
-         },
-         false},
-        {"a fresh empty file in a folder that is a link",
-         [&] {
-             const std::string linked = folder + "/hd";
-             EXPECT_EQ(0, symlink((folder + "/real").c_str(), linked.c_str()));
-             return linked + "/made.hold";
-         },
-         false},
-        {"a second name of a fresh empty file",
-         [&] {
-             const std::string second = folder + "/second.hold";
-             EXPECT_EQ(0, link(target.c_str(), second.c_str()));
-             return second;
-         },
-         false},
-        {"a file that holds text already",
-         [&] {
-             EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), "the user's notes\n"));
-             return target;
-         },
-         false},
-        {"a folder", [&] { return folder; }, false},
-        {"a pipe",
-         [&] {
-             const std::string pipe = folder + "/pipe.hold";
-             EXPECT_EQ(0, mkfifo(pipe.c_str(), 0600));
-             return pipe;
-         },
-         false},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder + "/real");
-        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), ""));
-        const std::string named = c.make();
-        const std::string before = qmtest::ReadFile(wxString::FromUTF8(target));
+        SCOPED_TRACE(way.name);
+        file.MakeAfresh();
+        const std::string named = way.make();
+        const std::string before = qmtest::ReadFile(wxString::FromUTF8(file.Path()));
         const HoldAsked asked(named, "save");
-        SHeldWork work(named, c.holds ? 3 : 4000);
+        SHeldWork work(named, way.isTheFile ? 3 : 4000);
         CTestHold("/work/file.c").At(CTestHold::EStage::Save, work);
-        if (c.holds)
+        if (way.isTheFile)
         {
             EXPECT_EQ(3, work.told) << "the work was held until the test let it go";
             EXPECT_EQ("held save /work/file.c\n", work.heldFileSaid);
@@ -143,7 +112,8 @@ TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
         }
         EXPECT_EQ(0, work.told) << "the work was held";
         EXPECT_FALSE(work.hadToLetGo);
-        EXPECT_EQ(before, qmtest::ReadFile(wxString::FromUTF8(target))) << "the file behind it was written";
+        EXPECT_EQ(before, qmtest::ReadFile(wxString::FromUTF8(file.Path()))) << "the file behind it was written";
+        EXPECT_FALSE(file.MadeThroughALink());
         EXPECT_FALSE(CTestHold::Tell("tab /work/file.c 1 2")) << "the program wrote there";
     }
 }

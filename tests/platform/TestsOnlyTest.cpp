@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <string>
@@ -14,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "NamedFile.h"
 #include "platform/TestsOnly.h"
 #include "support/TestSupport.h"
 
@@ -114,63 +114,35 @@ TEST(TestsOnly, AListingWaitsOnlyOnAFifoReachedWithoutALinkAndNotPastItsBound)
 // until it holds its bound; otherwise the box is not logged, so it is shown.
 TEST(TestsOnly, TheBoxLogIsWrittenThroughNoLinkAndNotPastItsBound)
 {
-    const std::string folder = testsonly::Bytes(qmtest::MakeTempDir(wxT("boxes")));
-    const std::string target = folder + "/real/boxes.log";
-    struct SCase
+    const namedfile::CNamedFile file(testsonly::Bytes(qmtest::MakeTempDir(wxT("boxes"))), "boxes.log");
+    const std::string made = file.Folder() + "/real/made.log";
+    for (const namedfile::SWay& way : file.Ways({
+             {"a missing file", [&] { return made; }, true},
+             {"a log at its bound",
+              [&] {
+                  EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file.Path()),
+                                                std::string(CTestsOnly::kLogBound, 'x')));
+                  return file.Path();
+              },
+              false},
+         }))
     {
-        const char* name;
-        std::function<std::string()> make;
-        bool logs;
-    };
-    const std::vector<SCase> cases = {
-        {"a missing file", [&] { return folder + "/real/made.log"; }, true},
-        {"a file of the user's", [&] { return target; }, true},
-        {"a link to it", [&] {
-             EXPECT_EQ(0, symlink(target.c_str(), (folder + "/link.log").c_str()));
-             return folder + "/link.log";
-         },
-         false},
-        {"a dangling link", [&] {
-             EXPECT_EQ(0, symlink((folder + "/real/nowhere.log").c_str(), (folder + "/dangling.log").c_str()));
-             return folder + "/dangling.log";
-         },
-         false},
-        {"it in a folder that is a link", [&] {
-             EXPECT_EQ(0, symlink((folder + "/real").c_str(), (folder + "/hd").c_str()));
-             return folder + "/hd/boxes.log";
-         },
-         false},
-        {"a second name of it", [&] {
-             EXPECT_EQ(0, link(target.c_str(), (folder + "/second.log").c_str()));
-             return folder + "/second.log";
-         },
-         false},
-        {"a log at its bound", [&] {
-             EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), std::string(CTestsOnly::kLogBound, 'x')));
-             return target;
-         },
-         false},
-    };
-    for (const SCase& c : cases)
-    {
-        SCOPED_TRACE(c.name);
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder + "/real");
-        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(target), ""));
-        const std::string named = c.make();
-        const std::string before = qmtest::ReadFile(wxString::FromUTF8(target));
+        SCOPED_TRACE(way.name);
+        file.MakeAfresh();
+        const std::string named = way.make();
+        const std::string before = qmtest::ReadFile(wxString::FromUTF8(file.Path()));
         const CVariable asked(CTestsOnly::kLogBoxes, named);
-        EXPECT_EQ(c.logs, CTestsOnly::LogBox("Caption\ttext"));
-        if (!c.logs)
+        EXPECT_EQ(way.isTheFile, CTestsOnly::LogBox("Caption\ttext"));
+        if (!way.isTheFile)
         {
-            EXPECT_EQ(before, qmtest::ReadFile(wxString::FromUTF8(target))) << "the file behind it was written";
-            EXPECT_FALSE(std::filesystem::exists(folder + "/real/nowhere.log")) << "a file was made through a link";
+            EXPECT_EQ(before, qmtest::ReadFile(wxString::FromUTF8(file.Path()))) << "the file behind it was written";
+            EXPECT_FALSE(file.MadeThroughALink());
             continue;
         }
         EXPECT_EQ("Caption\ttext\n", qmtest::ReadFile(wxString::FromUTF8(named)));
         struct stat info = {};
         ASSERT_EQ(0, ::stat(named.c_str(), &info));
-        if (named != target)
+        if (named == made)
         {
             EXPECT_EQ(0600u, info.st_mode & 0777u) << "the log made is the user's alone";
         }

@@ -14,7 +14,7 @@ import re
 import sys
 
 sys.dont_write_bytecode = True
-from check_layers import read_layers  # noqa: E402
+from check_layers import read_layers, report  # noqa: E402
 
 PLACE = "platform/TestsOnly.h"
 PREFIX = "QUILLMERE_TESTS_ONLY_"
@@ -78,7 +78,4 @@ def faults(root):
 
 
 if __name__ == "__main__":
-    problems = faults(sys.argv[1] if len(sys.argv) > 1 else ".")
-    for problem in problems:
-        print(problem)
-    sys.exit(1 if problems else 0)
+    sys.exit(report(faults(sys.argv[1] if len(sys.argv) > 1 else ".")))
