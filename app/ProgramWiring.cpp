@@ -2,23 +2,22 @@
 
 #include <string>
 #include <wx/frame.h>
+#include <wx/weakref.h>
 
-#include "app/MainFrm.h"
 #include "app/StatusLine.h"
 #include "base/IMainFrame.h"
 #include "base/OutputNotices.h"
 #include "editor/EditorManager.h"
 #include "editor/NavigateManager.h"
-#include "editor/ScintillaView.h"
+#include "panes/PluginsOutput.h"
+#include "platform/ProcessDeadline.h"
+#include "platform/TestHold.h"
+#include "platform/WorkProgress.h"
+#include "pluginhost/LuaErrorLog.h"
+#include "pluginhost/LuaInterpreter.h"
 #include "rundebug/RunDebugViews.h"
 #include "scripting/CoreBindings.h"
 #include "scripting/GlobalWindows.h"
-#include "panes/PluginsOutput.h"
-#include "pluginhost/LuaErrorLog.h"
-#include "pluginhost/LuaInterpreter.h"
-#include "platform/TestHold.h"
-#include "platform/WorkProgress.h"
-#include "platform/wxFlatNotebook.h"
 #include "scripting/ProgramSurface.h"
 
 namespace
@@ -44,18 +43,13 @@ bool SayToUser(const std::string& text)
     return true;
 }
 
-// What a program test knows a tab by: its file's path, or the tab's text.
-std::string TabName(CEditorManager& editors, wxFlatNotebook& book, size_t index)
-{
-    const CScintillaView* view = editors.GetScintillaView(static_cast<int>(index));
-    return view ? std::string(view->GetFileFullPath().fn_str()) : std::string(book.GetPageText(index).utf8_str());
-}
+// The frame's editor manager, handed down as the frame makes it; gone
+// with the frame.
+wxWeakRef<CEditorManager> g_editors;
 
 // Program tests click the tabs where the program says they are
-// (platform/TestHold.h): once the tab row has drawn the close button of the
-// tab a held work fills or saves, a line "tab <name> <x> <y> <tab x> <tab
-// y>" for each tab, the middle of its close button on the screen (0 0
-// where it shows none) and a point on the tab left of the button. Without
+// (platform/TestHold.h): the editor manager says so once, when the tab row
+// has drawn the close button of the tab a held work fills or saves. Without
 // a hold, nothing is looked at.
 void TellHeldTestWhereTheTabsAre(const SWorkStep& step)
 {
@@ -64,25 +58,16 @@ void TellHeldTestWhereTheTabsAre(const SWorkStep& step)
         told.clear();
     if (step.Ends() || told == step.path || !CTestHold::Asked())
         return;
-    auto* frame = dynamic_cast<CMainFrm*>(GetMainFrameWindow());
-    wxFlatNotebook* book = frame ? frame->GetNotebook() : nullptr;
-    CEditorManager* editors = book ? frame->GetEditorManager() : nullptr;
-    const int index = editors ? editors->GetIndexByFilePath(step.path) : -1;
-    if (index < 0 || book->CloseButtonOf(book->GetPage(static_cast<size_t>(index))).IsEmpty())
-        return;
-    std::string lines;
-    for (size_t i = 0; i < book->GetPageCount(); ++i)
-    {
-        const wxRect button = book->CloseButtonOf(book->GetPage(i));
-        const wxRect tab = book->TabOf(book->GetPage(i));
-        const wxPoint middle = button.IsEmpty() ? wxPoint() : button.GetPosition() + button.GetSize() / 2;
-        const int tabRight = button.IsEmpty() ? tab.GetRight() : button.x;
-        lines += (i ? "\ntab " : "tab ") + TabName(*editors, *book, i) + " " + std::to_string(middle.x) + " " +
-                 std::to_string(middle.y) + " " + std::to_string((tab.x + tabRight) / 2) + " " +
-                 std::to_string(tab.y + tab.height / 2);
-    }
-    if (CTestHold::Tell(lines))
+    if (g_editors && g_editors->TellHeldTestWhereTheTabsAre(step.path))
         told = step.path;
+}
+
+// A work held for a test goes on once a request to end has come, as it
+// would have without the hold.
+void EndTheHoldAtARequest()
+{
+    if (CTestHold::Asked() && CProcessDeadline::RequestPending())
+        CTestHold::RequestToEnd();
 }
 
 // Program tests see what the user reads in the status line while they
@@ -100,6 +85,7 @@ void ShowWorkProgress(const SWorkStep& step)
     if (auto* line = frame ? dynamic_cast<CStatusLine*>(frame->GetStatusBar()) : nullptr)
         line->ShowWork(step);
     TellHeldTestWhereTheTabsAre(step);
+    EndTheHoldAtARequest();
 }
 }
 
@@ -114,6 +100,7 @@ void CProgramWiring::Install()
 
 void CProgramWiring::HandEditors(CEditorManager& editors)
 {
+    g_editors = &editors;
     CNavigateManager::QueryInstance()->SetEditors(&editors);
     qmscript::SetFrameEditors(&editors);
 }

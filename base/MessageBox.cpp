@@ -1,9 +1,8 @@
 #include "base/MessageBox.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstdio>
 #include <memory>
+#include <string>
 #include <wx/arrstr.h>
 #include <wx/artprov.h>
 #include <wx/dcscreen.h>
@@ -13,23 +12,20 @@
 // After the toolkit's own box, which declares what the generic one builds on.
 #include <wx/generic/msgdlgg.h>
 
-#include "platform/OpenDialogs.h"
 #include "base/ProductTitle.h"
 #include "base/TestHooks.h"
+#include "platform/OpenDialogs.h"
+#include "platform/TestsOnly.h"
 
 namespace
 {
-void AppendToLog(const char* path, const wxString& text, const wxString& caption)
+// Whether a test's log (platform/TestsOnly.h) took the box.
+bool LogForTest(const wxString& text, const wxString& caption)
 {
     wxString line = caption + wxT("\t") + text;
     line.Replace(wxT("\\"), wxT("\\\\"));
     line.Replace(wxT("\n"), wxT("\\n"));
-    if (FILE* f = std::fopen(path, "a"))
-    {
-        const wxScopedCharBuffer utf8 = line.utf8_str();
-        std::fprintf(f, "%s\n", utf8.data());
-        std::fclose(f);
-    }
+    return CTestsOnly::LogBox(std::string(line.utf8_str()));
 }
 
 bool HasLabels(const CMessageBox::Labels& labels)
@@ -151,11 +147,6 @@ int AnswerOf(int code)
 }
 }
 
-const char* CMessageBox::LogVariable()
-{
-    return "QUILLMERE_MESSAGEBOX_LOG";
-}
-
 int CMessageBox::DefaultAnswer(long style)
 {
     if ((style & wxCANCEL) && (style & wxCANCEL_DEFAULT))
@@ -172,9 +163,8 @@ bool CMessageBox::Intercept(const wxString& text, const wxString& caption, long 
         answer = TestHooks().messageBox(text, caption, style);
         return true;
     }
-    if (const char* log = std::getenv(LogVariable()))
+    if (LogForTest(text, caption))
     {
-        AppendToLog(log, text, caption);
         answer = DefaultAnswer(style);
         return true;
     }

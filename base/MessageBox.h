@@ -8,8 +8,10 @@
 class wxWindow;
 
 // Every message box of the program goes through this one door, so that tests
-// (and headless runs) can answer the boxes instead of blocking on them
-// (STestHooks::messageBox).
+// can answer the boxes instead of blocking on them: those in the test's own
+// process through STestHooks::messageBox, those that start the program
+// through its box log (CTestsOnly::kLogBoxes, platform/TestsOnly.h), which
+// answers each box with its default button.
 //
 // The default button is part of the style (wxNO_DEFAULT, wxCANCEL_DEFAULT),
 // so an interceptor sees which answer Enter would give; button texts that say
@@ -53,11 +55,6 @@ public:
     // logged like any box.
     static void ShowForAWhile(const wxString& text, const wxString& caption, std::chrono::milliseconds lifetime,
                               wxWindow* parent = nullptr);
-
-    // Environment variable naming a file: when set, boxes are appended to that
-    // file ("caption<TAB>text", newlines escaped) and answered with their
-    // default button instead of being shown. Used by tests that start the program.
-    static const char* LogVariable();
 
     // The window title a box shows for a caption: the program's name for an
     // empty caption and for the usual "Message".

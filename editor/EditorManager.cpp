@@ -16,6 +16,7 @@
 #include "platform/LuaText.h"
 #include "pluginhost/LuaErrorLog.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/TestHold.h"
 #include "platform/wxFlatNotebook.h"
 #include "base/FileHistoryStore.h"
 #include "base/HtmlText.h"
@@ -682,4 +683,28 @@ wxString CEditorManager::CreateFilesTable()
         table += wxT("</tr>");
     }
     return table + wxT("</table>");
+}
+
+// A line "tab <name> <x> <y> <tab x> <tab y>" for each tab, named by its
+// file's path or its text: the middle of its close button on the screen (0
+// 0 where it shows none) and a point on the tab left of the button.
+bool CEditorManager::TellHeldTestWhereTheTabsAre(const std::string& path) const
+{
+    const int index = GetIndexByFilePath(path);
+    if (index < 0 || m_notebook->CloseButtonOf(m_notebook->GetPage(static_cast<size_t>(index))).IsEmpty())
+        return false;
+    std::string lines;
+    for (size_t i = 0; i < m_notebook->GetPageCount(); ++i)
+    {
+        const CScintillaView* view = GetScintillaView(static_cast<int>(i));
+        const std::string name = view ? std::string(view->GetFileFullPath().fn_str())
+                                      : std::string(m_notebook->GetPageText(i).utf8_str());
+        const wxRect button = m_notebook->CloseButtonOf(m_notebook->GetPage(i));
+        const wxRect tab = m_notebook->TabOf(m_notebook->GetPage(i));
+        const wxPoint middle = button.IsEmpty() ? wxPoint() : button.GetPosition() + button.GetSize() / 2;
+        const int tabRight = button.IsEmpty() ? tab.GetRight() : button.x;
+        lines += (i ? "\ntab " : "tab ") + name + " " + std::to_string(middle.x) + " " + std::to_string(middle.y) +
+                 " " + std::to_string((tab.x + tabRight) / 2) + " " + std::to_string(tab.y + tab.height / 2);
+    }
+    return CTestHold::Tell(lines);
 }

@@ -123,6 +123,11 @@ public:
     // file loads: a long load shows the tab it fills from its start.
     void PlaceLoadingView(CScintillaView& view);
 
+    // Tells a held program test where the tabs are (platform/TestHold.h),
+    // once the tab of the file a held work fills or saves shows its close
+    // button; whether it told.
+    bool TellHeldTestWhereTheTabsAre(const std::string& path) const;
+
 private:
     bool IsValidIndex(int index) const;
     void AddView(CScintillaView* view, const wxString& text);

@@ -1,15 +1,18 @@
 #include "platform/TestHold.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/TestsOnly.h"
+
 namespace
 {
+// What the program writes into a hold's file when a request to end came.
+const char kRequestLine[] = "request to end";
+
 const char* StageName(CTestHold::EStage stage)
 {
     switch (stage)
@@ -36,30 +39,15 @@ bool Stoppable(CTestHold::EStage stage)
 
 bool StageAsked(CTestHold::EStage stage)
 {
-    const char* asked = std::getenv(CTestHold::kStageVariable);
-    return std::strcmp(asked && *asked ? asked : "read", StageName(stage)) == 0;
+    const std::string asked = CTestsOnly::Asked(CTestsOnly::kHoldWorkAt);
+    return (asked.empty() ? std::string("read") : asked) == StageName(stage);
 }
 
-// The hold's file, opened to append when it is a regular file of the
-// user's with one name, reached without a link at its end; -1 otherwise.
-// A pipe or a device does not hold the opening.
+// The hold's file, opened to read and append; -1 when it is none a test
+// made for a hold.
 int OpenHoldFile(struct stat& info)
 {
-    const char* path = std::getenv(CTestHold::kFileVariable);
-    if (!path || !*path)
-        return -1;
-    int file = -1;
-    do
-        file = ::open(path, O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    while (file < 0 && errno == EINTR);
-    if (file < 0)
-        return -1;
-    if (::fstat(file, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1)
-    {
-        ::close(file);
-        return -1;
-    }
-    return file;
+    return CTestsOnly::Open(CTestsOnly::kHoldWork, O_RDWR | O_APPEND, CTestsOnly::EKind::File, info);
 }
 
 bool Append(int file, const std::string& line)
@@ -75,6 +63,17 @@ bool HoldBegan(int file)
     return ::pread(file, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
            std::memcmp(start, "held ", sizeof start) == 0;
 }
+
+// Whether the file holds the line (a hold's file is small).
+bool Says(int file, const std::string& line)
+{
+    std::string said = "\n";
+    char piece[4096];
+    ssize_t got = 0;
+    for (off_t at = 0; (got = ::pread(file, piece, sizeof piece, at)) > 0; at += got)
+        said.append(piece, static_cast<size_t>(got));
+    return said.find("\n" + line + "\n") != std::string::npos;
+}
 }
 
 CTestHold::~CTestHold()
@@ -84,8 +83,7 @@ CTestHold::~CTestHold()
 
 bool CTestHold::Asked()
 {
-    const char* path = std::getenv(kFileVariable);
-    return path && *path;
+    return !CTestsOnly::Asked(CTestsOnly::kHoldWork).empty();
 }
 
 bool CTestHold::Tell(const std::string& line)
@@ -97,6 +95,18 @@ bool CTestHold::Tell(const std::string& line)
     const bool told = HoldBegan(file) && Append(file, line);
     ::close(file);
     return told;
+}
+
+// Said once in the file of a hold that has begun.
+void CTestHold::RequestToEnd()
+{
+    struct stat info = {};
+    const int file = OpenHoldFile(info);
+    if (file < 0)
+        return;
+    if (HoldBegan(file) && !Says(file, kRequestLine))
+        Append(file, kRequestLine);
+    ::close(file);
 }
 
 // A file that already says something was made for another hold, or for
@@ -113,17 +123,39 @@ bool CTestHold::Begins(EStage stage)
         return false;
     m_held = true;
     m_began = std::chrono::steady_clock::now();
+    m_read = 0;
+    m_line.clear();
     return true;
 }
 
 // The file removed leaves the one held open without a name.
 bool CTestHold::GoesOn(EStage stage, bool stopAsked)
 {
-    if (Stoppable(stage) && stopAsked)
+    if ((Stoppable(stage) && stopAsked) || EndAsked())
         return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
     struct stat info = {};
     return ::fstat(m_file, &info) == 0 && info.st_nlink > 0 && std::chrono::steady_clock::now() - m_began < m_bound;
+}
+
+// Only what was added since the last look is read.
+bool CTestHold::EndAsked()
+{
+    char piece[512];
+    for (;;)
+    {
+        const ssize_t got = ::pread(m_file, piece, sizeof piece, m_read);
+        if (got <= 0)
+            return false;
+        m_read += got;
+        m_line.append(piece, static_cast<size_t>(got));
+        for (size_t end = m_line.find('\n'); end != std::string::npos; end = m_line.find('\n'))
+        {
+            if (m_line.compare(0, end, kRequestLine) == 0)
+                return true;
+            m_line.erase(0, end + 1);
+        }
+    }
 }
 
 void CTestHold::End()

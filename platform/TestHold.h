@@ -4,23 +4,27 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/TestsOnly.h"
+
 // Program tests hold a long work at one of its stages, so that what they
 // send meanwhile (a request to end, keys, a click on the tab's close
-// button) comes while the work runs however fast the machine is. This is
-// the one place that knows how a test asks for it, and nothing a user does
-// by accident can start one:
+// button) comes while the work runs however fast the machine is. How a
+// test asks for it, and the rules that keep it out of a user's way, are
+// those of every test's ask (platform/TestsOnly.h):
 //
-// - kFileVariable names the hold's file, kStageVariable the stage ("read"
-//   when unset);
+// - CTestsOnly::kHoldWork names the hold's file, kHoldWorkAt the stage;
 // - only a file the test made for the purpose starts a hold: a regular
-//   file of the user's, with one name, opened without following a link,
-//   and empty (a file that held a work once holds none again);
+//   file of the user's, with one name, reached without following a link in
+//   any part of its path, and empty (a file that held a work once holds
+//   none again);
 // - the work reaching the stage appends "held <stage> <path>" to it and
 //   tells the same step again and again (the program shows it, takes what
 //   comes meanwhile and answers as it would between pieces), until the file
 //   is removed, the work can be stopped there and the program asks it to,
-//   or kBound has passed: a forgotten file does not hold a work for ever.
-//   Each stage holds a work once.
+//   a request to end came (the program says so in the file, RequestToEnd:
+//   the work then goes on as it would, stopped or not), or
+//   CTestsOnly::kBound has passed: a forgotten file does not hold a work
+//   for ever. Each stage holds a work once.
 //
 // The stages: "read", a load's first piece read (a first load's or a
 // reload's); "again", the first piece read again of a text found Latin-1
@@ -43,11 +47,10 @@ public:
         Undo
     };
 
-    static constexpr const char* kFileVariable = "QUILLMERE_TESTS_ONLY_HOLD_WORK";
-    static constexpr const char* kStageVariable = "QUILLMERE_TESTS_ONLY_HOLD_WORK_AT";
-    static constexpr std::chrono::minutes kBound{5};
-
-    explicit CTestHold(const char* path, std::chrono::milliseconds bound = kBound) : m_path(path), m_bound(bound) {}
+    explicit CTestHold(const char* path, std::chrono::milliseconds bound = CTestsOnly::kBound)
+        : m_path(path), m_bound(bound)
+    {
+    }
     ~CTestHold();
     CTestHold(const CTestHold&) = delete;
     CTestHold& operator=(const CTestHold&) = delete;
@@ -69,11 +72,19 @@ public:
     // Appends the line to the file of a hold that has begun; false when
     // there is none.
     static bool Tell(const std::string& line);
+    // A request to end came: the hold under way, or one that begins while
+    // it waits, ends. (The program tells at each step of a work while the
+    // request waits; the hold may be the module's, which shares nothing
+    // with the program but the file.)
+    static void RequestToEnd();
 
 private:
     bool Begins(EStage stage);
     // Waits a moment; whether the hold goes on.
     bool GoesOn(EStage stage, bool stopAsked);
+    // Whether the program wrote, since the last look, that a request to end
+    // came.
+    bool EndAsked();
     void End();
 
     std::string m_path;
@@ -81,4 +92,8 @@ private:
     std::chrono::steady_clock::time_point m_began;
     int m_file = -1;
     bool m_held = false;
+    // How far the file was read for the program's word, and the line begun
+    // there.
+    long long m_read = 0;
+    std::string m_line;
 };

@@ -263,15 +263,24 @@ wxWindow* wxFlatNotebook::PageOfTabAt(const wxPoint& screen, bool& onCloseButton
     return page;
 }
 
+bool wxFlatNotebook::TabInRow(wxWindow* page, wxAuiTabCtrl*& row, wxRect& tab)
+{
+    row = nullptr;
+    int index = 0;
+    if (!FindTab(page, &row, &index) || !row)
+        return false;
+    tab = row->GetPage(static_cast<size_t>(index)).rect;
+    return true;
+}
+
 // The tab row keeps the close buttons of its tabs to itself: the button is
 // found where the row says a point is on it, along the middle of the tab.
 wxRect wxFlatNotebook::CloseButtonOf(wxWindow* page)
 {
     wxAuiTabCtrl* row = nullptr;
-    int index = 0;
-    if (!FindTab(page, &row, &index) || !row)
+    wxRect tab;
+    if (!TabInRow(page, row, tab))
         return wxRect();
-    const wxRect tab = row->GetPage(static_cast<size_t>(index)).rect;
     const int y = tab.y + tab.height / 2;
     for (int x = tab.GetRight(); x >= tab.x; --x)
     {
@@ -287,10 +296,9 @@ wxRect wxFlatNotebook::CloseButtonOf(wxWindow* page)
 wxRect wxFlatNotebook::TabOf(wxWindow* page)
 {
     wxAuiTabCtrl* row = nullptr;
-    int index = 0;
-    if (!FindTab(page, &row, &index) || !row)
+    wxRect tab;
+    if (!TabInRow(page, row, tab))
         return wxRect();
-    const wxRect tab = row->GetPage(static_cast<size_t>(index)).rect;
     return wxRect(row->ClientToScreen(tab.GetPosition()), tab.GetSize());
 }
 

@@ -112,6 +112,9 @@ public:
 
 private:
     static long ToAuiStyle(long fnbStyle);
+    // The tab row that shows the page's tab, and where the tab is in it;
+    // false while no row shows it.
+    bool TabInRow(wxWindow* page, wxAuiTabCtrl*& row, wxRect& tab);
     bool Fire(wxEventType type, int selection, int oldSelection);
     void ApplyColours();
     // Takes the page out of the tab row, announces it and hands the window

@@ -28,6 +28,10 @@ SteadyClock::time_point g_start;
 CLuaCallBudget::Clock* g_clock = nullptr;
 unsigned long g_events = 0;
 unsigned long g_terminationsTakenUp = 0;
+// The terminations taken up when the last one that ended calls was said.
+unsigned long g_terminationSaid = ~0ul;
+// What an ended call raises for a termination.
+const char kEndedForTermination[] = "stopped: the program was asked to end while this plugin code ran";
 // The hooked state, and whether the running call is being ended (the hook
 // then looks at every instruction), why, and on whose clock.
 lua_State* g_state = nullptr;
@@ -186,6 +190,22 @@ void CLuaCallBudget::TerminationTakenUp()
     g_terminationsTakenUp = CProcessDeadline::Arrivals();
 }
 
+bool CLuaCallBudget::EndedForTermination(const std::string& error)
+{
+    return CProcessDeadline::Arrivals() != g_terminationsTakenUp &&
+           error.find(kEndedForTermination) != std::string::npos;
+}
+
+// A request that came while the last one waited is the same request: only
+// the program's taking it up ends it.
+bool CLuaCallBudget::FirstWordOfTermination()
+{
+    if (g_terminationSaid == g_terminationsTakenUp)
+        return false;
+    g_terminationSaid = g_terminationsTakenUp;
+    return true;
+}
+
 // A call made from an event handler inside a turn of the loop (a plugin's
 // dialog, a yield) marks where the loop stands for the events it sees: its
 // own notifications are handled there, and only a further turn is the user's.
@@ -284,7 +304,7 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
         lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, 1);
     DisarmHandlers(L, g_endingClock ? g_endingClock->m_baseLevels : 0);
     if (terminating)
-        luaL_error(L, "stopped: the program was asked to end while this plugin code ran");
+        luaL_error(L, "%s", kEndedForTermination);
     luaL_error(L, "stopped: this plugin code ran for more than %d ms without returning",
                static_cast<int>(g_budget.count()));
 }

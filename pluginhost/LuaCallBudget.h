@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 
 #include "platform/luabind/lua_include.hpp"
 
@@ -13,7 +14,9 @@ class wxEventLoopBase;
 // longer than the budget, or that runs while a request to terminate waits to
 // be taken up, with a Lua error: the call site reports it like any other plugin
 // error and the program goes on (and, for a termination, closes the frame
-// the usual way, asking about unsaved tabs).
+// the usual way, asking about unsaved tabs). A call ended for a termination
+// is no fault of its plugin's: the error log (CLuaErrorLog) says it in one
+// plain line for the request, not as the plugin's error.
 //
 // The budget runs from the outermost call into Lua; calls made from inside
 // it (Lua into the program into Lua again) share it. Inside a firing, each
@@ -59,6 +62,13 @@ public:
     // up (closes its frame, asking about unsaved tabs); the program says so
     // here first, so that the closing may call plugins again.
     static void TerminationTakenUp();
+    // Whether the error is that of a call ended because a request to
+    // terminate waits (a call that caught it and raised it again with more
+    // text too).
+    static bool EndedForTermination(const std::string& error);
+    // Whether the request to terminate that waits has yet to be said: true
+    // once for each request.
+    static bool FirstWordOfTermination();
 
     // Where the event loop stood when a call began: how deep in the
     // toolkit's dispatches, which loop was active and whether it was yielding.

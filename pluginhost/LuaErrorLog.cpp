@@ -1,6 +1,7 @@
 #include "pluginhost/LuaErrorLog.h"
 
 #include "platform/Platform.h"
+#include "pluginhost/LuaCallBudget.h"
 
 CLuaErrorLog::Sink CLuaErrorLog::s_sink = nullptr;
 
@@ -10,6 +11,14 @@ void CLuaErrorLog::SetSink(Sink sink)
 }
 
 void CLuaErrorLog::Write(const std::string& text)
+{
+    if (!CLuaCallBudget::EndedForTermination(text))
+        Send(text);
+    else if (CLuaCallBudget::FirstWordOfTermination())
+        Send(kEndedForTermination);
+}
+
+void CLuaErrorLog::Send(const std::string& text)
 {
     if (!s_sink || !s_sink(text))
         Platform::DebugOutput(text);

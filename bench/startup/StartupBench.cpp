@@ -39,6 +39,7 @@
 
 #include "common/BenchSuite.h"
 #include "common/CLikeFile.h"
+#include "platform/TestsOnly.h"
 
 namespace
 {
@@ -142,7 +143,7 @@ SStart TimeOneStart(const char* program, const std::string& title, const std::ve
         setenv("HOME", home, 1);
         setenv("XDG_CONFIG_HOME", (std::string(home) + "/.config").c_str(), 1);
         setenv("XDG_DATA_HOME", (std::string(home) + "/.local/share").c_str(), 1);
-        setenv("QUILLMERE_MESSAGEBOX_LOG", (std::string(home) + "/boxes.log").c_str(), 1);
+        setenv(CTestsOnly::kLogBoxes, (std::string(home) + "/boxes.log").c_str(), 1);
         // The program opens the display without the toolkit's OpenGL probe;
         // the floor skips it too, so that the ratios show the program's own
         // costs and not a saving any toolkit program could make.

@@ -2,38 +2,15 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TestsOnly.h"
+
 namespace
 {
-// Tests stand in a folder that does not answer: with this variable naming
-// a FIFO, each worker first waits for a writer of that FIFO to come and go.
-const char kStallVariable[] = "QM_TEST_STALL_LISTING";
-
-void StallForTest(const std::string& fifo)
-{
-    if (fifo.empty())
-        return;
-    const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    char byte;
-    while (::read(fd, &byte, 1) > 0)
-    {
-    }
-    ::close(fd);
-}
-
-std::string StallFifo()
-{
-    const char* fifo = std::getenv(kStallVariable);
-    return fifo ? fifo : "";
-}
-
 // The regular file a name leads to, links followed; false for anything else.
 bool StatRegularFile(int folder, const char* name, struct stat& status)
 {
@@ -126,8 +103,9 @@ CFolderLister::SListing CFolderLister::List(const std::string& folder, std::size
 
 CFolderLister::CFolderLister(const std::string& folder, std::size_t limit, const std::string& wanted)
     : m_read(std::make_shared<std::atomic<std::size_t>>(0)),
-      m_worker([folder, limit, wanted, read = m_read, stall = StallFifo()] {
-          StallForTest(stall);
+      m_worker([folder, limit, wanted, read = m_read, stall = CTestsOnly::StallFifo()] {
+          // Tests stand in a folder that does not answer (platform/TestsOnly.h).
+          CTestsOnly::Stall(stall);
           return List(folder, limit, wanted, read.get());
       })
 {

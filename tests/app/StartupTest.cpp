@@ -36,6 +36,7 @@
 
 #include "support/AppTestSupport.h"
 #include "ScreenPixels.h"
+#include "platform/TestsOnly.h"
 #include "platform/UiThreadSignals.h"
 #include "support/SmallMount.h"
 #include "support/TestSupport.h"
@@ -122,7 +123,7 @@ public:
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
         if (!launch.realBoxes)
-            env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
+            env.env[wxString(CTestsOnly::kLogBoxes)] = folder + wxT("/boxes.log");
         env.env[wxT("QM_TEST_LOG")] = folder + wxT("/plugin.log");
         for (const auto& variable : launch.env)
             env.env[variable.first] = variable.second;
@@ -955,7 +956,7 @@ TEST(Startup, NothingIsWrittenIntoTheProgramFolder)
     const wxString folder = MakeProgramFolder(wxString());
     const wxString logs = qmtest::MakeTempDir(wxT("logs"));
     SLaunch launch;
-    launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = logs + wxT("/boxes.log");
+    launch.env[wxString(CTestsOnly::kLogBoxes)] = logs + wxT("/boxes.log");
     launch.env[wxT("QM_TEST_LOG")] = logs + wxT("/plugin.log");
     const std::map<wxString, wxString> before = FolderListing(folder);
     {
@@ -1464,7 +1465,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         launch.env[wxT("HOME")] = at.home;
         launch.env[wxT("XDG_DATA_HOME")] = at.data;
         launch.env[wxT("XDG_CONFIG_HOME")] = config;
-        launch.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = logs + wxT("/boxes.log");
+        launch.env[wxString(CTestsOnly::kLogBoxes)] = logs + wxT("/boxes.log");
         launch.env[wxT("QM_TEST_LOG")] = logs + wxT("/plugin.log");
         if (row.asOtherUser)
         {

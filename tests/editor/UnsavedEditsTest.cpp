@@ -19,6 +19,7 @@
 #include "editor/EditorManager.h"
 #include "editor/ScintillaView.h"
 #include "platform/LuaText.h"
+#include "platform/TestsOnly.h"
 #include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "base/MessageBox.h"
@@ -51,9 +52,9 @@ class EnterAnswersBoxes
 public:
     EnterAnswersBoxes() : m_log(qmtest::MakeTempDir() + wxT("/boxes.log"))
     {
-        setenv(CMessageBox::LogVariable(), m_log.fn_str(), 1);
+        setenv(CTestsOnly::kLogBoxes, m_log.fn_str(), 1);
     }
-    ~EnterAnswersBoxes() { unsetenv(CMessageBox::LogVariable()); }
+    ~EnterAnswersBoxes() { unsetenv(CTestsOnly::kLogBoxes); }
     std::string Log() const { return qmtest::ReadFile(m_log); }
 
 private:

@@ -8,6 +8,7 @@
 #include <wx/process.h>
 #include <wx/utils.h>
 
+#include "platform/TestsOnly.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -51,7 +52,7 @@ TEST(ModulesInProgram, PluginScriptRequiresAllThree)
     wxExecuteEnv env;
     wxGetEnvMap(&env.env);
     env.env[wxT("QM_TEST_LOG")] = log;
-    env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = folder + wxT("/boxes.log");
+    env.env[wxString(CTestsOnly::kLogBoxes)] = folder + wxT("/boxes.log");
     // The program searches its own folder before the interpreter's defaults.
     env.env.erase(wxT("LUA_CPATH"));
     Program program;

@@ -1,6 +1,8 @@
 // Firing extension points: modes, answers and their kinds, errors and the
 // Lua stack.
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <gtest/gtest.h>
@@ -15,7 +17,10 @@
 #include "pluginhost/ExtensionExecuter.h"
 #include "pluginhost/ExtensionPoint.h"
 #include "pluginhost/LuaCallBudget.h"
+#include "pluginhost/LuaErrorLog.h"
 #include "base/TestHooks.h"
+#include "platform/ProcessDeadline.h"
+#include "platform/UiThreadSignals.h"
 
 using namespace luahost;
 
@@ -630,4 +635,55 @@ TEST_F(BudgetTest, ScriptsAreBoundAlikeAndNoBudgetMeansNoLimit)
     CExtensionPoint(wxT("test.stuck_slow")).Call(EFireMode::CallAll, "notify");
     EXPECT_EQ("stuck_slow_done", Calls());
     EXPECT_EQ("", errors.Text());
+}
+
+namespace
+{
+void Ignore(int) {}
+
+// A plugin asks the program to end (as a logout would) while its call runs
+// inside a call the program made from inside its own; the user then
+// cancels the close, and it all happens again. What the Plugins Output got
+// goes to standard error; the code names the first check that did not hold.
+int EndedWhileItRan()
+{
+    CUiThreadSignals::WatchFromStart({SIGUSR2});
+    struct sigaction action = {};
+    action.sa_handler = Ignore;
+    sigaction(SIGUSR2, &action, nullptr);
+    // The deadline's clock stands still: the request never ends the process.
+    CProcessDeadline::UseTestClock();
+    CProcessDeadline::WatchSignals({SIGUSR2}, std::chrono::seconds(1));
+    // A budget that only a request that never came would reach.
+    CLuaCallBudget::SetBudget(std::chrono::seconds(60));
+    CExtensionPoint(wxT("test.order")).Call(EFireMode::CallAll, "notify");
+    ResetCalls();
+    std::string said;
+    {
+        CErrorCapture errors;
+        for (int request = 0; request < 2; ++request)
+        {
+            CExtensionPoint(wxT("test.ended")).Call(EFireMode::CallAll, "notify");
+            // The close the request asked for, cancelled.
+            CLuaCallBudget::TerminationTakenUp();
+            CProcessDeadline::SignalDeclined();
+        }
+        said = errors.Text();
+    }
+    std::fputs(said.c_str(), stderr);
+    if (Calls() != "ended_outer,ended_inner,ended_outer,ended_inner")
+        return 2;
+    if (said.find("stopped:") != std::string::npos || said.find("ended.lua") != std::string::npos)
+        return 3;
+    return Count(said, CLuaErrorLog::kEndedForTermination) == 2 ? 0 : 4;
+}
+}
+
+// Plugin code the program stops because it was asked to end did nothing
+// wrong: neither it nor the call it ran in is reported as its plugin's
+// error, and one plain line says, for each request, that it was stopped.
+TEST_F(DispatchTest, CallsEndedByARequestToEndAreNoPluginsErrorAndAreSaidOnceARequest)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(EndedWhileItRan()), testing::ExitedWithCode(0), "");
 }

@@ -29,7 +29,7 @@
 #include "base/ConfigManager.h"
 #include "base/ProductTitle.h"
 #include "platform/ProcessDeadline.h"
-#include "platform/TestHold.h"
+#include "platform/TestsOnly.h"
 #include "platform/UiThreadSignals.h"
 #include "support/TestSupport.h"
 
@@ -120,7 +120,7 @@ public:
         Redirect();
         wxExecuteEnv env = Environment(wxEmptyString);
         if (realBoxes)
-            env.env.erase(wxT("QUILLMERE_MESSAGEBOX_LOG"));
+            env.env.erase(wxString(CTestsOnly::kLogBoxes));
         m_pid = wxExecute(folder + wxT("/quillmere ") + arguments, wxEXEC_ASYNC, this, &env);
         Started();
     }
@@ -189,7 +189,7 @@ private:
     {
         wxExecuteEnv env;
         wxGetEnvMap(&env.env);
-        env.env[wxT("QUILLMERE_MESSAGEBOX_LOG")] = m_folder + wxT("/boxes.log");
+        env.env[wxString(CTestsOnly::kLogBoxes)] = m_folder + wxT("/boxes.log");
         env.env[wxT("QM_TEST_LOG")] = m_folder + wxT("/probe.log");
         if (!locale.empty())
         {
@@ -1734,8 +1734,8 @@ namespace
 // selects; "reach it": the keys and clicks reach the tab being saved once
 // the save is done; "one return": the return made meanwhile is answered
 // once, after the work. A work that is not stopped (a reload filling its
-// tab, a save, Ctrl+Z undoing a reload) holds a request to end past the
-// grace: it counts as the close going on. The undo leaves its tab with the
+// tab, a save, Ctrl+Z undoing a reload) runs to its end at a request to
+// end: the request ends the test's hold, not the work. The undo leaves its tab with the
 // text before the reload, unsaved, the one edit asked about ("asks after":
 // its tab's close asks first), and saved it is on disk. A history load is a
 // plugin moving back in the navigation history to a file no longer open.
@@ -1983,8 +1983,8 @@ public:
     // with a clean tab for it.
     void HoldTheWork(EComes comes)
     {
-        const CScopedVariable holdFile(CTestHold::kFileVariable, m_hold);
-        const CScopedVariable holdStage(CTestHold::kStageVariable, wxString::FromAscii(m_row.stage));
+        const CScopedVariable holdFile(CTestsOnly::kHoldWork, m_hold);
+        const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxString::FromAscii(m_row.stage));
         if (m_row.work == EWork::StartupLoad)
         {
             ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
@@ -2469,15 +2469,9 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
     case EComes::TermAndHup:
     case EComes::TermAgain:
     case EComes::TermCancelled:
-        // A stoppable work stops at once; one that is not holds the request
-        // past the grace (each of its steps is the close going on) and ends
-        // first once let go. Then the close asks about the unsaved tab.
-        if (!cell.Stoppable())
-        {
-            EXPECT_FALSE(program.EndsWithin(CEditorApp::kTerminationGrace))
-                << "the work held the request past the grace\n" << program.Errors();
-            cell.Release();
-        }
+        // A stoppable work stops at once; one that is not runs to its end
+        // first, the request ending the test's hold as it comes. Then the
+        // close asks about the unsaved tab.
         if (!cell.Edited())
         {
             // Nothing to ask: the start-up load stops and the program ends,

@@ -26,6 +26,7 @@
 #include "editor/ScintillaView.h"
 #include "scripting/GlobalWindows.h"
 #include "pluginhost/LuaInterpreter.h"
+#include "platform/TestsOnly.h"
 #include "platform/wxFlatNotebook.h"
 #include "app/MainFrm.h"
 #include "support/LuaTestSupport.h"
@@ -143,7 +144,7 @@ public:
     HeldListings() : m_fifo(Bytes(qmtest::MakeTempDir(wxT("held"))) + "/hold")
     {
         m_made = mkfifo(m_fifo.c_str(), 0600) == 0;
-        setenv("QM_TEST_STALL_LISTING", m_fifo.c_str(), 1);
+        setenv(CTestsOnly::kStallListing, m_fifo.c_str(), 1);
     }
     ~HeldListings() { Release(); }
     HeldListings(const HeldListings&) = delete;
@@ -152,7 +153,7 @@ public:
     bool Made() const { return m_made; }
     void Release()
     {
-        unsetenv("QM_TEST_STALL_LISTING");
+        unsetenv(CTestsOnly::kStallListing);
         const int fd = open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             close(fd);
@@ -561,13 +562,13 @@ TEST_F(SuiteWorkspace, AFolderThatDoesNotAnswerLeavesKeysAnswering)
     const wxString folder = qmtest::MakeTempDir(wxT("stalled"));
     const std::string fifo = Bytes(folder) + "/stall";
     ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-    setenv("QM_TEST_STALL_LISTING", fifo.c_str(), 1);
+    setenv(CTestsOnly::kStallListing, fifo.c_str(), 1);
     struct Release
     {
         std::string fifo;
         ~Release()
         {
-            unsetenv("QM_TEST_STALL_LISTING");
+            unsetenv(CTestsOnly::kStallListing);
             // Every worker waiting for a writer goes on.
             const int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
             if (fd >= 0)

@@ -1,5 +1,5 @@
 -- Listing a folder and making a new file, run by the stock interpreter:
---   lua5.1 folder_test.lua <folder of the suite's lib>
+--   lua5.1 folder_test.lua <folder of the suite's lib> <platform/TestsOnly.h>
 -- Names are bytes: a quote, "$(...)", a space, a line end and Latin-1 bytes
 -- must come back exactly and must never reach a shell as anything but text.
 package.path = arg[1] .. "/?.lua;" .. package.path
@@ -133,8 +133,9 @@ check(sizes[1] == 6 and sizes[2] == 0, "sizes are the files' bytes: " .. table.c
 -- look, on the same worker: its names come then, and a stalled folder holds
 -- one thread however often it is looked at. Each look says how long the
 -- folder has given nothing, so a slow folder is told from a silent one. The
--- module's test variable stands a FIFO in for the stall; the child runs with
--- it set.
+-- module's test variable stands a FIFO in for the stall (its name is read
+-- from the one place that spells it); the child runs with it set.
+local stall = assert(read(arg[2]):match('kStallListing = "([%w_]+)"'), "the variable of a stalled listing")
 local fifo = root .. "/stall"
 run("mkfifo -- " .. quote(fifo))
 local child = root .. "/late.lua"
@@ -160,7 +161,7 @@ local names = assert(qmsave.list(dir, 100, 60000))
 assert(#names == 9, #names .. " names")
 ]])
 script:close()
-run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(child) .. " " .. quote(dir) .. " " .. quote(fifo))
+run(stall .. "=" .. quote(fifo) .. " lua5.1 " .. quote(child) .. " " .. quote(dir) .. " " .. quote(fifo))
 
 -- Whether a path is a folder is looked at on the same worker: one that does
 -- not answer is not taken for a folder, and says why.
@@ -173,7 +174,7 @@ local is, why = folder.is_folder(select(2, ...))
 assert(is == false and why == "timeout", "a stalled folder is not a folder yet: " .. tostring(why))
 ]])
 script:close()
-run("QM_TEST_STALL_LISTING=" .. quote(fifo) .. " lua5.1 " .. quote(probe) .. " " .. quote(arg[1]) .. " " .. quote(dir))
+run(stall .. "=" .. quote(fifo) .. " lua5.1 " .. quote(probe) .. " " .. quote(arg[1]) .. " " .. quote(dir))
 os.remove(fifo)
 check(is_folder(dir) == true and is_folder(dir .. "/it's") == false, "a folder, and a file")
 

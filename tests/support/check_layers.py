@@ -94,8 +94,12 @@ def faults(root):
     return found
 
 
-if __name__ == "__main__":
-    problems = faults(sys.argv[1] if len(sys.argv) > 1 else ".")
+def report(problems):
+    """Prints each problem; the exit status: 1 when there is one."""
     for problem in problems:
         print(problem)
-    sys.exit(1 if problems else 0)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(report(faults(sys.argv[1] if len(sys.argv) > 1 else ".")))

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <sys/stat.h>
+
+// Tests of the whole program ask it, through its environment, for what no
+// user wants: a long work held at one of its stages (platform/TestHold.h),
+// the suite's folder listings held back as a folder that does not answer
+// holds them, and every message box answered with its default and written
+// to a log. This is the one place that knows how a test asks, and every ask
+// keeps the same rules, so that none can act in a user's session by
+// accident:
+//
+// - its variable's name says that it is for tests only;
+// - the file it names is reached without following a link in any part of
+//   its path (a folder on the way that is a link ends the ask as surely as
+//   a link at its end), and is the user's own, with one name: a regular
+//   file for a hold and for the box log, a FIFO for the listings;
+// - what it starts ends by itself: a hold, and a listing held back, once
+//   kBound has passed; the box log once it holds kLogBound bytes, after
+//   which boxes are shown again.
+//
+// A file that is none of these is left untouched, and nothing is held.
+class CTestsOnly
+{
+public:
+    // The file of a hold, and the stage it holds ("read" when unset).
+    static constexpr const char* kHoldWork = "QUILLMERE_TESTS_ONLY_HOLD_WORK";
+    static constexpr const char* kHoldWorkAt = "QUILLMERE_TESTS_ONLY_HOLD_WORK_AT";
+    // A FIFO: each listing the suite starts waits first, on its worker, for
+    // a writer of the FIFO to come and go.
+    static constexpr const char* kStallListing = "QUILLMERE_TESTS_ONLY_STALL_LISTING";
+    // A file (made when missing): each message box is appended to it
+    // ("caption<TAB>text", line ends and backslashes escaped) and answered
+    // with its default button instead of being shown.
+    static constexpr const char* kLogBoxes = "QUILLMERE_TESTS_ONLY_LOG_BOXES";
+
+    static constexpr std::chrono::minutes kBound{5};
+    static constexpr long long kLogBound = 1024 * 1024;
+
+    enum class EKind
+    {
+        File,
+        Fifo
+    };
+
+    // The variable's value; empty when it is unset.
+    static std::string Asked(const char* variable);
+
+    // What the variable names, opened without following a link in any part
+    // of its path, with the flags (and O_NONBLOCK, O_NOCTTY, O_CLOEXEC; a
+    // file made is the user's alone), when it is of the kind, the user's
+    // and has one name: its descriptor, and its status in `info`. -1 when
+    // no test asked, or it is anything else.
+    static int Open(const char* variable, int flags, EKind kind, struct stat& info);
+
+    // The FIFO a listing is to wait for, read when the listing starts (on
+    // the thread that starts it); empty when no test asked.
+    static std::string StallFifo() { return Asked(kStallListing); }
+    // Waits until a writer of the FIFO has come and gone, at most the
+    // bound; not at all when the path is no FIFO of the user's reached
+    // without a link.
+    static void Stall(const std::string& fifo, std::chrono::milliseconds bound = kBound);
+
+    // Appends the line to the box log; false when no test asked for one, or
+    // its file is not one to write, or it holds kLogBound bytes already.
+    static bool LogBox(const std::string& line);
+};
