@@ -238,14 +238,21 @@ public:
     int GetStyleBitsNeeded() const;
     // The toolkit's members, with BeforeHistoryBypassed first where they
     // stop the undo history from holding what changes (collection off, the
-    // history emptied); so do the raw messages of the same effect.
+    // history emptied), as for the raw messages of the same effect: all
+    // pass NoteHistoryMessage. EmptyUndoBuffer overrides the toolkit's
+    // virtual member; SetUndoCollection hides its non-virtual one, so a call
+    // through the toolkit's class (which nothing in the program makes)
+    // would skip the note.
     void SetUndoCollection(bool collectUndo);
-    void EmptyUndoBuffer();
+    void EmptyUndoBuffer() override;
 
 protected:
     // Called before the undo history stops holding what changes: a view that
     // may have to put its text back takes it now.
     virtual void BeforeHistoryBypassed() {}
+    // The one place the messages about the undo history pass before they
+    // are sent, whichever way they came.
+    void NoteHistoryMessage(int msg, long wParam);
     bool TryBefore(wxEvent& event) override;
     // Turns each notification of the component into a wxScintillaEvent and
     // sends it on in place of the toolkit's event.
