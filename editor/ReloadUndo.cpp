@@ -6,12 +6,21 @@
 #include <wx/app.h>
 #include <wx/weakref.h>
 
+#include "base/QuillmereConstants.h"
 #include "editor/EditorManager.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/ScintillaView.h"
 #include "platform/ReloadMark.h"
 #include "platform/TestHold.h"
 #include "platform/WorkProgress.h"
+
+// The file module, which links neither the toolkit nor the program, names
+// the component's message and flag itself.
+static_assert(ReloadMark::kAddUndoAction == qmc::SCI_ADDUNDOACTION, "the message that adds a container action");
+static_assert(ReloadMark::kContainerFlag == wxSTC_MOD_CONTAINER, "the flag of a container action handed back");
+static_assert(ReloadMark::LineEndsCode(wxSTC_EOL_CRLF) && ReloadMark::LineEndsCode(wxSTC_EOL_CR) &&
+                  ReloadMark::LineEndsCode(wxSTC_EOL_LF),
+              "every line-end mode is carried");
 
 CReloadUndo::CReloadUndo(CScintillaView& view) : m_view(view)
 {
@@ -42,17 +51,21 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
     // Undone, the step is met from its end; redone, from its start.
     const bool first = (kind == ReloadMark::EKind::End) != redo;
     if (first)
-        Begin(token);
+        Begin(token, redo);
     else
         End(token, redo);
     return true;
 }
 
-void CReloadUndo::Begin(int token)
+void CReloadUndo::Begin(int token, bool redo)
 {
     if (m_running)
         return;
     m_running = true;
+    m_redo = redo;
+    // Not painted until the component has done: a text half put back is
+    // never shown.
+    m_view.Freeze();
     m_mask = m_view.GetModEventMask();
     m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
     m_linesBefore = m_view.GetLineCount();
@@ -101,13 +114,23 @@ void CReloadUndo::End(int token, bool redo)
 {
     if (const char* name = ReloadMark::Side(token, redo))
         m_view.SetEncoding(name);
+    const int lineEnds = ReloadMark::LineEnds(token, redo);
+    if (lineEnds >= 0)
+        m_view.SetEOLMode(lineEnds);
     if (!m_running)
         return;
     m_running = false;
     m_view.SetModEventMask(m_mask);
+    // What came meanwhile is taken while the work is still shown, so that
+    // the status line says it of this work.
+    m_input->Finish();
+    const bool closeAsked = m_input->CloseAsked();
+    m_input.reset();
     m_done = m_total;
     Tell();
-    if (m_mask & wxSTC_MOD_INSERTTEXT)
+    const int linesAdded = m_view.GetLineCount() - m_linesBefore;
+    const bool heard = (m_mask & wxSTC_MOD_INSERTTEXT) != 0;
+    if (heard)
     {
         wxScintillaEvent changed(wxEVT_SCI_MODIFIED, m_view.GetId());
         changed.SetEventObject(&m_view);
@@ -115,22 +138,22 @@ void CReloadUndo::End(int token, bool redo)
                                     wxSTC_LASTSTEPINUNDOREDO);
         changed.SetPosition(0);
         changed.SetLength(m_view.GetLength());
-        changed.SetLinesAdded(m_view.GetLineCount() - m_linesBefore);
+        changed.SetLinesAdded(linesAdded);
         m_view.GetEventHandler()->ProcessEvent(changed);
     }
-    if (!m_input)
-        return;
-    m_input->Finish();
-    const bool closeAsked = m_input->CloseAsked();
-    m_input.reset();
-    CEditorManager* editors = m_view.GetEditors();
-    if (!closeAsked || !editors)
-        return;
-    // The component is still inside its undo: the tab closes from the loop.
-    wxWeakRef<CEditorManager> manager(editors);
+    // The whole text changed: its lines are told once, as a reload's are,
+    // where the notice did not tell them (as many lines as before).
+    if (!heard || linesAdded == 0)
+        m_view.LinesChanged();
+    // The component is still inside its undo: the view is painted, and a tab
+    // the user closed meanwhile closes, from the loop.
+    wxWeakRef<CEditorManager> manager(m_view.GetEditors());
     wxWeakRef<CScintillaView> view(&m_view);
-    wxTheApp->CallAfter([manager, view] {
-        if (manager && view)
+    wxTheApp->CallAfter([manager, view, closeAsked] {
+        if (!view)
+            return;
+        view->Thaw();
+        if (closeAsked && manager)
             manager->ClosePage(manager->GetIndexByFilePath(view->GetFileFullPath()));
     });
 }
@@ -140,7 +163,7 @@ void CReloadUndo::End(int token, bool redo)
 void CReloadUndo::Tell()
 {
     SWorkStep step;
-    step.work = SWorkStep::EWork::Loading;
+    step.work = m_redo ? SWorkStep::EWork::Redoing : SWorkStep::EWork::Undoing;
     step.path = m_view.GetFilePath();
     step.done = m_done;
     step.total = m_total;

@@ -304,9 +304,10 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     if (loaded || !reload)
         TakeLoadedVersion(path, began, asked);
     // A reload's old text goes unheard (the suite's loader spares the
-    // toolkit converting it for the notice): a line count that changed and
-    // was not heard is told once now.
-    if (loaded && m_lineChanges == lineChangesBefore && GetLineCount() != linesBefore)
+    // toolkit converting it for the notice): its lines, which all changed,
+    // are told once now if no notice told them, whatever their count; so is
+    // a first load's line count that changed unheard.
+    if (loaded && m_lineChanges == lineChangesBefore && (reload || GetLineCount() != linesBefore))
         LinesChanged();
     // A reload the plugins refused leaves the document as the user had it:
     // its text, whether it is modified, its steps to undo and redo, and a

@@ -166,8 +166,11 @@ private:
     IEditorObserver* Observer() const;
     void SetTabText(const wxString& text);
     void TakeLoadedVersion(const wxString& path, const SFileStamp& began, const SFileStamp& asked);
-    // Tells plugins and the Symbol view that the line count changed.
+    // Tells plugins and the Symbol view that the line count changed (or,
+    // for the undo and redo of a reload, which hears them, that the whole
+    // text did).
     void LinesChanged();
+    friend class CReloadUndo;
     bool MayOverwriteOutsideChange();
     void ShowSaveOutcome(bool saved);
     // pluginsAsked: some plugin reads files (it refused this one or failed).
