@@ -4,6 +4,7 @@
 #include <chrono>
 #include <climits>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/weakref.h>
 
 #include "base/QuillmereConstants.h"
@@ -12,6 +13,7 @@
 #include "editor/ScintillaView.h"
 #include "platform/ReloadMark.h"
 #include "platform/TestHold.h"
+#include "platform/ToolkitCalls.h"
 #include "platform/WorkProgress.h"
 
 // The file module, which links neither the toolkit nor the program, names
@@ -63,9 +65,7 @@ void CReloadUndo::Begin(int token, bool redo)
         return;
     m_running = true;
     m_redo = redo;
-    // Not painted until the component has done: a text half put back is
-    // never shown.
-    m_view.Freeze();
+    HoldTheView();
     m_mask = m_view.GetModEventMask();
     m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
     m_linesBefore = m_view.GetLineCount();
@@ -145,17 +145,51 @@ void CReloadUndo::End(int token, bool redo)
     // where the notice did not tell them (as many lines as before).
     if (!heard || linesAdded == 0)
         m_view.LinesChanged();
-    // The component is still inside its undo: the view is painted, and a tab
-    // the user closed meanwhile closes, from the loop.
+    // The component is still inside its undo: the view shows its text, and
+    // a tab the user closed meanwhile closes, from the loop.
     wxWeakRef<CEditorManager> manager(m_view.GetEditors());
     wxWeakRef<CScintillaView> view(&m_view);
-    wxTheApp->CallAfter([manager, view, closeAsked] {
+    wxTheApp->CallAfter([this, manager, view, closeAsked] {
         if (!view)
             return;
-        view->Thaw();
+        LetTheViewGo();
         if (closeAsked && manager)
             manager->ClosePage(manager->GetIndexByFilePath(view->GetFileFullPath()));
     });
+}
+
+// What the view shows as the step begins (its text still whole) is what it
+// paints until the step is done, whatever asks it to paint meanwhile (the
+// component after each part, the window uncovered or resized as scroll
+// bars come and go); where those pixels cannot be read, it paints its
+// background. An undo begun before the last one's view was let go keeps
+// the first pixels.
+void CReloadUndo::HoldTheView()
+{
+    if (m_viewHeld++ > 0)
+        return;
+    const wxSize size = m_view.GetClientSize();
+    if (void* pixels = CToolkitCalls::WindowPixels(m_view.GTKGetDrawingWindow(), size.x, size.y))
+        m_shown = wxBitmap(static_cast<GdkPixbuf*>(pixels));
+    m_view.Bind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
+}
+
+void CReloadUndo::PaintHeld(wxPaintEvent&)
+{
+    wxPaintDC dc(&m_view);
+    if (m_shown.IsOk())
+        return dc.DrawBitmap(m_shown, 0, 0);
+    dc.SetBackground(wxBrush(m_view.StyleGetBackground(wxSTC_STYLE_DEFAULT)));
+    dc.Clear();
+}
+
+void CReloadUndo::LetTheViewGo()
+{
+    if (m_viewHeld == 0 || --m_viewHeld > 0)
+        return;
+    m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
+    m_shown = wxBitmap();
+    m_view.Refresh(false);
 }
 
 // A step of the work, which cannot be stopped: the undo has begun to

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <wx/bitmap.h>
 
 class CInputDuringLoad;
 class CScintillaView;
+class wxPaintEvent;
 class wxScintillaEvent;
 
 // The undo or the redo of a reload's step, as its marks tell it
@@ -18,8 +20,8 @@ class wxScintillaEvent;
 //      begins as one that cannot be stopped (platform/WorkProgress.h: the
 //      status line names it, an undo or a redo, shows its progress and
 //      paints), what the user gives meanwhile is taken as during a load
-//      (editor/InputDuringLoad.h), and the view is not painted until the
-//      step is done: a text half put back is never shown;
+//      (editor/InputDuringLoad.h), and the view goes on showing what it
+//      showed until the step is done: a text half put back is never shown;
 //   2. each piece's mark (the old text's pieces and the new one's, each an
 //      action of the component): the progress moves, and what came is
 //      taken; the mark met with the control empty gives it room for the
@@ -51,6 +53,9 @@ private:
     void Begin(int token, bool redo);
     void Moved(int token);
     void HoldForTest();
+    void HoldTheView();
+    void PaintHeld(wxPaintEvent& event);
+    void LetTheViewGo();
     void End(int token, bool redo);
     void Tell();
 
@@ -64,4 +69,8 @@ private:
     std::uint64_t m_total = 0;
     // The length of the text the step comes to.
     std::uint64_t m_coming = 0;
+    // What the view showed as the step began, which it paints while held,
+    // once for each step begun and not yet let go.
+    wxBitmap m_shown;
+    int m_viewHeld = 0;
 };

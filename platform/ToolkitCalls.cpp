@@ -26,6 +26,12 @@ void CToolkitCalls::StartReadingFonts()
         get();
 }
 
+void* CToolkitCalls::WindowPixels(void* gdkWindow, int width, int height)
+{
+    const auto grab = Lookup<void* (*)(void*, int, int, int, int)>("gdk_pixbuf_get_from_window");
+    return grab && gdkWindow && width > 0 && height > 0 ? grab(gdkWindow, 0, 0, width, height) : nullptr;
+}
+
 void CToolkitCalls::RaiseWithoutFocus(void* widget)
 {
     const auto windowOf = Lookup<void* (*)(void*)>("gtk_widget_get_window");
