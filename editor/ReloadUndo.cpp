@@ -159,15 +159,16 @@ void CReloadUndo::End(int token, bool redo)
 }
 
 // What the view shows as the step begins (its text still whole) is what it
-// paints until the step is done, whatever asks it to paint meanwhile (the
-// component after each part, the window uncovered or resized as scroll
-// bars come and go); where those pixels cannot be read, it paints its
-// background. An undo begun before the last one's view was let go keeps
-// the first pixels.
+// shows until the step is done: the component asks for no repaint meanwhile,
+// and what the display asks to paint again (the window uncovered, or
+// resized as scroll bars come and go) is painted from those pixels, or
+// where they cannot be read with the view's background. An undo begun
+// before the last one's view was let go keeps the first pixels.
 void CReloadUndo::HoldTheView()
 {
     if (m_viewHeld++ > 0)
         return;
+    m_view.HoldRepaints(true);
     const wxSize size = m_view.GetClientSize();
     if (void* pixels = CToolkitCalls::WindowPixels(m_view.GTKGetDrawingWindow(), size.x, size.y))
         m_shown = wxBitmap(static_cast<GdkPixbuf*>(pixels));
@@ -189,7 +190,7 @@ void CReloadUndo::LetTheViewGo()
         return;
     m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
     m_shown = wxBitmap();
-    m_view.Refresh(false);
+    m_view.HoldRepaints(false);
 }
 
 // A step of the work, which cannot be stopped: the undo has begun to

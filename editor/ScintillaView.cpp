@@ -284,6 +284,20 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         // This load's own answer: a load a plugin's handler starts meanwhile
         // for another view answers to that view.
         const CLoadStop answer;
+        // A reload's view shows the text it held until the new one is in
+        // whole, and spends no time painting the text half made.
+        struct SHeld
+        {
+            CScintillaView& view;
+            bool held;
+            ~SHeld()
+            {
+                if (held)
+                    view.HoldRepaints(false);
+            }
+        } repaints{*this, reload};
+        if (reload)
+            HoldRepaints(true);
         if (grouped)
         {
             m_keptBefore = &before;

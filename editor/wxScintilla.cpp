@@ -273,8 +273,16 @@ bool wxScintilla::ShowsAnyLine(int first, int last)
 
 void wxScintilla::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    if (!m_holdRepaints)
+    if (!m_holdRepaints && m_repaintsHeld == 0)
         wxStyledTextCtrl::Refresh(eraseBackground, rect);
+}
+
+void wxScintilla::HoldRepaints(bool hold)
+{
+    if (hold)
+        ++m_repaintsHeld;
+    else if (m_repaintsHeld > 0 && --m_repaintsHeld == 0)
+        Refresh(false);
 }
 
 void wxScintilla::SetLexer(int lexer)

@@ -164,7 +164,8 @@ public:
     // Whether a line from first to last (document lines) is on screen.
     bool ShowsAnyLine(int first, int last);
 
-    // Swallowed while ColouriseInBackground runs (see there).
+    // Swallowed while ColouriseInBackground runs (see there), and while
+    // repaints are held.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
     // Raw messages for scripts (see the class comment).
@@ -250,6 +251,10 @@ protected:
     // Called before the undo history stops holding what changes: a view that
     // may have to put its text back takes it now.
     virtual void BeforeHistoryBypassed() {}
+    // While held (as often as asked), nothing that changes in the control
+    // asks for a repaint: the window shows what it showed, but for what the
+    // display asks to paint again. Let go, the window is repainted whole.
+    void HoldRepaints(bool hold);
     // The one place the messages about the undo history pass before they
     // are sent, whichever way they came.
     void NoteHistoryMessage(int msg, long wParam);
@@ -279,6 +284,7 @@ private:
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
     bool m_holdRepaints = false;
+    int m_repaintsHeld = 0;
     bool m_dragPassedOver = false;
     std::deque<wxScintillaEvent> m_deferred;
 
