@@ -170,7 +170,10 @@ void CReloadUndo::HoldTheView()
         return;
     m_view.HoldRepaints(true);
     const wxSize size = m_view.GetClientSize();
-    if (void* pixels = CToolkitCalls::WindowPixels(m_view.GTKGetDrawingWindow(), size.x, size.y))
+    void* pixels = m_view.IsShownOnScreen()
+                       ? CToolkitCalls::WindowPixels(m_view.GTKGetDrawingWindow(), size.x, size.y)
+                       : nullptr;
+    if (pixels)
         m_shown = wxBitmap(static_cast<GdkPixbuf*>(pixels));
     m_view.Bind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
 }
