@@ -50,9 +50,14 @@ void CStatusLine::EndNotice()
     Show(after);
 }
 
-wxString CStatusLine::NotTakenText(const wxString& loading)
+wxString CStatusLine::NotTakenText(const wxString& loading) const
 {
-    return wxString::Format(_("Keys and clicks given while %s loaded were not taken."), CLuaText::ForLabel(loading));
+    const wxString format = m_lastWork == SWorkStep::EWork::Undoing
+                                ? _("Keys and clicks given while the reload of %s was undone were not taken.")
+                            : m_lastWork == SWorkStep::EWork::Redoing
+                                ? _("Keys and clicks given while the reload of %s was redone were not taken.")
+                                : _("Keys and clicks given while %s loaded were not taken.");
+    return wxString::Format(format, CLuaText::ForLabel(loading));
 }
 
 CStatusLine::MessageListener CStatusLine::s_messageListener = nullptr;
@@ -73,8 +78,13 @@ void CStatusLine::DoUpdateStatusText(int number)
 wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
 {
     const wxString path = CLuaText::ForLabel(CLuaText::PathToWx(step.path));
-    const wxString format =
-        step.work == SWorkStep::EWork::Saving ? _(L"Saving %s\u2026 %d%%") : _(L"Loading %s\u2026 %d%%");
+    wxString format = _(L"Loading %s\u2026 %d%%");
+    if (step.work == SWorkStep::EWork::Saving)
+        format = _(L"Saving %s\u2026 %d%%");
+    else if (step.work == SWorkStep::EWork::Undoing)
+        format = _(L"Undoing the reload of %s\u2026 %d%%");
+    else if (step.work == SWorkStep::EWork::Redoing)
+        format = _(L"Redoing the reload of %s\u2026 %d%%");
     const wxString text = wxString::Format(format, path, step.Percent());
     return notTaken ? text + _(L" \u2014 keys and clicks are not taken until it ends") : text;
 }
@@ -103,6 +113,7 @@ void CStatusLine::ShowWork(const SWorkStep& step)
             return;
         m_work.emplace();
         m_work->began = std::chrono::steady_clock::now();
+        m_lastWork = step.work;
         if (step.total >= kWorkShownFrom)
             ShowStep(*m_work, step);
         return;

@@ -14,11 +14,12 @@
 // moves the caret painted the window before the typed character showed. A
 // message is still shown at once, as it may precede a long operation.
 //
-// A load or save that runs past kWorkShownAfter, or of at least
-// kWorkShownFrom bytes (one that takes a good part of a second at the
-// least: it is shown from its first step, so that its frame, tab and
-// progress are painted from its start), is shown in field 0 as it goes
-// ("Loading /path/file... 42%"), and the frame painted as it goes
+// A load or save (or the undo or redo of a reload) that runs past
+// kWorkShownAfter, or of at least kWorkShownFrom bytes (one that takes a
+// good part of a second at the least: it is shown from its first step, so
+// that its frame, tab and progress are painted from its start), is shown in
+// field 0 as it goes ("Loading /path/file... 42%", "Undoing the reload of
+// /path/file... 42%"), and the frame painted as it goes
 // (see CPaintPump: the work holds the UI thread, and a frame shown just
 // before it would otherwise stay unpainted to its end). The message that
 // stood there comes back when the work ends.
@@ -83,10 +84,12 @@ private:
     wxString Message() const;
     void HoldNotice(const wxString& text, const wxString& after);
     void EndNotice();
-    static wxString NotTakenText(const wxString& loading);
+    // Said of the last work shown (a load, or the undo or redo of a reload).
+    wxString NotTakenText(const wxString& loading) const;
 
     std::optional<SWork> m_work;
     std::optional<SNotice> m_notice;
     wxTimer m_noticeEnds;
     unsigned m_paints = 0;
+    SWorkStep::EWork m_lastWork = SWorkStep::EWork::Loading;
 };

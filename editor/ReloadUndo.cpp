@@ -4,14 +4,25 @@
 #include <chrono>
 #include <climits>
 #include <wx/app.h>
+#include <wx/dcclient.h>
 #include <wx/weakref.h>
 
+#include "base/QuillmereConstants.h"
 #include "editor/EditorManager.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/ScintillaView.h"
 #include "platform/ReloadMark.h"
 #include "platform/TestHold.h"
+#include "platform/ToolkitCalls.h"
 #include "platform/WorkProgress.h"
+
+// The file module, which links neither the toolkit nor the program, names
+// the component's message and flag itself.
+static_assert(ReloadMark::kAddUndoAction == qmc::SCI_ADDUNDOACTION, "the message that adds a container action");
+static_assert(ReloadMark::kContainerFlag == wxSTC_MOD_CONTAINER, "the flag of a container action handed back");
+static_assert(ReloadMark::LineEndsCode(wxSTC_EOL_CRLF) && ReloadMark::LineEndsCode(wxSTC_EOL_CR) &&
+                  ReloadMark::LineEndsCode(wxSTC_EOL_LF),
+              "every line-end mode is carried");
 
 CReloadUndo::CReloadUndo(CScintillaView& view) : m_view(view)
 {
@@ -42,17 +53,19 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
     // Undone, the step is met from its end; redone, from its start.
     const bool first = (kind == ReloadMark::EKind::End) != redo;
     if (first)
-        Begin(token);
+        Begin(token, redo);
     else
         End(token, redo);
     return true;
 }
 
-void CReloadUndo::Begin(int token)
+void CReloadUndo::Begin(int token, bool redo)
 {
     if (m_running)
         return;
     m_running = true;
+    m_redo = redo;
+    HoldTheView();
     m_mask = m_view.GetModEventMask();
     m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
     m_linesBefore = m_view.GetLineCount();
@@ -101,13 +114,23 @@ void CReloadUndo::End(int token, bool redo)
 {
     if (const char* name = ReloadMark::Side(token, redo))
         m_view.SetEncoding(name);
+    const int lineEnds = ReloadMark::LineEnds(token, redo);
+    if (lineEnds >= 0)
+        m_view.SetEOLMode(lineEnds);
     if (!m_running)
         return;
     m_running = false;
     m_view.SetModEventMask(m_mask);
+    // What came meanwhile is taken while the work is still shown, so that
+    // the status line says it of this work.
+    m_input->Finish();
+    const bool closeAsked = m_input->CloseAsked();
+    m_input.reset();
     m_done = m_total;
     Tell();
-    if (m_mask & wxSTC_MOD_INSERTTEXT)
+    const int linesAdded = m_view.GetLineCount() - m_linesBefore;
+    const bool heard = (m_mask & wxSTC_MOD_INSERTTEXT) != 0;
+    if (heard)
     {
         wxScintillaEvent changed(wxEVT_SCI_MODIFIED, m_view.GetId());
         changed.SetEventObject(&m_view);
@@ -115,24 +138,62 @@ void CReloadUndo::End(int token, bool redo)
                                     wxSTC_LASTSTEPINUNDOREDO);
         changed.SetPosition(0);
         changed.SetLength(m_view.GetLength());
-        changed.SetLinesAdded(m_view.GetLineCount() - m_linesBefore);
+        changed.SetLinesAdded(linesAdded);
         m_view.GetEventHandler()->ProcessEvent(changed);
     }
-    if (!m_input)
-        return;
-    m_input->Finish();
-    const bool closeAsked = m_input->CloseAsked();
-    m_input.reset();
-    CEditorManager* editors = m_view.GetEditors();
-    if (!closeAsked || !editors)
-        return;
-    // The component is still inside its undo: the tab closes from the loop.
-    wxWeakRef<CEditorManager> manager(editors);
+    // The whole text changed: its lines are told once, as a reload's are,
+    // where the notice did not tell them (as many lines as before).
+    if (!heard || linesAdded == 0)
+        m_view.LinesChanged();
+    // The component is still inside its undo: the view shows its text, and
+    // a tab the user closed meanwhile closes, from the loop.
+    wxWeakRef<CEditorManager> manager(m_view.GetEditors());
     wxWeakRef<CScintillaView> view(&m_view);
-    wxTheApp->CallAfter([manager, view] {
-        if (manager && view)
+    wxTheApp->CallAfter([this, manager, view, closeAsked] {
+        if (!view)
+            return;
+        LetTheViewGo();
+        if (closeAsked && manager)
             manager->ClosePage(manager->GetIndexByFilePath(view->GetFileFullPath()));
     });
+}
+
+// What the view shows as the step begins (its text still whole) is what it
+// shows until the step is done: the component asks for no repaint meanwhile,
+// and what the display asks to paint again (the window uncovered, or
+// resized as scroll bars come and go) is painted from those pixels, or
+// where they cannot be read with the view's background. An undo begun
+// before the last one's view was let go keeps the first pixels.
+void CReloadUndo::HoldTheView()
+{
+    if (m_viewHeld++ > 0)
+        return;
+    m_view.HoldRepaints(true);
+    const wxSize size = m_view.GetClientSize();
+    void* pixels = m_view.IsShownOnScreen()
+                       ? CToolkitCalls::WindowPixels(m_view.GTKGetDrawingWindow(), size.x, size.y)
+                       : nullptr;
+    if (pixels)
+        m_shown = wxBitmap(static_cast<GdkPixbuf*>(pixels));
+    m_view.Bind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
+}
+
+void CReloadUndo::PaintHeld(wxPaintEvent&)
+{
+    wxPaintDC dc(&m_view);
+    if (m_shown.IsOk())
+        return dc.DrawBitmap(m_shown, 0, 0);
+    dc.SetBackground(wxBrush(m_view.StyleGetBackground(wxSTC_STYLE_DEFAULT)));
+    dc.Clear();
+}
+
+void CReloadUndo::LetTheViewGo()
+{
+    if (m_viewHeld == 0 || --m_viewHeld > 0)
+        return;
+    m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
+    m_shown = wxBitmap();
+    m_view.HoldRepaints(false);
 }
 
 // A step of the work, which cannot be stopped: the undo has begun to
@@ -140,7 +201,7 @@ void CReloadUndo::End(int token, bool redo)
 void CReloadUndo::Tell()
 {
     SWorkStep step;
-    step.work = SWorkStep::EWork::Loading;
+    step.work = m_redo ? SWorkStep::EWork::Redoing : SWorkStep::EWork::Undoing;
     step.path = m_view.GetFilePath();
     step.done = m_done;
     step.total = m_total;

@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <wx/bitmap.h>
 
 class CInputDuringLoad;
 class CScintillaView;
+class wxPaintEvent;
 class wxScintillaEvent;
 
 // The undo or the redo of a reload's step, as its marks tell it
@@ -15,15 +17,21 @@ class wxScintillaEvent;
 // step's first mark on, the view hears only the marks:
 //
 //   1. the first mark: notifications stop but for the marks, the work
-//      begins as a load that cannot be stopped (platform/WorkProgress.h: the
-//      status line shows it and paints), and what the user gives meanwhile
-//      is taken as during a load (editor/InputDuringLoad.h);
-//   2. each piece's mark: the progress moves, and what came is taken; the
-//      mark of the control emptied gives it room for the text to come;
-//   3. the last mark: the view takes the encoding of the side it came to,
-//      notifications resume, and listeners hear once that the text changed
-//      (a notification of the whole text inserted, without its text, with
-//      the lines added); the rest of what came is taken, and a tab the user
+//      begins as one that cannot be stopped (platform/WorkProgress.h: the
+//      status line names it, an undo or a redo, shows its progress and
+//      paints), what the user gives meanwhile is taken as during a load
+//      (editor/InputDuringLoad.h), and the view goes on showing what it
+//      showed until the step is done: a text half put back is never shown;
+//   2. each piece's mark (the old text's pieces and the new one's, each an
+//      action of the component): the progress moves, and what came is
+//      taken; the mark met with the control empty gives it room for the
+//      text to come;
+//   3. the last mark: the view takes the encoding and line ends of the side
+//      it came to, the rest of what came is taken, notifications resume,
+//      and listeners hear once that the text changed (a notification of the
+//      whole text inserted, without its text, with the lines added; and
+//      line_added and the Symbol view once, whatever the line count, as for
+//      the reload); from the loop, the view is painted, and a tab the user
 //      closed meanwhile closes (asking first, as any close does).
 //
 // A step half made (a reload that failed and undid itself) has no first
@@ -42,19 +50,27 @@ public:
     bool Running() const { return m_running; }
 
 private:
-    void Begin(int token);
+    void Begin(int token, bool redo);
     void Moved(int token);
     void HoldForTest();
+    void HoldTheView();
+    void PaintHeld(wxPaintEvent& event);
+    void LetTheViewGo();
     void End(int token, bool redo);
     void Tell();
 
     CScintillaView& m_view;
     std::unique_ptr<CInputDuringLoad> m_input;
     bool m_running = false;
+    bool m_redo = false;
     int m_mask = 0;
     int m_linesBefore = 0;
     std::uint64_t m_done = 0;
     std::uint64_t m_total = 0;
     // The length of the text the step comes to.
     std::uint64_t m_coming = 0;
+    // What the view showed as the step began, which it paints while held,
+    // once for each step begun and not yet let go.
+    wxBitmap m_shown;
+    int m_viewHeld = 0;
 };

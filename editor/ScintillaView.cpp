@@ -287,6 +287,20 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         // This load's own answer: a load a plugin's handler starts meanwhile
         // for another view answers to that view.
         const CLoadStop answer;
+        // A reload's view shows the text it held until the new one is in
+        // whole, and spends no time painting the text half made.
+        struct SHeld
+        {
+            CScintillaView& view;
+            bool held;
+            ~SHeld()
+            {
+                if (held)
+                    view.HoldRepaints(false);
+            }
+        } repaints{*this, reload};
+        if (reload)
+            HoldRepaints(true);
         if (grouped)
         {
             m_keptBefore = &before;
@@ -310,9 +324,10 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     else if (outcome == EFireOutcome::Declined && !stopped)
         KeepTextOverRefused(path, began.valid ? began : asked);
     // A reload's old text goes unheard (the suite's loader spares the
-    // toolkit converting it for the notice): a line count that changed and
-    // was not heard is told once now.
-    if (loaded && m_lineChanges == lineChangesBefore && GetLineCount() != linesBefore)
+    // toolkit converting it for the notice): its lines, which all changed,
+    // are told once now if no notice told them, whatever their count; so is
+    // a first load's line count that changed unheard.
+    if (loaded && m_lineChanges == lineChangesBefore && (reload || GetLineCount() != linesBefore))
         LinesChanged();
     // A reload the plugins refused or that was stopped leaves the document
     // as the user had it: its text, whether it is modified, its steps to

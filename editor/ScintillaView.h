@@ -176,8 +176,11 @@ private:
     // The tab's version moves: what the text was kept over goes with it.
     void TakeVersion(const std::string& file, const SFileStamp& stamp);
     void KeepTextOverRefused(const wxString& path, const SFileStamp& refused);
-    // Tells plugins and the Symbol view that the line count changed.
+    // Tells plugins and the Symbol view that the line count changed (or,
+    // for the undo and redo of a reload, which hears them, that the whole
+    // text did).
     void LinesChanged();
+    friend class CReloadUndo;
     bool MayReplaceVersion(const SFileStamp& now, const std::optional<SFileStamp>& accepted);
     bool AskToOverwrite(const wxString& changed);
     // At a save's start, and before its final step (the judge of its

@@ -273,8 +273,16 @@ bool wxScintilla::ShowsAnyLine(int first, int last)
 
 void wxScintilla::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    if (!m_holdRepaints)
+    if (!m_holdRepaints && m_repaintsHeld == 0)
         wxStyledTextCtrl::Refresh(eraseBackground, rect);
+}
+
+void wxScintilla::HoldRepaints(bool hold)
+{
+    if (hold)
+        ++m_repaintsHeld;
+    else if (m_repaintsHeld > 0 && --m_repaintsHeld == 0)
+        Refresh(false);
 }
 
 void wxScintilla::SetLexer(int lexer)
@@ -390,16 +398,21 @@ std::string TextOf(const RawArg& arg)
 }
 }
 
+void wxScintilla::NoteHistoryMessage(int msg, long wParam)
+{
+    if ((msg == qmc::SCI_SETUNDOCOLLECTION && wParam == 0) || msg == qmc::SCI_EMPTYUNDOBUFFER)
+        BeforeHistoryBypassed();
+}
+
 void wxScintilla::SetUndoCollection(bool collectUndo)
 {
-    if (!collectUndo)
-        BeforeHistoryBypassed();
+    NoteHistoryMessage(qmc::SCI_SETUNDOCOLLECTION, collectUndo ? 1 : 0);
     wxStyledTextCtrl::SetUndoCollection(collectUndo);
 }
 
 void wxScintilla::EmptyUndoBuffer()
 {
-    BeforeHistoryBypassed();
+    NoteHistoryMessage(qmc::SCI_EMPTYUNDOBUFFER, 0);
     wxStyledTextCtrl::EmptyUndoBuffer();
 }
 
@@ -411,11 +424,8 @@ long wxScintilla::SendRaw(int msg, const RawArg& wParam, const RawArg& lParam)
     switch (msg)
     {
     case qmc::SCI_SETUNDOCOLLECTION:
-        if (wParam.number == 0)
-            BeforeHistoryBypassed();
-        break;
     case qmc::SCI_EMPTYUNDOBUFFER:
-        BeforeHistoryBypassed();
+        NoteHistoryMessage(msg, wParam.number);
         break;
     case SCI_SETLEXER:
         if (LexerCatalogue::Find(static_cast<int>(wParam.number)))

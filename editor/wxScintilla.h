@@ -164,7 +164,8 @@ public:
     // Whether a line from first to last (document lines) is on screen.
     bool ShowsAnyLine(int first, int last);
 
-    // Swallowed while ColouriseInBackground runs (see there).
+    // Swallowed while ColouriseInBackground runs (see there), and while
+    // repaints are held.
     void Refresh(bool eraseBackground = true, const wxRect* rect = nullptr) override;
 
     // Raw messages for scripts (see the class comment).
@@ -238,14 +239,25 @@ public:
     int GetStyleBitsNeeded() const;
     // The toolkit's members, with BeforeHistoryBypassed first where they
     // stop the undo history from holding what changes (collection off, the
-    // history emptied); so do the raw messages of the same effect.
+    // history emptied), as for the raw messages of the same effect: all
+    // pass NoteHistoryMessage. EmptyUndoBuffer overrides the toolkit's
+    // virtual member; SetUndoCollection hides its non-virtual one, so a call
+    // through the toolkit's class (which nothing in the program makes)
+    // would skip the note.
     void SetUndoCollection(bool collectUndo);
-    void EmptyUndoBuffer();
+    void EmptyUndoBuffer() override;
 
 protected:
     // Called before the undo history stops holding what changes: a view that
     // may have to put its text back takes it now.
     virtual void BeforeHistoryBypassed() {}
+    // While held (as often as asked), nothing that changes in the control
+    // asks for a repaint: the window shows what it showed, but for what the
+    // display asks to paint again. Let go, the window is repainted whole.
+    void HoldRepaints(bool hold);
+    // The one place the messages about the undo history pass before they
+    // are sent, whichever way they came.
+    void NoteHistoryMessage(int msg, long wParam);
     bool TryBefore(wxEvent& event) override;
     // Turns each notification of the component into a wxScintillaEvent and
     // sends it on in place of the toolkit's event.
@@ -272,6 +284,7 @@ private:
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
     bool m_holdRepaints = false;
+    int m_repaintsHeld = 0;
     bool m_dragPassedOver = false;
     std::deque<wxScintillaEvent> m_deferred;
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/FileStamp.h"
-#include "platform/WorkProgress.h"
+#include "platform/WorkStep.h"
 
 // When a load is stopped, and each load's own answer to whether it was.
 //

@@ -7,30 +7,36 @@
 // editing component's container actions, whose tokens the component hands
 // back, each as its part of the step is undone or redone. The step is
 //
-//     Start, the old text going, Cleared, the new text's pieces coming
-//     (each followed by a Piece mark), End
+//     Start, the old text going in pieces from its end (each followed by a
+//     Cleared mark), the new text's pieces coming (each followed by a Piece
+//     mark), End
 //
 // and is undone from its end, redone from its start. So the first mark
 // either way tells that a reload's step is being undone or redone, with the
 // length of the text it leads to (End: the old text's; Start: the new
-// one's), each Piece and Cleared (with the old text's length) how far it
-// has come, Cleared also where the control is empty and given room for the
-// text to come (the component frees it with a text cleared whole, and
-// would grow it again step by step, each step a copy of all of it), and the
-// last mark that it is done; both Start and End name the encoding the document had before the
-// reload and the one it has after, which the view gives back, so that a
-// save writes the bytes the file had then (a Latin-1 text as Latin-1, a
-// byte-order mark kept or left out as it was).
+// one's), each Piece and Cleared how far it has come, and the last mark
+// that it is done. The component puts each action back whole: a text
+// taken out in pieces comes back in pieces, each heard as it comes. The
+// Cleared mark met where the control is empty is where it is given room
+// for the text to come (the component frees it with a text cleared whole,
+// and would grow it again step by step, each step a copy of all of it).
+// Both Start and End name the encoding and the line ends the document had
+// before the reload and those it has after, which the view gives back, so
+// that a save writes the bytes the file had then (a Latin-1 text as
+// Latin-1, a byte-order mark kept or left out as it was) and a line the
+// user adds ends as the others do.
 //
 // The encodings are the names the suite's file module reads and writes
 // ("UTF-8", "UTF-8 BOM", "Latin-1"); any other name, or none, is not
 // carried, and the side that had it leaves the document's encoding alone.
-// The file module (which compiles this in) makes the marks; the editor
-// view reads them.
+// The line ends are the component's modes (0 CR LF, 1 CR, 2 LF); any
+// other is not carried either. The file module (which compiles this in)
+// makes the marks; the editor view reads them.
 namespace ReloadMark
 {
 // The component's message that adds a mark, and the flag of the
-// notification that hands it back.
+// notification that hands it back (the editor view checks both against
+// the toolkit's own).
 constexpr int kAddUndoAction = 2560;
 constexpr int kContainerFlag = 0x40000;
 
@@ -41,6 +47,27 @@ enum class EKind
     Piece,
     Cleared
 };
+
+// A mark's bits, from the highest: the magic that tells a reload's mark,
+// its kind, and then for a bound (Start, End) the encodings and line ends
+// before and after (two bits each: 0 for none carried) and the length it
+// leads to, for the others the bytes moved.
+constexpr int kMagic = 0x58000000;
+constexpr int kMagicMask = 0x7C000000;
+constexpr int kKindShift = 24;
+constexpr int kKindMask = 3;
+constexpr int kSideMask = 3;
+constexpr int kEncodingBeforeShift = 22;
+constexpr int kEncodingAfterShift = 20;
+constexpr int kLineEndsBeforeShift = 18;
+constexpr int kLineEndsAfterShift = 16;
+constexpr int kBoundAmountMask = 0xFFFF;
+constexpr int kMovedAmountMask = 0xFFFFF;
+// The units of a bound's length and of the bytes moved.
+constexpr std::uint64_t kBoundUnit = 64 * 1024;
+constexpr std::uint64_t kUnit = 1024;
+// The line-end modes carried: 0 to kLineEndModes - 1.
+constexpr int kLineEndModes = 3;
 
 inline const char* const* Names()
 {
@@ -57,12 +84,11 @@ inline int Code(const char* name)
     return 0;
 }
 
-constexpr int kMagic = 0x58000000;
-constexpr int kMagicMask = 0x7C000000;
-constexpr int kKindShift = 24;
-constexpr int kAmountMask = 0xFFFFF;
-constexpr std::uint64_t kUnit = 1024;
-constexpr std::uint64_t kBoundUnit = 64 * 1024;
+// 1 + a carried line-end mode, 0 for any other.
+constexpr int LineEndsCode(int mode)
+{
+    return mode >= 0 && mode < kLineEndModes ? mode + 1 : 0;
+}
 
 // Bytes in units, rounded up, held to the bits that carry them.
 inline int Amount(std::uint64_t bytes, std::uint64_t unit, int mask)
@@ -71,20 +97,27 @@ inline int Amount(std::uint64_t bytes, std::uint64_t unit, int mask)
     return static_cast<int>(units > static_cast<std::uint64_t>(mask) ? mask : units);
 }
 
-// Start or End: the encodings before and after the reload, and the length
-// of the text the mark leads to, undone (End) or redone (Start), in bytes
-// (in 64 KiB units; what a progress needs).
-inline int Bound(EKind kind, const char* before, const char* after, std::uint64_t leadsTo)
+inline int KindBits(EKind kind)
 {
-    return kMagic | static_cast<int>(kind) << kKindShift | Code(before) << 22 | Code(after) << 20 |
-           Amount(leadsTo, kBoundUnit, 0xFFFF);
+    return kMagic | static_cast<int>(kind) << kKindShift;
 }
 
-// A piece of `bytes` put in or taken out (Piece), or the old text's
-// `bytes` gone (Cleared).
+// Start or End: the encodings and line-end modes before and after the
+// reload, and the length of the text the mark leads to, undone (End) or
+// redone (Start), in bytes (in 64 KiB units; what a progress needs).
+inline int Bound(EKind kind, const char* before, const char* after, int lineEndsBefore, int lineEndsAfter,
+                 std::uint64_t leadsTo)
+{
+    return KindBits(kind) | Code(before) << kEncodingBeforeShift | Code(after) << kEncodingAfterShift |
+           LineEndsCode(lineEndsBefore) << kLineEndsBeforeShift | LineEndsCode(lineEndsAfter) << kLineEndsAfterShift |
+           Amount(leadsTo, kBoundUnit, kBoundAmountMask);
+}
+
+// A piece of `bytes` put in (Piece), or of the old text taken out
+// (Cleared).
 inline int Moved(EKind kind, std::uint64_t bytes)
 {
-    return kMagic | static_cast<int>(kind) << kKindShift | Amount(bytes, kUnit, kAmountMask);
+    return KindBits(kind) | Amount(bytes, kUnit, kMovedAmountMask);
 }
 
 inline bool IsMark(int token)
@@ -94,7 +127,7 @@ inline bool IsMark(int token)
 
 inline EKind Kind(int token)
 {
-    return static_cast<EKind>(token >> kKindShift & 3);
+    return static_cast<EKind>(token >> kKindShift & kKindMask);
 }
 
 inline bool IsBound(int token)
@@ -105,16 +138,27 @@ inline bool IsBound(int token)
 // The bytes a mark counts: those moved, or the length a bound leads to.
 inline std::uint64_t Bytes(int token)
 {
-    return IsBound(token) ? static_cast<std::uint64_t>(token & 0xFFFF) * kBoundUnit
-                          : static_cast<std::uint64_t>(token & kAmountMask) * kUnit;
+    return IsBound(token) ? static_cast<std::uint64_t>(token & kBoundAmountMask) * kBoundUnit
+                          : static_cast<std::uint64_t>(token & kMovedAmountMask) * kUnit;
+}
+
+// The two bits of one side of a bound; 0 for any other mark.
+inline int SideCode(int token, int shift)
+{
+    return IsBound(token) ? token >> shift & kSideMask : 0;
 }
 
 // The encoding one side of a bound names, or null where it carries none.
 inline const char* Side(int token, bool after)
 {
-    if (!IsBound(token))
-        return nullptr;
-    const int code = after ? token >> 20 & 3 : token >> 22 & 3;
+    const int code = SideCode(token, after ? kEncodingAfterShift : kEncodingBeforeShift);
     return code >= 1 ? Names()[code - 1] : nullptr;
+}
+
+// The line-end mode one side of a bound carries, or -1 where it carries
+// none.
+inline int LineEnds(int token, bool after)
+{
+    return SideCode(token, after ? kLineEndsAfterShift : kLineEndsBeforeShift) - 1;
 }
 }

@@ -26,6 +26,17 @@ void CToolkitCalls::StartReadingFonts()
         get();
 }
 
+// A window that is not on the screen has no pixels to read (the display
+// would refuse to give them).
+void* CToolkitCalls::WindowPixels(void* gdkWindow, int width, int height)
+{
+    const auto viewable = Lookup<int (*)(void*)>("gdk_window_is_viewable");
+    const auto grab = Lookup<void* (*)(void*, int, int, int, int)>("gdk_pixbuf_get_from_window");
+    if (!gdkWindow || !viewable || !grab || width <= 0 || height <= 0 || !viewable(gdkWindow))
+        return nullptr;
+    return grab(gdkWindow, 0, 0, width, height);
+}
+
 void CToolkitCalls::RaiseWithoutFocus(void* widget)
 {
     const auto windowOf = Lookup<void* (*)(void*)>("gtk_widget_get_window");

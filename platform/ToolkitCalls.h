@@ -36,6 +36,11 @@ public:
     // (it starts with the first request for the default font map), instead
     // of when the first text is measured, which then waits for it.
     static void StartReadingFonts();
+    // The pixels a window of the toolkit's shows now, `width` by `height`
+    // from its origin (gdk_pixbuf_get_from_window): a new image the caller
+    // owns (a GdkPixbuf), or null where they cannot be read (a window not
+    // on the screen).
+    static void* WindowPixels(void* gdkWindow, int width, int height);
 
 private:
     static void* LookupSymbol(const char* name);

@@ -13,13 +13,6 @@ extern "C" {
 
 CWorkProgress::Listener CWorkProgress::s_listener = nullptr;
 
-int SWorkStep::Percent() const
-{
-    if (total == 0 || done >= total)
-        return 100;
-    return static_cast<int>(static_cast<double>(done) * 100.0 / static_cast<double>(total));
-}
-
 void CWorkProgress::Listen(Listener listener)
 {
     s_listener = listener;
@@ -27,7 +20,8 @@ void CWorkProgress::Listen(Listener listener)
 
 // What the deadline's line says held the UI thread, should a piece of the
 // work not come back: a load or save waits on the file system; a reload's
-// text, read whole, only goes into the control.
+// text, read whole, only goes into the control, and its undo and redo work
+// in the control alone.
 std::string CWorkProgress::HeldLine(const SWorkStep& step)
 {
     if (step.Ends())
@@ -36,6 +30,9 @@ std::string CWorkProgress::HeldLine(const SWorkStep& step)
         return "while it saved " + step.path +
                ", which is not stopped half-written: a piece of it did not come back (a file system that does "
                "not answer)";
+    if (step.work == SWorkStep::EWork::Undoing || step.work == SWorkStep::EWork::Redoing)
+        return std::string("while it ") + (step.work == SWorkStep::EWork::Undoing ? "undid" : "redid") +
+               " the reload of " + step.path + ", which is not stopped half-way: a piece of it did not come back";
     if (!step.stoppable)
         return "while it put the text read from " + step.path +
                " into its tab, which is not stopped half-way: a piece of it did not come back";

@@ -1,11 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
+
+#include "platform/WorkStep.h"
 
 struct lua_State;
 
-// How far a long load or save of a file has come, for whoever shows it.
+// How far a long work on a file (platform/WorkStep.h) has come, for
+// whoever shows it.
 //
 // Native code that reads a file into a control or writes one out tells each
 // step: one with done 0 when the work begins, one after each piece, and one
@@ -31,26 +33,9 @@ struct lua_State;
 // stop between its pieces is no work to wait for. A work that can no
 // longer be stopped is never asked to; each of its steps is the close going
 // on (CProcessDeadline::Progress). While a work runs, the deadline's line
-// names it, should one of its pieces not come back.
-struct SWorkStep
-{
-    enum class EWork
-    {
-        Loading,
-        Saving
-    };
-
-    EWork work = EWork::Loading;
-    std::string path;
-    std::uint64_t done = 0;
-    std::uint64_t total = 0;
-    bool stoppable = true;
-
-    bool Ends() const { return done >= total; }
-    // Whole percent done, 0..100.
-    int Percent() const;
-};
-
+// names it, should one of its pieces not come back. The undo and redo of
+// a reload are told the same way, by the program itself, as steps that
+// cannot be stopped.
 class CWorkProgress
 {
 public:

@@ -25,6 +25,7 @@ enum : int
     SCI_GETLENGTH = 2006,
     SCI_SETUNDOCOLLECTION = 2012,
     SCI_SETSAVEPOINT = 2014,
+    SCI_GETEOLMODE = 2030,
     SCI_SETEOLMODE = 2031,
     SCI_BEGINUNDOACTION = 2078,
     SCI_ENDUNDOACTION = 2079,
@@ -36,7 +37,9 @@ enum : int
     SCI_SETMODEVENTMASK = 2359,
     SC_MOD_BEFOREDELETE = 0x800,
     SCI_GETMODEVENTMASK = 2378,
-    SCI_ALLOCATE = 2446
+    SCI_POSITIONBEFORE = 2417,
+    SCI_ALLOCATE = 2446,
+    SCI_DELETERANGE = 2645
 };
 
 // A message that raised: its error is on the stack.
@@ -216,9 +219,9 @@ void CControlFiller::SendAll(CTextFileStream& text, bool undoable)
         SendStreamed(text);
 }
 
-// The control stops hearing and collecting while the text goes in; its old
-// text goes (as a step to undo where asked).
-void CControlFiller::Begin(bool undoable, int startMark, int clearedMark)
+// The control stops hearing but that its old text is about to go, and
+// stops collecting (or begins the step to undo) while the text goes in.
+void CControlFiller::Begin(bool undoable, int startMark)
 {
     m_readOnly = Send(SCI_GETREADONLY, 0, 0) != 0;
     Send(SCI_SETREADONLY, 0, 0);
@@ -229,11 +232,44 @@ void CControlFiller::Begin(bool undoable, int startMark, int clearedMark)
         Send(ReloadMark::kAddUndoAction, startMark, 0);
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, m_mask & SC_MOD_BEFOREDELETE, 0);
+}
+
+// The old text goes (the control also forgets its folds, annotations,
+// margin texts, selection and top line), and the control stops hearing.
+void CControlFiller::Clear()
+{
     Send(SCI_CLEARALL, 0, 0);
     m_cleared = true;
     Send(SCI_SETMODEVENTMASK, 0, 0);
-    if (clearedMark)
-        Send(ReloadMark::kAddUndoAction, clearedMark, 0);
+}
+
+// A reload's old text goes in pieces from its end, each piece one action of
+// the step followed by its mark: the component puts an action back whole,
+// so the undo gives the text back piece by piece, heard (and its progress
+// shown, and the user's input answered) after each, where one action would
+// hold the program for seconds with a large file. A piece ends at a
+// character's start (a line end's two bytes stay together). Taken from the
+// end, no piece moves the text after it; the last empties the control, and
+// is marked even when the text was already empty.
+void CControlFiller::ClearInPieces(CProgressReport& progress, std::uint64_t& told)
+{
+    const long piece = static_cast<long>(kClearPiece);
+    long end = Send(SCI_GETLENGTH, 0, 0);
+    do
+    {
+        long from = end > piece ? Send(SCI_POSITIONBEFORE, end - piece + 1, 0) : 0;
+        if (from <= 0 || from >= end)
+            from = 0;
+        if (end > from)
+            Send(SCI_DELETERANGE, from, end - from);
+        m_cleared = true;
+        Send(ReloadMark::kAddUndoAction,
+             ReloadMark::Moved(ReloadMark::EKind::Cleared, static_cast<std::uint64_t>(end - from)), 0);
+        progress.Advance(static_cast<std::uint64_t>(end - from));
+        told += static_cast<std::uint64_t>(end - from);
+        end = from;
+    } while (end > 0);
+    Clear();
 }
 
 // The last piece goes in heard; the control is then as it was but for its
@@ -268,6 +304,7 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
     bool fromStart = false;
     EPiece kind = text.Next(piece, fromStart);
     Begin(false);
+    Clear();
     const long room = RoomFor(static_cast<std::size_t>(text.FileBytes()));
     Allocate(room);
     CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, text.FileBytes());
@@ -308,14 +345,15 @@ void CControlFiller::SendStreamed(CTextFileStream& text)
 // that as it was (undoing a step half made would lose the steps to redo).
 // The text waits in its pieces, each let go once it is in the control: one
 // more copy of the new text, beside the old one the step keeps to undo, at
-// most until the first piece goes in. The progress told covers both halves;
-// the second, which is not stopped, tells so from its start, before the old
-// text goes.
+// most until the first piece goes in. The progress told covers the reading,
+// the old text going and the new one coming; the second half, which is not
+// stopped, tells so from its start, before the old text goes.
 void CControlFiller::SendStaged(CTextFileStream& text)
 {
     using EPiece = CTextFileStream::EPiece;
     const std::uint64_t fileBytes = text.FileBytes();
-    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, 2 * fileBytes);
+    const std::uint64_t oldLength = static_cast<std::uint64_t>(Send(SCI_GETLENGTH, 0, 0));
+    CProgressReport progress(m_L, SWorkStep::EWork::Loading, m_path, 2 * fileBytes + oldLength);
     CTestHold hold(m_path);
     std::vector<std::string> pieces;
     CTextFileStream::SPiece piece;
@@ -340,10 +378,14 @@ void CControlFiller::SendStaged(CTextFileStream& text)
     text.Finish();
     const std::uint64_t textBytes = text.TextBytes();
     progress.CannotStopNow();
-    const std::uint64_t oldLength = static_cast<std::uint64_t>(Send(SCI_GETLENGTH, 0, 0));
-    Begin(true, ReloadMark::Bound(ReloadMark::EKind::Start, m_was, text.Result().encoding, textBytes),
-          ReloadMark::Moved(ReloadMark::EKind::Cleared, oldLength));
+    const int lineEndsBefore = static_cast<int>(Send(SCI_GETEOLMODE, 0, 0));
+    const auto bound = [&](ReloadMark::EKind kind, std::uint64_t leadsTo) {
+        return ReloadMark::Bound(kind, m_was, text.Result().encoding, lineEndsBefore, text.Result().eol, leadsTo);
+    };
+    Begin(true, bound(ReloadMark::EKind::Start, textBytes));
+    ClearInPieces(progress, told);
     Allocate(RoomFor(static_cast<std::size_t>(std::max(fileBytes, textBytes))));
+    const std::uint64_t filled = told;
     std::uint64_t handed = 0;
     for (std::string& staged : pieces)
     {
@@ -351,10 +393,10 @@ void CControlFiller::SendStaged(CTextFileStream& text)
         Send(ReloadMark::kAddUndoAction, ReloadMark::Moved(ReloadMark::EKind::Piece, staged.size()), 0);
         handed += staged.size();
         std::string().swap(staged);
-        const std::uint64_t done = fileBytes + (textBytes ? fileBytes * handed / textBytes : 0);
+        const std::uint64_t done = filled + (textBytes ? fileBytes * handed / textBytes : 0);
         progress.Advance(done - told);
         told = done;
         hold.At(CTestHold::EStage::Fill, progress);
     }
-    End(text, piece, ReloadMark::Bound(ReloadMark::EKind::End, m_was, text.Result().encoding, oldLength));
+    End(text, piece, bound(ReloadMark::EKind::End, oldLength));
 }

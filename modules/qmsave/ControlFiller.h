@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "modules/qmsave/TextFileStream.h"
@@ -18,15 +19,18 @@ extern "C" {
 // The messages, in order:
 //   1. the control is made writable (read-only again at the end);
 //   2. undoable: one undo action begins, marked as a reload's with the
-//      encodings before and after it (platform/ReloadMark.h: a mark also
-//      follows each piece and the last one, so that the undo and redo of
-//      the step can be heard without its text and show their progress);
+//      encodings and line ends before and after it (platform/ReloadMark.h:
+//      a mark also follows each piece and the last one, so that the undo
+//      and redo of the step can be heard without its text and show their
+//      progress);
 //      otherwise undo collection stops;
 //   3. modification notifications stop but for the notice that text is
 //      about to go, and the old text is cleared: listeners hear that it
 //      goes, not the notice that it went, which carries the whole of it
 //      (the toolkit converts that text whole, listened to or not: seconds
-//      and several times its size for a large reload);
+//      and several times its size for a large reload); a reload's goes in
+//      pieces from its end, each marked, so that its undo puts it back
+//      piece by piece;
 //   4. notifications stop wholly, and room is allocated for the file
 //      and an eighth more, so that the first edits need no reallocation
 //      (the file's path goes with the size: the control allows a script an
@@ -93,6 +97,8 @@ public:
 
     // The piece appended with notifications on.
     static constexpr std::size_t kLastPiece = 64 * 1024;
+    // The pieces a reload takes its old text out in.
+    static constexpr std::size_t kClearPiece = CTextFileStream::kPiece;
     // Room for edits after a text of this many bytes.
     static long RoomFor(std::size_t length);
     // A text converted beyond its file's room is given more when less than
@@ -107,9 +113,12 @@ private:
     void SendAll(CTextFileStream& text, bool undoable);
     void SendStreamed(CTextFileStream& text);
     void SendStaged(CTextFileStream& text);
-    // A reload's step carries marks at its start, after the clear, after
-    // each piece and at its end (platform/ReloadMark.h); 0 for none.
-    void Begin(bool undoable, int startMark = 0, int clearedMark = 0);
+    // A reload's step carries marks at its start, after each piece of the
+    // old text taken out and of the new one put in, and at its end
+    // (platform/ReloadMark.h); 0 for none.
+    void Begin(bool undoable, int startMark = 0);
+    void Clear();
+    void ClearInPieces(CProgressReport& progress, std::uint64_t& told);
     void End(CTextFileStream& text, const CTextFileStream::SPiece& last, int endMark = 0);
     // A text found Latin-1 after UTF-8 characters went in is handed over
     // again from its start: the control is cleared and given its room

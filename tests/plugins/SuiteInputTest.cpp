@@ -159,9 +159,10 @@ TEST_F(SuiteInput, AReloadTheUserCheckedIsUndoneWithCtrlZ)
     EXPECT_EQ(wxT("notes.txt*"), view->GetTabText());
 }
 
-// Undo past a reload (Ctrl+Z) gives the document the encoding and byte-order
-// mark its text had, Redo (Ctrl+Y) the reloaded ones: Ctrl+S after either
-// writes the bytes the file had then, without a question.
+// Undo past a reload (Ctrl+Z) gives the document the encoding, byte-order
+// mark and line ends its text had, Redo (Ctrl+Y) the reloaded ones: Ctrl+S
+// after either writes the bytes the file had then, without a question, and
+// a line the user adds (Return) ends as the others of that side do.
 TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
 {
     const std::string bom = "\xEF\xBB\xBF";
@@ -172,13 +173,22 @@ TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
         const wchar_t* shown; // its text in the tab
         std::string after;    // the file reloaded
         const wchar_t* reloaded;
+        const char* lineEndBefore; // what Return adds, undone and redone
+        const char* lineEndAfter;
     } cases[] = {
         {"Latin-1 reloaded as UTF-8", "caf\xE9 au lait\n", L"caf\u00E9 au lait\n", "caf\xC3\xA9 noir\n",
-         L"caf\u00E9 noir\n"},
+         L"caf\u00E9 noir\n", "\n", "\n"},
         {"UTF-8 with a mark reloaded without one", bom + "na\xC3\xAFve\n", L"na\u00EFve\n", "na\xC3\xAFve too\n",
-         L"na\u00EFve too\n"},
-        {"UTF-8 reloaded with a mark", "plain\n", L"plain\n", bom + "plain, marked\n", L"plain, marked\n"},
-        {"UTF-8 beyond Latin-1 reloaded as Latin-1", "10 \xE2\x82\xAC\n", L"10 \u20AC\n", "10 \xA3\n", L"10 \u00A3\n"},
+         L"na\u00EFve too\n", "\n", "\n"},
+        {"UTF-8 reloaded with a mark", "plain\n", L"plain\n", bom + "plain, marked\n", L"plain, marked\n", "\n",
+         "\n"},
+        {"UTF-8 beyond Latin-1 reloaded as Latin-1", "10 \xE2\x82\xAC\n", L"10 \u20AC\n", "10 \xA3\n", L"10 \u00A3\n",
+         "\n", "\n"},
+        {"CR LF reloaded as LF", "one\r\ntwo\r\n", L"one\r\ntwo\r\n", "one\ntwo\nthree\n", L"one\ntwo\nthree\n",
+         "\r\n", "\n"},
+        {"LF reloaded as CR LF", "one\ntwo\n", L"one\ntwo\n", "one\r\ntwo\r\nthree\r\n", L"one\r\ntwo\r\nthree\r\n",
+         "\n", "\r\n"},
+        {"CR reloaded as LF", "one\rtwo\r", L"one\rtwo\r", "one\ntwo\n", L"one\ntwo\n", "\r", "\n"},
     };
     for (const auto& c : cases)
     {
@@ -197,18 +207,34 @@ TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
 
         // A question would be turned down: the file would keep the reloaded bytes.
         qmtest::MessageBoxRecorder boxes(wxCANCEL);
+        const auto saved = [&](const std::string& bytes, const char* what) {
+            keys.Chord("ctrl", "s");
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return !view->GetModify() || !boxes.Boxes().empty(); }));
+            EXPECT_TRUE(bytes == qmtest::ReadFile(path)) << what << ": " << qmtest::ReadFile(path);
+        };
+        const auto lineAdded = [&] {
+            const int length = view->GetLength();
+            keys.Chord("ctrl", "End");
+            keys.Press("Return");
+            EXPECT_TRUE(qmtest::PumpUntil([&] { return view->GetLength() > length; }));
+        };
         ClickInto(view);
         keys.Chord("ctrl", "z");
         ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == c.shown; })) << view->GetText();
-        keys.Chord("ctrl", "s");
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return !view->GetModify() || !boxes.Boxes().empty(); }));
-        EXPECT_TRUE(c.before == qmtest::ReadFile(path)) << "undone and saved: " << qmtest::ReadFile(path);
+        saved(c.before, "undone and saved");
 
         keys.Chord("ctrl", "y");
         ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == c.reloaded; })) << view->GetText();
-        keys.Chord("ctrl", "s");
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return !view->GetModify() || !boxes.Boxes().empty(); }));
-        EXPECT_TRUE(c.after == qmtest::ReadFile(path)) << "redone and saved: " << qmtest::ReadFile(path);
+        saved(c.after, "redone and saved");
+        lineAdded();
+        saved(c.after + c.lineEndAfter, "redone, a line added and saved");
+
+        // The line added, then the reload, undone.
+        keys.Chord("ctrl", "z");
+        keys.Chord("ctrl", "z");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetText() == c.shown; })) << view->GetText();
+        lineAdded();
+        saved(c.before + c.lineEndBefore, "undone, a line added and saved");
         EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
         EXPECT_FALSE(view->GetModify());
         editors->CloseAll();

@@ -277,31 +277,147 @@ TEST_F(SuiteLoading, WhatTheFileHoldsIsFoundWhereverItsPiecesCutAndARefusedFileI
     }
 }
 
+namespace
+{
+// What the undo or redo of a reload shows while it runs: each step it tells
+// (the work it names, how far it has come, and what the status line says
+// then), and the length of the text at each paint of the view, which is
+// asked to paint at every step.
+class UndoWatch
+{
+public:
+    struct SStep
+    {
+        SWorkStep::EWork work;
+        std::uint64_t done;
+        std::uint64_t total;
+        wxString status;
+    };
+
+    UndoWatch(CMainFrm* frame, CScintillaView* view)
+        : m_frame(frame), m_view(view), m_shown(CWorkProgress::Listening())
+    {
+        s_watch = this;
+        CWorkProgress::Listen(&Step);
+        m_view->Bind(wxEVT_PAINT, &UndoWatch::Painted, this);
+    }
+    ~UndoWatch()
+    {
+        m_view->Unbind(wxEVT_PAINT, &UndoWatch::Painted, this);
+        CWorkProgress::Listen(m_shown);
+        s_watch = nullptr;
+    }
+    UndoWatch(const UndoWatch&) = delete;
+    UndoWatch& operator=(const UndoWatch&) = delete;
+
+    const std::vector<SStep>& Steps() const { return m_steps; }
+    const std::vector<int>& PaintedLengths() const { return m_painted; }
+    // The most a step moved the progress on, from the first to the last.
+    std::uint64_t LargestMove() const
+    {
+        std::uint64_t largest = 0;
+        for (std::size_t i = 1; i < m_steps.size(); ++i)
+            largest = std::max(largest, m_steps[i].done - std::min(m_steps[i].done, m_steps[i - 1].done));
+        return largest;
+    }
+
+private:
+    static void Step(const SWorkStep& step)
+    {
+        UndoWatch& watch = *s_watch;
+        if (watch.m_shown)
+            watch.m_shown(step);
+        watch.m_steps.push_back({step.work, step.done, step.total, watch.m_frame->GetStatusBar()->GetStatusText(0)});
+        watch.m_view->Refresh();
+        watch.m_view->Update();
+    }
+    void Painted(wxPaintEvent& event)
+    {
+        m_painted.push_back(m_view->GetLength());
+        event.Skip();
+    }
+
+    CMainFrm* m_frame;
+    CScintillaView* m_view;
+    CWorkProgress::Listener m_shown;
+    std::vector<SStep> m_steps;
+    std::vector<int> m_painted;
+    static inline UndoWatch* s_watch = nullptr;
+};
+}
+
+// A reload is one notification and one step to undo; its undo and redo are
+// each heard once too, without the text they move, and are long work as a
+// load is: the status line names the work and shows it moving piece by
+// piece to its end (each step answers the user's input), and the view is
+// never painted with a text half put back.
 TEST_F(SuiteLoading, AReloadIsOneNotificationAndOneStepToUndoAndSoAreItsUndoAndRedo)
 {
-    const wxString path = MakeFile(wxT("reload.c"), "int first;\n");
+    CProgramWiring::Install();
+    const std::string first = CText(3 * 1024 * 1024);
+    const wxString path = MakeFile(wxT("reload.c"), first);
     CScintillaView* view = Open(m_frame, path);
-    const std::string other = CText(300 * 1024);
+    const std::string other = "/* reloaded */\n" + CText(3 * 1024 * 1024 + 300 * 1024);
     ASSERT_TRUE(qmtest::WriteFile(path, other));
     InsertionRecorder recorder;
     view->ProcessModified(true);
-    EXPECT_EQ(other, ControlBytes(view));
+    EXPECT_TRUE(other == ControlBytes(view));
     EXPECT_EQ(1u, recorder.Insertions().size());
     EXPECT_FALSE(view->GetModify());
+    qmtest::PumpPending();
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
     // Undone and redone, the step is heard once, without the text it moves.
     for (const bool undo : {true, false})
     {
         SCOPED_TRACE(undo ? "undone" : "redone");
+        const int lengthBefore = view->GetLength();
         InsertionRecorder heard;
-        if (undo)
-            view->Undo();
-        else
-            view->Redo();
-        EXPECT_TRUE((undo ? "int first;\n" : other) == ControlBytes(view));
+        std::vector<UndoWatch::SStep> steps;
+        std::vector<int> painted;
+        std::uint64_t largestMove = 0;
+        int paintedOnceDone = -1;
+        {
+            UndoWatch watch(m_frame, view);
+            if (undo)
+                view->Undo();
+            else
+                view->Redo();
+            steps = watch.Steps();
+            painted = watch.PaintedLengths();
+            largestMove = watch.LargestMove();
+            // Once the work is done, the view paints its whole text.
+            qmtest::PumpPending();
+            view->Refresh();
+            view->Update();
+            if (watch.PaintedLengths().size() > painted.size())
+                paintedOnceDone = watch.PaintedLengths().back();
+        }
+        EXPECT_TRUE((undo ? first : other) == ControlBytes(view));
         ASSERT_EQ(1u, heard.Insertions().size());
         EXPECT_EQ(0, heard.Insertions()[0].position);
         EXPECT_EQ(view->GetLength(), heard.Insertions()[0].length);
         EXPECT_EQ(0u, heard.TextHeard());
+
+        ASSERT_GE(steps.size(), 2u);
+        EXPECT_TRUE(steps.back().done == steps.back().total) << "the work ended";
+        // The status line names the work from its second step on (the
+        // first begins it).
+        const wxString named = wxString(undo ? wxT("Undoing") : wxT("Redoing")) + wxT(" the reload of ") + path;
+        std::size_t otherWork = 0;
+        wxString unnamed;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+        {
+            otherWork += steps[i].work == (undo ? SWorkStep::EWork::Undoing : SWorkStep::EWork::Redoing) ? 0 : 1;
+            if (i > 0 && i + 1 < steps.size() && !steps[i].status.StartsWith(named) && unnamed.empty())
+                unnamed = steps[i].status;
+        }
+        EXPECT_EQ(0u, otherWork) << "steps that name another work, of " << steps.size();
+        EXPECT_TRUE(unnamed.empty()) << "the status line does not name the work: " << unnamed;
+        // Each text goes and comes in pieces of about a MiB, each a step.
+        EXPECT_LE(largestMove, 2u * 1024 * 1024) << "the progress held, then jumped";
+        const auto halfMade = std::find_if(painted.begin(), painted.end(), [&](int length) { return length != lengthBefore; });
+        EXPECT_TRUE(halfMade == painted.end()) << "painted with " << *halfMade << " bytes of a text half put back";
+        EXPECT_EQ(view->GetLength(), paintedOnceDone);
     }
 }
 
@@ -691,25 +807,34 @@ TEST_F(SuiteLoading, AVersionTheTextWasKeptOverIsNotOfferedAgainButALaterOneIs)
 }
 
 // The suite's loader lets the old text go unheard, so that the toolkit does
-// not convert it for the notice: a reload that leaves fewer lines is heard
-// as such all the same, once, by plugins and by the Symbol view.
-TEST_F(SuiteLoading, AReloadThatChangesTheLineCountIsHeardOnce)
+// not convert it for the notice, and the undo and redo of a reload hear only
+// its marks: a reload, its undo and its redo are each heard all the same,
+// once, by plugins and by the Symbol view, whatever the line count.
+TEST_F(SuiteLoading, AReloadAndItsUndoAndRedoAreEachHeardOnceWhateverTheLineCount)
 {
     std::string eleven;
+    std::string elevenOthers;
     for (int line = 0; line < 11; ++line)
+    {
         eleven += "int line" + std::to_string(line) + ";\n";
+        elevenOthers += "int other" + std::to_string(line) + ";\n";
+    }
     const struct
     {
         const char* name;
         std::string before;
         std::string after;
-        int heard;
     } cases[] = {
-        {"eleven lines become one", eleven, "int one;", 1},
-        {"eleven lines become none", eleven, "", 1},
-        {"one line becomes eleven", "int one;", eleven, 1},
-        // Replaced by as many: heard as the lines the new text brought.
-        {"eleven lines become eleven others", eleven, eleven + "/* longer */", 1},
+        {"eleven lines become one", eleven, "int one;"},
+        {"eleven lines become none", eleven, ""},
+        {"one line becomes eleven", "int one;", eleven},
+        {"eleven lines become eleven others", eleven, elevenOthers},
+        {"one line becomes another", "int one;", "int another;"},
+    };
+    const auto heard = [] {
+        EXPECT_EQ("", qmtest::RunLua("heard_text = { tostring(heard.lines), tostring(heard.symbols) }\n"
+                                     "heard.lines, heard.symbols = 0, 0"));
+        return qmtest::TakeLuaText("heard_text");
     };
     for (const auto& c : cases)
     {
@@ -733,13 +858,18 @@ TEST_F(SuiteLoading, AReloadThatChangesTheLineCountIsHeardOnce)
         ASSERT_TRUE(qmtest::WriteFile(path, c.after));
         m_frame->GetEditorManager()->Reload({path});
         EXPECT_TRUE(c.after == ControlBytes(view));
-        EXPECT_EQ("", qmtest::RunLua("heard_text = { tostring(heard.lines), tostring(heard.symbols) }\n"
-                                     "qmcommon_line_numbers.onnotify = heard.qmcommon_line_numbers\n"
+        EXPECT_EQ("1|1", heard()) << "the reload: line_added, then the Symbol view";
+        view->Undo();
+        EXPECT_TRUE(c.before == ControlBytes(view));
+        EXPECT_EQ("1|1", heard()) << "its undo: line_added, then the Symbol view";
+        view->Redo();
+        EXPECT_TRUE(c.after == ControlBytes(view));
+        EXPECT_EQ("1|1", heard()) << "its redo: line_added, then the Symbol view";
+        EXPECT_EQ("", qmtest::RunLua("qmcommon_line_numbers.onnotify = heard.qmcommon_line_numbers\n"
                                      "qmcommon_views_fill.fill = heard.qmcommon_views_fill\n"
                                      "heard = nil"));
-        const std::string once = std::to_string(c.heard);
-        EXPECT_EQ(once + "|" + once, qmtest::TakeLuaText("heard_text")) << "line_added, then the Symbol view";
         TakePluginsOutput();
+        qmtest::PumpPending();
         view->SetSavePoint();
         m_frame->GetEditorManager()->CloseAll();
     }

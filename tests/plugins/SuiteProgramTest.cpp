@@ -1897,13 +1897,16 @@ STabPlace TabPlaceOf(const wxString& hold, const std::string& name)
 }
 
 // Whether the status line said, while the work was held, that input was
-// not taken.
-bool StatusSaidNotTaken(const wxString& hold)
+// not taken, naming the work ("Loading", "Undoing the reload of").
+bool StatusSaidNotTaken(const wxString& hold, const std::string& work)
 {
     const std::string said = "\n" + qmtest::ReadFile(hold);
     for (size_t at = said.find("\nstatus "); at != std::string::npos; at = said.find("\nstatus ", at + 1))
-        if (said.substr(at, said.find('\n', at + 1) - at).find("not taken") != std::string::npos)
+    {
+        const std::string line = said.substr(at, said.find('\n', at + 1) - at);
+        if (line.find("not taken") != std::string::npos && line.find("status " + work + " ") != std::string::npos)
             return true;
+    }
     return false;
 }
 
@@ -2254,12 +2257,14 @@ public:
     }
 
     // What a load answers to input it does not take, seen while the work is
-    // still held: the status line says so, and each press rings the bell
-    // (where the display tells of its bells).
+    // still held: the status line says so with the work's name (an undo is
+    // no load), and each press rings the bell (where the display tells of
+    // its bells).
     void ExpectAnswered(int presses)
     {
-        EXPECT_TRUE(qmtest::PumpUntil([&] { return StatusSaidNotTaken(m_hold); }))
-            << "the status line never said that input was not taken\n" << qmtest::ReadFile(m_hold);
+        const std::string work = UndoesReload() ? "Undoing the reload of" : "Loading";
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return StatusSaidNotTaken(m_hold, work); }))
+            << "the status line never said, naming the work, that input was not taken\n" << qmtest::ReadFile(m_hold);
         if (m_bells.IsOk())
         {
             EXPECT_TRUE(qmtest::PumpUntil([&] { return m_bells.Rung() - m_bellsBefore >= presses; }))
