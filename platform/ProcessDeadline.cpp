@@ -12,11 +12,29 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/ProcessorWait.h"
 #include "platform/UiThreadSignals.h"
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
+using std::chrono::nanoseconds;
+
+// A deadline counts the time the thread it guards had since it was set: the
+// time that passed less what the thread waited for a processor meanwhile
+// (platform/ProcessorWait.h). A step that is only slow, starved by a
+// machine loaded past its processors, is charged what it ran; a thread
+// held in a kernel wait, or looping in a plugin's native call, is charged
+// all of it, and ends within its bound as on an idle machine (a loop on a
+// busy machine once it has had the bound's worth of processor). Where the
+// kernel does not tell the wait, all the time that passed is charged.
+struct SDeadline
+{
+    pid_t thread = 0;
+    std::chrono::milliseconds bound{0};
+    Clock::time_point from;
+    std::optional<nanoseconds> waitedFrom;
+};
 
 // What the watcher keeps; made once and never freed, since the watcher runs
 // until the process ends, static destructors included.
@@ -51,14 +69,19 @@ struct SWatch
     bool insisted = false;
     // What the UI thread is held by, as the program names its own work.
     std::string work;
-    std::optional<Clock::time_point> signalDeadline;
-    std::optional<Clock::time_point> scopeDeadline;
+    // The UI thread, whose time a request's grace counts: the one that
+    // watches the signals.
+    pid_t uiThread = 0;
+    std::optional<SDeadline> signalDeadline;
+    std::optional<SDeadline> scopeDeadline;
     std::string scopeWhat;
     int scopeStatus = 0;
-    // A test's clock, which moves only when the test moves it, and the
+    // A test's clock, which moves only when the test moves it, with the
+    // wait for a processor it says the guarded thread had meanwhile, and the
     // watcher's looks at the time, counted for the test to wait on.
     bool testClock = false;
     Clock::time_point testNow;
+    nanoseconds testWaited{0};
     unsigned long looks = 0;
     std::condition_variable looked;
 };
@@ -67,6 +90,40 @@ struct SWatch
 Clock::time_point Now(const SWatch& watch)
 {
     return watch.testClock ? watch.testNow : Clock::now();
+}
+
+// Under the mutex.
+std::optional<nanoseconds> WaitedForProcessor(const SWatch& watch, pid_t thread)
+{
+    if (watch.testClock)
+        return watch.testWaited;
+    return CProcessorWait::Of(thread);
+}
+
+// Under the mutex: a deadline `bound` of the thread's time from now.
+SDeadline StartDeadline(const SWatch& watch, pid_t thread, std::chrono::milliseconds bound)
+{
+    SDeadline deadline;
+    deadline.thread = thread;
+    deadline.bound = bound;
+    deadline.from = Now(watch);
+    deadline.waitedFrom = WaitedForProcessor(watch, thread);
+    return deadline;
+}
+
+// Under the mutex: the part of the deadline's bound not yet charged; zero
+// or less once it has passed. The thread's time moves at most as fast as
+// the clock, so the deadline passes no sooner than that far on.
+nanoseconds Left(const SWatch& watch, const SDeadline& deadline, Clock::time_point now)
+{
+    const nanoseconds passed = std::chrono::duration_cast<nanoseconds>(now - deadline.from);
+    nanoseconds waited{0};
+    if (deadline.waitedFrom)
+        if (const std::optional<nanoseconds> since = WaitedForProcessor(watch, deadline.thread))
+            // A wait is counted as it ends, the part before the deadline was
+            // set included: never more than the time that passed.
+            waited = std::min(passed, std::max(nanoseconds(0), *since - *deadline.waitedFrom));
+    return deadline.bound - (passed - waited);
 }
 
 SWatch* g_watch = nullptr;
@@ -156,7 +213,7 @@ void NoteArrivals(SWatch& watch)
     if (pending == 0 || asking)
         watch.signalDeadline.reset();
     else if (!watch.signalDeadline)
-        watch.signalDeadline = Now(watch) + watch.grace;
+        watch.signalDeadline = StartDeadline(watch, watch.uiThread, watch.grace);
 }
 
 void Watch(SWatch& watch)
@@ -173,7 +230,10 @@ void Watch(SWatch& watch)
                     "tabs not saved are lost",
                     128 + watch.lastSignal.load());
             const Clock::time_point now = Now(watch);
-            if (watch.signalDeadline && now >= *watch.signalDeadline)
+            const nanoseconds signalLeft =
+                watch.signalDeadline ? Left(watch, *watch.signalDeadline, now) : nanoseconds(0);
+            const nanoseconds scopeLeft = watch.scopeDeadline ? Left(watch, *watch.scopeDeadline, now) : nanoseconds(0);
+            if (watch.signalDeadline && signalLeft <= nanoseconds(0))
                 End("the editor did not end within " + std::to_string(watch.grace.count()) +
                         " ms of a request to terminate, held " +
                         (watch.work.empty() ? std::string("by work that cannot be stopped (a plugin's call into "
@@ -181,11 +241,14 @@ void Watch(SWatch& watch)
                                             : watch.work) +
                         "; it ends now, and tabs not saved are lost",
                     128 + watch.lastSignal.load());
-            if (watch.scopeDeadline && now >= *watch.scopeDeadline)
+            if (watch.scopeDeadline && scopeLeft <= nanoseconds(0))
                 End(watch.scopeWhat, watch.scopeStatus);
-            until = watch.signalDeadline;
-            if (watch.scopeDeadline && (!until || *watch.scopeDeadline < *until))
-                until = watch.scopeDeadline;
+            // The first moment one of them may pass; there the watcher looks
+            // again at what the threads had.
+            if (watch.signalDeadline)
+                until = now + signalLeft;
+            if (watch.scopeDeadline && (!until || now + scopeLeft < *until))
+                until = now + scopeLeft;
             testClock = watch.testClock;
             ++watch.looks;
         }
@@ -234,6 +297,7 @@ void CProcessDeadline::WatchSignals(const std::vector<int>& signals, std::chrono
                 watch.endSignals[signal] = true;
         watch.watching = true;
         watch.grace = grace;
+        watch.uiThread = CProcessorWait::CallingThread();
         watch.arrivalsAtDecline = CountArrivals(watch);
         watch.arrivalsNoted = watch.arrivalsAtDecline;
         watch.signalDeadline.reset();
@@ -275,7 +339,7 @@ void CProcessDeadline::Progress()
         return;
     std::lock_guard<std::mutex> lock(g_watch->mutex);
     if (g_watch->signalDeadline)
-        g_watch->signalDeadline = Now(*g_watch) + g_watch->grace;
+        g_watch->signalDeadline = StartDeadline(*g_watch, g_watch->uiThread, g_watch->grace);
 }
 
 void CProcessDeadline::WorkRuns(std::string held)
@@ -295,11 +359,12 @@ void CProcessDeadline::UseTestClock()
     watch.testClock = true;
 }
 
-void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by)
+void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by, std::chrono::milliseconds waiting)
 {
     SWatch& watch = Watcher();
     std::unique_lock<std::mutex> lock(watch.mutex);
     watch.testNow += by;
+    watch.testWaited += std::min(by, waiting);
     // The look that counts began after the move: any later one did.
     const unsigned long seen = watch.looks;
     sem_post(&watch.wake);
@@ -324,7 +389,7 @@ CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what
     SWatch& watch = Watcher();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.scopeDeadline = Now(watch) + bound;
+        watch.scopeDeadline = StartDeadline(watch, CProcessorWait::CallingThread(), bound);
         watch.scopeWhat = std::move(what);
         watch.scopeStatus = status;
     }

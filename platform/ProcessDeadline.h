@@ -15,19 +15,31 @@
 // 2. it ends the process with _exit and the status given: no handler, no
 //    destructor and no buffered output of the stuck thread runs any more.
 //
+// A deadline counts the time the thread it guards had, not the time that
+// passed: what the thread waited for a processor, runnable while others
+// held every one (platform/ProcessorWait.h), is not charged. A step that is
+// only slow on a machine loaded far past its processors is never taken for
+// a stuck one, however busy the machine; a thread held in a kernel wait (a
+// file system that never answers) is charged all the time that passes and
+// ends within the bound as on an idle machine, and one looping in native
+// code ends once it has run for the bound. Where the kernel does not tell
+// a thread's wait, a deadline counts the time that passed.
+//
 // One watcher serves every deadline. It starts with the first one asked for
 // and sleeps, without polling, until a deadline is set or a watched signal
-// arrives.
+// arrives, or until the first moment a deadline may pass (the thread's time
+// moves no faster than the clock), where it looks again.
 class CProcessDeadline
 {
 public:
     // Each arrival of one of the signals (requests to end: as
     // CUiThreadSignals counts them, on the watcher thread where the signal is
-    // watched) sets a deadline `grace` away, unless one is set. Past it the
-    // process ends with status 128 + the signal that came last. The deadline
-    // stays while the program handles the request (the close it asks for runs
-    // plugin code too) and goes only when the program has ended or decides to
-    // go on (SignalDeclined: the user kept it open). Called once.
+    // watched) sets a deadline `grace` of the UI thread's time away, unless
+    // one is set. Past it the process ends with status 128 + the signal that
+    // came last. The deadline stays while the program handles the request
+    // (the close it asks for runs plugin code too) and goes only when the
+    // program has ended or decides to go on (SignalDeclined: the user kept
+    // it open). Called once, on the UI thread: the thread whose time counts.
     static void WatchSignals(const std::vector<int>& signals, std::chrono::milliseconds grace);
     static void SignalDeclined();
 
@@ -49,7 +61,8 @@ public:
     // one the line blames work that cannot be stopped.
     static void WorkRuns(std::string held);
 
-    // Signals within this of the first of a request are that request.
+    // Signals within this of the first of a request are that request: time
+    // that passed, since when signals come is no thread's doing here.
     static constexpr std::chrono::milliseconds kTogether{500};
 
     // A question the close asks the user (a tab's unsaved changes, and what
@@ -76,13 +89,18 @@ public:
     // Tests: from here on the deadlines are measured by a clock that stands
     // still until AdvanceTestClock moves it, which returns once the watcher
     // has looked at the new time (the process is gone if that was past a
-    // deadline). A test shows what a deadline does without waiting for it.
+    // deadline). Of the time it moves on, the guarded thread waited
+    // `waiting` for a processor (a starved step; none: a thread held in a
+    // kernel wait, or running all the time). A test shows what a deadline
+    // does without waiting for it.
     static void UseTestClock();
-    static void AdvanceTestClock(std::chrono::milliseconds by);
+    static void AdvanceTestClock(std::chrono::milliseconds by,
+                                 std::chrono::milliseconds waiting = std::chrono::milliseconds(0));
 
-    // A deadline for the code run while the scope lives: past `bound` the
-    // process ends with `status`, the line saying that `what` did not finish.
-    // A bound of zero or less sets none. Scopes do not nest.
+    // A deadline for the code run while the scope lives, on the thread that
+    // made it: past `bound` of that thread's time the process ends with
+    // `status`, the line saying that `what` did not finish. A bound of zero
+    // or less sets none. Scopes do not nest.
     class Scope
     {
     public:

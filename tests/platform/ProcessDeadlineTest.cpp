@@ -2,16 +2,22 @@
 // thread that would handle it is doing: the watcher that takes the signal
 // sets the deadline. Each case runs in a process of its own, started afresh,
 // with the deadlines measured by the test's clock: what happens a moment
-// before a deadline and at it is shown without waiting for either.
+// before a deadline and at it is shown without waiting for either. The
+// grace counts the UI thread's time, its wait for a processor left out: a
+// few cases show that on the real clock, with a thread really stuck and one
+// really starved.
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/LoadStop.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/ProcessorWait.h"
 #include "platform/UiThreadSignals.h"
 #include "platform/WorkProgress.h"
 #include "support/TestSupport.h"
@@ -27,8 +33,9 @@ const auto kMoment = milliseconds(1);
 
 // As the program starts: the signals blocked before any thread, a handler
 // the event loop would run (it never does here), and a deadline `grace`
-// away on the test's clock.
-void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = {SIGUSR2})
+// away on the test's clock (or the real one), the calling thread the UI
+// thread.
+void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = {SIGUSR2}, bool testClock = true)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     CUiThreadSignals::WatchFromStart(std::vector<int>(signals));
@@ -36,7 +43,8 @@ void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = 
     action.sa_handler = Ignore;
     for (const int signal : signals)
         sigaction(signal, &action, nullptr);
-    CProcessDeadline::UseTestClock();
+    if (testClock)
+        CProcessDeadline::UseTestClock();
     CProcessDeadline::WatchSignals(std::vector<int>(signals), grace);
 }
 
@@ -50,8 +58,9 @@ void WatchTerminations(milliseconds grace, std::initializer_list<int> signals = 
     _exit(99);
 }
 
-// Sends the signal and returns once the watcher has taken it up.
-void Request(int signal = SIGUSR2)
+// Sends the signal and returns once the watcher has taken it up (on the
+// test's clock, once it has set the deadline).
+void Request(int signal = SIGUSR2, bool testClock = true)
 {
     const unsigned long before = CProcessDeadline::Arrivals();
     kill(getpid(), signal);
@@ -62,7 +71,8 @@ void Request(int signal = SIGUSR2)
             NeverComeBack();
         std::this_thread::yield();
     }
-    CProcessDeadline::AdvanceTestClock(milliseconds(0));
+    if (testClock)
+        CProcessDeadline::AdvanceTestClock(milliseconds(0));
 }
 
 // Says that the process is still there, with the clock `by` further on.
@@ -88,6 +98,162 @@ TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
         },
         testing::ExitedWithCode(128 + SIGUSR2), "a moment before\nQuillmere: the editor did not end within 1000 ms "
                                                 "of a request to terminate, held by work that cannot be stopped");
+}
+
+// The grace is the UI thread's time: what it waited for a processor while
+// others held them all is not charged. A slow step on a machine loaded far
+// past its processors (here run a millisecond in each half grace) is never
+// taken for a stuck one, however long it takes; a thread held in a kernel
+// wait is charged all the time that passes and ends within the grace as on
+// an idle machine; one that loops on a busy machine ends once it has run a
+// grace. The scopes' deadlines (the interpreter's close at exit) count the
+// same way, on the thread that set them.
+TEST(ProcessDeadline, ADeadlineChargesTheTimeItsThreadHadNotItsWaitForAProcessor)
+{
+    enum class EStep
+    {
+        Starved,
+        KernelWait,
+        LoopOnABusyMachine
+    };
+    const struct
+    {
+        const char* name;
+        EStep step;
+        bool scope;
+    } cases[] = {
+        {"a request's grace, a starved step", EStep::Starved, false},
+        {"a request's grace, a kernel wait", EStep::KernelWait, false},
+        {"a request's grace, a loop on a busy machine", EStep::LoopOnABusyMachine, false},
+        {"a scope's bound, a starved step", EStep::Starved, true},
+        {"a scope's bound, a kernel wait", EStep::KernelWait, true},
+        {"a scope's bound, a loop on a busy machine", EStep::LoopOnABusyMachine, true},
+    };
+    const char kScopeLine[] = "Quillmere: the close ran past its bound";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto run = [&c] {
+            const auto half = kGrace / 2;
+            switch (c.step)
+            {
+            case EStep::Starved:
+                for (int step = 0; step < 100; ++step)
+                    CProcessDeadline::AdvanceTestClock(half, half - kMoment);
+                std::fputs("after 50 graces, 100 ms run\n", stderr);
+                _exit(0);
+            case EStep::KernelWait:
+                StillThereAfter(kGrace - kMoment, "a moment before\n");
+                CProcessDeadline::AdvanceTestClock(kMoment);
+                NeverComeBack();
+            case EStep::LoopOnABusyMachine:
+                // A fifth of the time on a processor: 900 ms run, then 99.
+                for (int step = 0; step < 9; ++step)
+                    CProcessDeadline::AdvanceTestClock(half, half * 4 / 5);
+                CProcessDeadline::AdvanceTestClock(half, half - kGrace / 10 + kMoment);
+                std::fputs("run a moment less than a grace\n", stderr);
+                CProcessDeadline::AdvanceTestClock(kMoment * 5, kMoment * 4);
+                NeverComeBack();
+            }
+        };
+        const int status = c.scope ? 7 : 128 + SIGUSR2;
+        const std::string line = c.scope ? kScopeLine : "Quillmere: the editor did not end within 1000 ms";
+        EXPECT_EXIT(
+            {
+                WatchTerminations(kGrace);
+                if (c.scope)
+                {
+                    const CProcessDeadline::Scope closing(kGrace, "the close ran past its bound", 7);
+                    run();
+                }
+                Request();
+                run();
+            },
+            testing::ExitedWithCode(c.step == EStep::Starved ? 0 : status),
+            c.step == EStep::Starved            ? std::string("after 50 graces, 100 ms run\n")
+            : c.step == EStep::KernelWait       ? "a moment before\n" + line
+                                                : "run a moment less than a grace\n" + line);
+    }
+}
+
+// The same on the real clock, with the UI thread really held: in a kernel
+// wait that never returns, or looping in code of its own, it is ended
+// within the grace of its time; starved beside busy threads on one
+// processor while the machine's clock runs three graces, it is not, and
+// the step ends of itself.
+TEST(ProcessDeadline, OnTheRealClockAStuckUiThreadEndsAndAStarvedOneGoesOn)
+{
+    if (!CProcessorWait::Of(CProcessorWait::CallingThread()))
+        GTEST_SKIP() << "the kernel does not tell a thread's wait for a processor: the grace counts the time that "
+                        "passed";
+    const milliseconds grace(300);
+    const std::string line = "Quillmere: the editor did not end within 300 ms of a request to terminate, held by "
+                             "work that cannot be stopped";
+    EXPECT_EXIT(
+        {
+            WatchTerminations(grace, {SIGUSR2}, false);
+            int never[2];
+            if (pipe(never) != 0)
+                _exit(98);
+            Request(SIGUSR2, false);
+            char byte = 0;
+            const ssize_t got = read(never[0], &byte, 1);
+            (void)got;
+            NeverComeBack();
+        },
+        testing::ExitedWithCode(128 + SIGUSR2), line);
+    EXPECT_EXIT(
+        {
+            WatchTerminations(grace, {SIGUSR2}, false);
+            Request(SIGUSR2, false);
+            const auto bound = std::chrono::steady_clock::now() + qmtest::kHangBound;
+            for (volatile unsigned long spins = 0; std::chrono::steady_clock::now() < bound; ++spins)
+            {
+            }
+            NeverComeBack();
+        },
+        testing::ExitedWithCode(128 + SIGUSR2), line);
+    EXPECT_EXIT(
+        {
+            WatchTerminations(grace, {SIGUSR2}, false);
+            // The UI thread and seven that never rest, on one processor: it
+            // runs an eighth of the time at most.
+            cpu_set_t allowed;
+            CPU_ZERO(&allowed);
+            if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+                _exit(98);
+            int processor = 0;
+            while (!CPU_ISSET(processor, &allowed))
+                ++processor;
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(processor, &one);
+            if (sched_setaffinity(0, sizeof one, &one) != 0)
+                _exit(98);
+            static std::atomic<bool> busy{true};
+            for (int thread = 0; thread < 7; ++thread)
+                std::thread([] {
+                    while (busy.load(std::memory_order_relaxed))
+                    {
+                    }
+                }).detach();
+            const pid_t self = CProcessorWait::CallingThread();
+            const auto waited = [self] { return CProcessorWait::Of(self).value_or(std::chrono::nanoseconds(0)); };
+            const auto waitedBefore = waited();
+            const auto began = std::chrono::steady_clock::now();
+            Request(SIGUSR2, false);
+            while (waited() - waitedBefore < 3 * grace)
+            {
+                if (std::chrono::steady_clock::now() - began > qmtest::kHangBound)
+                    _exit(97);
+                for (volatile int spins = 0; spins < 10000; ++spins)
+                {
+                }
+            }
+            std::fputs("the step ended of itself three graces later\n", stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "the step ended of itself three graces later\n");
 }
 
 // The user may take any time to answer the close's question; once it is

@@ -1699,7 +1699,7 @@ namespace
 // a run of its own; what each promises, as the README says it:
 //
 //                  TERM; TERM+HUP  TERM, again  TERM, Cancel  Ctrl+Q      Alt+Tab after  file
-//                                  at the box   at the box                a change       handed over
+//                  20 TERM at once at the box   at the box                a change       handed over
 // start-up load    stops, ends     stops, ends  stops, ends   stops, ends one return     opens after
 // hand-over load   stops, asks     143, lost    loads again   stops, asks one return     opens after
 // history load     stops, asks     143, lost    loads again   stops, asks one return     opens after
@@ -1708,6 +1708,7 @@ namespace
 // save             ends, asks      143, lost    goes on       ends, asks  one return     opens after
 // Latin-1, again   stops, asks     143, lost    loads again   stops, asks one return     opens after
 // undo of reload   ends, asks      143, lost    goes on       ends, asks  one return     opens after
+// redo of reload   ends, asks      143, lost    goes on       ends, asks  one return     opens after
 //
 // and the user's input while it runs:
 //
@@ -1721,6 +1722,7 @@ namespace
 // save             reach it    reach it       reach it      closes after
 // Latin-1, again   not taken   not taken      not taken     closes now
 // undo of reload   not taken   not taken      not taken     asks after
+// redo of reload   not taken   not taken      not taken     closes after
 //
 // "asks": the question about the other tab's unsaved edit comes, and Save
 // keeps it (the program ends with 0); "143, lost": asked again while that
@@ -1734,10 +1736,14 @@ namespace
 // selects; "reach it": the keys and clicks reach the tab being saved once
 // the save is done; "one return": the return made meanwhile is answered
 // once, after the work. A work that is not stopped (a reload filling its
-// tab, a save, Ctrl+Z undoing a reload) runs to its end at a request to
-// end: the request ends the test's hold, not the work. The undo leaves its tab with the
-// text before the reload, unsaved, the one edit asked about ("asks after":
-// its tab's close asks first), and saved it is on disk. A history load is a
+// tab, a save, Ctrl+Z undoing a reload, Ctrl+Y redoing it) runs to its end
+// at a request to end: the request ends the test's hold, not the work. The
+// undo leaves its tab with the text before the reload, unsaved, the one edit
+// asked about ("asks after": its tab's close asks first), and saved it is on
+// disk; the redo leaves it with the file's text. Signals that come together
+// (a burst) are one request. In the signal cells of the undo and redo, a
+// step of seconds on a busy machine follows the hold: a slow step is not a
+// stuck one, and the request waits for it. A history load is a
 // plugin moving back in the navigation history to a file no longer open.
 //
 // Another program writing the file a save holds (a line appended, the file
@@ -1762,7 +1768,8 @@ enum class EWork
     ReloadFilling,
     Save,
     Latin1Again,
-    UndoReload
+    UndoReload,
+    RedoReload
 };
 
 enum class EComes
@@ -1771,6 +1778,7 @@ enum class EComes
     TermAndHup,
     TermAgain,
     TermCancelled,
+    TermBurst,
     Keys,
     ClickIntoText,
     ClickOnAnotherTab,
@@ -1816,6 +1824,7 @@ const SWorkRow kWorkRows[] = {
     {"a save", EWork::Save, "save"},
     {"a Latin-1 text read again", EWork::Latin1Again, "again"},
     {"the undo of a reload", EWork::UndoReload, "undo"},
+    {"the redo of a reload", EWork::RedoReload, "undo"},
 };
 
 const SComesColumn kComesColumns[] = {
@@ -1823,6 +1832,7 @@ const SComesColumn kComesColumns[] = {
     {"TERM and HUP together", EComes::TermAndHup},
     {"TERM, then TERM again at the question", EComes::TermAgain},
     {"TERM, then Cancel at the question", EComes::TermCancelled},
+    {"a burst of 20 TERM", EComes::TermBurst},
     {"keys typed into the tab shown", EComes::Keys},
     {"a click into the text shown", EComes::ClickIntoText},
     {"a click on another tab", EComes::ClickOnAnotherTab},
@@ -1838,6 +1848,17 @@ const SComesColumn kComesColumns[] = {
     {"another program overwriting the file in place, then Overwrite", EComes::OverwrittenThenOverwrite},
     {"another program overwriting the file in place, then No", EComes::OverwrittenThenNo},
 };
+
+// Whether what comes is a request to end.
+bool Signals(EComes comes)
+{
+    return comes == EComes::Term || comes == EComes::TermAndHup || comes == EComes::TermAgain ||
+           comes == EComes::TermCancelled || comes == EComes::TermBurst;
+}
+
+// The large texts of the undo's and redo's long steps, in MiB.
+constexpr std::size_t kUndoStepMebibytes = 56;
+constexpr std::size_t kRedoStepMebibytes = 12;
 
 // A C file of several pieces of a load (each 1 MiB), so that its load can be
 // held after the first; for a save, of several of a save's (4 MiB each).
@@ -1937,8 +1958,8 @@ class LongWorkCell
 {
 public:
     LongWorkCell(KeyInput& keys, const WindowManager& manager, const notebooktest::ForeignWindow& other,
-                 const wxString& folder, const SWorkRow& row)
-        : m_keys(keys), m_manager(manager), m_other(other), m_folder(folder), m_row(row),
+                 const wxString& folder, const SWorkRow& row, EComes comes)
+        : m_keys(keys), m_manager(manager), m_other(other), m_folder(folder), m_row(row), m_comes(comes),
           m_files(qmtest::MakeTempDir(wxT("files"))), m_hold(folder + wxT("/hold")),
           m_small(m_files + wxT("/small.c")), m_big(m_files + wxT("/big.c")), m_handed(m_files + wxT("/other.c")),
           m_notes(m_files + wxT("/notes.txt"))
@@ -1946,6 +1967,8 @@ public:
         std::remove(AsBytes(m_hold).c_str());
         std::remove(AsBytes(folder + wxT("/probe.log")).c_str());
         m_bigText = LargeCText(row.work == EWork::Save ? 9 : 3);
+        if (LongStep())
+            m_bigText = LargeCText(m_row.work == EWork::UndoReload ? kUndoStepMebibytes : 3);
         if (row.work == EWork::Latin1Again)
             m_bigText = "/* caf\xC3\xA9 */\n" + m_bigText + "/* na\xEFve */\n";
         EXPECT_TRUE(qmtest::WriteFile(m_small, kSmallText));
@@ -1960,8 +1983,14 @@ public:
     bool SmallEdited() const { return Edited() && m_row.work != EWork::UndoReload; }
     bool Stoppable() const
     {
-        return m_row.work != EWork::ReloadFilling && m_row.work != EWork::Save && m_row.work != EWork::UndoReload;
+        return m_row.work != EWork::ReloadFilling && m_row.work != EWork::Save && !UndoesOrRedoes();
     }
+    bool UndoesOrRedoes() const { return m_row.work == EWork::UndoReload || m_row.work == EWork::RedoReload; }
+    // A request to end while a reload is undone or redone meets steps of
+    // seconds on a busy machine once the hold has ended: the undo puts a
+    // large text from before the reload back, and the first paint after a
+    // redo lexes a large text from the reload up to the caret, at its end.
+    bool LongStep() const { return UndoesOrRedoes() && Signals(m_comes); }
     bool Loads() const { return m_row.work != EWork::Save; }
     bool UndoesReload() const { return m_row.work == EWork::UndoReload; }
     bool FirstLoad() const
@@ -2019,7 +2048,7 @@ public:
         if (m_row.work == EWork::HistoryLoad)
             return GoBackToTheClosedFile();
         HandOver(m_big);
-        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(m_folder, AsBytes(m_big)); }))
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return SetUpRan(m_folder, AsBytes(m_big)); }, kHung))
             << qmtest::ReadFile(m_folder + wxT("/probe.log")) << m_program->Errors();
         if (m_row.work == EWork::Save)
         {
@@ -2044,9 +2073,11 @@ public:
         m_other.Activate();
         ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.HasFocus("[ big.c", m_program->Pid()); }));
         m_bigBefore = m_bigText;
+        if (LongStep())
+            m_bigText = LargeCText(m_row.work == EWork::RedoReload ? kRedoStepMebibytes : 3);
         m_bigText += "/* a line another program added */\n";
         ASSERT_TRUE(qmtest::WriteFile(m_big, m_bigText));
-        if (m_row.work != EWork::UndoReload)
+        if (!UndoesOrRedoes())
         {
             ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
         }
@@ -2055,21 +2086,35 @@ public:
         if (::testing::Test::HasFatalFailure())
             return;
         m_keys.Press("Return");
-        if (m_row.work == EWork::UndoReload)
+        if (UndoesOrRedoes())
             return UndoTheReload();
         WaitUntilHeld();
     }
 
-    // Once the reload has ended, Ctrl+Z in its tab, held after its first piece.
+    // Once the reload has ended, Ctrl+Z in its tab, held after its first
+    // piece; or, once that undo has ended, Ctrl+Y, held so.
     void UndoTheReload()
     {
         const std::string big = AsBytes(m_big);
-        ASSERT_TRUE(qmtest::PumpUntil([&] {
-            const SEditorState state = LastState(m_folder, big);
-            return state.focus && state.length == static_cast<long>(m_bigText.size());
-        })) << "the reload did not end in its tab\n" << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        const auto reached = [&](const std::string& text, const char* what) {
+            ASSERT_TRUE(qmtest::PumpUntil(
+                [&] {
+                    const SEditorState state = LastState(m_folder, big);
+                    return state.focus && state.length == static_cast<long>(text.size());
+                },
+                kHung))
+                << what << "\n" << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        };
+        reached(m_bigText, "the reload did not end in its tab");
+        if (m_row.work == EWork::RedoReload && !::testing::Test::HasFatalFailure())
+        {
+            m_keys.Chord("ctrl", "z");
+            reached(m_bigBefore, "the undo did not end in its tab");
+        }
+        if (::testing::Test::HasFatalFailure())
+            return;
         ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
-        m_keys.Chord("ctrl", "z");
+        m_keys.Chord("ctrl", m_row.work == EWork::RedoReload ? "y" : "z");
         WaitUntilHeld();
     }
 
@@ -2094,6 +2139,10 @@ public:
         case EComes::TermAndHup:
             kill(pid, SIGTERM);
             kill(pid, SIGHUP);
+            break;
+        case EComes::TermBurst:
+            for (int signal = 0; signal < 20; ++signal)
+                kill(pid, SIGTERM);
             break;
         case EComes::Keys:
             m_keys.Type("qq");
@@ -2252,8 +2301,7 @@ public:
     // Whether what came is the user's, given at the program.
     static bool ByTheUser(EComes comes)
     {
-        return comes != EComes::Term && comes != EComes::TermAndHup && comes != EComes::TermAgain &&
-               comes != EComes::TermCancelled && comes != EComes::HandOver && !WritesTheFile(comes);
+        return !Signals(comes) && comes != EComes::HandOver && !WritesTheFile(comes);
     }
 
     // What a load answers to input it does not take, seen while the work is
@@ -2391,6 +2439,7 @@ private:
     const notebooktest::ForeignWindow& m_other;
     wxString m_folder;
     const SWorkRow& m_row;
+    EComes m_comes;
     wxString m_files;
     wxString m_hold;
     wxString m_small;
@@ -2474,6 +2523,7 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
     case EComes::TermAndHup:
     case EComes::TermAgain:
     case EComes::TermCancelled:
+    case EComes::TermBurst:
         // A stoppable work stops at once; one that is not runs to its end
         // first, the request ending the test's hold as it comes. Then the
         // close asks about the unsaved tab.
@@ -2642,7 +2692,7 @@ TEST_F(RequestToEnd, LongWorkKeepsItsPromisesWhateverComesWhileItRuns)
                 (WritesTheFile(column.comes) && row.work != EWork::Save))
                 continue;
             SCOPED_TRACE(std::string(row.name) + ", then " + column.name);
-            LongWorkCell cell(keys, manager, other, folder, row);
+            LongWorkCell cell(keys, manager, other, folder, row, column.comes);
             cell.HoldTheWork(column.comes);
             if (HasFatalFailure())
                 return;
