@@ -2733,8 +2733,8 @@ TEST_F(RequestToEnd, AFileChangedWhileTheClosesSaveRunsIsAskedAboutAndTheCloseWa
         std::string text = LargeCText(9);
         ASSERT_TRUE(qmtest::WriteFile(big, text));
         ASSERT_TRUE(qmtest::WriteFile(hold, ""));
-        const CScopedVariable holdFile(CTestHold::kFileVariable, hold);
-        const CScopedVariable holdStage(CTestHold::kStageVariable, wxT("save"));
+        const CScopedVariable holdFile(CTestsOnly::kHoldWork, hold);
+        const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxT("save"));
         Program program(folder, wxT("-f \"") + big + wxT("\""), true);
         const notebooktest::ForeignWindow other(wxSize(240, 160));
         // An "x" where the click put the caret (Ctrl+End would scroll the
