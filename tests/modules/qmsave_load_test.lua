@@ -90,10 +90,10 @@ end)
 
 -- A control that records its messages and keeps a text, as the editing
 -- control would for the messages the loader sends.
-local SCI = { CLEARALL = 2004, GETLENGTH = 2006, SETUNDOCOLLECTION = 2012, SETSAVEPOINT = 2014, SETEOLMODE = 2031,
-  BEGINUNDOACTION = 2078, ENDUNDOACTION = 2079, GETREADONLY = 2140, SETREADONLY = 2171,
+local SCI = { CLEARALL = 2004, GETLENGTH = 2006, SETUNDOCOLLECTION = 2012, SETSAVEPOINT = 2014, GETEOLMODE = 2030,
+  SETEOLMODE = 2031, BEGINUNDOACTION = 2078, ENDUNDOACTION = 2079, GETREADONLY = 2140, SETREADONLY = 2171,
   EMPTYUNDOBUFFER = 2175, UNDO = 2176, APPENDTEXT = 2282, SETMODEVENTMASK = 2359, GETMODEVENTMASK = 2378,
-  ALLOCATE = 2446, ADDUNDOACTION = 2560 }
+  POSITIONBEFORE = 2417, ALLOCATE = 2446, ADDUNDOACTION = 2560, DELETERANGE = 2645 }
 local NAMES = {}
 for name, number in pairs(SCI) do NAMES[number] = name end
 
@@ -122,6 +122,10 @@ local function control(text, fail_at)
       self.inserts[#self.inserts + 1] = { bytes = w, heard = self.mask ~= 0 }
     end
     if name == "SETEOLMODE" then self.eol = w end
+    if name == "GETEOLMODE" then return self.eol or LF end
+    if name == "GETLENGTH" then return #self.text end
+    if name == "POSITIONBEFORE" then return math.max(w - 1, 0) end
+    if name == "DELETERANGE" then self.text = self.text:sub(1, w) .. self.text:sub(w + l + 1) end
     return 0
   end
   return c
@@ -150,8 +154,10 @@ check.case("a fill is one bulk insertion unheard, a last piece heard, with room 
     -- would carry the whole of it, which the toolkit converts whole.
     check.eq(c.cleared_heard, 0x800, "the clear is heard as the text about to go, no more")
     if undoable then
-      -- The step is marked as a reload's at its start, after each piece and at its end.
-      check.truthy(log:find("BEGINUNDOACTION ADDUNDOACTION GETMODEVENTMASK SETMODEVENTMASK CLEARALL")
+      -- The step is marked as a reload's at its start, after each piece of
+      -- the old text taken out and of the new one put in, and at its end.
+      check.truthy(log:find("BEGINUNDOACTION ADDUNDOACTION GETMODEVENTMASK SETMODEVENTMASK GETLENGTH DELETERANGE "
+        .. "ADDUNDOACTION CLEARALL")
         and log:find("APPENDTEXT ADDUNDOACTION ENDUNDOACTION"), log)
       check.truthy(not log:find("SETUNDOCOLLECTION"), log)
     else
@@ -187,7 +193,8 @@ check.case("a file that is refused leaves the control untouched, or put back whe
   local info, kind = qmsave.fill(c, file("a\0b"), true)
   check.eq(info, nil)
   check.eq(kind, "nul")
-  check.eq(#c.log, 0, "messages sent")
+  -- A reload reads the length of the text it would replace, and no more.
+  check.eq(table.concat(c.log, " "), "GETLENGTH", "messages sent")
   check.eq(c.text, "kept")
   -- A NUL byte or a Latin-1 text over the limit found after the first piece:
   -- a first load is left empty; a reload, read whole before the control is
@@ -207,7 +214,7 @@ check.case("a file that is refused leaves the control untouched, or put back whe
       check.eq(c.readonly, 1, case[1] .. ": read-only again")
       local log = table.concat(c.log, " ")
       if undoable then
-        check.eq(log, "", case[1] .. ": a reload sends nothing")
+        check.eq(log, "GETLENGTH", case[1] .. ": a reload reads the old text's length, no more")
         check.eq(c.text, "old", case[1])
       else
         check.truthy(log:find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), log)
@@ -434,7 +441,7 @@ check.case("a file is judged by its bytes while it is handed over, not by its li
         check.eq(kind, "unreadable", what)
         check.eq(detail, "the file changed while it was read", what)
         if undoable then
-          check.eq(#c.log, 0, what .. ": a reload leaves the control untouched: " .. table.concat(c.log, " "))
+          check.eq(table.concat(c.log, " "), "GETLENGTH", what .. ": a reload leaves the control untouched")
           check.eq(c.text, "old", what)
         else
           check.truthy(table.concat(c.log, " "):find("SETUNDOCOLLECTION EMPTYUNDOBUFFER"), what)
@@ -509,8 +516,9 @@ check.case("a fill the program's door asks to stop stops before the next piece a
     end
     check.eq(appended, case[3] and 0 or case[2] - 1, case[1] .. ": no piece after the answer")
     check.eq(#steps, case[2] + 1, case[1] .. ": the steps, and the end")
-    -- A reload's steps cover its reading and its handing over.
-    check.eq(steps[#steps][3], case[3] and 2 * total or total, case[1] .. ": the end is told")
+    -- A reload's steps cover its reading, the old text going and the new
+    -- one handed over.
+    check.eq(steps[#steps][3], case[3] and 2 * total + #"old" or total, case[1] .. ": the end is told")
     check.eq(c.mask, 0x1FFFFF, case[1] .. ": notifications are on again")
     check.eq(c.readonly, 1, case[1] .. ": read-only again")
     local log = table.concat(c.log, " ")
@@ -549,11 +557,11 @@ check.case("a reload tells that it cannot be stopped once it begins to replace t
   check.eq(steps[first].done, total, "told as the reading ends")
   local cleared
   for i, name in ipairs(c.log) do
-    if name == "CLEARALL" then cleared = i end
+    if (name == "DELETERANGE" or name == "CLEARALL") and not cleared then cleared = i end
   end
   check.truthy(steps[first].at < cleared, "told before the old text goes")
   check.truthy(#steps - first >= 3, "a step per piece put in: " .. (#steps - first))
-  check.eq(steps[#steps].done, 2 * total, "the end")
+  check.eq(steps[#steps].done, 2 * total + #"old", "the end")
   os.remove(path)
 end)
 

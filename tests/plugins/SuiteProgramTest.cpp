@@ -2310,7 +2310,9 @@ public:
     // its bells).
     void ExpectAnswered(int presses)
     {
-        const std::string work = UndoesReload() ? "Undoing the reload of" : "Loading";
+        const std::string work = UndoesReload()                       ? "Undoing the reload of"
+                                 : m_row.work == EWork::RedoReload ? "Redoing the reload of"
+                                                                   : "Loading";
         EXPECT_TRUE(qmtest::PumpUntil([&] { return StatusSaidNotTaken(m_hold, work); }))
             << "the status line never said, naming the work, that input was not taken\n" << qmtest::ReadFile(m_hold);
         if (m_bells.IsOk())
