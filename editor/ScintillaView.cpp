@@ -289,18 +289,7 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         const CLoadStop answer;
         // A reload's view shows the text it held until the new one is in
         // whole, and spends no time painting the text half made.
-        struct SHeld
-        {
-            CScintillaView& view;
-            bool held;
-            ~SHeld()
-            {
-                if (held)
-                    view.HoldRepaints(false);
-            }
-        } repaints{*this, reload};
-        if (reload)
-            HoldRepaints(true);
+        const RepaintsHeld repaints(*this, reload);
         if (grouped)
         {
             m_keptBefore = &before;

@@ -245,9 +245,11 @@ void wxScintilla::ColouriseInBackground(int start, int end)
     // changes with the marker flag.
     const int mask = GetModEventMask();
     SetModEventMask(mask & ~(wxSTC_MOD_CHANGESTYLE | wxSTC_MOD_CHANGEFOLD | wxSTC_MOD_CHANGEMARKER | wxSTC_PERFORMED_USER));
-    m_holdRepaints = true;
+    // Held without the whole repaint a let-go HoldRepaints asks for: only
+    // the lines styled, if shown, are painted again below.
+    ++m_repaintsHeld;
     Colourise(start, end);
-    m_holdRepaints = false;
+    --m_repaintsHeld;
     SetModEventMask(mask);
     const int last = end < 0 ? GetLength() : end;
     if (ShowsAnyLine(LineFromPosition(start), LineFromPosition(last)))
@@ -273,7 +275,7 @@ bool wxScintilla::ShowsAnyLine(int first, int last)
 
 void wxScintilla::Refresh(bool eraseBackground, const wxRect* rect)
 {
-    if (!m_holdRepaints && m_repaintsHeld == 0)
+    if (m_repaintsHeld == 0)
         wxStyledTextCtrl::Refresh(eraseBackground, rect);
 }
 

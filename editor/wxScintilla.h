@@ -255,6 +255,26 @@ protected:
     // asks for a repaint: the window shows what it showed, but for what the
     // display asks to paint again. Let go, the window is repainted whole.
     void HoldRepaints(bool hold);
+    // Repaints held while it lives, when `hold` asks for it.
+    class RepaintsHeld
+    {
+    public:
+        RepaintsHeld(wxScintilla& control, bool hold) : m_control(hold ? &control : nullptr)
+        {
+            if (m_control)
+                m_control->HoldRepaints(true);
+        }
+        ~RepaintsHeld()
+        {
+            if (m_control)
+                m_control->HoldRepaints(false);
+        }
+        RepaintsHeld(const RepaintsHeld&) = delete;
+        RepaintsHeld& operator=(const RepaintsHeld&) = delete;
+
+    private:
+        wxScintilla* m_control;
+    };
     // The one place the messages about the undo history pass before they
     // are sent, whichever way they came.
     void NoteHistoryMessage(int msg, long wParam);
@@ -283,7 +303,8 @@ private:
     int m_lengthForEncode = -1;
     long m_stylesHeld = qmc::STYLE_MAX + 1;
     bool m_styling = false;
-    bool m_holdRepaints = false;
+    // How often repaints are held: by HoldRepaints, and by a background
+    // styling run while it runs.
     int m_repaintsHeld = 0;
     bool m_dragPassedOver = false;
     std::deque<wxScintillaEvent> m_deferred;
