@@ -564,15 +564,35 @@ TEST(Startup, AFailedHandOverShowsABoxThatClosesItself)
 
 namespace
 {
-// How many top-level windows of the process are titled so.
+// Whether the window's property says so.
+bool PropertySays(const wxString& id, const wxString& property, const wxString& value)
+{
+    for (const wxString& line : ToolOutput(wxT("xprop -id ") + id + wxT(" ") + property))
+        if (line.AfterLast(wxT('=')).Strip(wxString::both) == value)
+            return true;
+    return false;
+}
+
+// The top-level windows of the process titled so, from one look at the
+// tree; `type` (a _NET_WM_WINDOW_TYPE) keeps only the windows of that type.
+std::vector<wxString> WindowsTitled(long pid, const wxString& title, const wxString& type = wxString())
+{
+    std::vector<wxString> ids;
+    for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
+    {
+        if (!line.Contains(wxT("\"") + title + wxT("\"")))
+            continue;
+        const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
+        if (PropertySays(id, wxT("_NET_WM_PID"), wxString::Format(wxT("%ld"), pid)) &&
+            (type.empty() || PropertySays(id, wxT("_NET_WM_WINDOW_TYPE"), type)))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
 int WindowsOfTitled(long pid, const wxString& title)
 {
-    int count = 0;
-    for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
-        if (line.Contains(wxT("\"") + title + wxT("\"")) &&
-            HasWindowOf(pid, line.Strip(wxString::leading).BeforeFirst(wxT(' '))))
-            ++count;
-    return count;
+    return static_cast<int>(WindowsTitled(pid, title).size());
 }
 }
 
@@ -589,11 +609,22 @@ TEST(Startup, AFirstStartFromALauncherShowsABoxAboutAMissingFileThatClosesItself
     launcher.shellLine = wxT("-f \"") + missing + wxT("\" </dev/null 2>\"") + folder + wxT("/errors.log\"");
     Program first(folder, wxEmptyString, launcher);
     const wxString title = wxT("Vantrel Quillmere");
-    // The frame and the box over it carry the same title.
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return WindowsOfTitled(first.Pid(), title) == 2 || first.Ended(); }))
-        << "the box shows over the frame\n" << qmtest::ReadFile(folder + wxT("/errors.log"));
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return WindowsOfTitled(first.Pid(), title) == 1 || first.Ended(); }))
-        << "the box went by itself";
+    // The frame and the box over it carry the same title; the box is the
+    // dialog of the two, and is waited for until its own window is gone.
+    std::vector<wxString> boxes;
+    ASSERT_TRUE(qmtest::PumpUntil([&] {
+        boxes = WindowsTitled(first.Pid(), title, wxT("_NET_WM_WINDOW_TYPE_DIALOG"));
+        return (boxes.size() == 1 && WindowsOfTitled(first.Pid(), title) == 2) || first.Ended();
+    })) << "the box shows over the frame\n"
+        << qmtest::ReadFile(folder + wxT("/errors.log"));
+    ASSERT_FALSE(first.Ended()) << "the editor runs on without the file";
+    const wxString box = boxes.front();
+    EXPECT_TRUE(qmtest::PumpUntil([&] {
+        for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
+            if (line.Strip(wxString::leading).BeforeFirst(wxT(' ')) == box)
+                return first.Ended();
+        return true;
+    })) << "the box went by itself";
     EXPECT_FALSE(first.Ended()) << "the editor runs on without the file";
     EXPECT_EQ(1, WindowsOfTitled(first.Pid(), title)) << "the frame stays";
     EXPECT_NE(std::string::npos, qmtest::ReadFile(folder + wxT("/errors.log")).find(" names no file"));
