@@ -285,41 +285,81 @@ private:
     std::string m_raw;
 };
 
-// A tool's standard output, once it has ended. The tools run without the
-// event loop: a nested loop would dispatch events of windows torn down
-// meanwhile.
-wxArrayString ToolOutput(const wxString& command)
+// A tool's standard output, once it has ended, and its exit status. The
+// tools run without the event loop: a nested loop would dispatch events of
+// windows torn down meanwhile.
+wxArrayString ToolOutput(const wxString& command, long* status = nullptr)
 {
     wxArrayString output, errors;
-    wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
+    const long ended = wxExecute(command, output, errors, wxEXEC_SYNC | wxEXEC_NOEVENTS);
     CUiThreadSignals::KeepOnUiThread(SIGCHLD);
+    if (status)
+        *status = ended;
+    return output;
+}
+
+// The root's windows as xwininfo lists them (`how`: -tree or -children).
+// Other tests' programs share the display: one of their windows that goes
+// while the tool walks the list ends it with an X error and half a list,
+// which would read as windows gone. Such a walk is made again.
+wxArrayString RootWindows(const wxString& how)
+{
+    wxArrayString output;
+    long status = -1;
+    for (int walk = 0; walk < 100 && status != 0; ++walk)
+        output = ToolOutput(wxT("xwininfo -root ") + how, &status);
     return output;
 }
 
 // The top-level windows of the display, as the X server lists them.
 wxString WindowTree()
 {
-    const wxArrayString output = ToolOutput(wxT("xwininfo -root -tree"));
     wxString text;
-    for (const wxString& line : output)
+    for (const wxString& line : RootWindows(wxT("-tree")))
         text += line + wxT("\n");
     return text;
 }
 
+// Whether the window's property says so.
+bool PropertySays(const wxString& id, const wxString& property, const wxString& value)
+{
+    for (const wxString& line : ToolOutput(wxT("xprop -id ") + id + wxT(" ") + property))
+        if (line.AfterLast(wxT('=')).Strip(wxString::both) == value)
+            return true;
+    return false;
+}
+
+// Whether the window of the line xwininfo gave is the process's own: other
+// programs (other tests' included) show the same titles and splashes.
+bool LineOwnedBy(const wxString& line, long pid)
+{
+    const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
+    return PropertySays(id, wxT("_NET_WM_PID"), wxString::Format(wxT("%ld"), pid));
+}
+
 // Whether the process owns a top-level window whose line in the tree holds
-// the text; other programs (other tests' included) may show the same titles.
+// the text.
 bool HasWindowOf(long pid, const wxString& text)
 {
     for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
-    {
-        if (!line.Contains(text))
-            continue;
-        const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
-        for (const wxString& property : ToolOutput(wxT("xprop -id ") + id + wxT(" _NET_WM_PID")))
-            if (property.AfterLast(wxT('=')).Strip(wxString::both) == wxString::Format(wxT("%ld"), pid))
-                return true;
-    }
+        if (line.Contains(text) && LineOwnedBy(line, pid))
+            return true;
     return false;
+}
+
+// The process's splash window (480 x 300, no title) as the X server places
+// it; an empty rectangle while there is none.
+wxRect SplashOnScreen(long pid)
+{
+    for (const wxString& line : RootWindows(wxT("-children")))
+    {
+        const int at = line.Find(wxT("480x300+"));
+        long x = 0, y = 0;
+        if (at != wxNOT_FOUND && line.Mid(at + 8).BeforeFirst(wxT('+')).ToLong(&x) &&
+            line.Mid(at + 8).AfterFirst(wxT('+')).BeforeFirst(wxT(' ')).ToLong(&y) && LineOwnedBy(line, pid))
+            return wxRect(static_cast<int>(x), static_cast<int>(y), 480, 300);
+    }
+    return wxRect();
 }
 
 bool ListenerIsUp()
@@ -393,7 +433,7 @@ TEST(Startup, SecondStartHandsItsFileToTheFirst)
     ASSERT_TRUE(qmtest::PumpUntil(ListenerIsUp));
 
     // The main window, once the splash has gone.
-    qmtest::PumpUntil([] { return !WindowTree().Contains(wxT("480x300")); });
+    qmtest::PumpUntil([&] { return SplashOnScreen(first.Pid()).IsEmpty(); });
     SaveScreenshot(wxT("main-window.png"));
 
     Program second(folder, wxT("-f \"") + file + wxT("\""));
@@ -564,15 +604,6 @@ TEST(Startup, AFailedHandOverShowsABoxThatClosesItself)
 
 namespace
 {
-// Whether the window's property says so.
-bool PropertySays(const wxString& id, const wxString& property, const wxString& value)
-{
-    for (const wxString& line : ToolOutput(wxT("xprop -id ") + id + wxT(" ") + property))
-        if (line.AfterLast(wxT('=')).Strip(wxString::both) == value)
-            return true;
-    return false;
-}
-
 // The top-level windows of the process titled so, from one look at the
 // tree; `type` (a _NET_WM_WINDOW_TYPE) keeps only the windows of that type.
 std::vector<wxString> WindowsTitled(long pid, const wxString& title, const wxString& type = wxString())
@@ -583,8 +614,7 @@ std::vector<wxString> WindowsTitled(long pid, const wxString& title, const wxStr
         if (!line.Contains(wxT("\"") + title + wxT("\"")))
             continue;
         const wxString id = line.Strip(wxString::leading).BeforeFirst(wxT(' '));
-        if (PropertySays(id, wxT("_NET_WM_PID"), wxString::Format(wxT("%ld"), pid)) &&
-            (type.empty() || PropertySays(id, wxT("_NET_WM_WINDOW_TYPE"), type)))
+        if (LineOwnedBy(line, pid) && (type.empty() || PropertySays(id, wxT("_NET_WM_WINDOW_TYPE"), type)))
             ids.push_back(id);
     }
     return ids;
@@ -758,21 +788,6 @@ TEST(Startup, PartRegistersCommonFirstAndPublishesTheSuites)
 
 namespace
 {
-// The splash window (480 x 300, no title) as the X server places it; an
-// empty rectangle while there is none.
-wxRect SplashOnScreen()
-{
-    for (const wxString& line : ToolOutput(wxT("xwininfo -root -children")))
-    {
-        const int at = line.Find(wxT("480x300+"));
-        long x = 0, y = 0;
-        if (at != wxNOT_FOUND && line.Mid(at + 8).BeforeFirst(wxT('+')).ToLong(&x) &&
-            line.Mid(at + 8).AfterFirst(wxT('+')).BeforeFirst(wxT(' ')).ToLong(&y))
-            return wxRect(static_cast<int>(x), static_cast<int>(y), 480, 300);
-    }
-    return wxRect();
-}
-
 // What the screen shows of the splash now.
 wxImage SplashPicture(const wxRect& splash)
 {
@@ -782,9 +797,9 @@ wxImage SplashPicture(const wxRect& splash)
 // Whether the splash is on screen, painted, with a suite's name in the
 // column at x and nothing below it. Until the splash paints, its window is
 // black all over.
-bool SplashShowsANameLastAt(int x)
+bool SplashShowsANameLastAt(long pid, int x)
 {
-    const wxRect splash = SplashOnScreen();
+    const wxRect splash = SplashOnScreen(pid);
     if (splash.IsEmpty())
         return false;
     const wxImage picture = SplashPicture(splash);
@@ -796,7 +811,7 @@ TEST(Startup, SevenSuitesOnTheSplash)
 {
     const wxString folder = MakeProgramFolder(wxT("seven"));
     Program program(folder, wxEmptyString);
-    EXPECT_TRUE(qmtest::PumpUntil([] { return SplashShowsANameLastAt(170); }))
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashShowsANameLastAt(program.Pid(), 170); }))
         << "the seventh suite heads the second column, with nothing below it\n" << program.Errors();
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
@@ -815,25 +830,26 @@ TEST(Startup, AStartUpSlowerThanTheSplashsTimeStillShowsIt)
     const auto past = std::chrono::steady_clock::now() + std::chrono::milliseconds(CEditorApp::kSplashMilliseconds);
     qmtest::PumpUntil([&] { return std::chrono::steady_clock::now() >= past; });
     ASSERT_TRUE(qmtest::WriteFile(slow.release, ""));
-    EXPECT_TRUE(qmtest::PumpUntil([] { return SplashShowsANameLastAt(20); }))
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashShowsANameLastAt(program.Pid(), 20); }))
         << "the splash shows its suite\n" << program.Errors();
-    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashOnScreen().IsEmpty(); })) << "the splash stays";
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return SplashOnScreen(program.Pid()).IsEmpty(); })) << "the splash stays";
     EXPECT_EQ(0, program.Terminate()) << program.Errors();
 }
 
 namespace
 {
-// Where the frame and the splash (480 x 300, no title) stand among the
-// root's children as xwininfo lists them, the topmost first; -1 for none.
-std::pair<int, int> FrameAndSplashPlaces()
+// Where the process's frame and splash (480 x 300, no title) stand among
+// the root's children as xwininfo lists them, the topmost first; -1 for
+// none.
+std::pair<int, int> FrameAndSplashPlaces(long pid)
 {
-    const wxArrayString output = ToolOutput(wxT("xwininfo -root -children"));
+    const wxArrayString output = RootWindows(wxT("-children"));
     int frame = -1, splash = -1;
     for (size_t i = 0; i < output.size(); ++i)
     {
-        if (output[i].Contains(wxT("\"Vantrel Quillmere\"")))
+        if (output[i].Contains(wxT("\"Vantrel Quillmere\"")) && LineOwnedBy(output[i], pid))
             frame = static_cast<int>(i);
-        else if (output[i].Contains(wxT("480x300+")))
+        else if (output[i].Contains(wxT("480x300+")) && LineOwnedBy(output[i], pid))
             splash = static_cast<int>(i);
     }
     return {frame, splash};
@@ -851,7 +867,7 @@ TEST(Splash, StaysAboveTheFrameWhileItShows)
     std::pair<int, int> places;
     bool above = false;
     EXPECT_TRUE(qmtest::PumpUntil([&] {
-        places = FrameAndSplashPlaces();
+        places = FrameAndSplashPlaces(program.Pid());
         above = places.first >= 0 && places.second >= 0 && places.second < places.first;
         return above || places.second < 0;
     })) << "frame " << places.first << ", splash " << places.second;
