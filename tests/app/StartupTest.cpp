@@ -649,12 +649,9 @@ TEST(Startup, AFirstStartFromALauncherShowsABoxAboutAMissingFileThatClosesItself
         << qmtest::ReadFile(folder + wxT("/errors.log"));
     ASSERT_FALSE(first.Ended()) << "the editor runs on without the file";
     const wxString box = boxes.front();
-    EXPECT_TRUE(qmtest::PumpUntil([&] {
-        for (const wxString& line : wxSplit(WindowTree(), wxT('\n')))
-            if (line.Strip(wxString::leading).BeforeFirst(wxT(' ')) == box)
-                return first.Ended();
-        return true;
-    })) << "the box went by itself";
+    // A line of the tree starts with its window's id and a blank.
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return first.Ended() || !HasWindowOf(first.Pid(), box + wxT(" ")); }))
+        << "the box went by itself";
     EXPECT_FALSE(first.Ended()) << "the editor runs on without the file";
     EXPECT_EQ(1, WindowsOfTitled(first.Pid(), title)) << "the frame stays";
     EXPECT_NE(std::string::npos, qmtest::ReadFile(folder + wxT("/errors.log")).find(" names no file"));
