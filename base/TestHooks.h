@@ -49,9 +49,11 @@ struct STestHooks
     // How long a debugger exchange started from now on waits for an answer;
     // read on the debugger link's thread.
     std::atomic<std::chrono::milliseconds> debuggerAnswerDeadline{std::chrono::milliseconds::zero()};
-    // The time the plugin call budget measures by, instead of the steady
-    // clock; read on the UI thread.
+    // The time that passed and the UI thread's time on a processor, as the
+    // plugin call budget reads them, instead of the steady clock and the
+    // thread's CPU clock; read on the UI thread.
     ClockReader budgetClock = nullptr;
+    ClockReader budgetProcessorClock = nullptr;
     // How long a load or save runs before the status line shows how far it
     // has come, instead of the program's half second.
     std::optional<std::chrono::milliseconds> workProgressDelay;

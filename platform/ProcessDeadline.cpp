@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -12,7 +13,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/ProcessorWait.h"
+#include "platform/StuckStep.h"
+#include "platform/ThreadTime.h"
 #include "platform/UiThreadSignals.h"
 
 namespace
@@ -20,19 +22,17 @@ namespace
 using Clock = std::chrono::steady_clock;
 using std::chrono::nanoseconds;
 
-// A deadline counts the time the thread it guards had since it was set: the
-// time that passed less what the thread waited for a processor meanwhile
-// (platform/ProcessorWait.h). A step that is only slow, starved by a
-// machine loaded past its processors, is charged what it ran; a thread
-// held in a kernel wait, or looping in a plugin's native call, is charged
-// all of it, and ends within its bound as on an idle machine (a loop on a
-// busy machine once it has had the bound's worth of processor). Where the
-// kernel does not tell the wait, all the time that passed is charged.
+// A deadline is the one rule of platform/StuckStep.h for the step its
+// thread is in: it passes once the thread has run its bound on a processor
+// since it was set, or once the long bound of time that passed has gone by.
+// What the thread waited for meanwhile (a processor, the display server, a
+// busy disk) is not charged. Its line says where the step's time went.
 struct SDeadline
 {
-    pid_t thread = 0;
+    CThreadTime::SThread thread;
     std::chrono::milliseconds bound{0};
     Clock::time_point from;
+    std::optional<nanoseconds> ranFrom;
     std::optional<nanoseconds> waitedFrom;
 };
 
@@ -71,16 +71,18 @@ struct SWatch
     std::string work;
     // The UI thread, whose time a request's grace counts: the one that
     // watches the signals.
-    pid_t uiThread = 0;
+    CThreadTime::SThread uiThread;
     std::optional<SDeadline> signalDeadline;
     std::optional<SDeadline> scopeDeadline;
     std::string scopeWhat;
+    std::string scopeThen;
     int scopeStatus = 0;
-    // A test's clock, which moves only when the test moves it, with the
-    // wait for a processor it says the guarded thread had meanwhile, and the
-    // watcher's looks at the time, counted for the test to wait on.
+    // A test's clock, which moves only when the test moves it, with what it
+    // says the guarded thread ran and waited for a processor meanwhile, and
+    // the watcher's looks at the time, counted for the test to wait on.
     bool testClock = false;
     Clock::time_point testNow;
+    nanoseconds testRan{0};
     nanoseconds testWaited{0};
     unsigned long looks = 0;
     std::condition_variable looked;
@@ -92,38 +94,97 @@ Clock::time_point Now(const SWatch& watch)
     return watch.testClock ? watch.testNow : Clock::now();
 }
 
-// Under the mutex.
-std::optional<nanoseconds> WaitedForProcessor(const SWatch& watch, pid_t thread)
+// Under the mutex: the thread's time on a processor so far.
+std::optional<nanoseconds> Ran(const SWatch& watch, const CThreadTime::SThread& thread)
+{
+    if (watch.testClock)
+        return watch.testRan;
+    return CThreadTime::Ran(thread);
+}
+
+// Under the mutex: its wait for a processor so far.
+std::optional<nanoseconds> WaitedForProcessor(const SWatch& watch, const CThreadTime::SThread& thread)
 {
     if (watch.testClock)
         return watch.testWaited;
-    return CProcessorWait::Of(thread);
+    return CThreadTime::WaitedForProcessor(thread.id);
 }
 
 // Under the mutex: a deadline `bound` of the thread's time from now.
-SDeadline StartDeadline(const SWatch& watch, pid_t thread, std::chrono::milliseconds bound)
+SDeadline StartDeadline(const SWatch& watch, const CThreadTime::SThread& thread, std::chrono::milliseconds bound)
 {
     SDeadline deadline;
     deadline.thread = thread;
     deadline.bound = bound;
     deadline.from = Now(watch);
+    deadline.ranFrom = Ran(watch, thread);
     deadline.waitedFrom = WaitedForProcessor(watch, thread);
     return deadline;
 }
 
-// Under the mutex: the part of the deadline's bound not yet charged; zero
-// or less once it has passed. The thread's time moves at most as fast as
-// the clock, so the deadline passes no sooner than that far on.
-nanoseconds Left(const SWatch& watch, const SDeadline& deadline, Clock::time_point now)
+// The part of a reading since the deadline was set, where both are told.
+std::optional<nanoseconds> Since(const std::optional<nanoseconds>& from, const std::optional<nanoseconds>& now)
 {
-    const nanoseconds passed = std::chrono::duration_cast<nanoseconds>(now - deadline.from);
-    nanoseconds waited{0};
-    if (deadline.waitedFrom)
-        if (const std::optional<nanoseconds> since = WaitedForProcessor(watch, deadline.thread))
-            // A wait is counted as it ends, the part before the deadline was
-            // set included: never more than the time that passed.
-            waited = std::min(passed, std::max(nanoseconds(0), *since - *deadline.waitedFrom));
-    return deadline.bound - (passed - waited);
+    if (!from || !now)
+        return std::nullopt;
+    return std::max(nanoseconds(0), *now - *from);
+}
+
+// Under the mutex: what the deadline's thread had since it was set.
+CStuckStep::SHad Had(const SWatch& watch, const SDeadline& deadline, Clock::time_point now)
+{
+    CStuckStep::SHad had;
+    had.passed = std::chrono::duration_cast<nanoseconds>(now - deadline.from);
+    had.ran = Since(deadline.ranFrom, Ran(watch, deadline.thread));
+    return had;
+}
+
+std::string Seconds(nanoseconds time)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", std::chrono::duration<double>(time).count());
+    return text;
+}
+
+// Under the mutex: where the time of the step under way went, for the line
+// of a deadline that passed, so that a user's report of it tells a stuck
+// step from a starved or a waiting one.
+std::string Account(const SWatch& watch, const SDeadline& deadline, Clock::time_point now,
+                    CStuckStep::EReached reached)
+{
+    const CStuckStep::SHad had = Had(watch, deadline, now);
+    const std::optional<nanoseconds> waited = Since(deadline.waitedFrom, WaitedForProcessor(watch, deadline.thread));
+    const std::string waitedText = waited ? "waited " + Seconds(*waited) + " for a processor" : std::string();
+    std::string account;
+    if (reached == CStuckStep::EReached::RunBound && !had.ran)
+        account = "the step under way did not come back in " + Seconds(had.passed) +
+                  " (the system does not tell its time on a processor)";
+    else if (reached == CStuckStep::EReached::RunBound)
+    {
+        account = "the step under way ran " + std::to_string(deadline.bound.count()) +
+                  " ms on a processor without coming back, in " + Seconds(had.passed) + " that passed";
+        if (waited)
+            account += ", of which the thread " + waitedText;
+    }
+    else
+    {
+        account = "the step under way had not come back after " + Seconds(had.passed) + ", in which the thread ran " +
+                  (had.ran ? Seconds(*had.ran) : std::string("an untold time"));
+        if (waited)
+            account += " and " + waitedText;
+    }
+    return account + "; it was at the end " + CThreadTime::Doing(deadline.thread.id);
+}
+
+// The bound a passed deadline reached, in the line's words.
+std::string Within(const SDeadline& deadline, CStuckStep::EReached reached)
+{
+    if (reached == CStuckStep::EReached::LongBound)
+    {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(CStuckStep::LongBoundFor(deadline.bound));
+        return std::to_string(seconds.count()) + " s";
+    }
+    return std::to_string(deadline.bound.count()) + " ms";
 }
 
 SWatch* g_watch = nullptr;
@@ -216,6 +277,21 @@ void NoteArrivals(SWatch& watch)
         watch.signalDeadline = StartDeadline(watch, watch.uiThread, watch.grace);
 }
 
+// Under the mutex: ends the process when the deadline has passed; else
+// the least time before it may.
+// Its line: "<what> within <bound><held>: <account>; <then>".
+nanoseconds EndPastDeadline(const SWatch& watch, const SDeadline& deadline, Clock::time_point now,
+                            const std::string& what, const std::string& held, const std::string& then, int status)
+{
+    const CStuckStep::SHad had = Had(watch, deadline, now);
+    const CStuckStep::EReached reached = CStuckStep::Reached(deadline.bound, had);
+    if (reached != CStuckStep::EReached::Nothing)
+        End(what + " within " + Within(deadline, reached) + held + ": " + Account(watch, deadline, now, reached) + "; " +
+                then,
+            status);
+    return CStuckStep::AtLeastLeft(deadline.bound, had);
+}
+
 void Watch(SWatch& watch)
 {
     for (;;)
@@ -230,25 +306,21 @@ void Watch(SWatch& watch)
                     "tabs not saved are lost",
                     128 + watch.lastSignal.load());
             const Clock::time_point now = Now(watch);
-            const nanoseconds signalLeft =
-                watch.signalDeadline ? Left(watch, *watch.signalDeadline, now) : nanoseconds(0);
-            const nanoseconds scopeLeft = watch.scopeDeadline ? Left(watch, *watch.scopeDeadline, now) : nanoseconds(0);
-            if (watch.signalDeadline && signalLeft <= nanoseconds(0))
-                End("the editor did not end within " + std::to_string(watch.grace.count()) +
-                        " ms of a request to terminate, held " +
+            const auto lookAgainWithin = [&until, now](nanoseconds left) {
+                if (!until || now + left < *until)
+                    until = now + left;
+            };
+            if (watch.signalDeadline)
+                lookAgainWithin(EndPastDeadline(
+                    watch, *watch.signalDeadline, now, "the editor did not end",
+                    " of a request to terminate, held " +
                         (watch.work.empty() ? std::string("by work that cannot be stopped (a plugin's call into "
                                                           "native code, a file system that does not answer)")
-                                            : watch.work) +
-                        "; it ends now, and tabs not saved are lost",
-                    128 + watch.lastSignal.load());
-            if (watch.scopeDeadline && scopeLeft <= nanoseconds(0))
-                End(watch.scopeWhat, watch.scopeStatus);
-            // The first moment one of them may pass; there the watcher looks
-            // again at what the threads had.
-            if (watch.signalDeadline)
-                until = now + signalLeft;
-            if (watch.scopeDeadline && (!until || now + scopeLeft < *until))
-                until = now + scopeLeft;
+                                            : watch.work),
+                    "it ends now, and tabs not saved are lost", 128 + watch.lastSignal.load()));
+            if (watch.scopeDeadline)
+                lookAgainWithin(EndPastDeadline(watch, *watch.scopeDeadline, now, watch.scopeWhat, "",
+                                                watch.scopeThen, watch.scopeStatus));
             testClock = watch.testClock;
             ++watch.looks;
         }
@@ -297,7 +369,7 @@ void CProcessDeadline::WatchSignals(const std::vector<int>& signals, std::chrono
                 watch.endSignals[signal] = true;
         watch.watching = true;
         watch.grace = grace;
-        watch.uiThread = CProcessorWait::CallingThread();
+        watch.uiThread = CThreadTime::Calling();
         watch.arrivalsAtDecline = CountArrivals(watch);
         watch.arrivalsNoted = watch.arrivalsAtDecline;
         watch.signalDeadline.reset();
@@ -359,12 +431,20 @@ void CProcessDeadline::UseTestClock()
     watch.testClock = true;
 }
 
-void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by, std::chrono::milliseconds waiting)
+void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by)
+{
+    AdvanceTestClock(by, by);
+}
+
+void CProcessDeadline::AdvanceTestClock(std::chrono::milliseconds by, std::chrono::milliseconds ran,
+                                        std::chrono::milliseconds waitedForProcessor)
 {
     SWatch& watch = Watcher();
     std::unique_lock<std::mutex> lock(watch.mutex);
     watch.testNow += by;
-    watch.testWaited += std::min(by, waiting);
+    ran = std::min(by, ran);
+    watch.testRan += ran;
+    watch.testWaited += std::min(by - ran, waitedForProcessor);
     // The look that counts began after the move: any later one did.
     const unsigned long seen = watch.looks;
     sem_post(&watch.wake);
@@ -381,7 +461,7 @@ CProcessDeadline::Question::~Question()
     ChangeQuestions(-1);
 }
 
-CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what, int status)
+CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what, std::string then, int status)
     : m_armed(bound.count() > 0)
 {
     if (!m_armed)
@@ -389,8 +469,9 @@ CProcessDeadline::Scope::Scope(std::chrono::milliseconds bound, std::string what
     SWatch& watch = Watcher();
     {
         std::lock_guard<std::mutex> lock(watch.mutex);
-        watch.scopeDeadline = StartDeadline(watch, CProcessorWait::CallingThread(), bound);
+        watch.scopeDeadline = StartDeadline(watch, CThreadTime::Calling(), bound);
         watch.scopeWhat = std::move(what);
+        watch.scopeThen = std::move(then);
         watch.scopeStatus = status;
     }
     sem_post(&watch.wake);

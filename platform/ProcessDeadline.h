@@ -15,15 +15,17 @@
 // 2. it ends the process with _exit and the status given: no handler, no
 //    destructor and no buffered output of the stuck thread runs any more.
 //
-// A deadline counts the time the thread it guards had, not the time that
-// passed: what the thread waited for a processor, runnable while others
-// held every one (platform/ProcessorWait.h), is not charged. A step that is
-// only slow on a machine loaded far past its processors is never taken for
-// a stuck one, however busy the machine; a thread held in a kernel wait (a
-// file system that never answers) is charged all the time that passes and
-// ends within the bound as on an idle machine, and one looping in native
-// code ends once it has run for the bound. Where the kernel does not tell
-// a thread's wait, a deadline counts the time that passed.
+// A deadline keeps the one rule of platform/StuckStep.h: it passes once
+// the thread it guards has run its bound on a processor without the step
+// coming back, or once the long bound of time that passed (a minute) has
+// gone by. What the thread waits for (a processor on a machine loaded far
+// past them, the display server's reply, a page read back from a busy disk)
+// is charged to neither bound: a step that is only slow is waited for
+// however busy the machine; a loop ends after the same work as on an idle
+// machine; a thread held in a wait that never ends (a file system that does
+// not answer) ends at the long bound. The line says where the step's time
+// went: the time that passed since it began, what the thread ran and waited
+// for a processor of it, and what it was doing at the end.
 //
 // One watcher serves every deadline. It starts with the first one asked for
 // and sleeps, without polling, until a deadline is set or a watched signal
@@ -34,8 +36,9 @@ class CProcessDeadline
 public:
     // Each arrival of one of the signals (requests to end: as
     // CUiThreadSignals counts them, on the watcher thread where the signal is
-    // watched) sets a deadline `grace` of the UI thread's time away, unless
-    // one is set. Past it the process ends with status 128 + the signal that
+    // watched) sets a deadline `grace` of the UI thread's time on a
+    // processor away (or the long bound of time that passed), unless one is
+    // set. Past it the process ends with status 128 + the signal that
     // came last. The deadline stays while the program handles the request
     // (the close it asks for runs plugin code too) and goes only when the
     // program has ended or decides to go on (SignalDeclined: the user kept
@@ -52,8 +55,8 @@ public:
     // plugins told that the program exits, the frame gone, the settings
     // written): a running deadline starts again with the whole grace. A close
     // that goes on is slow, not stuck (a busy machine at logout), and what it
-    // would still write is kept; a step that gets nowhere for a whole grace
-    // still ends the process. No effect without a running deadline.
+    // would still write is kept; a step that runs a whole grace, or waits
+    // the long bound, without coming back still ends the process. No effect without a running deadline.
     static void Progress();
     // The program's own long work on the UI thread (a load, a save), as the
     // line of a request's deadline names it should the work hold the UI
@@ -89,22 +92,25 @@ public:
     // Tests: from here on the deadlines are measured by a clock that stands
     // still until AdvanceTestClock moves it, which returns once the watcher
     // has looked at the new time (the process is gone if that was past a
-    // deadline). Of the time it moves on, the guarded thread waited
-    // `waiting` for a processor (a starved step; none: a thread held in a
-    // kernel wait, or running all the time). A test shows what a deadline
-    // does without waiting for it.
+    // deadline). Of the time it moves on, the guarded thread ran `ran` on a
+    // processor (all of it by default: a loop) and waited
+    // `waitedForProcessor` for one (a starved step); the rest it waited for
+    // something else (the display server, the disk, a file system that
+    // does not answer). A test shows what a deadline does without waiting
+    // for it.
     static void UseTestClock();
-    static void AdvanceTestClock(std::chrono::milliseconds by,
-                                 std::chrono::milliseconds waiting = std::chrono::milliseconds(0));
+    static void AdvanceTestClock(std::chrono::milliseconds by);
+    static void AdvanceTestClock(std::chrono::milliseconds by, std::chrono::milliseconds ran,
+                                 std::chrono::milliseconds waitedForProcessor = std::chrono::milliseconds(0));
 
     // A deadline for the code run while the scope lives, on the thread that
     // made it: past `bound` of that thread's time the process ends with
-    // `status`, the line saying that `what` did not finish. A bound of zero
-    // or less sets none. Scopes do not nest.
+    // `status`, the line saying "<what> within <bound>: <where the time
+    // went>; <then>". A bound of zero or less sets none. Scopes do not nest.
     class Scope
     {
     public:
-        Scope(std::chrono::milliseconds bound, std::string what, int status);
+        Scope(std::chrono::milliseconds bound, std::string what, std::string then, int status);
         ~Scope();
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;

@@ -19,26 +19,19 @@ void CWorkProgress::Listen(Listener listener)
 }
 
 // What the deadline's line says held the UI thread, should a piece of the
-// work not come back: a load or save waits on the file system; a reload's
-// text, read whole, only goes into the control, and its undo and redo work
-// in the control alone.
+// work not come back (the line goes on with where its time went).
 std::string CWorkProgress::HeldLine(const SWorkStep& step)
 {
     if (step.Ends())
         return std::string();
     if (step.work == SWorkStep::EWork::Saving)
-        return "while it saved " + step.path +
-               ", which is not stopped half-written: a piece of it did not come back (a file system that does "
-               "not answer)";
+        return "while it saved " + step.path + ", which is not stopped half-written";
     if (step.work == SWorkStep::EWork::Undoing || step.work == SWorkStep::EWork::Redoing)
         return std::string("while it ") + (step.work == SWorkStep::EWork::Undoing ? "undid" : "redid") +
-               " the reload of " + step.path + ", which is not stopped half-way: a piece of it did not come back";
+               " the reload of " + step.path + ", which is not stopped half-way";
     if (!step.stoppable)
-        return "while it put the text read from " + step.path +
-               " into its tab, which is not stopped half-way: a piece of it did not come back";
-    return "while it loaded " + step.path +
-           ", which stops at a request between its pieces: a piece of it did not come back (a file system that "
-           "does not answer)";
+        return "while it put the text read from " + step.path + " into its tab, which is not stopped half-way";
+    return "while it loaded " + step.path + ", which stops at a request between its pieces";
 }
 
 bool CWorkProgress::Tell(const SWorkStep& step)

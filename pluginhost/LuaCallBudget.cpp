@@ -1,6 +1,7 @@
 #include "pluginhost/LuaCallBudget.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 #include <wx/event.h>
 #include <wx/eventfilter.h>
@@ -8,6 +9,8 @@
 
 #include "base/TestHooks.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/StuckStep.h"
+#include "platform/ThreadTime.h"
 #include "platform/ToolkitCalls.h"
 
 namespace
@@ -25,6 +28,7 @@ std::chrono::milliseconds g_budget = CLuaCallBudget::kDefault;
 // terminations the program has taken up so far.
 int g_depth = 0;
 SteadyClock::time_point g_start;
+std::optional<std::chrono::nanoseconds> g_ranAtStart;
 CLuaCallBudget::Clock* g_clock = nullptr;
 unsigned long g_events = 0;
 unsigned long g_terminationsTakenUp = 0;
@@ -37,6 +41,9 @@ const char kEndedForTermination[] = "stopped: the program was asked to end while
 lua_State* g_state = nullptr;
 bool g_ending = false;
 bool g_overran = false;
+// The call being ended reached the long bound of time that passed, not the
+// budget's worth of processor time.
+bool g_longBound = false;
 const CLuaCallBudget::Clock* g_endingClock = nullptr;
 // The threads whose message handlers the ending disarmed.
 std::vector<lua_State*> g_disarmed;
@@ -45,6 +52,40 @@ SteadyClock::time_point Now()
 {
     const STestHooks::ClockReader hooked = TestHooks().budgetClock;
     return hooked ? hooked() : SteadyClock::now();
+}
+
+// The UI thread's time on a processor so far.
+std::optional<std::chrono::nanoseconds> Ran()
+{
+    const STestHooks::ClockReader hooked = TestHooks().budgetProcessorClock;
+    if (hooked)
+        return hooked().time_since_epoch();
+    return CThreadTime::RanByCalling();
+}
+
+// The running clock begins (again): a call, an extension's call, an event.
+void StartClock()
+{
+    g_start = Now();
+    g_ranAtStart = Ran();
+}
+
+// Which bound of the rule (platform/StuckStep.h) the running clock reached:
+// the budget's worth of the thread's time on a processor, or the long bound
+// of time that passed. The processor's time moves no faster than the clock,
+// so it is read only once the budget's worth of time has passed.
+CStuckStep::EReached Overrun()
+{
+    if (g_budget.count() <= 0)
+        return CStuckStep::EReached::Nothing;
+    CStuckStep::SHad had;
+    had.passed = Now() - g_start;
+    if (had.passed < g_budget)
+        return CStuckStep::EReached::Nothing;
+    const std::optional<std::chrono::nanoseconds> ran = Ran();
+    if (ran && g_ranAtStart)
+        had.ran = *ran - *g_ranAtStart;
+    return CStuckStep::Reached(g_budget, had);
 }
 
 using SLoopMark = CLuaCallBudget::SLoopMark;
@@ -83,7 +124,7 @@ public:
     {
         if (g_depth > 0 && (event.GetEventType() == wxEVT_PAINT || TurnedSince(g_mark)))
         {
-            g_start = Now();
+            StartClock();
             ++g_events;
         }
         return Event_Skip;
@@ -214,7 +255,7 @@ CLuaCallBudget::Scope::Scope() : m_outerMark(g_mark)
     g_mark = LoopNow();
     if (g_depth++ > 0)
         return;
-    g_start = Now();
+    StartClock();
 }
 
 CLuaCallBudget::Scope::~Scope()
@@ -238,7 +279,7 @@ CLuaCallBudget::Clock::Clock()
         m_baseLevels = Levels(g_state);
     g_clock = this;
     g_mark = LoopNow();
-    g_start = Now();
+    StartClock();
 }
 
 // The call it was made from, if any, came here through an event handler,
@@ -255,7 +296,7 @@ CLuaCallBudget::Clock::~Clock()
     g_mark = m_outerMark;
     if (!m_outer)
         return;
-    g_start = Now();
+    StartClock();
     m_outer->m_events = g_events;
 }
 
@@ -268,6 +309,7 @@ void CLuaCallBudget::EndingOver()
 {
     g_ending = false;
     g_overran = false;
+    g_longBound = false;
     g_endingClock = nullptr;
     g_disarmed.clear();
     if (g_state)
@@ -287,8 +329,8 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
     if (g_depth == 0)
         return;
     const bool terminating = CProcessDeadline::Arrivals() != g_terminationsTakenUp;
-    const bool overrun = g_budget.count() > 0 && Now() - g_start > g_budget;
-    if (!terminating && !overrun)
+    const CStuckStep::EReached overrun = terminating ? CStuckStep::EReached::Nothing : Overrun();
+    if (!terminating && overrun == CStuckStep::EReached::Nothing)
     {
         if (!g_ending && lua_gethookcount(L) != kInstructionsPerLook)
             lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, kInstructionsPerLook);
@@ -299,12 +341,18 @@ void CLuaCallBudget::Hook(lua_State* L, lua_Debug*)
         g_ending = true;
         g_overran = !terminating;
         g_endingClock = g_clock;
+        g_longBound = overrun == CStuckStep::EReached::LongBound;
     }
     if (lua_gethookcount(L) != 1)
         lua_sethook(L, &CLuaCallBudget::Hook, LUA_MASKCOUNT, 1);
     DisarmHandlers(L, g_endingClock ? g_endingClock->m_baseLevels : 0);
     if (terminating)
         luaL_error(L, "%s", kEndedForTermination);
+    if (g_longBound)
+        luaL_error(L, "stopped: this plugin code did not return in %d s",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::seconds>(
+                                        CStuckStep::LongBoundFor(g_budget))
+                                        .count()));
     luaL_error(L, "stopped: this plugin code ran for more than %d ms without returning",
                static_cast<int>(g_budget.count()));
 }

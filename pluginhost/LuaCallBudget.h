@@ -10,13 +10,20 @@ class wxEventLoopBase;
 // Every call from the program into Lua runs on the UI thread, so a plugin
 // stuck in a loop would freeze the editor for good, and only a kill would
 // end it, losing every unsaved tab. A count hook looks at the clock every few
-// thousand Lua instructions and ends a call that has held the UI thread for
-// longer than the budget, or that runs while a request to terminate waits to
-// be taken up, with a Lua error: the call site reports it like any other plugin
-// error and the program goes on (and, for a termination, closes the frame
-// the usual way, asking about unsaved tabs). A call ended for a termination
-// is no fault of its plugin's: the error log (CLuaErrorLog) says it in one
-// plain line for the request, not as the plugin's error.
+// thousand Lua instructions and ends a call that is stuck, or that runs while
+// a request to terminate waits to be taken up, with a Lua error: the call
+// site reports it like any other plugin error and the program goes on (and,
+// for a termination, closes the frame the usual way, asking about unsaved
+// tabs). A call ended for a termination is no fault of its plugin's: the
+// error log (CLuaErrorLog) says it in one plain line for the request, not as
+// the plugin's error.
+//
+// A call is stuck by the one rule of every bound (platform/StuckStep.h): it
+// has run the budget on a processor without returning, or the long bound of
+// time that passed has gone by. The same call is stopped after the same work
+// on an idle or a busy machine; one that only waits (for a slow pipe or file
+// it reads) is stopped at the long bound. The interpreter's close at exit
+// keeps the same rule through its deadline (CProcessDeadline::Scope).
 //
 // The budget runs from the outermost call into Lua; calls made from inside
 // it (Lua into the program into Lua again) share it. Inside a firing, each

@@ -195,10 +195,8 @@ CLuaInterpreter::~CLuaInterpreter()
 {
     const std::chrono::milliseconds budget = CLuaCallBudget::Budget();
     const CProcessDeadline::Scope bounded(budget,
-                                          "the plugins' finalisers ran past the plugin call budget of " +
-                                              std::to_string(budget.count()) +
-                                              " ms while the program ended; the rest of their close is skipped",
-                                          0);
+                                          "while the program ended, the plugins' finalisers did not finish",
+                                          "the rest of their close is skipped", 0);
     lua_close(m_L);
 }
 

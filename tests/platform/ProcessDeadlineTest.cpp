@@ -3,21 +3,23 @@
 // sets the deadline. Each case runs in a process of its own, started afresh,
 // with the deadlines measured by the test's clock: what happens a moment
 // before a deadline and at it is shown without waiting for either. The
-// grace counts the UI thread's time, its wait for a processor left out: a
-// few cases show that on the real clock, with a thread really stuck and one
-// really starved.
+// grace counts the UI thread's time on a processor, what it waits for only
+// at the long bound: a few cases show that on the real clock, with a thread
+// really looping, one really waiting and one really starved.
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sched.h>
 #include <thread>
 #include <unistd.h>
 
 #include "platform/LoadStop.h"
 #include "platform/ProcessDeadline.h"
-#include "platform/ProcessorWait.h"
+#include "platform/StuckStep.h"
+#include "platform/ThreadTime.h"
 #include "platform/UiThreadSignals.h"
 #include "platform/WorkProgress.h"
 #include "support/TestSupport.h"
@@ -100,20 +102,22 @@ TEST(ProcessDeadline, ARequestEndsAProcessWhoseUiThreadNeverComesBack)
                                                 "of a request to terminate, held by work that cannot be stopped");
 }
 
-// The grace is the UI thread's time: what it waited for a processor while
-// others held them all is not charged. A slow step on a machine loaded far
-// past its processors (here run a millisecond in each half grace) is never
-// taken for a stuck one, however long it takes; a thread held in a kernel
-// wait is charged all the time that passes and ends within the grace as on
-// an idle machine; one that loops on a busy machine ends once it has run a
-// grace. The scopes' deadlines (the interpreter's close at exit) count the
-// same way, on the thread that set them.
-TEST(ProcessDeadline, ADeadlineChargesTheTimeItsThreadHadNotItsWaitForAProcessor)
+// A deadline charges what its thread ran on a processor; what it waited for
+// is charged only by the long bound of time that passed. A slow step on a
+// machine loaded far past its processors (here run a millisecond in each
+// half grace) is never taken for a stuck one; nor is a step held for
+// several graces waiting on the display server or a busy disk, which ends
+// only at the long bound, with a line that says where the time went. A
+// loop ends once it has run a grace, on a busy machine (a fifth of the
+// time on a processor) as on an idle one. The scopes' deadlines (the
+// interpreter's close at exit) count the same way, on the thread that set
+// them.
+TEST(ProcessDeadline, ADeadlineChargesWhatItsThreadRanAndAWaitOnlyAtTheLongBound)
 {
     enum class EStep
     {
         Starved,
-        KernelWait,
+        Waiting,
         LoopOnABusyMachine
     };
     const struct
@@ -123,85 +127,81 @@ TEST(ProcessDeadline, ADeadlineChargesTheTimeItsThreadHadNotItsWaitForAProcessor
         bool scope;
     } cases[] = {
         {"a request's grace, a starved step", EStep::Starved, false},
-        {"a request's grace, a kernel wait", EStep::KernelWait, false},
+        {"a request's grace, a step waiting for the display or the disk", EStep::Waiting, false},
         {"a request's grace, a loop on a busy machine", EStep::LoopOnABusyMachine, false},
         {"a scope's bound, a starved step", EStep::Starved, true},
-        {"a scope's bound, a kernel wait", EStep::KernelWait, true},
+        {"a scope's bound, a step waiting for the display or the disk", EStep::Waiting, true},
         {"a scope's bound, a loop on a busy machine", EStep::LoopOnABusyMachine, true},
     };
-    const char kScopeLine[] = "Quillmere: the close ran past its bound";
+    const milliseconds longBound = CStuckStep::kLongBound;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const auto run = [&c] {
+        const auto run = [&c, longBound] {
             const auto half = kGrace / 2;
             switch (c.step)
             {
             case EStep::Starved:
                 for (int step = 0; step < 100; ++step)
-                    CProcessDeadline::AdvanceTestClock(half, half - kMoment);
+                    CProcessDeadline::AdvanceTestClock(half, kMoment, half - kMoment);
                 std::fputs("after 50 graces, 100 ms run\n", stderr);
                 _exit(0);
-            case EStep::KernelWait:
-                StillThereAfter(kGrace - kMoment, "a moment before\n");
-                CProcessDeadline::AdvanceTestClock(kMoment);
+            case EStep::Waiting:
+                CProcessDeadline::AdvanceTestClock(3 * kGrace, milliseconds(0));
+                std::fputs("three graces on\n", stderr);
+                CProcessDeadline::AdvanceTestClock(longBound - 3 * kGrace - kMoment, milliseconds(0));
+                std::fputs("a moment before the long bound\n", stderr);
+                CProcessDeadline::AdvanceTestClock(kMoment, milliseconds(0));
                 NeverComeBack();
             case EStep::LoopOnABusyMachine:
                 // A fifth of the time on a processor: 900 ms run, then 99.
                 for (int step = 0; step < 9; ++step)
-                    CProcessDeadline::AdvanceTestClock(half, half * 4 / 5);
-                CProcessDeadline::AdvanceTestClock(half, half - kGrace / 10 + kMoment);
+                    CProcessDeadline::AdvanceTestClock(half, half / 5, half * 4 / 5);
+                CProcessDeadline::AdvanceTestClock(half, kGrace / 10 - kMoment, half - kGrace / 10 + kMoment);
                 std::fputs("run a moment less than a grace\n", stderr);
-                CProcessDeadline::AdvanceTestClock(kMoment * 5, kMoment * 4);
+                CProcessDeadline::AdvanceTestClock(kMoment * 5, kMoment, kMoment * 4);
                 NeverComeBack();
             }
         };
         const int status = c.scope ? 7 : 128 + SIGUSR2;
-        const std::string line = c.scope ? kScopeLine : "Quillmere: the editor did not end within 1000 ms";
+        const std::string what =
+            c.scope ? "Quillmere: the close did not finish" : "Quillmere: the editor did not end";
+        const std::string held = c.scope ? "" : " of a request to terminate, held by work that cannot be stopped.*";
+        std::string expected = "after 50 graces, 100 ms run\n";
+        if (c.step == EStep::Waiting)
+            expected = "three graces on\na moment before the long bound\n" + what + " within 60 s" + held +
+                       ": the step under way had not come back after 60.0 s, in which the thread ran 0.0 s and "
+                       "waited 0.0 s for a processor; it was at the end sleeping";
+        if (c.step == EStep::LoopOnABusyMachine)
+            expected = "run a moment less than a grace\n" + what + " within 1000 ms" + held +
+                       ": the step under way ran 1000 ms on a processor without coming back, in 5.0 s that passed, "
+                       "of which the thread waited 4.0 s for a processor; it was at the end";
         EXPECT_EXIT(
             {
                 WatchTerminations(kGrace);
                 if (c.scope)
                 {
-                    const CProcessDeadline::Scope closing(kGrace, "the close ran past its bound", 7);
+                    const CProcessDeadline::Scope closing(kGrace, "the close did not finish", "the rest is skipped",
+                                                          7);
                     run();
                 }
                 Request();
                 run();
             },
-            testing::ExitedWithCode(c.step == EStep::Starved ? 0 : status),
-            c.step == EStep::Starved            ? std::string("after 50 graces, 100 ms run\n")
-            : c.step == EStep::KernelWait       ? "a moment before\n" + line
-                                                : "run a moment less than a grace\n" + line);
+            testing::ExitedWithCode(c.step == EStep::Starved ? 0 : status), expected);
     }
 }
 
-// The same on the real clock, with the UI thread really held: in a kernel
-// wait that never returns, or looping in code of its own, it is ended
-// within the grace of its time; starved beside busy threads on one
+// The same on the real clock, with the UI thread really held: looping in
+// code of its own, it is ended within the grace of its time; held in a
+// kernel wait for three graces, or starved beside busy threads on one
 // processor while the machine's clock runs three graces, it is not, and
 // the step ends of itself.
-TEST(ProcessDeadline, OnTheRealClockAStuckUiThreadEndsAndAStarvedOneGoesOn)
+TEST(ProcessDeadline, OnTheRealClockALoopingUiThreadEndsAndAWaitingOrStarvedOneGoesOn)
 {
-    if (!CProcessorWait::Of(CProcessorWait::CallingThread()))
-        GTEST_SKIP() << "the kernel does not tell a thread's wait for a processor: the grace counts the time that "
-                        "passed";
     const milliseconds grace(300);
     const std::string line = "Quillmere: the editor did not end within 300 ms of a request to terminate, held by "
                              "work that cannot be stopped";
-    EXPECT_EXIT(
-        {
-            WatchTerminations(grace, {SIGUSR2}, false);
-            int never[2];
-            if (pipe(never) != 0)
-                _exit(98);
-            Request(SIGUSR2, false);
-            char byte = 0;
-            const ssize_t got = read(never[0], &byte, 1);
-            (void)got;
-            NeverComeBack();
-        },
-        testing::ExitedWithCode(128 + SIGUSR2), line);
     EXPECT_EXIT(
         {
             WatchTerminations(grace, {SIGUSR2}, false);
@@ -213,6 +213,24 @@ TEST(ProcessDeadline, OnTheRealClockAStuckUiThreadEndsAndAStarvedOneGoesOn)
             NeverComeBack();
         },
         testing::ExitedWithCode(128 + SIGUSR2), line);
+    EXPECT_EXIT(
+        {
+            WatchTerminations(grace, {SIGUSR2}, false);
+            int never[2];
+            if (pipe(never) != 0)
+                _exit(98);
+            Request(SIGUSR2, false);
+            pollfd wait = {};
+            wait.fd = never[0];
+            wait.events = POLLIN;
+            if (poll(&wait, 1, static_cast<int>(3 * grace.count())) != 0)
+                _exit(97);
+            std::fputs("the wait ended of itself three graces later\n", stderr);
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "the wait ended of itself three graces later\n");
+    if (!CThreadTime::WaitedForProcessor(CThreadTime::Calling().id))
+        GTEST_SKIP() << "the kernel does not tell a thread's wait for a processor";
     EXPECT_EXIT(
         {
             WatchTerminations(grace, {SIGUSR2}, false);
@@ -237,8 +255,10 @@ TEST(ProcessDeadline, OnTheRealClockAStuckUiThreadEndsAndAStarvedOneGoesOn)
                     {
                     }
                 }).detach();
-            const pid_t self = CProcessorWait::CallingThread();
-            const auto waited = [self] { return CProcessorWait::Of(self).value_or(std::chrono::nanoseconds(0)); };
+            const pid_t self = CThreadTime::Calling().id;
+            const auto waited = [self] {
+                return CThreadTime::WaitedForProcessor(self).value_or(std::chrono::nanoseconds(0));
+            };
             const auto waitedBefore = waited();
             const auto began = std::chrono::steady_clock::now();
             Request(SIGUSR2, false);
@@ -448,8 +468,8 @@ TEST(ProcessDeadline, ALoadIsAskedToStopAtARequestAndTheLineNamesOneThatHeldOn)
         testing::ExitedWithCode(128 + SIGUSR2),
         "loading\nload stopped\nsaved\nfilled\nQuillmere: the editor did not end within 1000 ms of a request to "
         "terminate, "
-        "held while it loaded /files/big.c, which stops at a request between its pieces: a piece of it did not "
-        "come back");
+        "held while it loaded /files/big.c, which stops at a request between its pieces: the step under way ran "
+        "1000 ms on a processor without coming back");
 }
 
 // The user closing the loading tab stops the load under way, as a request

@@ -427,11 +427,20 @@ TEST_F(BudgetTest, AnExtensionThatOverranIsNotCalledAgainAndTheOutputSaysSoOnce)
 
 namespace
 {
-// The budget's clock, moved on by the fixtures' advance_clock(ms) instead of
-// by real time.
+// The budget's clocks, moved on by the fixtures instead of by real time:
+// advance_clock(ms) while the call runs, wait_clock(ms) while it waits
+// (time passes, the thread's time on a processor does not).
 std::chrono::steady_clock::time_point g_fakeNow;
+std::chrono::steady_clock::time_point g_fakeRan;
 
 int AdvanceClock(lua_State* L)
+{
+    g_fakeNow += std::chrono::milliseconds(luaL_checkinteger(L, 1));
+    g_fakeRan += std::chrono::milliseconds(luaL_checkinteger(L, 1));
+    return 0;
+}
+
+int WaitClock(lua_State* L)
 {
     g_fakeNow += std::chrono::milliseconds(luaL_checkinteger(L, 1));
     return 0;
@@ -471,6 +480,7 @@ protected:
     {
         BudgetTest::SetUp();
         lua_register(State(), "advance_clock", AdvanceClock);
+        lua_register(State(), "wait_clock", WaitClock);
         lua_register(State(), "handle_event_calling", HandleEventCalling);
         lua_register(State(), "notify_self", NotifySelf);
         RunLua("clock_slow_overruns = false");
@@ -478,6 +488,8 @@ protected:
 
 private:
     CScopedTestHook<STestHooks::ClockReader> m_clock{&STestHooks::budgetClock, [] { return g_fakeNow; }};
+    CScopedTestHook<STestHooks::ClockReader> m_processorClock{&STestHooks::budgetProcessorClock,
+                                                              [] { return g_fakeRan; }};
 };
 }
 
@@ -513,6 +525,47 @@ TEST_F(FakeClockTest, EachExtensionOfAFiringHasABudgetOfItsOwn)
                               "its budget of 200 ms and was stopped"))
         << text;
     EXPECT_EQ(0u, Count(text, "clock_quick")) << text;
+}
+
+// The budget is the call's time on a processor: a call that waits (a slow
+// pipe it reads) is not stopped while it waits less than the long bound of
+// time that passed, and one that waits for ever is stopped there; one that
+// runs a fifth of the time on a busy machine is stopped once it has run the
+// budget, after the same work as on an idle machine.
+TEST_F(FakeClockTest, ACallIsStoppedOnceItHasRunTheBudgetOrWaitedTheLongBound)
+{
+    const struct
+    {
+        const char* point;
+        const char* calls;
+        const char* error;
+    } cases[] = {
+        {"test.clock_waiting", "clock_waiting,clock_waiting_done", nullptr},
+        {"test.clock_waiting_ever", "clock_waiting_ever", "stopped: this plugin code did not return in 60 s"},
+        {"test.clock_starved", "clock_starved", "stopped: this plugin code ran for more than 200 ms without returning"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.point);
+        CStackCheck stack;
+        ResetCalls();
+        CErrorCapture errors;
+        const auto ranBefore = g_fakeRan;
+        CExtensionPoint(wxString::FromAscii(c.point)).Call(EFireMode::CallAll, "onnotify");
+        EXPECT_EQ(c.calls, Calls());
+        if (c.error)
+        {
+            EXPECT_EQ(1u, Count(errors.Text(), c.error)) << errors.Text();
+        }
+        else
+        {
+            EXPECT_EQ("", errors.Text());
+        }
+        if (std::string(c.point) == "test.clock_starved")
+        {
+            EXPECT_EQ(std::chrono::milliseconds(200), g_fakeRan - ranBefore) << "stopped as its budget was run";
+        }
+    }
 }
 
 // A plugin that keeps editing raises notifications at every edit; they come

@@ -1203,7 +1203,7 @@ TEST(SuiteProgram, AFinaliserThatLoopsDoesNotHoldTheExit)
     wxKill(program.Pid(), wxSIGTERM);
     EXPECT_EQ(0, program.Wait()) << program.Errors();
     EXPECT_TRUE(LogHas(folder, "hostile finaliser")) << qmtest::ReadFile(folder + wxT("/probe.log"));
-    EXPECT_NE(std::string::npos, program.Errors().find("the plugins' finalisers ran past the plugin call budget"))
+    EXPECT_NE(std::string::npos, program.Errors().find("the plugins' finalisers did not finish within"))
         << program.Errors();
 }
 
@@ -1743,7 +1743,10 @@ namespace
 // disk; the redo leaves it with the file's text. Signals that come together
 // (a burst) are one request. In the signal cells of the undo and redo, a
 // step of seconds on a busy machine follows the hold: a slow step is not a
-// stuck one, and the request waits for it. A history load is a
+// stuck one, and the request waits for it; so it does for the column of
+// those two rows alone where another client holds the display server for
+// longer than the grace at a time while the step runs: what the program
+// waits for without running is no sign of a stuck step. A history load is a
 // plugin moving back in the navigation history to a file no longer open.
 //
 // Another program writing the file a save holds (a line appended, the file
@@ -1779,6 +1782,7 @@ enum class EComes
     TermAgain,
     TermCancelled,
     TermBurst,
+    TermBurstSlowDisplay,
     Keys,
     ClickIntoText,
     ClickOnAnotherTab,
@@ -1833,6 +1837,7 @@ const SComesColumn kComesColumns[] = {
     {"TERM, then TERM again at the question", EComes::TermAgain},
     {"TERM, then Cancel at the question", EComes::TermCancelled},
     {"a burst of 20 TERM", EComes::TermBurst},
+    {"a burst of 20 TERM while the display server is held for seconds at a time", EComes::TermBurstSlowDisplay},
     {"keys typed into the tab shown", EComes::Keys},
     {"a click into the text shown", EComes::ClickIntoText},
     {"a click on another tab", EComes::ClickOnAnotherTab},
@@ -1853,7 +1858,14 @@ const SComesColumn kComesColumns[] = {
 bool Signals(EComes comes)
 {
     return comes == EComes::Term || comes == EComes::TermAndHup || comes == EComes::TermAgain ||
-           comes == EComes::TermCancelled || comes == EComes::TermBurst;
+           comes == EComes::TermCancelled || comes == EComes::TermBurst || comes == EComes::TermBurstSlowDisplay;
+}
+
+// A display server held by another client for longer than the grace at a
+// time: a column of the undo's and redo's rows only, whose steps are long.
+bool SlowsTheDisplay(EComes comes)
+{
+    return comes == EComes::TermBurstSlowDisplay;
 }
 
 // The large texts of the undo's and redo's long steps, in MiB.
@@ -2140,6 +2152,14 @@ public:
             kill(pid, SIGTERM);
             kill(pid, SIGHUP);
             break;
+        case EComes::TermBurstSlowDisplay:
+            // Held longer than the grace, let go a moment: the program waits
+            // on the server without running, as on a server another program
+            // keeps busy.
+            m_slowDisplay = std::make_unique<notebooktest::SlowDisplay>(std::chrono::seconds(7),
+                                                                        std::chrono::milliseconds(300));
+            ASSERT_TRUE(qmtest::PumpUntil([&] { return m_slowDisplay->Holds() > 0; }));
+            [[fallthrough]];
         case EComes::TermBurst:
             for (int signal = 0; signal < 20; ++signal)
                 kill(pid, SIGTERM);
@@ -2232,6 +2252,8 @@ public:
     void AnswerSave()
     {
         NextBox(m_keys, *m_program, "Unsaved Changes", "the close asks about the unsaved tab");
+        // The work the request waited for has ended: the display serves again.
+        m_slowDisplay.reset();
         if (::testing::Test::HasFatalFailure())
             return;
         m_keys.Chord("alt", "s");
@@ -2454,6 +2476,8 @@ private:
     // Whether a tab holds an edit the quitting asks about: the small file's,
     // the large file's.
     bool m_unsaved = false;
+    // Another client holding the display server, while the column asks.
+    std::unique_ptr<notebooktest::SlowDisplay> m_slowDisplay;
     bool m_bigUnsaved = false;
     size_t m_returnsBefore = 0;
     // The length of the probe's log when the work was held.
@@ -2526,6 +2550,7 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
     case EComes::TermAgain:
     case EComes::TermCancelled:
     case EComes::TermBurst:
+    case EComes::TermBurstSlowDisplay:
         // A stoppable work stops at once; one that is not runs to its end
         // first, the request ending the test's hold as it comes. Then the
         // close asks about the unsaved tab.
@@ -2691,7 +2716,8 @@ TEST_F(RequestToEnd, LongWorkKeepsItsPromisesWhateverComesWhileItRuns)
         for (const SComesColumn& column : kComesColumns)
         {
             if ((onlyRow && !std::strstr(row.name, onlyRow)) || (onlyColumn && !std::strstr(column.name, onlyColumn)) ||
-                (WritesTheFile(column.comes) && row.work != EWork::Save))
+                (WritesTheFile(column.comes) && row.work != EWork::Save) ||
+                (SlowsTheDisplay(column.comes) && row.work != EWork::UndoReload && row.work != EWork::RedoReload))
                 continue;
             SCOPED_TRACE(std::string(row.name) + ", then " + column.name);
             LongWorkCell cell(keys, manager, other, folder, row, column.comes);

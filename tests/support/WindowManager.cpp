@@ -320,4 +320,39 @@ wxPoint ForeignWindow::Middle() const
     XTranslateCoordinates(display, m_window, DefaultRootWindow(display), m_size.x / 2, m_size.y / 2, &x, &y, &child);
     return wxPoint(x, y);
 }
+
+SlowDisplay::SlowDisplay(std::chrono::milliseconds held, std::chrono::milliseconds free)
+    : m_thread([this, held, free] { Run(held, free); })
+{
+}
+
+SlowDisplay::~SlowDisplay()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stopping = true;
+    }
+    m_stop.notify_all();
+    m_thread.join();
+}
+
+// The connection is the thread's own: Xlib needs no locking for it.
+void SlowDisplay::Run(std::chrono::milliseconds held, std::chrono::milliseconds free)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_stopping)
+    {
+        XGrabServer(display);
+        XSync(display, False);
+        ++m_holds;
+        m_stop.wait_for(lock, held, [this] { return m_stopping; });
+        XUngrabServer(display);
+        XSync(display, False);
+        m_stop.wait_for(lock, free, [this] { return m_stopping; });
+    }
+    XCloseDisplay(display);
+}
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -65,5 +70,33 @@ private:
     void* m_display;
     unsigned long m_window = 0;
     wxSize m_size;
+};
+
+// A display server that makes every client wait, seconds at a time, while
+// this lives: a client of its own holds the server (a server grab, as a
+// screen grabber or a window manager taking a picture of the screen does)
+// for `held`, lets it go for `free`, and again. A program waiting on one of
+// its replies meanwhile, or with its requests piled up, waits without
+// running, as it does on a server another program keeps busy. Every client
+// but this one waits: the test's own too.
+class SlowDisplay
+{
+public:
+    SlowDisplay(std::chrono::milliseconds held, std::chrono::milliseconds free);
+    ~SlowDisplay();
+    SlowDisplay(const SlowDisplay&) = delete;
+    SlowDisplay& operator=(const SlowDisplay&) = delete;
+
+    // The holds begun so far.
+    int Holds() const { return m_holds.load(); }
+
+private:
+    void Run(std::chrono::milliseconds held, std::chrono::milliseconds free);
+
+    std::mutex m_mutex;
+    std::condition_variable m_stop;
+    bool m_stopping = false;
+    std::atomic<int> m_holds{0};
+    std::thread m_thread;
 };
 }
