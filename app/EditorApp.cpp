@@ -1,7 +1,6 @@
 #include "app/EditorApp.h"
 
 #include <csignal>
-#include <cstdlib>
 #include <exception>
 #include <unistd.h>
 #include <wx/cmdline.h>
@@ -21,6 +20,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include "platform/ImmediateEnd.h"
 #include "platform/LuaText.h"
 #include "platform/OpenDialogs.h"
 #include "platform/Platform.h"
@@ -159,10 +159,11 @@ CEditorApp::~CEditorApp()
 
 void CEditorApp::AbandonStartup(int status)
 {
-    // The instance name goes with the process; nothing else is kept yet.
+    // The instance name goes with the process, and the hand-over channel
+    // with the end at once; nothing else is kept yet.
     delete m_checker;
     m_checker = nullptr;
-    std::_Exit(status);
+    CImmediateEnd::Exit(status);
 }
 
 wxString CEditorApp::ReadArgument(const char* argument)
@@ -245,16 +246,8 @@ bool CEditorApp::OnInit()
     wxString file;
     const bool hasFile = parser.Found(wxT("f"), &file);
     file = AbsoluteFrom(launchFolder, file);
-    m_checker = new CInstanceLock(std::string(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()).fn_str()));
-    if (m_checker->IsAnotherRunning())
+    if (!RunsAsAnEditor(std::string(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()).fn_str())))
         return HandOverToRunningInstance(hasFile, file);
-    // Published before the slow part of start-up, so that a file sent by a
-    // second start meanwhile waits for the frame instead of being lost. A
-    // start without the lock publishes nothing: a later start cannot find it
-    // (the lock said so), and a channel of its own would replace that of an
-    // editor holding the lock.
-    if (m_checker->IsHeld())
-        m_channelPublished = IPCManagerHolder::Instance().Publish();
     std::string missingFile;
     const bool opensFile = hasFile && FileNamedAtStart(file, missingFile);
 
@@ -334,6 +327,44 @@ void CEditorApp::TellOverTheFrame(const std::string& reason)
     frame->CallAfter([frame, reason] {
         CMessageBox::ShowForAWhile(CLuaText::ToWx(reason.c_str()), wxT(QM_PRODUCT_TITLE), kLauncherBoxLifetime, frame);
     });
+}
+
+// The hand-over channel is set up before the lock is taken: from the moment
+// this start holds the lock, a later start that finds it held sees that an
+// editor holds it. It is published before the slow part of start-up, so
+// that a file sent by a second start meanwhile waits for the frame instead
+// of being lost. A start without the lock publishes nothing: a later start
+// cannot find it (it said so), and a channel of its own would replace that
+// of an editor holding the lock.
+bool CEditorApp::RunsAsAnEditor(const std::string& lockName)
+{
+    CIPCManager& channel = IPCManagerHolder::Instance();
+    channel.Prepare();
+    for (int turn = 1; turn <= CInstanceLock::kTries; ++turn)
+    {
+        delete m_checker;
+        m_checker = new CInstanceLock(lockName);
+        if (!m_checker->IsAnotherRunning())
+            break;
+        const pid_t holder = m_checker->Holder();
+        const CIPCManager::ELockHolder judged = CIPCManager::JudgeLockHolder(holder);
+        if (judged == CIPCManager::ELockHolder::Editor)
+        {
+            channel.StopListen();
+            return false;
+        }
+        // A holder that let go as this start looked (an editor that ended):
+        // the lock is taken again.
+        if (judged == CIPCManager::ELockHolder::Nobody && turn < CInstanceLock::kTries)
+            continue;
+        m_checker->SayHeldWithoutAnEditor(holder);
+        break;
+    }
+    if (m_checker->IsHeld())
+        m_channelPublished = channel.Publish();
+    else
+        channel.StopListen();
+    return true;
 }
 
 bool CEditorApp::HandOverToRunningInstance(bool hasFile, const wxString& file)

@@ -108,6 +108,11 @@ private:
     void OnHideSplash(wxCommandEvent& event);
     void KeepSplashAboveFrame(wxIdleEvent& event);
 
+    // Takes the single-instance lock: true when this start runs as an editor
+    // (it holds the lock; the lock cannot be used; what holds it is no editor
+    // answering at the hand-over channel: the last two are said once), false
+    // when an editor holds it, to which the file is handed over.
+    bool RunsAsAnEditor(const std::string& lockName);
     bool HandOverToRunningInstance(bool hasFile, const wxString& file);
     // Whether the file asked for at a first start is there to open; when it
     // is not, says so and gives the reason.

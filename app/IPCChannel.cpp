@@ -72,7 +72,8 @@ struct CIPCChannel::SShared
     SState state;
 };
 
-CIPCChannel::CIPCChannel(int fd, SShared* shared, const std::string& path) : m_fd(fd), m_shared(shared), m_path(path)
+CIPCChannel::CIPCChannel(int fd, SShared* shared, const std::string& path)
+    : m_fd(fd), m_shared(shared), m_path(path), m_at(path)
 {
 }
 
@@ -82,11 +83,15 @@ CIPCChannel::~CIPCChannel()
     ::close(m_fd);
 }
 
-std::unique_ptr<CIPCChannel> CIPCChannel::Create(const std::string& path)
+std::string CIPCChannel::PendingPath(const std::string& path, pid_t owner)
+{
+    return path + ".new-" + std::to_string(owner);
+}
+
+std::unique_ptr<CIPCChannel> CIPCChannel::Prepare(const std::string& path)
 {
     EnsurePrivateFolder(FolderOf(path));
-    ::unlink(path.c_str());
-    const std::string fresh = path + ".new-" + std::to_string(::getpid());
+    const std::string fresh = PendingPath(path, ::getpid());
     ::unlink(fresh.c_str());
     const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -103,6 +108,8 @@ std::unique_ptr<CIPCChannel> CIPCChannel::Create(const std::string& path)
     }
     auto* shared = static_cast<SShared*>(memory);
     std::unique_ptr<CIPCChannel> channel(new CIPCChannel(fd, shared, path));
+    channel->m_at = fresh;
+    channel->m_removal.Take(fresh, fd);
 
     pthread_mutexattr_t mutexAttributes;
     pthread_mutexattr_init(&mutexAttributes);
@@ -119,15 +126,29 @@ std::unique_ptr<CIPCChannel> CIPCChannel::Create(const std::string& path)
     shared->size = sizeof(SShared);
     shared->owner = static_cast<std::int32_t>(::getpid());
     std::memcpy(shared->mark, kMark, sizeof kMark);
+    return channel;
+}
 
-    // Published complete: a sender finds no channel or a ready one.
-    if (::rename(fresh.c_str(), path.c_str()) != 0)
+// Published complete, in one step: a sender finds no channel or a ready one.
+void CIPCChannel::Publish()
+{
+    if (m_at == m_path)
+        return;
+    if (::rename(m_at.c_str(), m_path.c_str()) != 0)
     {
-        const std::runtime_error error = Failure("cannot publish", path);
-        ::unlink(fresh.c_str());
+        const std::runtime_error error = Failure("cannot publish", m_path);
+        Unpublish();
         throw error;
     }
-    return channel;
+    m_at = m_path;
+    m_removal.Take(m_path, m_fd);
+}
+
+bool CIPCChannel::IsPending(const std::string& path, pid_t owner)
+{
+    struct stat info;
+    return ::lstat(PendingPath(path, owner).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_uid == ::geteuid();
 }
 
 std::unique_ptr<CIPCChannel> CIPCChannel::Open(const std::string& path)
@@ -193,6 +214,11 @@ CIPCChannel::SState& CIPCChannel::State()
     return m_shared->state;
 }
 
+pid_t CIPCChannel::Owner() const
+{
+    return static_cast<pid_t>(m_shared->owner);
+}
+
 bool CIPCChannel::OwnerAlive() const
 {
     return !(::kill(static_cast<pid_t>(m_shared->owner), 0) != 0 && errno == ESRCH);
@@ -200,8 +226,9 @@ bool CIPCChannel::OwnerAlive() const
 
 void CIPCChannel::Unpublish()
 {
+    m_removal.Forget();
     struct stat mine, there;
-    if (::fstat(m_fd, &mine) == 0 && ::lstat(m_path.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
+    if (::fstat(m_fd, &mine) == 0 && ::lstat(m_at.c_str(), &there) == 0 && mine.st_dev == there.st_dev &&
         mine.st_ino == there.st_ino)
-        ::unlink(m_path.c_str());
+        ::unlink(m_at.c_str());
 }

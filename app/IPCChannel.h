@@ -5,6 +5,9 @@
 #include <memory>
 #include <pthread.h>
 #include <string>
+#include <sys/types.h>
+
+#include "platform/ImmediateEnd.h"
 
 // The shared state of the hand-over channel: one small file, mapped by the
 // running instance and by each sender, holding a lock, a condition and one
@@ -41,14 +44,25 @@ public:
     CIPCChannel(const CIPCChannel&) = delete;
     CIPCChannel& operator=(const CIPCChannel&) = delete;
 
-    // Running instance: makes the private folder when missing, replaces a
-    // channel left behind (the caller holds the instance lock, so nobody else
-    // owns it) and publishes a fresh one, fully set up before it appears.
-    // Throws std::runtime_error saying why when that is not possible.
-    static std::unique_ptr<CIPCChannel> Create(const std::string& path);
+    // A start, before it takes the instance lock: makes the private folder
+    // when missing and sets a fresh channel up beside the path, where no
+    // sender looks for it (PendingPath). From the moment the start holds the
+    // lock, a later start finds it there and knows that an editor holds the
+    // lock and is about to publish. Throws std::runtime_error saying why
+    // when that is not possible.
+    static std::unique_ptr<CIPCChannel> Prepare(const std::string& path);
+    // Running instance, holding the instance lock (so nobody else owns the
+    // channel): puts the prepared channel in its place at once, fully set up,
+    // replacing one left behind. Throws std::runtime_error saying why when
+    // that is not possible; the prepared channel is then withdrawn.
+    void Publish();
     // Sender: the channel at the path, or null when there is none of ours
     // or the process that published it is gone.
     static std::unique_ptr<CIPCChannel> Open(const std::string& path);
+    // Where the process sets up the channel it is about to publish at the path.
+    static std::string PendingPath(const std::string& path, pid_t owner);
+    // Whether the process has a channel set up for the path, not yet published.
+    static bool IsPending(const std::string& path, pid_t owner);
 
     // Takes the lock before the deadline; false when it could not.
     bool Lock(Clock::time_point deadline);
@@ -59,10 +73,12 @@ public:
     void Broadcast();
     // Valid while the lock is held.
     SState& State();
-    // Whether the process that published the channel still exists.
+    // The process that published the channel, and whether it still exists.
+    pid_t Owner() const;
     bool OwnerAlive() const;
 
-    // Removes the channel's file when it is still this channel's.
+    // Removes the channel's file, prepared or published, when it is still
+    // this channel's.
     void Unpublish();
 
 private:
@@ -72,5 +88,10 @@ private:
 
     int m_fd;
     SShared* m_shared;
+    // Where senders find the channel, and where its file is now: beside
+    // that place until it is published.
     std::string m_path;
+    std::string m_at;
+    // The file goes even when the process ends at once.
+    CImmediateEnd::Removal m_removal;
 };

@@ -175,29 +175,65 @@ std::string CIPCManager::ChannelPath()
     return CanonicalHome() + "/.Quillmere-" + user + "/handover";
 }
 
-bool CIPCManager::Publish()
+std::shared_ptr<CIPCManager::SListener> CIPCManager::SetUp()
 {
-    if (m_listener)
-        return true;
     auto listener = std::make_shared<SListener>();
+    listener->channel = CIPCChannel::Prepare(ChannelPath());
+    return listener;
+}
+
+bool CIPCManager::Prepare()
+{
     try
     {
-        listener->channel = CIPCChannel::Create(ChannelPath());
+        if (!m_listener)
+            m_listener = SetUp();
+    }
+    catch (const std::exception&)
+    {
+        return false;
+    }
+    return true;
+}
+
+bool CIPCManager::Publish()
+{
+    try
+    {
+        if (!m_listener)
+            m_listener = SetUp();
+        m_listener->channel->Publish();
     }
     catch (const std::exception& error)
     {
+        m_listener.reset();
         Platform::DebugOutput(std::string("Quillmere: running without the hand-over channel: ") + error.what());
         return false;
     }
-    m_listener = listener;
     return true;
+}
+
+// The order of the looks matters: a holder publishes by renaming its set-up
+// channel into place, so a channel no longer set up was either published
+// before the second look or never will be.
+CIPCManager::ELockHolder CIPCManager::JudgeLockHolder(pid_t holder)
+{
+    if (holder == 0)
+        return ELockHolder::Nobody;
+    if (holder < 0)
+        return ELockHolder::NoEditor;
+    const std::string where = ChannelPath();
+    if (CIPCChannel::IsPending(where, holder))
+        return ELockHolder::Editor;
+    const std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(where);
+    return channel && channel->Owner() == holder ? ELockHolder::Editor : ELockHolder::NoEditor;
 }
 
 bool CIPCManager::StartListen()
 {
     if (m_thread)
         return true;
-    if (!m_listener && !Publish())
+    if (!Publish())
         return false;
     m_ended = m_listener->ended.get_future();
     try
@@ -253,7 +289,8 @@ void CIPCManager::StopListen()
     CIPCChannel& channel = *m_listener->channel;
     if (!m_thread)
     {
-        // Published during a start-up that ended before the listener ran.
+        // Prepared by a start that did not take the lock, or published during
+        // a start-up that ended before the listener ran.
         channel.Unpublish();
         m_listener.reset();
         return;

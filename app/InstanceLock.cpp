@@ -124,6 +124,39 @@ void CInstanceLock::SayUnusable(int error) const
         remedy);
 }
 
+pid_t CInstanceLock::Holder() const
+{
+    // Non-blocking: whatever sits at the path, opening it must not hang.
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    // A holder that ends removes the file first.
+    if (fd < 0)
+        return errno == ENOENT ? 0 : -1;
+    struct flock whole = {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    const bool asked = ::fcntl(fd, F_GETLK, &whole) == 0;
+    ::close(fd);
+    if (!asked)
+        return -1;
+    if (whole.l_type == F_UNLCK)
+        return 0;
+    return whole.l_pid > 0 ? whole.l_pid : -1;
+}
+
+void CInstanceLock::SayHeldWithoutAnEditor(pid_t holder) const
+{
+    const wxString path = CLuaText::PathToWx(m_path);
+    const wxString by = holder > 0 ? wxString::Format(_("process %d"), static_cast<int>(holder))
+                                   : wxString(_("another process"));
+    Say(wxString::Format(_("The single-instance lock %s is held by %s, and no running editor answers there: "), path,
+                         by) +
+        WhatFollows() + wxT(" ") +
+        wxString::Format(_("If another program holds that file (a backup or indexing tool, a stale lock of a network "
+                           "file system), remove %s once no editor of yours runs, and the next start takes the lock "
+                           "afresh."),
+                         path));
+}
+
 void CInstanceLock::SayReplacedAtEveryTry() const
 {
     Say(wxString::Format(_("The single-instance lock %s was replaced each of the %d times this start took it: "),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
 
 // The one instance per user: a lock taken on the file "<home>/<name>", as
 // the toolkit's single-instance checker takes it (a write lock of the whole
@@ -16,7 +17,10 @@
 // as the toolkit's checker lets it, and says so once in Plugins Output
 // (COutputNotices): files given to a later start are not handed over to it,
 // what the user can do about it, and that two editors then save the same
-// settings and recent lists over each other's.
+// settings and recent lists over each other's. So does a start that finds
+// the lock held by a process that is no editor answering at the hand-over
+// channel (CIPCManager::JudgeLockHolder): a backup or indexing tool that
+// locked the file, a stale lock of a network file system.
 class CInstanceLock
 {
 public:
@@ -26,8 +30,15 @@ public:
     CInstanceLock(const CInstanceLock&) = delete;
     CInstanceLock& operator=(const CInstanceLock&) = delete;
 
-    // Whether another process holds the lock.
+    // Whether another process held the lock when this start tried it.
     bool IsAnotherRunning() const { return m_anotherRuns; }
+    // The process holding the lock now, as the kernel names it: 0 when none
+    // does, -1 when one does that it cannot name (a lock of another machine
+    // on a network file system, an open file description's lock).
+    pid_t Holder() const;
+    // Says once that the lock is held by a process that no editor answers
+    // for, and that this start runs as an editor of its own.
+    void SayHeldWithoutAnEditor(pid_t holder) const;
     // Whether this start holds it: only then do later starts find this one,
     // and only then may it take the files they hand over.
     bool IsHeld() const { return m_fd >= 0; }

@@ -13,6 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/ImmediateEnd.h"
 #include "platform/StuckStep.h"
 #include "platform/ThreadTime.h"
 #include "platform/UiThreadSignals.h"
@@ -210,7 +211,7 @@ unsigned long CountArrivals(const SWatch& watch)
     const std::string text = "Quillmere: " + line + "\n";
     const ssize_t written = write(STDERR_FILENO, text.data(), text.size());
     (void)written;
-    _exit(status);
+    CImmediateEnd::Exit(status);
 }
 
 // Waits for the semaphore until `until` (for ever without one; a test's

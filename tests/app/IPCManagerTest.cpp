@@ -332,6 +332,43 @@ TEST(IPCManagerSender, ForeignOrCorruptChannelCountsAsAbsent)
     }
 }
 
+// A start that finds the instance lock held judges the process holding it
+// by the channel: an editor has published it, or has it set up to publish
+// (from before it took the lock until it publishes, in one step); a channel
+// of another process, or none, is no editor's.
+TEST(IPCManagerJudge, AHolderIsAnEditorOnlyWithAChannelOfItsOwnPublishedOrSetUp)
+{
+    using EHolder = CIPCManager::ELockHolder;
+    const std::string path = CIPCManager::ChannelPath();
+    const pid_t self = getpid();
+    const pid_t other = getppid();
+    EXPECT_EQ(EHolder::Nobody, CIPCManager::JudgeLockHolder(0));
+    EXPECT_EQ(EHolder::NoEditor, CIPCManager::JudgeLockHolder(-1)) << "a process of another machine";
+    EXPECT_EQ(EHolder::NoEditor, CIPCManager::JudgeLockHolder(self)) << "no channel";
+
+    CIPCManager starting;
+    ASSERT_TRUE(starting.Prepare());
+    EXPECT_FALSE(ChannelExists()) << "senders find nothing yet";
+    EXPECT_TRUE(CIPCChannel::IsPending(path, self));
+    EXPECT_EQ(0600u, ModeOf(CIPCChannel::PendingPath(path, self)));
+    EXPECT_EQ(EHolder::Editor, CIPCManager::JudgeLockHolder(self)) << "it has just taken the lock";
+    EXPECT_EQ(EHolder::NoEditor, CIPCManager::JudgeLockHolder(other)) << "set up by a process that does not hold it";
+
+    ASSERT_TRUE(starting.Publish());
+    EXPECT_TRUE(ChannelExists());
+    EXPECT_FALSE(CIPCChannel::IsPending(path, self)) << "published in one step";
+    EXPECT_EQ(EHolder::Editor, CIPCManager::JudgeLockHolder(self));
+    EXPECT_EQ(EHolder::NoEditor, CIPCManager::JudgeLockHolder(other)) << "a channel that names another process";
+    starting.StopListen();
+    EXPECT_EQ(EHolder::NoEditor, CIPCManager::JudgeLockHolder(self)) << "withdrawn";
+
+    // A start that did not take the lock withdraws what it set up.
+    ASSERT_TRUE(starting.Prepare());
+    starting.StopListen();
+    EXPECT_FALSE(CIPCChannel::IsPending(path, self));
+    EXPECT_FALSE(ChannelExists());
+}
+
 TEST(IPCManagerStop, WithoutListenerDoesNothing)
 {
     CIPCManager manager;

@@ -19,6 +19,7 @@
 #include <pwd.h>
 #include <sys/fanotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -41,6 +42,7 @@
 #include "support/SmallMount.h"
 #include "support/TestSupport.h"
 #include "app/EditorApp.h"
+#include "app/IPCChannel.h"
 #include "app/IPCManager.h"
 #include "app/InstanceLock.h"
 
@@ -482,9 +484,11 @@ TEST(Startup, FailedHandOffIsReportedAndEndsNonZero)
     const wxString folder = MakeProgramFolder(wxString());
     const wxString file = qmtest::MakeTempDir() + wxT("/lost.txt");
     qmtest::WriteFile(file, "x\n");
-    // An instance that holds the name but does not listen (yet).
-    wxSingleInstanceChecker holder(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()), wxEmptyString);
-    ASSERT_FALSE(holder.IsAnotherRunning());
+    // A running editor that does not answer: stopped once it listens.
+    Program first(folder, wxEmptyString);
+    ASSERT_TRUE(first.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << first.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(apptest::ChannelListens)) << first.Errors();
+    ASSERT_EQ(0, kill(static_cast<pid_t>(first.Pid()), SIGSTOP));
     for (const SFrom& from : kFromEither)
     {
         SCOPED_TRACE(from.name);
@@ -496,6 +500,8 @@ TEST(Startup, FailedHandOffIsReportedAndEndsNonZero)
                   second.Boxes().Contains(wxT("Vantrel Quillmere\tcould not hand the file to the running instance")))
             << second.Boxes();
     }
+    kill(static_cast<pid_t>(first.Pid()), SIGCONT);
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
 }
 
 TEST(Startup, SecondStartWithAPathThatNamesNoFileSaysSoItselfAndEndsNonZero)
@@ -1093,6 +1099,32 @@ TEST(Startup, FileNameTheLocaleCannotReadIsNotLost)
     EXPECT_EQ(0, first.Terminate());
 }
 
+namespace
+{
+// The hand-over files (the channel, published or set up to be) left in the
+// channel's folder.
+wxArrayString HandOverFilesLeft()
+{
+    wxArrayString left;
+    const wxString place = ChannelFile();
+    const wxString folder = wxFileName(place).GetPath();
+    if (!wxFileName::DirExists(folder))
+        return left;
+    wxDir dir(folder);
+    wxString name;
+    for (bool more = dir.GetFirst(&name, wxFileName(place).GetFullName() + wxT("*")); more; more = dir.GetNext(&name))
+        left.push_back(name);
+    return left;
+}
+
+wxString Listed(const wxArrayString& names)
+{
+    return wxJoin(names, wxT(' '));
+}
+}
+
+// A request to end before the main loop runs ends the process at once: the
+// hand-over channel goes with it, as at an ordinary exit.
 TEST(Startup, TerminateWhileAStartupBoxIsUpEndsTheProcess)
 {
     const wxString folder = MakeProgramFolder(wxString());
@@ -1108,9 +1140,11 @@ TEST(Startup, TerminateWhileAStartupBoxIsUpEndsTheProcess)
                 return true;
         return false;
     })) << program.Errors();
+    ASSERT_TRUE(ListenerIsUp()) << "published before the box";
     const int status = program.Terminate();
     EXPECT_NE(-1000, status) << "the process ended";
     EXPECT_NE(0, status);
+    EXPECT_TRUE(HandOverFilesLeft().empty()) << Listed(HandOverFilesLeft());
 
     Program next(folder, wxEmptyString);
     StartFirst(next);
@@ -1134,14 +1168,16 @@ TEST(Startup, WithoutAPlaceForTheChannelTheProgramStillStarts)
 TEST(Startup, SecondStartLeavesNothingBehindForTheLeakChecker)
 {
     const wxString folder = MakeProgramFolder(wxString());
-    wxSingleInstanceChecker holder(wxString::Format(wxT("Quillmere-%s"), wxGetUserId()), wxEmptyString);
-    ASSERT_FALSE(holder.IsAnotherRunning());
+    Program first(folder, wxEmptyString);
+    StartFirst(first);
     SLaunch checked;
     checked.env[wxT("ASAN_OPTIONS")] = wxT("detect_leaks=1");
     Program second(folder, wxEmptyString, checked);
     EXPECT_NE(-1000, second.Wait());
     // The toolkit's libraries keep a few blocks of their own; ours must not.
-    EXPECT_FALSE(second.Errors().Contains(wxT("wxSingleInstanceChecker"))) << second.Errors();
+    for (const wxChar* ours : {wxT("CInstanceLock"), wxT("CIPCManager"), wxT("CIPCChannel")})
+        EXPECT_FALSE(second.Errors().Contains(ours)) << second.Errors();
+    EXPECT_EQ(0, first.Terminate()) << first.Errors();
 }
 #endif
 
@@ -1174,15 +1210,37 @@ TEST(Startup, AFailingStartUpModuleIsToldInAMessageBox)
 
 // A plugin stuck before the frame exists holds the program only until the
 // user asks it to end: the request ends the plugin's call, and the program.
+// One held in native code, which no hook stops, is ended by the request's
+// deadline. Either way the hand-over channel goes with the process.
 TEST(Startup, TerminateEndsAPluginStuckInStartUp)
 {
-    const wxString folder = MakeProgramFolder(wxT("stuckstart"));
-    Program program(folder, wxEmptyString);
-    ASSERT_TRUE(qmtest::PumpUntil([&] {
-        return qmtest::ReadFile(folder + wxT("/plugin.log")).find("looping") != std::string::npos || program.Ended();
-    })) << program.Errors();
-    ASSERT_FALSE(program.Ended()) << program.Errors();
-    EXPECT_NE(-1000, program.Terminate()) << "the process ended\n" << program.Errors();
+    const struct
+    {
+        const char* fixture;
+        const char* held;  // what the plugin writes once it is stuck
+        bool byTheDeadline;
+    } cases[] = {{"stuckstart", "looping", false}, {"nativestart", "finding", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fixture);
+        const wxString folder = MakeProgramFolder(wxString(c.fixture, wxConvUTF8));
+        Program program(folder, wxEmptyString);
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            return qmtest::ReadFile(folder + wxT("/plugin.log")).find(c.held) != std::string::npos || program.Ended();
+        })) << program.Errors();
+        ASSERT_FALSE(program.Ended()) << program.Errors();
+        ASSERT_TRUE(ListenerIsUp()) << "published before the plugins run";
+        const int status = program.Terminate();
+        EXPECT_NE(-1000, status) << "the process ended\n" << program.Errors();
+        if (c.byTheDeadline)
+        {
+            // The toolkit hands the status over as a signed byte.
+            EXPECT_EQ(128 + SIGTERM, status & 0xFF) << program.Errors();
+            EXPECT_TRUE(program.Errors().Contains(wxT("did not end within 5000 ms of a request to terminate")))
+                << program.Errors();
+        }
+        EXPECT_TRUE(HandOverFilesLeft().empty()) << Listed(HandOverFilesLeft());
+    }
 }
 
 using qmtest::CSmallMount;
@@ -1342,6 +1400,186 @@ private:
 };
 }
 
+namespace
+{
+// Another program holding the single-instance lock with fcntl, as a backup
+// or indexing tool may, or a network file system's lock manager that kept
+// a stale lock: a child of the test that locks the file and holds it until
+// the object goes.
+class CForeignLock
+{
+public:
+    explicit CForeignLock(const wxString& path)
+    {
+        const std::string file = Bytes(path);
+        int ready[2];
+        if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe2(m_hold, O_CLOEXEC) != 0)
+            return;
+        m_child = ::fork();
+        if (m_child == 0)
+        {
+            // Only calls that are safe in the child of a threaded process.
+            ::close(m_hold[1]);
+            const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            struct flock whole = {};
+            whole.l_type = F_WRLCK;
+            whole.l_whence = SEEK_SET;
+            const char locked = fd >= 0 && ::fcntl(fd, F_SETLK, &whole) == 0;
+            if (::write(ready[1], &locked, 1) != 1)
+                _exit(1);
+            char end;
+            while (::read(m_hold[0], &end, 1) < 0 && errno == EINTR)
+            {
+            }
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(m_hold[0]);
+        char locked = 0;
+        m_locked = m_child > 0 && ::read(ready[0], &locked, 1) == 1 && locked;
+        ::close(ready[0]);
+    }
+    ~CForeignLock()
+    {
+        // The child's read returns, and it ends.
+        ::close(m_hold[1]);
+        if (m_child > 0)
+            ::waitpid(m_child, nullptr, 0);
+    }
+    CForeignLock(const CForeignLock&) = delete;
+    CForeignLock& operator=(const CForeignLock&) = delete;
+
+    bool Locked() const { return m_locked; }
+    pid_t Pid() const { return m_child; }
+
+private:
+    int m_hold[2] = {-1, -1};
+    pid_t m_child = -1;
+    bool m_locked = false;
+};
+
+// Whether the process published a hand-over channel, or set one up to
+// publish.
+bool PublishedAChannel(long pid)
+{
+    const std::string where = CIPCManager::ChannelPath();
+    const std::unique_ptr<CIPCChannel> channel = CIPCChannel::Open(where);
+    return CIPCChannel::IsPending(where, static_cast<pid_t>(pid)) || (channel && channel->Owner() == pid);
+}
+
+wxString HeldBy(pid_t holder)
+{
+    return wxString::Format(wxT("is held by process %d, and no running editor answers there"), static_cast<int>(holder));
+}
+}
+
+// A lock held by another program (a backup or indexing tool that locked the
+// file with fcntl, a network file system's stale lock, the toolkit's own
+// checker in a program of someone else's) holds no editor that takes files:
+// each start runs as an editor of its own with its file and says so once,
+// a start without a file too, and none publishes a hand-over channel,
+// whatever lies at the channel's place: nothing, the channel of an editor
+// that crashed, or one of a live process that does not hold the lock. Only
+// a holder that has a channel set up to publish (an editor that has just
+// taken the lock) is handed the file: the start waits for it, and ends when
+// it does not come, never running as an editor beside it.
+TEST(Startup, ALockHeldByAnotherProgramLeavesEachStartAnEditorOfItsOwnWithItsFile)
+{
+    const wxString folder = MakeProgramFolder(wxString());
+    const wxString files = qmtest::MakeTempDir(wxT("files"));
+    for (const char* name : {"c.txt", "d.txt"})
+        ASSERT_TRUE(qmtest::WriteFile(files + wxT("/") + name, "x\n"));
+    const wxString lock = wxString(CInstanceLock::PathOf(Bytes(LockName(::getuid()))).c_str(), *wxConvFileName);
+    const std::string channelPath = CIPCManager::ChannelPath();
+    enum class EBeside
+    {
+        Nothing,
+        ACrashedEditorsChannel,
+        AChannelOfAnotherProcess,
+        TheToolkitsChecker,
+        AChannelBeingSetUp
+    };
+    const struct
+    {
+        const char* name;
+        EBeside beside;
+        bool allStarts;  // also -f d.txt while c.txt's runs, and a start without a file
+    } cases[] = {
+        {"another program, nothing at the channel's place", EBeside::Nothing, true},
+        {"another program, the channel of an editor that crashed", EBeside::ACrashedEditorsChannel, false},
+        {"another program, the channel of a live process", EBeside::AChannelOfAnotherProcess, false},
+        {"the toolkit's checker, which writes its id", EBeside::TheToolkitsChecker, false},
+        {"another program whose channel is being set up", EBeside::AChannelBeingSetUp, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.beside == EBeside::ACrashedEditorsChannel)
+        {
+            Program crashed(folder, wxEmptyString);
+            StartFirst(crashed);
+            crashed.Kill();
+            ASSERT_TRUE(ListenerIsUp()) << "left behind";
+        }
+        CIPCManager another;
+        if (c.beside == EBeside::AChannelOfAnotherProcess)
+        {
+            ASSERT_TRUE(another.Publish());
+        }
+        std::unique_ptr<CForeignLock> foreign;
+        std::unique_ptr<wxSingleInstanceChecker> checker;
+        pid_t holder = ::getpid();
+        if (c.beside == EBeside::TheToolkitsChecker)
+        {
+            checker = std::make_unique<wxSingleInstanceChecker>(LockName(::getuid()), wxEmptyString);
+            ASSERT_FALSE(checker->IsAnotherRunning());
+        }
+        else
+        {
+            foreign = std::make_unique<CForeignLock>(lock);
+            ASSERT_TRUE(foreign->Locked());
+            holder = foreign->Pid();
+        }
+        const std::string settingUp = CIPCChannel::PendingPath(channelPath, holder);
+        if (c.beside == EBeside::AChannelBeingSetUp)
+        {
+            ASSERT_TRUE(qmtest::WriteFile(wxString(settingUp.c_str(), *wxConvFileName), ""));
+            Program handing(folder, wxT("-f \"") + files + wxT("/c.txt\""));
+            EXPECT_EQ(1, handing.Wait()) << handing.Errors();
+            EXPECT_TRUE(handing.Errors().Contains(wxT("could not hand the file to the running instance")))
+                << handing.Errors();
+            EXPECT_FALSE(handing.Errors().Contains(HeldBy(holder))) << handing.Errors();
+            ::unlink(settingUp.c_str());
+            continue;
+        }
+        std::vector<std::unique_ptr<Program>> starts;
+        const wxString arguments[] = {wxT("-f \"") + files + wxT("/c.txt\""), wxT("-f \"") + files + wxT("/d.txt\""),
+                                      wxEmptyString};
+        const wxString titles[] = {wxT("[ c.txt ] - Vantrel Quillmere"), wxT("[ d.txt ] - Vantrel Quillmere"),
+                                   wxT("Vantrel Quillmere")};
+        for (size_t start = 0; start < (c.allStarts ? 3u : 1u); ++start)
+        {
+            SCOPED_TRACE(titles[start]);
+            starts.push_back(std::make_unique<Program>(folder, arguments[start]));
+            Program& program = *starts.back();
+            ASSERT_TRUE(program.WaitForWindowTitled(titles[start])) << program.Errors();
+            EXPECT_TRUE(program.WaitForOutput(HeldBy(holder))) << program.Errors();
+        }
+        for (const std::unique_ptr<Program>& program : starts)
+        {
+            EXPECT_FALSE(PublishedAChannel(program->Pid())) << "a start without the lock publishes no channel";
+            EXPECT_EQ(0, program->Terminate()) << program->Errors();
+            const wxString errors = program->Errors();
+            EXPECT_EQ(1u, Occurrences(errors, HeldBy(holder))) << errors;
+            EXPECT_EQ(1u, Occurrences(errors, kNotHandedOver)) << errors;
+            EXPECT_TRUE(errors.Contains(wxT("remove ") + lock + wxT(" once no editor of yours runs"))) << errors;
+            EXPECT_TRUE(program->Boxes().empty()) << program->Boxes();
+        }
+        another.StopListen();
+        ::unlink(channelPath.c_str());
+    }
+}
+
 // Whatever the state of the data folder (full, read-only, missing and not
 // to be made, set up by an earlier start and then closed, another user's
 // holding only a damaged settings file), the program starts on its
@@ -1350,8 +1588,9 @@ private:
 // keeps the user's bytes; a later start does the same. So does a keyboard
 // shortcut file that is no file, said as left alone. A single-instance
 // lock that cannot be used (something else in its place, a home that takes
-// no new file, a file replaced at each try) leaves the start an editor of
-// its own, which says so once and publishes no hand-over channel. The rows
+// no new file, a file replaced at each try), or that another program holds,
+// leaves the start an editor of its own, which says so once and publishes
+// no hand-over channel. The rows
 // a plain user meets are run as another user than root, whom permissions
 // do not stop; a full or read-only file system stops root too.
 TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysSoOnce)
@@ -1380,6 +1619,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         const wxChar* why;    // said with it
         bool damaged;         // the user's damaged settings must be kept
         bool rival;           // something replaces the lock at each try
+        bool heldByAnother = false;  // another program holds the lock
     };
     const auto makeFolder = [](const SPlaces& at) {
         ASSERT_TRUE(wxFileName::Mkdir(at.data + wxT("/Quillmere"), 0755));
@@ -1463,6 +1703,8 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
          kNotHandedOver, wxT("(Read-only file system)"), false, false},
         {"the lock replaced at each try", false, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
          kNotHandedOver, wxT("was replaced each of the 100 times"), false, true},
+        {"the lock held by another program", false, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
+         kNotHandedOver, wxT(", and no running editor answers there"), false, false, true},
     };
     std::vector<std::string> skipped;
     for (const SRow& row : rows)
@@ -1504,6 +1746,12 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
                 skipped.push_back(std::string(row.name) + ": " + rival->Refusal());
                 continue;
             }
+        }
+        std::unique_ptr<CForeignLock> foreign;
+        if (row.heldByAnother)
+        {
+            foreign = std::make_unique<CForeignLock>(at.lock);
+            ASSERT_TRUE(foreign->Locked());
         }
         SLaunch launch;
         launch.env[wxT("HOME")] = at.home;

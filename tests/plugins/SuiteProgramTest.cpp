@@ -26,6 +26,7 @@
 #include "support/WindowManager.h"
 #include "KeyInput.h"
 #include "app/EditorApp.h"
+#include "app/IPCManager.h"
 #include "base/ConfigManager.h"
 #include "base/ProductTitle.h"
 #include "platform/ProcessDeadline.h"
@@ -1523,6 +1524,8 @@ TEST_F(RequestToEnd, EveryRequestToEndAsksAboutAnUnsavedTabAndASecondOneEndsTheP
             EXPECT_EQ("kept\nx", qmtest::ReadFile(path));
         }
         ExpectACleanEnd(*program);
+        EXPECT_FALSE(wxFileName::Exists(wxString(CIPCManager::ChannelPath().c_str(), *wxConvFileName)))
+            << "the hand-over channel goes with the program, however it ends";
     }
 }
 
