@@ -288,8 +288,8 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
     std::string bytes;
     if (!ReadDefaults(defaults, found.EndsWith(wxT(".")) ? found : found + wxT("."), bytes))
         return false;
-    const SReplaceOutcome installed =
-        kept.Kept() ? ReplaceFileContents(path, bytes) : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
+    const SReplaceOutcome installed = kept.Kept() ? CFileAside::WriteInItsPlace(path, kept, bytes)
+                                                  : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
     if (installed.Done())
     {
         COutputNotices::Say(CLuaText::ToLua(found + _(", and the default settings were installed.")));

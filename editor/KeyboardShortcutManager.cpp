@@ -242,7 +242,7 @@ void CKeyboardShortcutManager::Apply()
     m_bDirty = false;
 }
 
-void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
+CFileAside::SKept CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
 {
     const CFileAside::SKept kept = keepAside ? CFileAside::KeepAside(CLuaText::PathToLua(path)) : CFileAside::SKept();
     if (kept.Kept())
@@ -258,6 +258,7 @@ void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
     else
         COutputNotices::Say(CLuaText::ToLua(wxString::Format(
             _("The keyboard shortcut file %s cannot be read; its shortcuts are not used."), path)));
+    return kept;
 }
 
 bool CKeyboardShortcutManager::Load(const wxString& path)
@@ -303,7 +304,9 @@ bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)
     {
         // Only a file that was read is damaged; one that cannot be opened
         // is left as it is.
-        SayUnread(path, keepDamagedAside && opened);
+        const CFileAside::SKept kept = SayUnread(path, keepDamagedAside && opened);
+        if (kept.Kept())
+            m_currentKeptAside = kept;
         return false;
     }
     Take(document);
@@ -349,7 +352,17 @@ std::string CKeyboardShortcutManager::Print() const
 
 bool CKeyboardShortcutManager::Save(const wxString& path)
 {
-    const SReplaceOutcome outcome = Write(path, Print());
+    return SaveTo(path, CFileAside::SKept());
+}
+
+bool CKeyboardShortcutManager::SaveCurrent()
+{
+    return SaveTo(CurrentFilePath(), m_currentKeptAside);
+}
+
+bool CKeyboardShortcutManager::SaveTo(const wxString& path, const CFileAside::SKept& keptAside)
+{
+    const SReplaceOutcome outcome = Write(path, Print(), EFlush::Waited, keptAside);
     if (outcome.Done())
         return true;
     CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s:\n%s"), path,
@@ -358,12 +371,13 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     return false;
 }
 
-SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush)
+SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush,
+                                                const CFileAside::SKept& keptAside)
 {
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty())
         CAppPaths::EnsureFolder(folder);
-    return ReplaceFileContents(CLuaText::PathToLua(path), text, flush);
+    return CFileAside::WriteInItsPlace(CLuaText::PathToLua(path), keptAside, text, flush);
 }
 
 bool CKeyboardShortcutManager::SaveDefault()
