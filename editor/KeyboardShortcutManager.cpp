@@ -4,7 +4,6 @@
 #include <memory>
 #include <rapidxml_print.hpp>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <wx/accel.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -15,6 +14,7 @@
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "base/AppPaths.h"
+#include "base/ConfigManager.h"
 #include "base/FileAside.h"
 #include "base/IMainFrame.h"
 #include "base/KeyNames.h"
@@ -273,8 +273,7 @@ bool CKeyboardShortcutManager::LoadCurrent()
     // Something there that reads as no file (a folder, a pipe, a link to
     // nothing or in a loop) is the user's: said once, at the start, and not
     // again each time the keyboard page reads the file back.
-    struct stat there;
-    if (::lstat(bytes.c_str(), &there) == 0 && (::stat(bytes.c_str(), &there) != 0 || !S_ISREG(there.st_mode)))
+    if (CLeftAlone::IsNoFile(bytes))
     {
         if (!m_saidCurrentIsNoFile)
             m_saidCurrentIsNoFile = CLeftAlone::SayWhenRefused(
@@ -390,8 +389,11 @@ bool CKeyboardShortcutManager::SaveDefault()
     if (CRegularFile::Read(CLuaText::PathToLua(path), found, text.size() + 1) == CRegularFile::EResult::Read &&
         found == text)
         return true;
-    if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
-                                   _("the shortcuts the plugins declare are not written to it.")))
+    // A data folder that takes no writing is the settings' to tell, once:
+    // nothing in it is said again, not even that it cannot be entered.
+    const bool folderTold = CConfigManager::DataFolderRefusalSaid();
+    if (!folderTold && CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
+                                                  _("the shortcuts the plugins declare are not written to it.")))
         return false;
     // On the way to the first window, and written again at the next start
     // should a crash lose it: no wait for the disk.
@@ -399,10 +401,11 @@ bool CKeyboardShortcutManager::SaveDefault()
     if (outcome.Done())
         return true;
     // Only the keyboard page's Defaults reads the file: it reads these
-    // instead. A data folder that takes no writing is the settings' to tell.
+    // instead.
     m_unwrittenDefaults = text;
-    Platform::DebugOutput("Quillmere: the default keyboard shortcuts are not written to " +
-                          CLuaText::PathToLua(path) + ": " + outcome.ErrorText());
+    if (!folderTold)
+        Platform::DebugOutput("Quillmere: the default keyboard shortcuts are not written to " +
+                              CLuaText::PathToLua(path) + ": " + outcome.ErrorText());
     return false;
 }
 
