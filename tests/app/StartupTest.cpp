@@ -1466,6 +1466,17 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         {"its scheme a link to nothing", false, std::nullopt, false,
          schemes([](const std::string& at) { return ::symlink((at + ".gone").c_str(), at.c_str()); }), std::nullopt,
          schemeLeftAlone, wxT("(it is a link to nothing)"), false, false},
+        // Not the list's state: its folder's, said as such.
+        {"its recent lists' folder mode 0000", true, std::nullopt, false,
+         [&](const SPlaces& at) {
+             makeFolder(at);
+             ASSERT_EQ(0, ::chown(Bytes(at.data + wxT("/Quillmere")).c_str(), kOtherUser, kOtherUser));
+             const wxString lists = wxFileName(at.data).GetPath() + wxT("/config/Vantrel Software");
+             ASSERT_TRUE(wxFileName::Mkdir(lists, 0700));
+             ASSERT_EQ(0, ::chmod(Bytes(lists).c_str(), 0000));
+         },
+         std::nullopt, wxT("Quillmere.conf is left alone"), wxT("(its folder cannot be entered: Permission denied)"),
+         false, false},
         // Kept aside by the first start; what takes their places is as
         // private as they were.
         {"its settings, scheme and recent list damaged, mode 0600", false, std::nullopt, false,
