@@ -84,8 +84,9 @@ public:
     // be replaced (a folder, a pipe, a link to nothing) is left alone and
     // said in Plugins Output instead of a box at each start; a folder that
     // takes no file (full, read-only, another user's) keeps them in memory
-    // for LoadDefault, said only on the debug output. False when not
-    // written.
+    // for LoadDefault, said only on the debug output, and not at all once
+    // the settings told the user of the data folder
+    // (CConfigManager::DataFolderRefusalSaid). False when not written.
     bool SaveDefault();
 
     bool IsDirty() const { return m_bDirty; }
