@@ -33,6 +33,7 @@ wxString CConfigManager::s_stopGap;
 wxString CConfigManager::s_stopGapReason;
 wxString CConfigManager::s_defaults;
 bool CConfigManager::s_completeOnLoad = false;
+bool CConfigManager::s_refusalSaid = false;
 
 namespace
 {
@@ -123,6 +124,15 @@ wxString SystemReason(int error)
     return CLuaText::ToWx(std::strerror(error));
 }
 
+// Whether a failure in the data folder is the folder's own: it cannot be
+// made, entered or written (mode 0000 or 0555, another user's, a read-only
+// file system), or it is full (`error`).
+bool DataFolderRefuses(int error)
+{
+    return error == ENOSPC || error == EDQUOT ||
+           ::access(FileName(CAppPaths::UserDataDir()).c_str(), W_OK | X_OK) != 0;
+}
+
 bool ReadBytes(const std::string& path, std::string& bytes)
 {
     return CRegularFile::Read(path, bytes) == CRegularFile::EResult::Read;
@@ -207,22 +217,25 @@ bool CConfigManager::PrepareSettingsFile(const wxString& defaults)
     s_stopGap.clear();
     s_stopGapReason.clear();
     s_completeOnLoad = false;
+    s_refusalSaid = false;
     s_defaults = defaults;
     if (!CAppPaths::EnsureUserDataDir())
     {
-        const wxString why = SystemReason(errno);
+        const int error = errno;
+        const wxString why = SystemReason(error);
         return ServeDefaultsWithANotice(wxString::Format(_("The folder %s for your settings cannot be created (%s)"),
                                                          CAppPaths::UserDataDir(), why),
-                                        why, defaults);
+                                        why, defaults, error);
     }
     // A folder the user may not enter (mode 0000) is the folder's state, as
     // a full or read-only one is, not the settings file's.
     if (::access(FileName(CAppPaths::UserDataDir()).c_str(), X_OK) != 0)
     {
-        const wxString why = SystemReason(errno);
+        const int error = errno;
+        const wxString why = SystemReason(error);
         return ServeDefaultsWithANotice(
             wxString::Format(_("The folder %s for your settings cannot be read (%s)"), CAppPaths::UserDataDir(), why),
-            why, defaults);
+            why, defaults, error);
     }
     const std::string path = FileName(SettingsFilePath());
     struct stat link;
@@ -288,8 +301,8 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
     std::string bytes;
     if (!ReadDefaults(defaults, found.EndsWith(wxT(".")) ? found : found + wxT("."), bytes))
         return false;
-    const SReplaceOutcome installed =
-        kept.Kept() ? ReplaceFileContents(path, bytes) : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
+    const SReplaceOutcome installed = kept.Kept() ? CFileAside::WriteInItsPlace(path, kept, bytes)
+                                                  : SReplaceOutcome{EReplaceResult::CannotOpen, 0, false};
     if (installed.Done())
     {
         COutputNotices::Say(CLuaText::ToLua(found + _(", and the default settings were installed.")));
@@ -299,7 +312,7 @@ bool CConfigManager::ReplaceDamaged(const std::string& path, const wxString& dam
     return ServeDefaultsWithANotice(
         found + (kept.Kept() ? wxString::Format(_("; the default settings cannot be written in its place (%s)"), why)
                              : wxString(_("; it is left as it is"))),
-        why, defaults);
+        why, defaults, kept.Kept() ? installed.error : 0);
 }
 
 // A data folder that takes no writing (a full or read-only file system, a
@@ -318,7 +331,7 @@ bool CConfigManager::InstallDefaults(const std::string& path, const wxString& de
     const wxString why = CLuaText::ToWx(installed.ErrorText());
     return ServeDefaultsWithANotice(
         wxString::Format(_("The default settings cannot be installed as %s (%s)"), SettingsFilePath(), why), why,
-        defaults);
+        defaults, installed.error);
 }
 
 // The one way the program runs on its defaults without a usable settings
@@ -337,10 +350,13 @@ bool CConfigManager::ServeDefaults(const wxString& found, const wxString& why, c
 
 // What the user cannot mend from the editor (the data folder's state, a
 // file only a damaged target could take): said once, in Plugins Output.
-bool CConfigManager::ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults)
+// `error`, the system's, tells a full folder.
+bool CConfigManager::ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults,
+                                              int error)
 {
     if (!ServeDefaults(found, why, defaults))
         return false;
+    s_refusalSaid = DataFolderRefuses(error);
     COutputNotices::Say(CLuaText::ToLua(
         found + _(": the default settings are used for this session, and changes to them cannot be saved until "
                   "that is mended.")));
@@ -418,6 +434,7 @@ void CConfigManager::CompleteFromDefaults(const std::string& path, pt::ptree& us
         // A data folder that takes no writing: said as the defaults served
         // for a file that cannot be installed are, once and with no box.
         s_completeOnLoad = true;
+        s_refusalSaid = DataFolderRefuses(0);
         COutputNotices::Say(CLuaText::ToLua(
             wxString::Format(_("Your settings file %s lacks settings that this version reads, and the completed file "
                                "cannot be saved (%s): the missing settings take their default values for this "

@@ -62,6 +62,14 @@ public:
     // ("cannot open file: No space left on device").
     static bool PrepareSettingsFile(const wxString& defaults = DefaultSettingsFilePath());
 
+    // Whether PrepareSettingsFile told the user that the settings cannot be
+    // written because the data folder itself takes none (not to be made or
+    // entered, read-only, another user's, full), and why: the other files a
+    // start writes there (the default shortcuts, the shipped scheme) then
+    // fail for the same reason, which is not said again, not even on
+    // standard error.
+    static bool DataFolderRefusalSaid() { return s_refusalSaid; }
+
     static wxString SettingsFilePath();
     static wxString DefaultSettingsFilePath();
 
@@ -111,7 +119,8 @@ private:
     void Put(const std::string& key, const std::string& text);
     static bool InstallDefaults(const std::string& path, const wxString& defaults);
     static bool ServeDefaults(const wxString& found, const wxString& why, const wxString& defaults);
-    static bool ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults);
+    static bool ServeDefaultsWithANotice(const wxString& found, const wxString& why, const wxString& defaults,
+                                         int error);
     static bool ServeDefaultsWithABox(const wxString& problem, const wxString& why, const wxString& defaults);
     static wxString UnreachedTarget(int error);
     static bool ReplaceDamaged(const std::string& path, const wxString& damage, const wxString& defaults);
@@ -134,4 +143,6 @@ private:
     // Set when the completed file could not be saved: each load completes
     // the tree in memory instead.
     static bool s_completeOnLoad;
+    // See DataFolderRefusalSaid.
+    static bool s_refusalSaid;
 };

@@ -147,17 +147,18 @@ CFileAside::SKept CFileAside::KeepRenamed(const std::string& path)
 {
     const std::string backup = FreeBackupName(path);
     if (::rename(path.c_str(), backup.c_str()) != 0)
-        return {std::string(), CLuaText::ToWx(std::strerror(errno))};
+        return {std::string(), CLuaText::ToWx(std::strerror(errno)), std::nullopt};
     // Renamed first: what is compared is the file as it was kept, which no
     // one writes through the user's name any more.
     const CFileDescriptor kept(OpenForReading(backup, O_NOFOLLOW));
     struct stat info;
     if (kept.Get() < 0 || ::fstat(kept.Get(), &info) != 0)
-        return {backup, wxString()};
+        return {backup, wxString(),
+                ::lstat(backup.c_str(), &info) == 0 ? std::optional<struct stat>(info) : std::nullopt};
     const std::string earlier = KeptAlready(path, kept.Get(), info.st_size, backup);
     if (earlier.empty() || ::unlink(backup.c_str()) != 0)
-        return {backup, wxString()};
-    return {earlier, wxString()};
+        return {backup, wxString(), info};
+    return {earlier, wxString(), info};
 }
 
 CFileAside::SKept CFileAside::KeepCopied(const std::string& path)
@@ -165,18 +166,18 @@ CFileAside::SKept CFileAside::KeepCopied(const std::string& path)
     const CFileDescriptor file(OpenForReading(path));
     struct stat info;
     if (file.Get() < 0 || ::fstat(file.Get(), &info) != 0)
-        return {std::string(), CLuaText::ToWx(std::strerror(errno))};
+        return {std::string(), CLuaText::ToWx(std::strerror(errno)), std::nullopt};
     if (!S_ISREG(info.st_mode))
-        return {std::string(), _("it is not a regular file")};
+        return {std::string(), _("it is not a regular file"), std::nullopt};
     if (!CFileBytes::StatesItsSize(file.Get()))
-        return {std::string(), _("it is a file the system makes up as it is read")};
+        return {std::string(), _("it is a file the system makes up as it is read"), std::nullopt};
     const std::string earlier = KeptAlready(path, file.Get(), info.st_size, std::string());
     if (!earlier.empty())
-        return {earlier, wxString()};
+        return {earlier, wxString(), std::nullopt};
     const std::string backup = FreeBackupName(path);
     if (!CopyBytes(file.Get(), info.st_size, info.st_mode, backup))
-        return {std::string(), CLuaText::ToWx(std::strerror(errno))};
-    return {backup, wxString()};
+        return {std::string(), CLuaText::ToWx(std::strerror(errno)), std::nullopt};
+    return {backup, wxString(), std::nullopt};
 }
 
 CFileAside::SKept CFileAside::KeepAside(const std::string& path, const StandIn& standIn)
@@ -199,12 +200,25 @@ CFileAside::SKept CFileAside::KeepAside(const std::string& path, const StandIn& 
     return kept;
 }
 
-bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn)
+SReplaceOutcome CFileAside::WriteInItsPlace(const std::string& path, const SKept& kept, const std::string& bytes,
+                                            EFlush flush)
+{
+    CFileReplace replace(path);
+    if (flush == EFlush::LeftToTheSystem)
+        replace.LeaveFlushToTheSystem();
+    if (kept.left)
+        replace.NewFileTakesAttributesOf(*kept.left);
+    replace.Write(bytes.data(), bytes.size());
+    return replace.Commit();
+}
+
+std::optional<CFileAside::SKept> CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& what,
+                                                                   const StandIn& standIn)
 {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<unsigned long long>(info.st_size) <= kLargestKeptFile)
-        return false;
+        return std::nullopt;
     const wxString shown = CLuaText::PathToWx(path);
     const wxString problem =
         wxString::Format(_("%s %s holds %llu bytes, far more than the program ever writes there, so it was not read."),
@@ -216,5 +230,5 @@ bool CFileAside::SetAsideWhenOversized(const std::string& path, const wxString& 
         problem + wxT(" ") +
         (kept.Kept() ? wxString::Format(_("It is kept as %s."), CLuaText::PathToWx(kept.name))
                      : wxString::Format(_("It cannot be moved aside (%s) and is left alone."), kept.why))));
-    return true;
+    return kept;
 }

@@ -2,9 +2,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <wx/string.h>
+
+#include "platform/FileReplace.h"
 
 // The files the program keeps for the user and reads at start-up (the
 // settings, the recent-file lists, the colour schemes) stay small: the
@@ -31,6 +35,9 @@ public:
     {
         std::string name;
         wxString why;
+        // The file's owner, group and permission bits when keeping it left
+        // its name free (the file renamed), for what is written there next.
+        std::optional<struct stat> left;
 
         bool Kept() const { return !name.empty(); }
     };
@@ -58,13 +65,23 @@ public:
     // takes at most the bytes the file stated when it was opened.
     static SKept KeepAside(const std::string& path, const StandIn& standIn = StandIn());
 
+    // Writes `bytes` at `path` after KeepAside (platform/FileReplace.h): a
+    // name it left free gets a new file with the owner, group and permission
+    // bits of the file kept, as a replacement of it would have, so a private
+    // file (a recent list of 0600) does not come back readable by all; a
+    // link kept in place has its target replaced, which keeps its own.
+    static SReplaceOutcome WriteInItsPlace(const std::string& path, const SKept& kept, const std::string& bytes,
+                                           EFlush flush = EFlush::Waited);
+
     // When `path` is a file larger than kLargestKeptFile (measured, not
     // read), keeps it aside (KeepAside with `standIn`) and tells the user,
     // whose file it was given by `what` ("Your list of recent files"), once
     // in Plugins Output (COutputNotices): it is found before the window,
-    // and nothing in a box there would let the user mend it. True when the
-    // file must not be read, whether or not it could be kept.
-    static bool SetAsideWhenOversized(const std::string& path, const wxString& what, const StandIn& standIn);
+    // and nothing in a box there would let the user mend it. Where it was
+    // kept (for WriteInItsPlace) when the file must not be read, whether or
+    // not it could be kept; nothing when it may be read.
+    static std::optional<SKept> SetAsideWhenOversized(const std::string& path, const wxString& what,
+                                                      const StandIn& standIn = StandIn());
 
 private:
     static SKept KeepRenamed(const std::string& path);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 #include <wx/filehistory.h>
 #include <wx/fileconf.h>
@@ -142,18 +143,43 @@ SReadList ReadEntries(const std::string& bytes)
     return list;
 }
 
-void KeepDamagedAside(const std::string& path)
+// The store's text of the list's entries.
+bool HistoryBytes(const wxFileHistory& history, std::string& bytes)
+{
+    CMemoryStore config;
+    WriteEntries(history, config);
+    return config.SaveBytes(bytes);
+}
+
+// A list kept aside has what it stands for written in its place at once,
+// as the user's file it replaces (CFileAside::WriteInItsPlace): a list of
+// the user's alone stays so, and a crash before the exit loses no entry.
+void WriteInItsPlace(const std::string& path, const CFileAside::SKept& kept, const std::string& bytes)
+{
+    const SReplaceOutcome outcome = CFileAside::WriteInItsPlace(path, kept, bytes);
+    if (!outcome.Done())
+        ReportFailedSave(path, outcome.ErrorText());
+}
+
+// The entries that could be read (now in `history`) take the place of the
+// damaged list.
+void KeepDamagedAside(const std::string& path, const wxFileHistory& history)
 {
     const wxString shown = CLuaText::PathToWx(path);
     const CFileAside::SKept kept = CFileAside::KeepAside(path);
-    if (kept.Kept())
-        Say(wxString::Format(_("The recent list %s was damaged: the entries that could be read are kept, and the "
-                               "file as it was is kept as %s."),
-                             shown, CLuaText::PathToWx(kept.name)));
-    else
+    if (!kept.Kept())
+    {
         Say(wxString::Format(_("The recent list %s was damaged and cannot be kept aside (%s): the entries that "
                                "could be read are kept."),
                              shown, kept.why));
+        return;
+    }
+    Say(wxString::Format(_("The recent list %s was damaged: the entries that could be read are kept, and the "
+                           "file as it was is kept as %s."),
+                         shown, CLuaText::PathToWx(kept.name)));
+    std::string bytes;
+    if (HistoryBytes(history, bytes))
+        WriteInItsPlace(path, kept, bytes);
 }
 }
 
@@ -165,24 +191,27 @@ void LoadFileHistory(wxFileHistory& history, const wxString& application)
     const std::string path = CLuaText::PathToLua(CAppPaths::UserConfigFile(application));
     const bool leftAlone =
         CLeftAlone::SayWhenRefused(path, _("The recent list"), _("this session's changes to it are not kept."));
-    // A linked list kept aside leaves an empty list where it points, as a
-    // plain one leaves no file.
-    const std::string empty;
-    if (!leftAlone &&
-        CFileAside::SetAsideWhenOversized(path, _("Your list of recent files"), [&empty] { return &empty; }))
+    // A list kept aside unread leaves an empty list (where it points, for
+    // a linked one).
+    if (const std::optional<CFileAside::SKept> aside =
+            leftAlone ? std::nullopt : CFileAside::SetAsideWhenOversized(path, _("Your list of recent files")))
+    {
+        if (aside->Kept())
+            WriteInItsPlace(path, *aside, std::string());
         return;
+    }
     std::string bytes;
     if (CRegularFile::Read(path, bytes, CFileAside::kLargestKeptFile) != CRegularFile::EResult::Read)
         return;
     const SReadList list = ReadEntries(bytes);
-    if (list.damaged && !leftAlone)
-        KeepDamagedAside(path);
     // The toolkit reads its entries from "file1" on, without gaps.
     CMemoryStore numbered;
     int key = 1;
     for (const auto& entry : list.entries)
         numbered.Write(wxString::Format(wxT("file%d"), key++), entry.second);
     history.Load(numbered);
+    if (list.damaged && !leftAlone)
+        KeepDamagedAside(path, history);
 }
 
 bool SaveFileHistory(wxFileHistory& history, const wxString& application)
@@ -197,10 +226,8 @@ bool SaveFileHistory(wxFileHistory& history, const wxString& application)
     }
     if (!CFileReplace::Refusal(path).Done())
         return false;
-    CMemoryStore config;
-    WriteEntries(history, config);
     std::string bytes;
-    if (!config.SaveBytes(bytes))
+    if (!HistoryBytes(history, bytes))
         return false;
     // A list that did not change stays as it is.
     std::string found;

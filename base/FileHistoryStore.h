@@ -17,8 +17,11 @@ class wxFileHistory;
 // its key flipped, a NUL byte in it) marks the list damaged: its readable
 // entries are kept and the file itself is moved aside to the first free
 // "<file>.bak" name (CFileAside; a list that is a link stays one, its bytes
-// are copied there), which is said in Plugins Output (COutputNotices). A
-// store far larger than any list is moved aside unread, said there too.
+// are copied there), which is said in Plugins Output (COutputNotices), and
+// the entries read take its place at once. A store far larger than any list
+// is moved aside unread, said there too, and an empty list takes its place.
+// What takes a file's place is as the user's file it replaces: the same
+// owner, group and permission bits (CFileAside::WriteInItsPlace).
 //
 // Writing replaces the store in one step as a document save does
 // (platform/FileReplace.h): a link the user owns is written where it

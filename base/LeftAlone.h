@@ -14,6 +14,11 @@ class CLeftAlone
 {
 public:
     // True when `path` would not be replaced; then says so, naming the file
-    // as `what` ("The recent list"), why, and what follows from it.
+    // as `what` ("The recent list"), why, and what follows from it. A name
+    // that cannot even be looked at is its folder's doing, and said so.
     static bool SayWhenRefused(const std::string& path, const wxString& what, const wxString& consequence);
+
+    // Whether something stands at `path` that reads as no file: a folder, a
+    // pipe, a device, a link to nothing or in a loop. Nothing there is not.
+    static bool IsNoFile(const std::string& path);
 };

@@ -4,7 +4,6 @@
 #include <memory>
 #include <rapidxml_print.hpp>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <wx/accel.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
@@ -15,6 +14,7 @@
 #include "platform/LuaText.h"
 #include "platform/Platform.h"
 #include "base/AppPaths.h"
+#include "base/ConfigManager.h"
 #include "base/FileAside.h"
 #include "base/IMainFrame.h"
 #include "base/KeyNames.h"
@@ -242,7 +242,7 @@ void CKeyboardShortcutManager::Apply()
     m_bDirty = false;
 }
 
-void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
+CFileAside::SKept CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
 {
     const CFileAside::SKept kept = keepAside ? CFileAside::KeepAside(CLuaText::PathToLua(path)) : CFileAside::SKept();
     if (kept.Kept())
@@ -258,6 +258,7 @@ void CKeyboardShortcutManager::SayUnread(const wxString& path, bool keepAside)
     else
         COutputNotices::Say(CLuaText::ToLua(wxString::Format(
             _("The keyboard shortcut file %s cannot be read; its shortcuts are not used."), path)));
+    return kept;
 }
 
 bool CKeyboardShortcutManager::Load(const wxString& path)
@@ -272,8 +273,7 @@ bool CKeyboardShortcutManager::LoadCurrent()
     // Something there that reads as no file (a folder, a pipe, a link to
     // nothing or in a loop) is the user's: said once, at the start, and not
     // again each time the keyboard page reads the file back.
-    struct stat there;
-    if (::lstat(bytes.c_str(), &there) == 0 && (::stat(bytes.c_str(), &there) != 0 || !S_ISREG(there.st_mode)))
+    if (CLeftAlone::IsNoFile(bytes))
     {
         if (!m_saidCurrentIsNoFile)
             m_saidCurrentIsNoFile = CLeftAlone::SayWhenRefused(
@@ -303,7 +303,9 @@ bool CKeyboardShortcutManager::Read(const wxString& path, bool keepDamagedAside)
     {
         // Only a file that was read is damaged; one that cannot be opened
         // is left as it is.
-        SayUnread(path, keepDamagedAside && opened);
+        const CFileAside::SKept kept = SayUnread(path, keepDamagedAside && opened);
+        if (kept.Kept())
+            m_currentKeptAside = kept;
         return false;
     }
     Take(document);
@@ -349,7 +351,17 @@ std::string CKeyboardShortcutManager::Print() const
 
 bool CKeyboardShortcutManager::Save(const wxString& path)
 {
-    const SReplaceOutcome outcome = Write(path, Print());
+    return SaveTo(path, CFileAside::SKept());
+}
+
+bool CKeyboardShortcutManager::SaveCurrent()
+{
+    return SaveTo(CurrentFilePath(), m_currentKeptAside);
+}
+
+bool CKeyboardShortcutManager::SaveTo(const wxString& path, const CFileAside::SKept& keptAside)
+{
+    const SReplaceOutcome outcome = Write(path, Print(), EFlush::Waited, keptAside);
     if (outcome.Done())
         return true;
     CMessageBox::Show(wxString::Format(_("The keyboard shortcuts cannot be written to %s:\n%s"), path,
@@ -358,12 +370,13 @@ bool CKeyboardShortcutManager::Save(const wxString& path)
     return false;
 }
 
-SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush)
+SReplaceOutcome CKeyboardShortcutManager::Write(const wxString& path, const std::string& text, EFlush flush,
+                                                const CFileAside::SKept& keptAside)
 {
     const wxString folder = wxFileName(path).GetPath();
     if (!folder.empty())
         CAppPaths::EnsureFolder(folder);
-    return ReplaceFileContents(CLuaText::PathToLua(path), text, flush);
+    return CFileAside::WriteInItsPlace(CLuaText::PathToLua(path), keptAside, text, flush);
 }
 
 bool CKeyboardShortcutManager::SaveDefault()
@@ -376,8 +389,11 @@ bool CKeyboardShortcutManager::SaveDefault()
     if (CRegularFile::Read(CLuaText::PathToLua(path), found, text.size() + 1) == CRegularFile::EResult::Read &&
         found == text)
         return true;
-    if (CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
-                                   _("the shortcuts the plugins declare are not written to it.")))
+    // A data folder that takes no writing is the settings' to tell, once:
+    // nothing in it is said again, not even that it cannot be entered.
+    const bool folderTold = CConfigManager::DataFolderRefusalSaid();
+    if (!folderTold && CLeftAlone::SayWhenRefused(CLuaText::PathToLua(path), _("The default keyboard shortcuts file"),
+                                                  _("the shortcuts the plugins declare are not written to it.")))
         return false;
     // On the way to the first window, and written again at the next start
     // should a crash lose it: no wait for the disk.
@@ -385,10 +401,11 @@ bool CKeyboardShortcutManager::SaveDefault()
     if (outcome.Done())
         return true;
     // Only the keyboard page's Defaults reads the file: it reads these
-    // instead. A data folder that takes no writing is the settings' to tell.
+    // instead.
     m_unwrittenDefaults = text;
-    Platform::DebugOutput("Quillmere: the default keyboard shortcuts are not written to " +
-                          CLuaText::PathToLua(path) + ": " + outcome.ErrorText());
+    if (!folderTold)
+        Platform::DebugOutput("Quillmere: the default keyboard shortcuts are not written to " +
+                              CLuaText::PathToLua(path) + ": " + outcome.ErrorText());
     return false;
 }
 

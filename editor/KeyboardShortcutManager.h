@@ -6,6 +6,7 @@
 
 #include "editor/AccelEntry.h"
 #include "platform/FileReplace.h"
+#include "base/FileAside.h"
 
 class CXmlDocumentWrapper;
 
@@ -74,14 +75,18 @@ public:
     // Writes every entry; a failure is told in one message box and leaves
     // the old file. False on failure.
     bool Save(const wxString& path);
-    bool SaveCurrent() { return Save(CurrentFilePath()); }
+    // The same for the user's file; one kept aside as damaged this session
+    // is followed by a file with its owner, group and permission bits
+    // (CFileAside::WriteInItsPlace).
+    bool SaveCurrent();
     // The program writes the defaults at start-up where the file does not
     // already hold them byte for byte: what stands in their place and cannot
     // be replaced (a folder, a pipe, a link to nothing) is left alone and
     // said in Plugins Output instead of a box at each start; a folder that
     // takes no file (full, read-only, another user's) keeps them in memory
-    // for LoadDefault, said only on the debug output. False when not
-    // written.
+    // for LoadDefault, said only on the debug output, and not at all once
+    // the settings told the user of the data folder
+    // (CConfigManager::DataFolderRefusalSaid). False when not written.
     bool SaveDefault();
 
     bool IsDirty() const { return m_bDirty; }
@@ -105,8 +110,11 @@ private:
     bool Read(const wxString& path, bool keepDamagedAside);
     // Reads the document's help texts and shortcuts over the entries.
     void Take(CXmlDocumentWrapper& document);
-    static SReplaceOutcome Write(const wxString& path, const std::string& text, EFlush flush = EFlush::Waited);
-    static void SayUnread(const wxString& path, bool keepAside);
+    bool SaveTo(const wxString& path, const CFileAside::SKept& keptAside);
+    static SReplaceOutcome Write(const wxString& path, const std::string& text, EFlush flush = EFlush::Waited,
+                                 const CFileAside::SKept& keptAside = CFileAside::SKept());
+    // Says that the file cannot be read; where it is kept aside.
+    static CFileAside::SKept SayUnread(const wxString& path, bool keepAside);
 
     CAccelEntry* FindEntry(const wxString& menu, const wxString& label);
 
@@ -116,6 +124,8 @@ private:
     std::string m_unwrittenDefaults;
     // Set once the user was told that the current file is no file.
     bool m_saidCurrentIsNoFile = false;
+    // Where the user's damaged file was kept aside this session.
+    CFileAside::SKept m_currentKeptAside;
 };
 
 // Goes at process exit.

@@ -247,8 +247,9 @@ mode_t ProcessUmask()
 // give a file only to himself, and only to a group he belongs to; the file
 // then keeps the user's own), then its permission bits, which a change of
 // owner may have cleared. They are those the file had when the replacement
-// began: whatever sits at the name by the commit may be another's. A new
-// file gets what open() would have given it, within `newBits`.
+// began (or those of the file moved aside that a new one follows):
+// whatever sits at the name by the commit may be another's. A new file of
+// its own gets what open() would have given it, within `newBits`.
 int KeepAttributes(int fd, const struct stat* old, mode_t newBits)
 {
     struct stat mine;
@@ -521,7 +522,7 @@ SReplaceOutcome CFileReplace::Commit()
     if (error == 0 && m_flush && ::fdatasync(m_fd) != 0)
         error = errno;
     if (error == 0)
-        error = KeepAttributes(m_fd, m_original.st_nlink == 0 ? nullptr : &m_original, m_newFileBits);
+        error = KeepAttributes(m_fd, AttributesToKeep(), m_newFileBits);
     error = SyncAndClose(m_fd, error, m_flush);
     const EReplaceResult refused = error == 0 ? CheckBeforeRename() : EReplaceResult::Done;
     if (refused != EReplaceResult::Done)
@@ -542,6 +543,13 @@ SReplaceOutcome CFileReplace::Commit()
     // Nothing more is written by this object.
     m_outcome.result = EReplaceResult::Done;
     return m_outcome;
+}
+
+const struct stat* CFileReplace::AttributesToKeep() const
+{
+    if (m_original.st_nlink != 0)
+        return &m_original;
+    return m_followsMovedAside ? &m_movedAside : nullptr;
 }
 
 bool CFileReplace::Asked()

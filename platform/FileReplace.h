@@ -20,7 +20,8 @@
 // room reserved ahead is no part of the text), flushed and given the owner,
 // group and permission bits the old file had when the replacement began,
 // where the user may give them (a new file: read and write for all under the
-// process's umask, and at most the bits a writer limits it to), synced to
+// process's umask, and at most the bits a writer limits it to; one that
+// follows a file moved aside, that file's), synced to
 // disk and renamed over the target; the folder is
 // synced last, so a reader never sees half a file and a crash leaves the old
 // file or the new one. A name that by then holds another file than the one
@@ -130,6 +131,16 @@ public:
     // at most these permission bits, besides the umask's limit: a copy of a
     // private file stays private.
     void LimitNewFileBits(mode_t bits) { m_newFileBits = bits & 0666; }
+    // A new file written where a file of the user's was just moved aside
+    // (a damaged settings file kept as "….bak") takes that file's owner,
+    // group and permission bits, as a replacement of it would have: a
+    // private file does not come back readable by all. A file standing at
+    // the name when the replacement began keeps its own.
+    void NewFileTakesAttributesOf(const struct stat& movedAside)
+    {
+        m_movedAside = movedAside;
+        m_followsMovedAside = true;
+    }
     // A file whose loss a crash makes harmless (one the program writes
     // again at its next start) is renamed into place without waiting for
     // the disk: readers still never see half a file while the system runs.
@@ -161,6 +172,9 @@ private:
     // file untouched.
     bool MayTouchInPlace();
     bool Asked();
+    // The attributes the new file takes over (see KeepAttributes); null for
+    // a new file of its own.
+    const struct stat* AttributesToKeep() const;
     EReplaceResult CheckBeforeRename();
     SReplaceOutcome CommitInPlace();
     int ReserveInPlace(std::uint64_t length);
@@ -179,6 +193,8 @@ private:
     long long m_oldLength = -1;
     long long m_written = 0;
     mode_t m_newFileBits = 0666;
+    struct stat m_movedAside = {};
+    bool m_followsMovedAside = false;
     bool m_flush = true;
     std::function<bool()> m_mayReplace;
     // The owner's answer, once asked.

@@ -16,7 +16,9 @@
 #include "platform/Platform.h"
 #include "settings/ColourText.h"
 #include "base/AppPaths.h"
+#include "base/ConfigManager.h"
 #include "base/FileAside.h"
+#include "base/LeftAlone.h"
 #include "base/MessageBox.h"
 #include "base/OutputNotices.h"
 #include "base/RapidXMLWrapper.h"
@@ -170,18 +172,19 @@ int CSchemeModel::Match(const std::vector<wxString>& names, const wxString& want
 // A scheme that was read but does not parse whole would colour the text by
 // a part of itself; the program's own colours serve instead, and the file
 // is kept for the user to mend.
-void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const CFileAside::StandIn& shipped)
+std::optional<CFileAside::SKept> CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme,
+                                                                   const CFileAside::StandIn& shipped)
 {
     const std::string path = FileName(PathOf(scheme));
     CXmlDocumentWrapper document;
     try
     {
         if (document.Load(path.c_str()) && !document.AsNode().IsNull())
-            return;
+            return std::nullopt;
     }
     catch (const std::exception&)
     {
-        return;
+        return std::nullopt;
     }
     const wxString reason = document.ErrorText().empty() ? wxString(_("no root element"))
                                                          : CLuaText::ToWx(document.ErrorText());
@@ -195,6 +198,7 @@ void CSchemeModel::KeepAsideWhenDamaged(const wxString& scheme, const CFileAside
             wxString::Format(_("The colour scheme %s cannot be read (%s): it is kept as %s, and the program's own "
                                "colours are used."),
                              CLuaText::PathToWx(path), reason, CLuaText::PathToWx(kept.name))));
+    return kept;
 }
 
 bool CSchemeModel::InstallShipped(const wxString& source)
@@ -210,15 +214,29 @@ bool CSchemeModel::InstallShipped(const wxString& source)
             readable = CRegularFile::Read(FileName(source), bytes) == CRegularFile::EResult::Read;
         return *readable ? &bytes : nullptr;
     };
+    const wxString target = PathOf(wxFileName(source).GetName());
+    // The user's scheme of the shipped one's name, when it was kept aside:
+    // the shipped one takes its place as that file.
+    CFileAside::SKept keptAtTarget;
     for (const wxString& scheme : List())
     {
-        if (!CFileAside::SetAsideWhenOversized(FileName(PathOf(scheme)),
-                                               wxString::Format(_("The colour scheme \"%s\""), scheme), shipped))
-            KeepAsideWhenDamaged(scheme, shipped);
+        const std::string path = FileName(PathOf(scheme));
+        // Every name that is no folder is listed; one that reads as no file
+        // (a pipe, a link to nothing) is no scheme, and the user's to mend.
+        if (CLeftAlone::IsNoFile(path))
+        {
+            CLeftAlone::SayWhenRefused(path, _("The colour scheme"), _("its colours are not used."));
+            continue;
+        }
+        std::optional<CFileAside::SKept> kept = CFileAside::SetAsideWhenOversized(
+            path, wxString::Format(_("The colour scheme \"%s\""), scheme), shipped);
+        if (!kept)
+            kept = KeepAsideWhenDamaged(scheme, shipped);
+        if (kept && PathOf(scheme) == target)
+            keptAtTarget = *kept;
     }
     if (!List().empty())
         return true;
-    const wxString target = PathOf(wxFileName(source).GetName());
     if (wxFileName::Exists(target, wxFILE_EXISTS_ANY | wxFILE_EXISTS_NO_FOLLOW))
         return true;
     if (!shipped())
@@ -226,13 +244,17 @@ bool CSchemeModel::InstallShipped(const wxString& source)
         Platform::DebugOutput("Quillmere: the shipped scheme " + FileName(source) + " cannot be read");
         return false;
     }
+    // A data folder that takes no writing is the settings' to tell, once.
+    const bool folderTold = CConfigManager::DataFolderRefusalSaid();
     if (!EnsureFolder())
     {
-        Platform::DebugOutput("Quillmere: the scheme folder " + FileName(Folder()) + " cannot be created");
+        if (!folderTold)
+            Platform::DebugOutput("Quillmere: the scheme folder " + FileName(Folder()) +
+                                  " cannot be created: " + std::strerror(errno));
         return false;
     }
-    const SReplaceOutcome outcome = ReplaceFileContents(FileName(target), bytes);
-    if (!outcome.Done())
+    const SReplaceOutcome outcome = CFileAside::WriteInItsPlace(FileName(target), keptAtTarget, bytes);
+    if (!outcome.Done() && !folderTold)
         Platform::DebugOutput("Quillmere: cannot install " + FileName(target) + ": " + outcome.ErrorText());
     return outcome.Done();
 }

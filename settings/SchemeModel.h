@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 #include <wx/colour.h>
@@ -66,11 +67,16 @@ public:
     // is (CFileAside) and keeps aside every scheme that does not parse whole
     // (CFileAside::KeepAside), each said once in Plugins Output; a
     // scheme the user linked into place stays a link and its target gets
-    // the shipped scheme, as the name would have. Then copies the shipped
-    // scheme into a folder that holds no scheme (creating the folder), never
-    // over a file.
+    // the shipped scheme, as the name would have. A scheme's name that reads
+    // as no file (a pipe, a link to nothing or in a loop) is left alone and
+    // said once there too (CLeftAlone). Then copies the shipped scheme into
+    // a folder that holds no scheme (creating the folder), never over a
+    // file; where the user's scheme of its name was kept aside, the copy
+    // takes that file's owner, group and permission bits
+    // (CFileAside::WriteInItsPlace).
     // False when the copy was needed and failed; the failure is in the debug
-    // output.
+    // output, unless the settings told the user that the data folder takes
+    // no writing (CConfigManager::DataFolderRefusalSaid).
     static bool InstallShipped(const wxString& source);
 
     // The file format's values.
@@ -105,7 +111,10 @@ public:
     static wxString Import(const wxString& source);
 
 private:
-    static void KeepAsideWhenDamaged(const wxString& scheme, const CFileAside::StandIn& shipped);
+    // Where a scheme that was read and does not parse whole is kept;
+    // nothing for a sound one, or one that cannot be opened.
+    static std::optional<CFileAside::SKept> KeepAsideWhenDamaged(const wxString& scheme,
+                                                                 const CFileAside::StandIn& shipped);
 
     CXmlNodeWrapper FindLanguage(const wxString& language);
     CXmlNodeWrapper FindStyle(const wxString& language, bool global, int styleId);

@@ -1585,8 +1585,12 @@ TEST(Startup, ALockHeldByAnotherProgramLeavesEachStartAnEditorOfItsOwnWithItsFil
 // holding only a damaged settings file), the program starts on its
 // defaults, says so once in Plugins Output (and on its standard error),
 // shows no box before its window and no log window of the toolkit's, and
-// keeps the user's bytes; a later start does the same. So does a keyboard
-// shortcut file that is no file, said as left alone. A single-instance
+// keeps the user's bytes; a later start does the same. Where the folder
+// may not be entered, that is the one line said: nothing of the shortcuts
+// or the schemes in it. A keyboard shortcut file or a colour scheme that
+// is no file is said as left alone, once at each start. Settings, a scheme
+// and a recent list of the user's alone, found damaged and kept aside,
+// leave files as private in their places. A single-instance
 // lock that cannot be used (something else in its place, a home that takes
 // no new file, a file replaced at each try), or that another program holds,
 // leaves the start an editor of its own, which says so once and publishes
@@ -1619,6 +1623,11 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         const wxChar* why;    // said with it
         bool damaged;         // the user's damaged settings must be kept
         bool rival;           // something replaces the lock at each try
+        // The notice is the only line about the user's files on standard
+        // error: nothing more about the shortcuts or the schemes.
+        bool alone = false;
+        // What the starts must leave in the user's folders.
+        std::function<void(const SPlaces& at)> leaves = nullptr;
         bool heldByAnother = false;  // another program holds the lock
     };
     const auto makeFolder = [](const SPlaces& at) {
@@ -1635,6 +1644,22 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         };
     };
     const wxChar* const leftAlone = wxT("current.qmacc is left alone");
+    const auto schemes = [&](const std::function<int(const std::string&)>& make) {
+        return [&makeFolder, make](const SPlaces& at) {
+            makeFolder(at);
+            ASSERT_TRUE(wxFileName::Mkdir(at.data + wxT("/Quillmere/scheme"), 0755));
+            ASSERT_EQ(0, make(Bytes(at.data + wxT("/Quillmere/scheme/Default.qmscheme"))));
+        };
+    };
+    const wxChar* const schemeLeftAlone = wxT("Default.qmscheme is left alone");
+    // The user's files that the first start finds damaged, and their bytes.
+    const auto privateFiles = [](const SPlaces& at) {
+        const wxString config = wxFileName(at.data).GetPath() + wxT("/config");
+        return std::vector<std::pair<wxString, std::string>>{
+            {at.data + wxT("/Quillmere/ScintillaConfig.xml"), kDamagedSettings},
+            {at.data + wxT("/Quillmere/scheme/Default.qmscheme"), "<Scheme><GlobalStyles></Global></Scheme>"},
+            {config + wxT("/Vantrel Software/Quillmere.conf"), "gile1=/a\nfile2=/b\n"}};
+    };
     const SRow rows[] = {
         {"full, empty", false, CSmallMount::EState::Full, false, makeFolder, std::nullopt, kDefaultsServed,
          wxT("No space left on device"), false, false},
@@ -1660,7 +1685,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         {"the user's, mode 0555, set up by an earlier start", true, std::nullopt, false, makeFolder, 0555, nullptr,
          nullptr, false, false},
         {"the user's, mode 0000, set up by an earlier start", true, std::nullopt, false, makeFolder, 0000,
-         kDefaultsServed, wxT("cannot be read"), false, false},
+         kDefaultsServed, wxT("cannot be read (Permission denied)"), false, false, true},
         {"its shortcut file a folder", false, std::nullopt, false,
          shortcuts([](const std::string& at) { return ::mkdir(at.c_str(), 0700); }), std::nullopt, leftAlone,
          wxT("(it is a folder)"), false, false},
@@ -1675,6 +1700,45 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
              return ::symlink((at + ".other").c_str(), at.c_str()) | ::symlink(at.c_str(), (at + ".other").c_str());
          }),
          std::nullopt, leftAlone, wxT("(it is a link that leads round in a loop)"), false, false},
+        {"its scheme a pipe", false, std::nullopt, false,
+         schemes([](const std::string& at) { return ::mkfifo(at.c_str(), 0600); }), std::nullopt, schemeLeftAlone,
+         wxT("(it is not a regular file)"), false, false},
+        {"its scheme a link to nothing", false, std::nullopt, false,
+         schemes([](const std::string& at) { return ::symlink((at + ".gone").c_str(), at.c_str()); }), std::nullopt,
+         schemeLeftAlone, wxT("(it is a link to nothing)"), false, false},
+        // Not the list's state: its folder's, said as such.
+        {"its recent lists' folder mode 0000", true, std::nullopt, false,
+         [&](const SPlaces& at) {
+             makeFolder(at);
+             ASSERT_EQ(0, ::chown(Bytes(at.data + wxT("/Quillmere")).c_str(), kOtherUser, kOtherUser));
+             const wxString lists = wxFileName(at.data).GetPath() + wxT("/config/Vantrel Software");
+             ASSERT_TRUE(wxFileName::Mkdir(lists, 0700));
+             ASSERT_EQ(0, ::chmod(Bytes(lists).c_str(), 0000));
+         },
+         std::nullopt, wxT("Quillmere.conf is left alone"), wxT("(its folder cannot be entered: Permission denied)"),
+         false, false},
+        // Kept aside by the first start; what takes their places is as
+        // private as they were.
+        {"its settings, scheme and recent list damaged, mode 0600", false, std::nullopt, false,
+         [&](const SPlaces& at) {
+             makeFolder(at);
+             for (const auto& file : privateFiles(at))
+             {
+                 ASSERT_TRUE(wxFileName::Mkdir(wxFileName(file.first).GetPath(), 0700, wxPATH_MKDIR_FULL));
+                 ASSERT_TRUE(qmtest::WriteFile(file.first, file.second));
+                 ASSERT_EQ(0, ::chmod(Bytes(file.first).c_str(), 0600));
+             }
+         },
+         std::nullopt, nullptr, nullptr, false, false, false,
+         [&](const SPlaces& at) {
+             for (const auto& file : privateFiles(at))
+                 for (const wxString& name : {file.first, file.first + wxT(".bak")})
+                 {
+                     struct stat info;
+                     ASSERT_EQ(0, ::lstat(Bytes(name).c_str(), &info)) << name;
+                     EXPECT_EQ(0600u, info.st_mode & 07777) << name << " " << std::oct << (info.st_mode & 07777);
+                 }
+         }},
         {"the lock a folder", false, std::nullopt, false,
          [](const SPlaces& at) { ASSERT_TRUE(wxFileName::Mkdir(at.lock, 0700)); }, std::nullopt, kNotHandedOver,
          wxT("(it is a folder)"), false, false},
@@ -1704,7 +1768,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
         {"the lock replaced at each try", false, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
          kNotHandedOver, wxT("was replaced each of the 100 times"), false, true},
         {"the lock held by another program", false, std::nullopt, false, [](const SPlaces&) {}, std::nullopt,
-         kNotHandedOver, wxT(", and no running editor answers there"), false, false, true},
+         kNotHandedOver, wxT(", and no running editor answers there"), false, false, false, nullptr, true},
     };
     std::vector<std::string> skipped;
     for (const SRow& row : rows)
@@ -1831,7 +1895,15 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
                     EXPECT_EQ(0u, Occurrences(errors, notice)) << errors;
                 }
             EXPECT_FALSE(errors.Contains(wxT("couldn't be created"))) << errors;
+            if (row.alone)
+            {
+                EXPECT_FALSE(errors.Contains(wxT(".qmacc"))) << errors;
+                EXPECT_FALSE(errors.Contains(wxT("scheme"))) << errors;
+                EXPECT_EQ(1u, Occurrences(errors, wxT("Quillmere: "))) << errors;
+            }
         }
+        if (row.leaves)
+            row.leaves(at);
         if (row.damaged)
         {
             EXPECT_TRUE(DamagedBytesKept(at.data));

@@ -446,6 +446,48 @@ TEST_F(SettingsStore, ADamagedLinkWhoseTargetTakesNoWritingLeavesTheDefaultsForT
     umask(mask);
 }
 
+// The defaults put in place of a file kept aside are as the user's file
+// was: a private one stays private, whatever the umask.
+TEST_F(SettingsStore, TheDefaultsInPlaceOfAFileKeptAsideTakeItsPermissionBits)
+{
+    const std::string path = qmtest::Narrow(CConfigManager::SettingsFilePath());
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+        mode_t mode;
+    } cases[] = {
+        {"damaged, 0600", [] { WriteSettings("<config><tab>"); }, 0600},
+        {"damaged, 0640", [] { WriteSettings("<config><tab>"); }, 0640},
+        {"damaged, 0664", [] { WriteSettings("<config><tab>"); }, 0664},
+        {"over 4 MiB, 0600",
+         [&] {
+             WriteSettings("<config><x>1</x></config>");
+             ASSERT_EQ(0, truncate(path.c_str(), 4 * 1024 * 1024 + 1));
+         },
+         0600},
+    };
+    const mode_t mask = umask(022);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        c.damage();
+        ASSERT_EQ(0, chmod(path.c_str(), c.mode));
+        qmtest::MessageBoxRecorder boxes;
+        ASSERT_TRUE(CConfigManager::PrepareSettingsFile(StagedDefaults()));
+        ASSERT_EQ(1u, Noticed().size());
+        EXPECT_EQ(Settings(), qmtest::ReadFile(StagedDefaults()));
+        struct stat installed;
+        struct stat kept;
+        ASSERT_EQ(0, lstat(path.c_str(), &installed));
+        ASSERT_EQ(0, lstat((path + ".bak").c_str(), &kept));
+        EXPECT_EQ(c.mode, installed.st_mode & 07777) << std::oct << (installed.st_mode & 07777);
+        EXPECT_EQ(c.mode, kept.st_mode & 07777) << std::oct << (kept.st_mode & 07777);
+    }
+    umask(mask);
+}
+
 TEST_F(SettingsStore, FileNestedTooDeeplyIsMovedAsideLikeADamagedOne)
 {
     std::string deep = "<config>";

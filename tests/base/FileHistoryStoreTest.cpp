@@ -104,8 +104,8 @@ TEST_F(RecentStore, AStoreFarLargerThanAnyListIsMovedAsideUnreadAndSaidInPlugins
     ASSERT_EQ(1u, Said().size());
     EXPECT_NE(std::string::npos, Said()[0].find("recent files")) << Said()[0];
     EXPECT_NE(std::string::npos, Said()[0].find(store + ".bak")) << Said()[0];
+    EXPECT_EQ("", qmtest::ReadFile(wxString::FromUTF8(store))) << "the next start reads no such file again";
     struct stat info;
-    EXPECT_NE(0, ::stat(store.c_str(), &info)) << "the next start reads no such file again";
     ASSERT_EQ(0, ::stat((store + ".bak").c_str(), &info));
     EXPECT_EQ(64 * 1024 * 1024, info.st_size);
 }
@@ -238,7 +238,10 @@ TEST_F(RecentStore, ADamagedListKeepsEveryEntryThatCanBeReadInOrderAndTheFileAsi
         if (c.aside)
         {
             EXPECT_EQ(c.bytes, qmtest::ReadFile(wxString::FromUTF8(store + ".bak")));
-            EXPECT_NE(0, ::lstat(store.c_str(), &info));
+            std::string read;
+            for (size_t i = 0; i < c.kept.size(); ++i)
+                read += "file" + std::to_string(i + 1) + "=" + c.kept[i] + "\n";
+            EXPECT_EQ(read, qmtest::ReadFile(wxString::FromUTF8(store))) << "what was read takes its place at once";
             ASSERT_EQ(1u, Said().size());
             EXPECT_NE(std::string::npos, Said()[0].find(store + ".bak")) << Said()[0];
         }
@@ -255,6 +258,57 @@ TEST_F(RecentStore, ADamagedListKeepsEveryEntryThatCanBeReadInOrderAndTheFileAsi
         LoadFileHistory(again, application);
         EXPECT_EQ(c.kept, Entries(again));
     }
+}
+
+// The list put in place of one kept aside is as the user's list was: a
+// private one stays private, before the exit writes it and after.
+TEST_F(RecentStore, AListInPlaceOfOneKeptAsideTakesItsPermissionBits)
+{
+    const struct
+    {
+        const char* application;
+        std::function<void(const std::string&)> damage;
+        mode_t mode;
+        std::vector<std::string> read;
+    } cases[] = {
+        {"PrivateDamagedList",
+         [](const std::string& at) { ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(at), "gile1=/a\nfile2=/b\n")); },
+         0600, {"/b"}},
+        {"GroupDamagedList",
+         [](const std::string& at) { ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(at), "gile1=/a\nfile2=/b\n")); },
+         0640, {"/b"}},
+        {"PrivateOversizedList",
+         [](const std::string& at) {
+             ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(at), "file1=/a\n"));
+             ASSERT_EQ(0, ::truncate(at.c_str(), 64 * 1024 * 1024));
+         },
+         0600, {}},
+    };
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.application);
+        Said().clear();
+        const wxString application = wxString::FromUTF8(c.application);
+        const std::string store = StoreOf(application);
+        c.damage(store);
+        ASSERT_EQ(0, ::chmod(store.c_str(), c.mode));
+        wxFileHistory history;
+        LoadFileHistory(history, application);
+        EXPECT_EQ(c.read, Entries(history));
+        ASSERT_EQ(1u, Said().size());
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(store.c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+        ASSERT_EQ(0, ::lstat((store + ".bak").c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+
+        history.AddFileToHistory(wxT("/src/new.c"));
+        ASSERT_TRUE(SaveFileHistory(history, application));
+        ASSERT_EQ(0, ::lstat(store.c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    }
+    ::umask(mask);
 }
 
 // A name written under a Latin-1 locale is no UTF-8: its entry is read as

@@ -515,6 +515,52 @@ TEST(FileReplace, OwnerAndGroupAreKeptWhereTheUserMayGiveThem)
     EXPECT_EQ(qmtest::ReadFile(folder + wxT("/f.xml")), "new");
 }
 
+// A new file written where a file of the user's was moved aside takes that
+// file's attributes as a replacement of it would, whatever the umask; a file
+// standing at the name keeps its own.
+TEST(FileReplace, ANewFileFollowingOneMovedAsideTakesItsOwnerGroupAndPermissionBits)
+{
+    const wxString folder = qmtest::MakeTempDir(wxT("follows"));
+    const std::string aside = Narrow(folder + wxT("/f.xml.bak"));
+    ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.xml.bak"), "damaged"));
+    // Only the superuser may give a file away.
+    const uid_t owner = ::geteuid() == 0 ? 1 : ::geteuid();
+    const gid_t group = ::geteuid() == 0 ? 1 : ::getegid();
+    ASSERT_EQ(0, ::chown(aside.c_str(), owner, group));
+    const struct
+    {
+        mode_t movedAside;
+        bool standing;   // a file of mode 0640 stands at the name already
+        mode_t after;
+    } cases[] = {{0600, false, 0600}, {0664, false, 0664}, {0400, false, 0400}, {0600, true, 0640}};
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.movedAside) + (c.standing ? " standing" : ""));
+        const std::string path = Narrow(folder + wxT("/f.xml"));
+        ::unlink(path.c_str());
+        if (c.standing)
+        {
+            ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.xml"), "there"));
+            ASSERT_EQ(0, ::chmod(path.c_str(), 0640));
+        }
+        ASSERT_EQ(0, ::chmod(aside.c_str(), c.movedAside));
+        struct stat movedAside;
+        ASSERT_EQ(0, ::stat(aside.c_str(), &movedAside));
+        CFileReplace replace(path);
+        replace.NewFileTakesAttributesOf(movedAside);
+        ASSERT_TRUE(replace.Write("new", 3));
+        ASSERT_TRUE(replace.Commit().Done());
+        struct stat info;
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(c.after, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+        EXPECT_EQ(c.standing ? ::geteuid() : owner, info.st_uid);
+        EXPECT_EQ(c.standing ? ::getegid() : group, info.st_gid);
+        EXPECT_EQ("new", qmtest::ReadFile(folder + wxT("/f.xml")));
+    }
+    ::umask(mask);
+}
+
 // Between the start of a replacement and its commit another file may take
 // the name (in a folder open to all, another user's): it is not replaced,
 // nor does the new text take its attributes, in either mode.

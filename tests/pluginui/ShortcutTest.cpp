@@ -286,6 +286,25 @@ TEST(Shortcuts, AMalformedUsersFileLeavesTheDefaultsAndIsLogged)
     wxRemoveFile(CKeyboardShortcutManager::CurrentFilePath());
 }
 
+// The user's damaged file is kept aside; the keyboard page's next save
+// writes a file as private as it was.
+TEST(Shortcuts, AFileSavedInPlaceOfTheUsersDamagedOneTakesItsPermissionBits)
+{
+    const std::string current = CLuaText::PathToLua(CKeyboardShortcutManager::CurrentFilePath());
+    ASSERT_TRUE(qmtest::WriteFile(CKeyboardShortcutManager::CurrentFilePath(), "<accelarators><accelerator"));
+    ASSERT_EQ(0, ::chmod(current.c_str(), 0600));
+    const mode_t mask = ::umask(022);
+    CMainFrm* frame = apptest::MakeFrame(wxString(QM_TEST_FIXTURES) + wxT("/badkeys"));
+    struct stat info;
+    ASSERT_NE(0, ::lstat(current.c_str(), &info)) << "kept aside";
+    EXPECT_TRUE(CKeyboardShortcutManagerHolder::Instance().SaveCurrent());
+    ASSERT_EQ(0, ::lstat(current.c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    apptest::DestroyFrame(frame);
+    ::umask(mask);
+    ::unlink(current.c_str());
+}
+
 // The defaults are written at every start; what stands in their place and
 // is no file is the user's, and is named once in Plugins Output rather
 // than in a box at each start.

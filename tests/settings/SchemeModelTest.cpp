@@ -340,10 +340,121 @@ TEST_F(SchemeModel, TheShippedSchemeIsCopiedOnlyIntoAFolderWithoutSchemes)
     // Something else of that name is never written over.
     SetUp();
     ASSERT_EQ(0, symlink("nowhere", qmtest::Narrow(installed).c_str()));
+    static std::vector<std::string> said;
+    said.clear();
+    COutputNotices::SetSink([](const std::string& text) {
+        said.push_back(text);
+        return true;
+    });
     ASSERT_TRUE(CSchemeModel::InstallShipped(shipped));
+    COutputNotices::SetSink(nullptr);
     struct stat info;
     ASSERT_EQ(0, lstat(qmtest::Narrow(installed).c_str(), &info));
     EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(1u, said.size()) << "said as left alone";
+}
+
+// A scheme's name that reads as no file is the user's to mend: left as it
+// is, never read, and said once in Plugins Output with why, as the
+// settings and the shortcuts are; no box.
+TEST_F(SchemeModel, ASchemeThatIsNoFileIsLeftAloneAndSaidOnce)
+{
+    const wxString shipped = Fixture(wxT("Sample.qmscheme"));
+    const std::string elsewhere = qmtest::Narrow(qmtest::MakeTempDir(wxT("elsewhere")));
+    const struct
+    {
+        const char* what;
+        std::function<int(const std::string&)> make;
+        const char* why;
+    } cases[] = {
+        {"a pipe", [](const std::string& at) { return ::mkfifo(at.c_str(), 0600); }, "(it is not a regular file)"},
+        {"a link to a device", [](const std::string& at) { return ::symlink("/dev/zero", at.c_str()); },
+         "(it is not a regular file)"},
+        {"a link to nothing",
+         [&](const std::string& at) { return ::symlink((elsewhere + "/gone.qmscheme").c_str(), at.c_str()); },
+         "(it is a link to nothing)"},
+        {"a link in a loop", [](const std::string& at) { return ::symlink(at.c_str(), at.c_str()); },
+         "(it is a link that leads round in a loop)"},
+    };
+    static std::vector<std::string> said;
+    COutputNotices::SetSink([](const std::string& text) {
+        said.push_back(text);
+        return true;
+    });
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        said.clear();
+        Install(wxT("Sample.qmscheme"), wxT("Sound"));
+        const std::string path = qmtest::Narrow(CSchemeModel::PathOf(wxT("Mine")));
+        ASSERT_EQ(0, c.make(path));
+        struct stat before;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &before));
+        qmtest::MessageBoxRecorder boxes;
+        EXPECT_TRUE(CSchemeModel::InstallShipped(shipped));
+        EXPECT_TRUE(boxes.Boxes().empty());
+        ASSERT_EQ(1u, said.size());
+        EXPECT_TRUE(Contains(said[0], path)) << said[0];
+        EXPECT_TRUE(Contains(said[0], c.why)) << said[0];
+        struct stat after;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &after));
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ((std::vector<wxString>{wxT("Mine.qmscheme"), wxT("Sound.qmscheme")}), FolderEntries())
+            << "nothing is kept aside or installed beside it";
+    }
+    COutputNotices::SetSink(nullptr);
+    EXPECT_FALSE(wxFileName::Exists(wxString::FromUTF8(elsewhere + "/gone.qmscheme")));
+}
+
+// The shipped scheme put in place of the user's scheme of its name, kept
+// aside, is as that file was: a private one stays private.
+TEST_F(SchemeModel, TheShippedSchemeInPlaceOfOneKeptAsideTakesItsPermissionBits)
+{
+    const wxString shipped = Fixture(wxT("Sample.qmscheme"));
+    const std::string path = qmtest::Narrow(CSchemeModel::PathOf(wxT("Sample")));
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+        mode_t mode;
+    } cases[] = {
+        {"damaged, 0600", [] { ASSERT_TRUE(qmtest::WriteFile(CSchemeModel::PathOf(wxT("Sample")), "<Scheme>")); },
+         0600},
+        {"damaged, 0640", [] { ASSERT_TRUE(qmtest::WriteFile(CSchemeModel::PathOf(wxT("Sample")), "<Scheme>")); },
+         0640},
+        {"over 4 MiB, 0600",
+         [&] {
+             Install(wxT("Sample.qmscheme"), wxT("Sample"));
+             ASSERT_EQ(0, ::truncate(path.c_str(), 8 * 1024 * 1024));
+         },
+         0600},
+    };
+    static std::vector<std::string> said;
+    COutputNotices::SetSink([](const std::string& text) {
+        said.push_back(text);
+        return true;
+    });
+    const mode_t mask = ::umask(022);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        said.clear();
+        c.damage();
+        ASSERT_EQ(0, ::chmod(path.c_str(), c.mode));
+        ASSERT_TRUE(CSchemeModel::InstallShipped(shipped));
+        EXPECT_EQ(1u, said.size());
+        EXPECT_EQ(qmtest::ReadFile(shipped), Text(wxT("Sample")));
+        struct stat info;
+        ASSERT_EQ(0, ::lstat(path.c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+        ASSERT_EQ(0, ::lstat((path + ".bak").c_str(), &info));
+        EXPECT_EQ(c.mode, info.st_mode & 07777) << std::oct << (info.st_mode & 07777);
+    }
+    ::umask(mask);
+    COutputNotices::SetSink(nullptr);
 }
 
 TEST_F(SchemeModel, AByteOrderMarkIsSkippedAndANameWithoutTheFileIsNoScheme)
