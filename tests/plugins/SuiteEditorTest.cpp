@@ -481,15 +481,19 @@ TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
     {
         const char* name;
         bool large;
-        Action after;   // right after the save's rename; null: nothing
+        bool locked;    // its folder takes no new file: written in place
+        Action after;   // right after the save put its file in place; null: nothing
     } cases[] = {
-        {"appended", false, AppendOutside},
-        {"overwritten", false, OverwriteOutside},
-        {"rewritten with other bytes of its length", false, RewriteSameLengthOutside},
-        {"a large file appended", true, AppendOutside},
-        {"a large file rewritten with other bytes of its length", true, RewriteSameLengthOutside},
-        {"nothing written", false, nullptr},
-        {"a large file nothing wrote", true, nullptr},
+        {"appended", false, false, AppendOutside},
+        {"overwritten", false, false, OverwriteOutside},
+        {"rewritten with other bytes of its length", false, false, RewriteSameLengthOutside},
+        {"a large file appended", true, false, AppendOutside},
+        {"a large file rewritten with other bytes of its length", true, false, RewriteSameLengthOutside},
+        {"in place, appended", false, true, AppendOutside},
+        {"in place, rewritten with other bytes of its length", false, true, RewriteSameLengthOutside},
+        {"nothing written", false, false, nullptr},
+        {"a large file nothing wrote", true, false, nullptr},
+        {"in place, nothing written", false, true, nullptr},
     };
     for (const auto& c : cases)
     {
@@ -499,6 +503,13 @@ TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
         CScintillaView* view = Open(path);
         ASSERT_NE(nullptr, view);
         TypeAtEnd(view, wxT("x"));
+        std::optional<qmtest::LockedFolder> lock;
+        if (c.locked)
+        {
+            lock.emplace(wxFileName(path).GetPath());
+            if (!lock->Locked())
+                GTEST_SKIP() << "the file system cannot lock a folder";
+        }
         std::string theirs;
         {
             const AtASavesLastStep step([&] {
@@ -507,9 +518,10 @@ TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
                 c.after(path);
                 theirs = qmtest::ReadFile(path);
             });
-            qmtest::MessageBoxRecorder boxes(wxCANCEL);
+            // In place only once the user says so.
+            qmtest::MessageBoxRecorder boxes(c.locked ? wxOK : wxCANCEL);
             EXPECT_TRUE(Save()) << TakePluginsOutput();
-            EXPECT_TRUE(boxes.Boxes().empty());
+            ASSERT_EQ(c.locked ? 1u : 0u, boxes.Boxes().size());
         }
         const bool written = c.after != nullptr;
         if (!written)
@@ -521,9 +533,11 @@ TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
         EXPECT_EQ(written ? 1u : 0u, changed.size()) << "the return's list";
         TypeAtEnd(view, wxT("y"));
         {
-            qmtest::MessageBoxRecorder boxes(wxCANCEL);
+            // Cancel at the question about the change; OK to the way out
+            // in place, where the save asks nothing else.
+            qmtest::MessageBoxRecorder boxes(written ? wxCANCEL : wxOK);
             EXPECT_EQ(!written, Save()) << TakePluginsOutput();
-            ASSERT_EQ(written ? 1u : 0u, boxes.Boxes().size());
+            ASSERT_EQ(written || c.locked ? 1u : 0u, boxes.Boxes().size());
             if (written)
             {
                 EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path + wxT(" changed on disk since it was opened")))
@@ -538,6 +552,7 @@ TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
         {
             EXPECT_TRUE(old + "xy" == qmtest::ReadFile(path)) << "the second save wrote the tab's text";
         }
+        lock.reset();
         TakePluginsOutput();
         qmtest::MessageBoxRecorder discard(wxNO);
         m_frame->GetEditorManager()->Close();
