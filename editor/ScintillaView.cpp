@@ -11,22 +11,23 @@
 #include <wx/log.h>
 #include <wx/weakref.h>
 
+#include "base/IMainFrame.h"
+#include "base/MessageBox.h"
 #include "editor/EditorDropTarget.h"
 #include "editor/EditorManager.h"
 #include "editor/IEditorObserver.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/NavigateManager.h"
+#include "platform/ByteDigest.h"
+#include "platform/LoadStop.h"
 #include "platform/LuaText.h"
+#include "platform/PathCompare.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/ReplaceCheck.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
-#include "platform/LoadStop.h"
-#include "platform/ByteDigest.h"
-#include "platform/ReplaceCheck.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "base/IMainFrame.h"
-#include "base/MessageBox.h"
 
 namespace
 {
@@ -249,7 +250,13 @@ bool CScintillaView::LoadGuarded(const wxString& path, const std::function<bool(
 // own LoadFile: the user's input meanwhile is guarded as in any load.
 bool CScintillaView::DoLoadFile(const wxString& file, int fileType)
 {
-    return LoadGuarded(file, [this, &file, fileType] { return wxScintilla::DoLoadFile(file, fileType); });
+    const SFileStamp asked = SFileStamp::Of(std::string(file.fn_str()));
+    const unsigned long told = m_versionsTold;
+    const bool loaded =
+        LoadGuarded(file, [this, &file, fileType] { return wxScintilla::DoLoadFile(file, fileType); });
+    if (loaded && m_versionsTold == told && CPathCompare::SameFile(m_fileFullPath, file))
+        TakeLoadedVersion(file, SFileStamp(), asked);
+    return loaded;
 }
 
 bool CScintillaView::LoadThroughPlugins(const wxString& path)
@@ -280,6 +287,7 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     // Taken before reading: a change made while a plugin reads is one the
     // text does not hold, unless the plugin tells when it opened the file.
     const SFileStamp asked = SFileStamp::Of(std::string(path.fn_str()));
+    const unsigned long told = m_versionsTold;
     EFireOutcome outcome = EFireOutcome::Answered;
     SFileStamp began;
     bool stopped = false;
@@ -308,7 +316,7 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     }
     if (outcome == EFireOutcome::Failed)
         RecoverFromFailedLoad(before, reload, path);
-    if (loaded || !reload)
+    if ((loaded || !reload) && m_versionsTold == told)
         TakeLoadedVersion(path, began, asked);
     else if (outcome == EFireOutcome::Declined && !stopped)
         KeepTextOverRefused(path, began.valid ? began : asked);
@@ -335,9 +343,10 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     return loaded;
 }
 
-// The one place a load moves the tab's version: to the file its text was
-// taken from, as the loader found it when it opened the file (`began`) or,
-// from a loader that does not tell, as it was before the loader was asked.
+// Where the loader told no version (TextIsVersion), a load moves the tab's
+// version here: to the file its text was taken from, as the loader found
+// it at its first step (`began`) or, from a loader that does not tell even
+// that, as it was before the loader was asked.
 // A reload that did not happen keeps the version its text came from, so the
 // file is offered again; a first load that did not happen records the file
 // it was asked about, offered once it changes. The set-up's second pass,
@@ -356,6 +365,20 @@ void CScintillaView::TakeVersion(const std::string& file, const SFileStamp& stam
 {
     m_baseVersion.Take(file, stamp);
     m_keptOver = CFileVersion();
+}
+
+// Told inside the load or save (the suite's loader as it fills the view,
+// from the load point or from a plugin that called it itself; its saver
+// once the file is in place), so the look the view would take after them
+// is not taken.
+void CScintillaView::TextIsVersion(const std::string& path, const SKnownVersion& version)
+{
+    if (m_fileFullPath.empty() || !version.stamp.valid ||
+        !CPathCompare::SameFile(m_fileFullPath, CLuaText::PathToWx(path.c_str())))
+        return;
+    m_baseVersion.Take(version);
+    m_keptOver = CFileVersion();
+    ++m_versionsTold;
 }
 
 // A reload the plugins refused (not one stopped, which is offered again)
@@ -438,6 +461,7 @@ bool CScintillaView::RichSaveFile(const wxString& path)
 {
     bool saved = false;
     g_saveError.clear();
+    const unsigned long told = m_versionsTold;
     const EFireOutcome outcome = CFiredPoint(ExtensionPoints::kEditorFileSave)
                                      .ReportErrorsTo(&NoteSaveError)
                                      .Try(saved, this, CLuaText::PathToLua(path), m_encoding);
@@ -454,8 +478,13 @@ bool CScintillaView::RichSaveFile(const wxString& path)
         return false;
     }
     SetSavePoint();
-    const std::string file(path.fn_str());
-    TakeVersion(file, SFileStamp::Of(file));
+    // A saver that does not tell what it put in place leaves only a look at
+    // the name, which another program may have written since.
+    if (m_versionsTold == told)
+    {
+        const std::string file(path.fn_str());
+        TakeVersion(file, SFileStamp::Of(file));
+    }
     return true;
 }
 

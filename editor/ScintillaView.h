@@ -117,6 +117,13 @@ public:
     // Reloading is one step the user can undo. A reload the plugins refused
     // (a file now binary) keeps the text over the version they refused.
     void ProcessModified(bool reload);
+    // The native code that filled the view from its file, or saved its text
+    // there, tells the version it read or put in place (the suite's, through
+    // platform/TextVersionDoor.h): the view's text is now that version of
+    // its file, whatever the name holds a moment later and whichever door
+    // the load or save came through. A path that names another file is no
+    // version of this view's.
+    void TextIsVersion(const std::string& path, const SKnownVersion& version);
     // The user kept the tab's text over this version of the file (left it
     // unchecked in the reload question): it is not offered again, a later
     // one is. The tab's own version stays the one its text came from, so a
@@ -236,10 +243,15 @@ private:
     // kept over), and a save asks before it overwrites one, at its start and
     // before its final step. A change of the file's mode or owner alone is
     // no new version, nor are its bytes written back under a new stamp. Its
-    // writers: a load or reload that completed (TakeLoadedVersion), a save
-    // that succeeded (RichSaveFile), and a comparison that finds the same
-    // bytes under a new stamp; nothing else, not a Save As's new name.
+    // writers: a load or reload that completed and a save that succeeded,
+    // as the code that moved the bytes tells (TextIsVersion) or, where none
+    // tells, as the view found the file (TakeLoadedVersion, RichSaveFile);
+    // and a comparison that finds the same bytes under a new stamp; nothing
+    // else, not a Save As's new name.
     mutable CFileVersion m_baseVersion;
+    // How many versions were told (TextIsVersion): a load or save during
+    // which one was told takes no look of its own.
+    unsigned long m_versionsTold = 0;
     // The file at a new name as the Save As found it, which the save that
     // follows may replace without asking; none once that save ran.
     std::optional<SFileStamp> m_renamedOnto;

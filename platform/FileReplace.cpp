@@ -16,13 +16,10 @@
 
 namespace
 {
-// The last step of a commit's writing: the file is synced unless an earlier
-// step failed (or `sync` is false), then closed either way. Returns the
-// first error.
-int SyncAndClose(int& fd, int error, bool sync = true)
+// The last step of a commit's writing: the file is closed, whether or not an
+// earlier step failed. Returns the first error.
+int CloseAfter(int& fd, int error)
 {
-    if (error == 0 && sync && ::fsync(fd) != 0)
-        error = errno;
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0 && error == 0)
@@ -267,7 +264,8 @@ int KeepAttributes(int fd, const struct stat* old, mode_t newBits)
     return ::fchmod(fd, old->st_mode & 07777) == 0 ? 0 : errno;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+// Whether two statuses are of one file: the same device and inode.
+bool SameInode(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -281,7 +279,7 @@ bool StillHolds(const std::string& target, const struct stat& original)
     if (original.st_nlink == 0)
         return true;
     struct stat now;
-    return ::lstat(target.c_str(), &now) == 0 && SameFile(now, original);
+    return ::lstat(target.c_str(), &now) == 0 && SameInode(now, original);
 }
 
 // A text longer than the process may write (RLIMIT_FSIZE) fails before a
@@ -396,7 +394,7 @@ CFileReplace::CFileReplace(const std::string& path, EReplaceMode mode)
         struct stat opened;
         if (m_fd < 0)
             Fail(EReplaceResult::CannotOpen, errno);
-        else if (::fstat(m_fd, &opened) != 0 || !SameFile(opened, m_original))
+        else if (::fstat(m_fd, &opened) != 0 || !SameInode(opened, m_original))
             Fail(EReplaceResult::Replaced, 0);
         return;
     }
@@ -500,7 +498,10 @@ bool CFileReplace::Write(const char* bytes, std::size_t length)
     if (!WriteAll(m_fd, bytes, length))
         Fail(EReplaceResult::WriteFailed, errno);
     else
+    {
         m_written += static_cast<long long>(length);
+        m_digest.Add(bytes, length);
+    }
     return m_outcome.Done();
 }
 
@@ -523,7 +524,12 @@ SReplaceOutcome CFileReplace::Commit()
         error = errno;
     if (error == 0)
         error = KeepAttributes(m_fd, AttributesToKeep(), m_newFileBits);
-    error = SyncAndClose(m_fd, error, m_flush);
+    struct stat written = {};
+    if (error == 0 && m_flush && ::fsync(m_fd) != 0)
+        error = errno;
+    if (error == 0 && ::fstat(m_fd, &written) != 0)
+        error = errno;
+    error = CloseAfter(m_fd, error);
     const EReplaceResult refused = error == 0 ? CheckBeforeRename() : EReplaceResult::Done;
     if (refused != EReplaceResult::Done)
     {
@@ -538,6 +544,7 @@ SReplaceOutcome CFileReplace::Commit()
         return m_outcome;
     }
     m_temp.clear();
+    NoteWritten(written);
     if (m_flush)
         SyncFolderOf(m_target);
     // Nothing more is written by this object.
@@ -550,6 +557,28 @@ const struct stat* CFileReplace::AttributesToKeep() const
     if (m_original.st_nlink != 0)
         return &m_original;
     return m_followsMovedAside ? &m_movedAside : nullptr;
+}
+
+// The rename moves the file's change time (on most file systems), so the
+// stamp it has in place is looked at once more; it is the one this
+// replacement put there only while it differs from the stamp of the file
+// written in nothing else. Another program that wrote the file meanwhile
+// moved its size or modification time (or gave the name another file), and
+// the version noted is then the one before the rename, which no longer
+// stands at the name: that program's change is offered, not taken for this
+// text.
+void CFileReplace::NoteWritten(const struct stat& written)
+{
+    m_version.stamp = SFileStamp::Of(written);
+    m_version.digest = m_digest.Value();
+    struct stat now;
+    if (::lstat(m_target.c_str(), &now) != 0)
+        return;
+    const SFileStamp placed = SFileStamp::Of(now);
+    SFileStamp same = placed;
+    same.changed = m_version.stamp.changed;
+    if (same == m_version.stamp)
+        m_version.stamp = placed;
 }
 
 bool CFileReplace::Asked()
@@ -588,13 +617,23 @@ SReplaceOutcome CFileReplace::CommitInPlace()
     // Cutting the file is a change to the old text as much as writing is.
     m_overwriting = true;
     int error = ::ftruncate(m_fd, static_cast<off_t>(m_written)) == 0 ? 0 : errno;
-    error = SyncAndClose(m_fd, error);
+    if (error == 0 && ::fsync(m_fd) != 0)
+        error = errno;
+    struct stat written = {};
+    if (error == 0 && ::fstat(m_fd, &written) != 0)
+        error = errno;
+    error = CloseAfter(m_fd, error);
     if (error != 0)
         Fail(EReplaceResult::WriteFailed, error);
     // The text went into the file that was opened; a name that holds
     // another by now does not hold it.
     else if (!StillHolds(m_target, m_original))
         Fail(EReplaceResult::Replaced, 0);
+    else
+    {
+        m_version.stamp = SFileStamp::Of(written);
+        m_version.digest = m_digest.Value();
+    }
     return m_outcome;
 }
 

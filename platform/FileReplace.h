@@ -6,6 +6,9 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "platform/ByteDigest.h"
+#include "platform/FileVersion.h"
+
 // Replaces a user file in one step; every writer of the user's files goes
 // through here, the program's own and the suite's (through the qmsave module,
 // which compiles this file in).
@@ -67,6 +70,16 @@
 // the file (the room reserved, the first byte, the cut), since nothing
 // after it could leave the file as another program left it. A "no" leaves
 // the file as it now is and removes the temporary file: Kept.
+//
+// A replacement that is done knows the version it put in place (Written):
+// the digest of the bytes written and the stamp of the file they went to,
+// taken of the file written, not of whatever the name holds a moment later,
+// when another program may have written it. In one step the stamp is the
+// one the file had just before its rename, but for the change time the
+// rename gives it: where the name holds a file that moved in any other way
+// by then, the version noted is the one before the rename, which no longer
+// stands there. In place it is the file's once its last byte is written
+// and synced.
 //
 // A temporary file of this form for the same target, a regular file owned by
 // the user, whose process no longer runs (a save that was killed) is removed
@@ -155,6 +168,9 @@ public:
     SReplaceOutcome Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
+    // After a commit that is done, the version put in place (see the header
+    // comment); a stamp that is not valid before.
+    const SKnownVersion& Written() const { return m_version; }
 
     // Why a replacement of `path` would be refused before anything is made
     // (see the header comment: not a regular file, a link to nothing or one
@@ -176,6 +192,9 @@ private:
     // a new file of its own.
     const struct stat* AttributesToKeep() const;
     EReplaceResult CheckBeforeRename();
+    // Notes the version put in place by the rename of the file whose
+    // status, just before it, was `written`.
+    void NoteWritten(const struct stat& written);
     SReplaceOutcome CommitInPlace();
     int ReserveInPlace(std::uint64_t length);
 
@@ -192,6 +211,9 @@ private:
     bool m_overwriting = false;
     long long m_oldLength = -1;
     long long m_written = 0;
+    CByteDigest m_digest;
+    // The version put in place, once done.
+    SKnownVersion m_version;
     mode_t m_newFileBits = 0666;
     struct stat m_movedAside = {};
     bool m_followsMovedAside = false;

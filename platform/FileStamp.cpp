@@ -30,6 +30,13 @@ SFileStamp SFileStamp::Of(const struct stat& info)
     return stamp;
 }
 
+bool SFileStamp::ReachOneFile(const std::string& first, const std::string& second)
+{
+    const SFileStamp a = Of(first);
+    const SFileStamp b = Of(second);
+    return a.valid && b.valid && a.device == b.device && a.inode == b.inode;
+}
+
 bool SFileStamp::operator==(const SFileStamp& other) const
 {
     return valid == other.valid && device == other.device && inode == other.inode && modified == other.modified &&

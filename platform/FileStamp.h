@@ -25,6 +25,9 @@ struct SFileStamp
     static SFileStamp Of(const std::string& path);
     // The stamp of a file already examined.
     static SFileStamp Of(const struct stat& info);
+    // Whether two paths reach one file now, links followed: the same device
+    // and inode. False where either names no file.
+    static bool ReachOneFile(const std::string& first, const std::string& second);
 
     bool operator==(const SFileStamp& other) const;
     bool operator!=(const SFileStamp& other) const { return !(*this == other); }

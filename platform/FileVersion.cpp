@@ -126,6 +126,16 @@ void CFileVersion::Take(const std::string& path, const SFileStamp& stamp)
     m_movedDigest.reset();
 }
 
+void CFileVersion::Take(const SKnownVersion& version)
+{
+    m_digest = std::make_shared<SDigest>();
+    m_digest->value = version.digest;
+    m_digest->state = version.stamp.valid ? SDigest::Read : SDigest::Failed;
+    m_stamp = version.stamp;
+    m_movedStamp = SFileStamp();
+    m_movedDigest.reset();
+}
+
 CFileVersion::EVerdict CFileVersion::Compare(const std::string& path, const SFileStamp& now)
 {
     return Judge(m_stamp, now, [&] { return CompareBytes(path, now); });

@@ -7,6 +7,16 @@
 
 #include "platform/FileStamp.h"
 
+// A version of a file whose bytes are known by their digest, as the native
+// code that moved them knows it: a load that completed read the file under
+// this stamp, these bytes; a save that completed put a file of this stamp,
+// these bytes, in place. No one reads the file again to learn them.
+struct SKnownVersion
+{
+    SFileStamp stamp;
+    std::uint64_t digest = 0;
+};
+
 // A version of a file as the editor took it (loaded or saved), which tells
 // a change of its bytes from a change of its mode, owner or links alone.
 //
@@ -60,6 +70,8 @@ public:
     // Takes the version of the given stamp (one examined before, such as the
     // file as a load began to read it).
     void Take(const std::string& path, const SFileStamp& stamp);
+    // Takes a version whose bytes are known: nothing is read.
+    void Take(const SKnownVersion& version);
 
     const SFileStamp& Stamp() const { return m_stamp; }
 

@@ -1,7 +1,9 @@
 #include "platform/PathCompare.h"
 
-#include <sys/stat.h>
+#include <string>
 #include <wx/filename.h>
+
+#include "platform/FileStamp.h"
 
 namespace
 {
@@ -9,14 +11,6 @@ namespace
 constexpr int kEveryRuleButVariables =
     wxPATH_NORM_DOTS | wxPATH_NORM_TILDE | wxPATH_NORM_CASE | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_LONG |
     wxPATH_NORM_SHORTCUT;
-
-bool SameInode(const wxString& first, const wxString& second)
-{
-    struct stat a;
-    struct stat b;
-    return ::stat(first.fn_str(), &a) == 0 && ::stat(second.fn_str(), &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
-}
 }
 
 wxString CPathCompare::Normalized(const wxString& path)
@@ -34,5 +28,5 @@ bool CPathCompare::SameFile(const wxString& first, const wxString& second)
         return false;
     const wxString a = Normalized(first);
     const wxString b = Normalized(second);
-    return a == b || SameInode(a, b);
+    return a == b || SFileStamp::ReachOneFile(std::string(a.fn_str()), std::string(b.fn_str()));
 }

@@ -1,28 +1,26 @@
 #include "platform/ReplaceCheck.h"
 
+#include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
+#include <exception>
 
 extern "C" {
 #include <lua.h>
 }
 
+#include "platform/FileStamp.h"
+
 CReplaceCheck* CReplaceCheck::s_open = nullptr;
 
 namespace
 {
-const char* const kWords[] = {"replace", "keep", "document changed"};
+const char* const kWords[] = {"replace", "keep", "document changed", "failed"};
 
-// Whether two paths name one file now: links followed, as the writer
-// follows them; names of no file are the same only when spelled alike.
-bool SameFile(const std::string& a, const std::string& b)
+// Whether the writer's path and a check's name one file now: spelled alike,
+// or reaching one file, links followed as the writer follows them.
+bool NameOneFile(const std::string& writer, const std::string& check)
 {
-    if (a == b)
-        return true;
-    struct stat first;
-    struct stat second;
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
+    return writer == check || SFileStamp::ReachOneFile(writer, check);
 }
 }
 
@@ -40,7 +38,7 @@ CReplaceCheck::~CReplaceCheck()
 CReplaceCheck::EAnswer CReplaceCheck::Ask(const std::string& path)
 {
     for (CReplaceCheck* check = s_open; check; check = check->m_outer)
-        if (SameFile(path, check->m_path))
+        if (NameOneFile(path, check->m_path))
             return check->m_judge();
     return EAnswer::Replace;
 }
@@ -52,10 +50,15 @@ const char* CReplaceCheck::Word(EAnswer answer)
 
 CReplaceCheck::EAnswer CReplaceCheck::FromWord(const char* word)
 {
-    for (const EAnswer answer : {EAnswer::Keep, EAnswer::DocumentChanged})
+    for (const EAnswer answer : {EAnswer::Replace, EAnswer::Keep, EAnswer::DocumentChanged})
         if (word && std::strcmp(word, Word(answer)) == 0)
             return answer;
-    return EAnswer::Replace;
+    return EAnswer::Failed;
+}
+
+std::string CReplaceCheck::FailureText(const std::string& reason)
+{
+    return "the editor could not check whether the file may be replaced (" + reason + ")";
 }
 
 void CReplaceCheck::OpenLuaDoor(lua_State* L)
@@ -66,21 +69,34 @@ void CReplaceCheck::OpenLuaDoor(lua_State* L)
 
 // Any script can reach the registry: a call that names no file is answered
 // as a writer with no one to ask is. Nothing may unwind through the
-// interpreter: a judge that cannot be run keeps the file as it is.
+// interpreter: a judge that cannot be run keeps the file as it is, and its
+// reason goes with the answer.
 int CReplaceCheck::LuaDoor(lua_State* L)
 {
     std::size_t length = 0;
     const char* path = lua_type(L, 1) == LUA_TSTRING ? lua_tolstring(L, 1, &length) : nullptr;
     EAnswer answer = EAnswer::Replace;
+    const char* reason = "its check of the file failed";
+    char what[256] = {};
     try
     {
         if (path && std::strlen(path) == length)
             answer = Ask(std::string(path, length));
     }
+    catch (const std::exception& error)
+    {
+        answer = EAnswer::Failed;
+        std::snprintf(what, sizeof what, "%s", error.what());
+        if (what[0] != '\0')
+            reason = what;
+    }
     catch (...)
     {
-        answer = EAnswer::Keep;
+        answer = EAnswer::Failed;
     }
     lua_pushstring(L, Word(answer));
-    return 1;
+    if (answer != EAnswer::Failed)
+        return 1;
+    lua_pushstring(L, reason);
+    return 2;
 }

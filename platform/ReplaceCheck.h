@@ -20,14 +20,18 @@ struct lua_State;
 // (a plugin's own file, a save outside the program) may be replaced. Checks
 // come and go on the UI thread.
 //
+// A judge that cannot give its answer (it throws) keeps the file as it is,
+// and the save says why, as a failed save does: Failed, with the reason.
+//
 // A native Lua module holds its own copy of what it compiles of this layer,
 // not the program's: it asks through the door the program's interpreter
 // keeps in the Lua registry under kLuaDoor, a C function called
 //     door(path)
 // with the path as the writer was given it, which answers one of the words
-// of EAnswer (Word). Where the registry holds no function there (the stock
-// interpreter), or a door put there by a script raises or answers anything
-// else, the file is replaced, as a writer with no one to ask does.
+// of EAnswer (Word), and after "failed" the reason. Where the registry
+// holds no function there (the stock interpreter), the file is replaced, as
+// a writer with no one to ask does; a door put there by a script that
+// raises or answers anything else has failed, and keeps the file.
 class CReplaceCheck
 {
 public:
@@ -35,7 +39,8 @@ public:
     {
         Replace,         // the file is the version the save may replace, or the user said to overwrite it
         Keep,            // it changed since the save began, and is left as it now is
-        DocumentChanged  // the text saved changed while the user was asked: it is not the one written
+        DocumentChanged, // the text saved changed while the user was asked: it is not the one written
+        Failed           // no answer could be had (FailureText says why): the file is kept
     };
     using Judge = std::function<EAnswer()>;
 
@@ -49,10 +54,13 @@ public:
     // The answer for a writer about to replace the file at the path.
     static EAnswer Ask(const std::string& path);
 
-    // The door's word for an answer, and the answer a word gives (Replace
-    // for anything that is none of them).
+    // The door's word for an answer, and the answer a word gives (Failed
+    // for anything that is none of them, or null).
     static const char* Word(EAnswer answer);
     static EAnswer FromWord(const char* word);
+    // What a save that got no answer says, in the suite's words, with the
+    // reason the judge or the door gave.
+    static std::string FailureText(const std::string& reason);
 
     // Puts the door in the interpreter's registry.
     static void OpenLuaDoor(lua_State* L);

@@ -25,6 +25,8 @@ const char* StageName(CTestHold::EStage stage)
         return "fill";
     case CTestHold::EStage::Save:
         return "save";
+    case CTestHold::EStage::Placed:
+        return "placed";
     case CTestHold::EStage::Undo:
         return "undo";
     }

@@ -30,8 +30,11 @@
 // reload's); "again", the first piece read again of a text found Latin-1
 // after UTF-8 characters went in; "fill", a reload's first piece put into
 // the control, the half that is not stopped; "save", a save's first piece
-// written, when more are to come; "undo", the undo or redo of a reload
-// after its first piece, the editor view's own (it is not stopped).
+// written, when more are to come; "placed", a save's file put in place,
+// before the program is told that the save returned (what another program
+// writes there then comes the moment after the save); "undo", the undo or
+// redo of a reload after its first piece, the editor view's own (it is not
+// stopped).
 //
 // The program tells a test where the close button of the held work's tab
 // is through Tell ("tab <path> <x> <y>"), into a file that a hold started.
@@ -44,6 +47,7 @@ public:
         Again,
         Fill,
         Save,
+        Placed,
         Undo
     };
 

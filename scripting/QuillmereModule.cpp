@@ -4,10 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "editor/ScintillaView.h"
+#include "platform/TextVersionDoor.h"
+#include "platform/luabind/error.hpp"
 #include "scripting/ModuleConstants.h"
 #include "scripting/ModuleFunctions.h"
 #include "scripting/ModuleTypes.h"
-#include "platform/luabind/error.hpp"
+#include "scripting/ScriptRuntime.h"
 
 namespace
 {
@@ -342,4 +345,37 @@ void qmscript::PushModuleView(lua_State* L, void* view)
     if (!SWIGTYPE_p_CScintillaView)
         luabind::detail::raise(L, "editor views reach Lua through the scripting module, which was never opened");
     SWIG_Lua_NewPointerObj(L, view, SWIGTYPE_p_CScintillaView, 0);
+}
+
+namespace
+{
+// Nothing unwinds through the interpreter: a view that cannot take the
+// version keeps the one it had.
+int TextVersionDoor(lua_State* L)
+{
+    void* view = nullptr;
+    std::size_t pathLength = 0;
+    std::size_t textLength = 0;
+    const char* path = lua_type(L, 2) == LUA_TSTRING ? lua_tolstring(L, 2, &pathLength) : nullptr;
+    const char* text = lua_type(L, 3) == LUA_TSTRING ? lua_tolstring(L, 3, &textLength) : nullptr;
+    SKnownVersion version;
+    if (!SWIGTYPE_p_CScintillaView || lua_type(L, 1) != LUA_TUSERDATA ||
+        SWIG_Lua_ConvertPtr(L, 1, &view, SWIGTYPE_p_CScintillaView) != 0 || !view || !path ||
+        std::strlen(path) != pathLength || !CTextVersionDoor::Read(text, textLength, version))
+        return 0;
+    try
+    {
+        static_cast<CScintillaView*>(view)->TextIsVersion(std::string(path, pathLength), version);
+    }
+    catch (...)
+    {
+    }
+    return 0;
+}
+}
+
+void qmscript::OpenTextVersionDoor(lua_State* L)
+{
+    lua_pushcfunction(L, &TextVersionDoor);
+    lua_setfield(L, LUA_REGISTRYINDEX, CTextVersionDoor::kLuaDoor);
 }

@@ -22,4 +22,8 @@ namespace qmscript
 // Every door that hands a view to a plugin hands it so: the editor
 // manager's functions, the extension points and the pane accessor.
 void PushModuleView(lua_State* L, void* view);
+// Puts the door through which native modules tell an editor view the
+// version of its file its text now is (platform/TextVersionDoor.h) in the
+// registry; a value that is no view of the module's is ignored there.
+void OpenTextVersionDoor(lua_State* L);
 }

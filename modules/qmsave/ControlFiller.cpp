@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "modules/qmsave/ProgressReport.h"
-#include "platform/TestHold.h"
-#include "modules/qmsave/TextFileStream.h"
-#include "platform/ReloadMark.h"
-
 extern "C" {
 #include <lauxlib.h>
 }
+
+#include "modules/qmsave/ProgressReport.h"
+#include "modules/qmsave/TextFileStream.h"
+#include "platform/ReloadMark.h"
+#include "platform/TestHold.h"
 
 namespace
 {

@@ -131,9 +131,12 @@ void CControlSaver::Collect(std::size_t bytes)
 // The program's answer, through the door pushed before the file was opened.
 bool CControlSaver::MayReplace()
 {
-    const CReplaceCheck::EAnswer answer = CReplaceDoor::Ask(m_L, m_slots.door, m_slots.path);
+    std::string reason;
+    const CReplaceCheck::EAnswer answer = CReplaceDoor::Ask(m_L, m_slots.door, m_slots.path, reason);
     if (answer == CReplaceCheck::EAnswer::DocumentChanged)
         m_changed = true;
+    if (answer == CReplaceCheck::EAnswer::Failed)
+        m_checkFailed = CReplaceCheck::FailureText(reason);
     return answer == CReplaceCheck::EAnswer::Replace;
 }
 
@@ -228,9 +231,10 @@ CControlSaver::EOutcome CControlSaver::Save(const std::string& path, EEncoding e
         }
         const SReplaceOutcome outcome = Replace(path, mode, length, encoding, total);
         lua_settop(m_L, m_top);
-        if (m_changed)
+        if (m_changed || !m_checkFailed.empty())
         {
-            m_reason = Joined(kDocumentChanged, m_partlyWritten ? kPartlyWritten : kLeftAsItWas);
+            m_reason = Joined(m_changed ? std::string(kDocumentChanged) : m_checkFailed,
+                              m_partlyWritten ? kPartlyWritten : kLeftAsItWas);
             return EOutcome::Refused;
         }
         if (outcome.Done())
@@ -269,5 +273,9 @@ SReplaceOutcome CControlSaver::Replace(const std::string& path, EReplaceMode mod
         m_partlyWritten = replace.OldTextTouched();
         throw;
     }
-    return replace.Outcome().Done() ? replace.Commit() : replace.Outcome();
+    if (!replace.Outcome().Done())
+        return replace.Outcome();
+    const SReplaceOutcome outcome = replace.Commit();
+    m_written = replace.Written();
+    return outcome;
 }

@@ -53,7 +53,13 @@ extern "C" {
 // save began ("the file changed on disk while it was saved", kind
 // "changed": the user was asked and kept it), or says the text changed
 // while the user was asked, which refuses the save as any change of it
-// does. Without the program (no door in the registry) the file is replaced.
+// does. A check that failed (the program's judge threw, or a door a script
+// put in its place raised or gave no answer of the door's) keeps the file
+// too, and the reason says so, with no kind: it is told as any failed save
+// is. Without the program (no door in the registry) the file is replaced.
+//
+// A save that is done knows the version of the file it put in place
+// (Written, CFileReplace::Written), which the caller tells the program.
 //
 // A refusal gives a reason in the suite's words and, where the user has a
 // way out or was asked already, its kind: "latin1" (the text can be saved as
@@ -113,6 +119,8 @@ public:
     const char* Kind() const { return m_kind; }
     // After ViewFailed in place: the file holds part of the new text.
     bool PartlyWritten() const { return m_partlyWritten; }
+    // After Saved: the version of the file put in place.
+    const SKnownVersion& Written() const { return m_written; }
 
 private:
     struct SPiece
@@ -140,4 +148,7 @@ private:
     const char* m_kind = nullptr;
     bool m_partlyWritten = false;
     bool m_changed = false;
+    // Why the program's check before the replacement failed, if it did.
+    std::string m_checkFailed;
+    SKnownVersion m_written;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "platform/ReplaceCheck.h"
 
 extern "C" {
@@ -9,16 +11,16 @@ extern "C" {
 // Asks the program whether a save may replace its file, through the door
 // its interpreter keeps in the registry (platform/ReplaceCheck.h says what
 // it answers). The door and the path are pushed by the caller before any
-// file is opened, so the question allocates nothing and raises nothing
-// through the frames that hold the file: what the door raises is dropped,
-// and, like a slot that holds no function (the stock interpreter) or an
-// answer that is no word of the door's, lets the file be replaced.
+// file is opened, so the question raises nothing through the frames that
+// hold the file. A slot that holds no function (the stock interpreter) lets
+// the file be replaced; a door that raises, or answers no word of the
+// door's, has failed: the file is kept, and the reason says why.
 class CReplaceDoor
 {
 public:
     // Pushes what the registry holds at the door.
     static void Push(lua_State* L);
     // The answer of the door at stack index `door` for the path (a string)
-    // at index `path`.
-    static CReplaceCheck::EAnswer Ask(lua_State* L, int door, int path);
+    // at index `path`; after Failed, `reason` says why.
+    static CReplaceCheck::EAnswer Ask(lua_State* L, int door, int path, std::string& reason);
 };

@@ -9,6 +9,7 @@
 #include "platform/ByteDigest.h"
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
+#include "platform/FileVersion.h"
 
 // A file checked as CTextFileReader::Read checks it while it is handed out
 // in pieces, read once: a large file costs the control's copy and a piece,
@@ -82,6 +83,9 @@ public:
     EPiece Next(SPiece& piece, bool& fromStart);
     // After the last piece: throws when the file changed since it was opened.
     void Finish() const;
+    // Once finished, the version the text was read from: the file as it was
+    // opened, and the digest of its bytes.
+    SKnownVersion Version() const { return {m_stamp, m_digest.Value()}; }
 
 private:
     std::uint64_t PieceEnd(std::uint64_t at) const;

@@ -17,7 +17,8 @@
 // discard a writer takes nothing more (a Lua error). Before the file is
 // replaced (in place: first written) the program is asked whether it still
 // may be (platform/ReplaceCheck.h); kept, the writer gives nil, "the file
-// changed on disk while it was saved" and the kind "changed".
+// changed on disk while it was saved" and the kind "changed"; a check that
+// failed keeps the file too, and gives its reason with no kind.
 //
 // Saving a document in one call (ControlSaver.h gives the steps):
 //
@@ -37,10 +38,12 @@
 // (another file took the name meanwhile, and is left as it is). The kind
 // "changed" comes with "the file changed on disk while it was saved": asked
 // before the file was replaced (in place: first touched), the program kept
-// it as another program left it. An error
+// it as another program left it; a check of the program's that failed
+// keeps it too, and says why, with no kind. An error
 // raised by the view is raised again once the file is committed or the
 // temporary file removed; in place, its text says when the file is now
-// partly written.
+// partly written. A save that put its file in place tells the program,
+// through the door of platform/TextVersionDoor.h, the version it wrote.
 //
 // Loading (modules/qmsave/TextFileReader.h says what is checked):
 //
@@ -55,7 +58,9 @@
 //                                 Undo gives the document back
 //
 // info is { encoding = "UTF-8" | "UTF-8 BOM" | "Latin-1", eol = the
-// control's mode, bom = boolean, size = the file's bytes }. A file that is
+// control's mode, bom = boolean, size = the file's bytes }. A fill that
+// completed tells the program which version of the file the control now
+// holds (platform/TextVersionDoor.h), whoever called it. A file that is
 // not taken gives nil, a kind and a detail, and the control is not touched:
 // "open" and the system's reason, "unreadable" and the reason (a folder, a
 // pipe, a failed read), "nul", "size" and the file's size (over the limit),
@@ -96,11 +101,12 @@
 #include "modules/qmsave/FolderLister.h"
 #include "modules/qmsave/ProgressReport.h"
 #include "modules/qmsave/ReplaceDoor.h"
-#include "platform/TestHold.h"
 #include "modules/qmsave/TextFileReader.h"
 #include "modules/qmsave/TextFileStream.h"
 #include "modules/rapidxml/LuaGuard.h"
 #include "platform/FileReplace.h"
+#include "platform/TestHold.h"
+#include "platform/TextVersionDoor.h"
 
 namespace
 {
@@ -122,8 +128,12 @@ int Refusal(lua_State* L, const std::string& reason, const char* kind = nullptr)
     return 3;
 }
 
-int Answer(lua_State* L, const SReplaceOutcome& outcome)
+// `checkFailed`: why the program's check before the file was first changed
+// failed, which kept it; empty when it did not.
+int Answer(lua_State* L, const SReplaceOutcome& outcome, const std::string& checkFailed = std::string())
 {
+    if (!outcome.Done() && !checkFailed.empty())
+        return Refusal(L, checkFailed + "; the file is left as it was");
     if (!outcome.Done())
         return Refusal(L, outcome.ErrorText(), outcome.result == EReplaceResult::Kept ? "changed" : nullptr);
     lua_pushboolean(L, 1);
@@ -180,14 +190,19 @@ int OpenWriter(lua_State* L)
 // in place at the first write), as a view's save asks it; what it is asked
 // with is pushed before the file is touched, above the call's arguments,
 // and the question goes with the call.
-void AskTheProgramFirst(lua_State* L, SWriter* writer)
+void AskTheProgramFirst(lua_State* L, SWriter* writer, std::string& checkFailed)
 {
     lua_pushlstring(L, writer->path->data(), writer->path->size());
     const int path = lua_gettop(L);
     CReplaceDoor::Push(L);
     const int door = lua_gettop(L);
-    writer->replace->AskBeforeReplacing(
-        [L, door, path] { return CReplaceDoor::Ask(L, door, path) == CReplaceCheck::EAnswer::Replace; });
+    writer->replace->AskBeforeReplacing([L, door, path, &checkFailed] {
+        std::string reason;
+        const CReplaceCheck::EAnswer answer = CReplaceDoor::Ask(L, door, path, reason);
+        if (answer == CReplaceCheck::EAnswer::Failed)
+            checkFailed = CReplaceCheck::FailureText(reason);
+        return answer == CReplaceCheck::EAnswer::Replace;
+    });
 }
 
 int Write(lua_State* L)
@@ -197,14 +212,15 @@ int Write(lua_State* L)
     std::size_t length = 0;
     const char* bytes = luaL_checklstring(L, 2, &length);
     lua_settop(L, 2);
-    AskTheProgramFirst(L, writer);
+    std::string checkFailed;
+    AskTheProgramFirst(L, writer, checkFailed);
     const int results = RunGuarded(L, [&] {
         if (replace->Write(bytes, length))
         {
             lua_pushboolean(L, 1);
             return 1;
         }
-        return Answer(L, replace->Outcome());
+        return Answer(L, replace->Outcome(), checkFailed);
     });
     replace->AskBeforeReplacing(nullptr);
     return results;
@@ -215,11 +231,12 @@ int Commit(lua_State* L)
     SWriter* writer = Check(L);
     CFileReplace* replace = Open(L);
     lua_settop(L, 1);
-    AskTheProgramFirst(L, writer);
+    std::string checkFailed;
+    AskTheProgramFirst(L, writer, checkFailed);
     return RunGuarded(L, [&] {
         const SReplaceOutcome outcome = replace->Commit();
         Close(writer);
-        return Answer(L, outcome);
+        return Answer(L, outcome, checkFailed);
     });
 }
 
@@ -331,6 +348,7 @@ int Fill(lua_State* L)
     lua_settop(L, 5);
     using EOutcome = CControlFiller::EOutcome;
     EOutcome outcome = EOutcome::Filled;
+    SKnownVersion read;
     const int results = RunGuarded(L, [&] {
         CTextFileStream text(path, limit, CControlFiller::kLastPiece);
         if (text.Result().failure != CTextFileReader::EFailure::None)
@@ -339,6 +357,7 @@ int Fill(lua_State* L)
         outcome = filler.Fill(text, undoable, was);
         if (outcome == EOutcome::Filled)
         {
+            read = text.Version();
             PushInfo(L, text.Result());
             return 1;
         }
@@ -359,6 +378,9 @@ int Fill(lua_State* L)
     });
     if (outcome == EOutcome::ControlFailed)
         return lua_error(L);
+    // The control now holds the file as it was read.
+    if (read.stamp.valid)
+        CTextVersionDoor::Tell(L, 1, path, read);
     return results;
 }
 
@@ -409,6 +431,7 @@ int Save(lua_State* L)
     using EOutcome = CControlSaver::EOutcome;
     EOutcome outcome = EOutcome::Saved;
     bool partlyWritten = false;
+    SKnownVersion written;
     const int results = RunGuarded(L, [&] {
         CControlSaver saver(L, {1, 5, 6, 7, 8, 2, 9});
         // The report goes with this scope, so its end is told before any
@@ -426,11 +449,21 @@ int Save(lua_State* L)
         });
         outcome = saver.Save(path, encoding, mode);
         partlyWritten = saver.PartlyWritten();
+        if (outcome == EOutcome::Saved)
+        {
+            written = saver.Written();
+            if (progress)
+                hold.At(CTestHold::EStage::Placed, *progress);
+        }
         if (outcome == EOutcome::Refused)
             return Refusal(L, saver.Reason(), saver.Kind());
         lua_pushboolean(L, outcome == EOutcome::Saved);
         return 1;
     });
+    // The view's text is now the file the save put in place, whatever the
+    // name holds by now.
+    if (outcome == EOutcome::Saved && written.stamp.valid)
+        CTextVersionDoor::Tell(L, 1, path, written);
     if (outcome != EOutcome::ViewFailed)
         return results;
     lua_settop(L, 10);

@@ -265,6 +265,39 @@ check.case("a fill reads its file once and tells its first step before the end o
   end
 end)
 
+-- A fill that completed tells the program which version of the file the
+-- control holds (the door of platform/TextVersionDoor.h): the file as it
+-- was read, once, whoever called the fill; a fill that took nothing tells
+-- nothing.
+check.case("a fill that completed tells the program the version it read, once", function()
+  local registry = debug.getregistry()
+  local told = {}
+  registry["quillmere.text_version"] = function(control, path, version)
+    told[#told + 1] = { control, path, version }
+  end
+  for _, undoable in ipairs{ false, true } do
+    told = {}
+    local text = "int x;\n"
+    local path = file(text)
+    local c = control("old")
+    check.truthy(qmsave.fill(c, path, undoable), "filled")
+    check.eq(#told, 1, "told once")
+    check.truthy(told[1][1] == c, "of the control filled")
+    check.eq(told[1][2], path, "with the path as given")
+    local device, inode, size = told[1][3]:match("^(%d+) (%d+) %d+ %d+ (%d+) %d+$")
+    check.eq(size, tostring(#text), "of the bytes read")
+    local stat = assert(io.popen(("stat -L -c '%%d %%i' %q"):format(path)))
+    check.eq(device and (device .. " " .. inode), (stat:read("*l")), "of the file read")
+    stat:close()
+  end
+  told = {}
+  check.eq(qmsave.fill(control("old"), file("a\0b"), true), nil, "refused")
+  check.eq(#told, 0, "a fill that took nothing tells nothing")
+  registry["quillmere.text_version"] = function() error("broken") end
+  check.truthy(qmsave.fill(control(), file("x"), false), "a door that raises changes nothing of the fill")
+  registry["quillmere.text_version"] = nil
+end)
+
 check.case("a control failing half-way is put back and the error raised", function()
   local big = ("x"):rep(200000)
   -- A first load is left empty; a reload takes its old text back by undo.

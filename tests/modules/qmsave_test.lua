@@ -497,13 +497,27 @@ check.case("the program is asked before the file is replaced, and a file it keep
     { "in place, kept before its first byte", "in place", append, "keep", nil,
       "the file changed on disk while it was saved; the file is left as it was", "old\noutside\n" },
     { "in place, written once the user said so", "in place", append, "replace", nil, true, text },
-    { "a door that raises", "replace", append, nil, function() error("broken") end, true, text },
-    { "a door that answers something else", "replace", append, nil, function() return 1 end, true, text },
+    -- A check that fails keeps the file and says why, with no kind: the
+    -- user was asked nothing.
+    { "a door that raises", "replace", append, nil, function(path) append(path) error("broken", 0) end,
+      "the editor could not check whether the file may be replaced (the check raised: broken); "
+        .. "the file is left as it was", "old\noutside\n" },
+    { "a door that answers something else", "replace", append, nil, function(path) append(path) return 1 end,
+      "the editor could not check whether the file may be replaced (the check gave no answer it knows); "
+        .. "the file is left as it was", "old\noutside\n" },
+    { "a judge that threw", "replace", append, nil,
+      function(path) append(path) return "failed", "out of memory" end,
+      "the editor could not check whether the file may be replaced (out of memory); the file is left as it was",
+      "old\noutside\n" },
+    { "in place, a door that raises before the first byte", "in place", append, nil,
+      function(path) append(path) error("broken", 0) end,
+      "the editor could not check whether the file may be replaced (the check raised: broken); "
+        .. "the file is left as it was", "old\noutside\n" },
   }
   for _, c in ipairs(cases) do
     local path = document("old\n")
     local asked = {}
-    registry[DOOR] = c[5] or function(named)
+    registry[DOOR] = c[5] and function() return c[5](path) end or function(named)
       asked[#asked + 1] = named
       c[3](path)
       return c[4]
@@ -524,24 +538,68 @@ check.case("the program is asked before the file is replaced, and a file it keep
     check.truthy(check.read(path) == c[7], c[1] .. ": the file afterwards")
     check.eq(entries(path:match("^(.*)/")), "doc.txt", c[1] .. ": no temporary file")
   end
-  -- A writer asks too: before its commit, or in place before its first write.
-  for _, how in ipairs{ "replace", "in place" } do
-    local path = document("old\n")
-    registry[DOOR] = function() append(path) return "keep" end
-    local writer = assert(qmsave.open(path, how))
-    local wrote, failed = writer:write("new")
-    local ok, why, kind
-    if wrote then ok, why, kind = writer:commit() else ok, why, kind = wrote, failed, nil end
-    registry[DOOR] = nil
-    check.eq(ok, nil, how .. ": the writer's save")
-    check.eq(why, "the file changed on disk while it was saved", how .. ": the writer's reason")
-    check.eq(check.read(path), "old\noutside\n", how .. ": the writer left the file")
-    check.eq(entries(path:match("^(.*)/")), "doc.txt", how .. ": the writer's temporary file is gone")
+  -- A writer asks too: before its commit, or in place before its first
+  -- write; a check that fails keeps the file there too, and says why.
+  local doors = {
+    { function() return "keep" end, "the file changed on disk while it was saved", "changed" },
+    { function() error("broken", 0) end,
+      "the editor could not check whether the file may be replaced (the check raised: broken); "
+        .. "the file is left as it was", nil },
+  }
+  for _, door in ipairs(doors) do
+    for _, how in ipairs{ "replace", "in place" } do
+      local path = document("old\n")
+      registry[DOOR] = function() append(path) return door[1]() end
+      local writer = assert(qmsave.open(path, how))
+      local wrote, failed, failedKind = writer:write("new")
+      local ok, why, kind
+      if wrote then ok, why, kind = writer:commit() else ok, why, kind = wrote, failed, failedKind end
+      registry[DOOR] = nil
+      check.eq(ok, nil, how .. ": the writer's save")
+      check.eq(why, door[2], how .. ": the writer's reason")
+      check.eq(kind, door[3], how .. ": the writer's kind")
+      check.eq(check.read(path), "old\noutside\n", how .. ": the writer left the file")
+      check.eq(entries(path:match("^(.*)/")), "doc.txt", how .. ": the writer's temporary file is gone")
+    end
   end
   -- Without a door the file is replaced, as a save outside the program is.
   local path = document("old\n")
   check.eq(qmsave.save(view_of("new"), path, "UTF-8"), true, "no door")
   check.eq(check.read(path), "new", "no door: the text")
+end)
+
+-- The door through which the module tells the program which version of
+-- its file a view's text now is: the file as the save put it in place
+-- (the stamp as `stat` gives it, the size of the text written), once, and
+-- nothing for a save that failed.
+local TEXT_VERSION = "quillmere.text_version"
+
+check.case("a save that put its file in place tells the program the version it wrote, once", function()
+  local registry = debug.getregistry()
+  local told = {}
+  registry[TEXT_VERSION] = function(control, path, version) told[#told + 1] = { control, path, version } end
+  for _, how in ipairs{ "replace", "in place" } do
+    told = {}
+    local path = document("old\n")
+    local view = view_of("new text\n")
+    check.eq(qmsave.save(view, path, "UTF-8 BOM", how), true, how)
+    check.eq(#told, 1, how .. ": told once")
+    check.truthy(told[1][1] == view, how .. ": of the view saved")
+    check.eq(told[1][2], path, how .. ": with the path as given")
+    local device, inode, size = told[1][3]:match("^(%d+) (%d+) %d+ %d+ (%d+) %d+$")
+    check.eq(size, "12", how .. ": of the bytes written, the mark included")
+    check.eq(device and (tonumber(device) .. " " .. inode), shell("stat -L -c '%%d %%i' %q", path):gsub("\n$", ""),
+             how .. ": of the file in place")
+  end
+  told = {}
+  local path = document("old\n")
+  registry[DOOR] = function() return "keep" end
+  check.eq(qmsave.save(view_of("new"), path, "UTF-8"), nil, "kept")
+  registry[DOOR] = nil
+  check.eq(#told, 0, "a save that did not happen tells nothing")
+  registry[TEXT_VERSION] = function() error("broken") end
+  check.eq(qmsave.save(view_of("new"), path, "UTF-8"), true, "a door that raises changes nothing of the save")
+  registry[TEXT_VERSION] = nil
 end)
 
 -- The save of a child interpreter under a file-size limit (bash counts

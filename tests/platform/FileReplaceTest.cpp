@@ -16,7 +16,9 @@
 #include <wx/dir.h>
 #include <wx/filename.h>
 
+#include "platform/ByteDigest.h"
 #include "platform/FileReplace.h"
+#include "platform/FileVersion.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -665,6 +667,54 @@ TEST(FileReplace, TheOwnerIsAskedOnceBeforeTheFinalStepAndItsNoKeepsTheFile)
         }
         EXPECT_EQ(c.left, qmtest::ReadFile(folder + wxT("/f.txt")));
         EXPECT_EQ(std::vector<wxString>{wxT("f.txt")}, Entries(folder)) << "no temporary file";
+    }
+}
+
+// A replacement that is done knows the version it put in place: the stamp
+// of the file it wrote and the digest of the bytes written, in pieces or
+// not, in one step or in place, through a link too. Another program's
+// write after it is another version.
+TEST(FileReplace, TheVersionPutInPlaceIsTheFileWrittenAndItsBytes)
+{
+    const struct
+    {
+        const char* name;
+        EReplaceMode mode;
+        bool linked;
+    } cases[] = {
+        {"in one step", EReplaceMode::Atomic, false},
+        {"in place", EReplaceMode::InPlace, false},
+        {"through a link", EReplaceMode::Atomic, true},
+    };
+    const std::string text = "int first;\nint second;\n";
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString folder = qmtest::MakeTempDir(wxT("written"));
+        const std::string file = Narrow(folder + wxT("/f.c"));
+        const std::string link = Narrow(folder + wxT("/link.c"));
+        ASSERT_TRUE(qmtest::WriteFile(folder + wxT("/f.c"), "old text, of another length\n"));
+        ASSERT_EQ(0, ::symlink("f.c", link.c_str()));
+        CFileReplace replace(c.linked ? link : file, c.mode);
+        EXPECT_FALSE(replace.Written().stamp.valid) << "nothing is in place yet";
+        ASSERT_TRUE(replace.Reserve(text.size()));
+        ASSERT_TRUE(replace.Write(text.data(), 5));
+        ASSERT_TRUE(replace.Write(text.data() + 5, text.size() - 5));
+        ASSERT_TRUE(replace.Commit().Done());
+        const SKnownVersion written = replace.Written();
+        CByteDigest digest;
+        digest.Add(text.data(), text.size());
+        EXPECT_TRUE(written.stamp == SFileStamp::Of(file)) << "the stamp of the file in place";
+        EXPECT_EQ(digest.Value(), written.digest);
+        EXPECT_EQ(static_cast<long long>(text.size()), written.stamp.size);
+        std::FILE* out = std::fopen(file.c_str(), "ab");
+        ASSERT_NE(nullptr, out);
+        std::fputs("outside\n", out);
+        std::fclose(out);
+        CFileVersion version;
+        version.Take(written);
+        EXPECT_EQ(CFileVersion::EVerdict::Changed, version.Compare(file, SFileStamp::Of(file)))
+            << "a write after the replacement is another version";
     }
 }
 

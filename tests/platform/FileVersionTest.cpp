@@ -1,6 +1,8 @@
 // The judge of a file's version, which the editor and the suite's loads
-// share, and the reading of a file's bytes beneath it.
+// share, the reading of a file's bytes beneath it, and how a version
+// crosses from a native module to the program.
 #include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <string>
@@ -14,6 +16,7 @@
 #include "platform/FileDescriptor.h"
 #include "platform/FileStamp.h"
 #include "platform/FileVersion.h"
+#include "platform/TextVersionDoor.h"
 #include "support/TestSupport.h"
 
 namespace
@@ -229,4 +232,31 @@ TEST(FileVersion, TheSameBytesWrittenBackAreTheSameVersionWhateverTheirTimeOrIno
             EXPECT_EQ(now, taken.Stamp()) << "the version has the new stamp";
         }
     }
+}
+
+// A version crosses from a native module to the program as text: it comes
+// back whole, the largest numbers and times before the epoch included, and
+// anything else is no version.
+TEST(TextVersionDoor, AVersionComesBackWholeAndNothingElseIsOne)
+{
+    SKnownVersion version;
+    version.stamp.valid = true;
+    version.stamp.device = ~0ULL;
+    version.stamp.inode = 1234567890123456789ULL;
+    version.stamp.modified = 1766044800123456789LL;
+    version.stamp.changed = -1000000001LL;
+    version.stamp.size = 9437185;
+    version.digest = 0xFEDCBA9876543210ULL;
+    char text[CTextVersionDoor::kTextSize];
+    CTextVersionDoor::Write(version, text);
+    SKnownVersion read;
+    ASSERT_TRUE(CTextVersionDoor::Read(text, std::strlen(text), read)) << text;
+    EXPECT_TRUE(read.stamp == version.stamp);
+    EXPECT_EQ(version.digest, read.digest);
+    for (const char* other : {"", "1 2 3 4 5", "1 2 3 4 5 6 7", "1 2 3 4 5 x", "1  2 3 4 5 6", " 1 2 3 4 5 6",
+                              "1 2 3 4 5 6 ", "-1 2 3 4 5 6", "1 2 3 4 5 18446744073709551616"})
+    {
+        EXPECT_FALSE(CTextVersionDoor::Read(other, std::strlen(other), read)) << '"' << other << '"';
+    }
+    EXPECT_FALSE(CTextVersionDoor::Read(nullptr, 0, read));
 }

@@ -132,7 +132,7 @@ TEST(TestHold, ARequestToEndEndsAHold)
     } stages[] = {
         {"read", CTestHold::EStage::Read},   {"again", CTestHold::EStage::Again},
         {"fill", CTestHold::EStage::Fill},   {"save", CTestHold::EStage::Save},
-        {"undo", CTestHold::EStage::Undo},
+        {"placed", CTestHold::EStage::Placed}, {"undo", CTestHold::EStage::Undo},
     };
     for (const auto& stage : stages)
         for (const int requestFrom : {1, 3})

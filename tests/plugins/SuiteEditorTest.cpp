@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <clocale>
 #include <ctime>
 #include <cstring>
@@ -411,6 +412,217 @@ TEST_F(Suite, AFileChangedWhileItIsSavedIsReplacedOnlyWhenTheUserSays)
         }
         EXPECT_EQ(1u, FilesIn(folder)) << "no temporary file is left";
         TakePluginsOutput();
+        qmtest::MessageBoxRecorder discard(wxNO);
+        m_frame->GetEditorManager()->Close();
+    }
+}
+
+namespace
+{
+// Runs the action once, at the last step a save tells: its file put in
+// place (renamed over the old one), before the view has heard that it
+// returned. Another program that writes the file there writes it the
+// moment after the save.
+class AtASavesLastStep
+{
+public:
+    explicit AtASavesLastStep(std::function<void()> action)
+        : m_action(std::move(action)), m_steps([this](const SWorkStep& step) {
+              if (step.work == SWorkStep::EWork::Saving && step.Ends() && m_action)
+                  std::exchange(m_action, nullptr)();
+          })
+    {
+    }
+
+private:
+    std::function<void()> m_action;
+    StepsSeen m_steps;
+};
+
+// Writes other bytes of the same length over the file, in place, its
+// modification time a second on: the file system's clock ticks coarsely,
+// and a stamp tells two writes within one tick apart only by their size.
+void RewriteSameLengthOutside(const wxString& path)
+{
+    const std::string name = qmtest::Narrow(path);
+    std::string bytes = qmtest::ReadFile(path);
+    ASSERT_FALSE(bytes.empty());
+    bytes[0] = bytes[0] == 'O' ? 'P' : 'O';
+    struct stat before;
+    ASSERT_EQ(0, ::stat(name.c_str(), &before));
+    std::FILE* file = std::fopen(name.c_str(), "r+b");
+    ASSERT_NE(nullptr, file);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    struct timespec times[2] = {{0, UTIME_OMIT}, before.st_mtim};
+    times[1].tv_sec += 1;
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, name.c_str(), times, 0));
+}
+
+// The file's version once the bytes that decide it are read.
+bool ChangedOutside(CScintillaView* view)
+{
+    EXPECT_TRUE(qmtest::PumpUntil([&] { return view->OutsideChange() != CFileVersion::EVerdict::Unknown; }));
+    return view->IsModifiedExternally();
+}
+}
+
+// The version a save gives its tab is the file the save wrote, not whatever
+// stands under the name a moment later: another program that writes the
+// file right after the save put it in place (a formatter, a build step) is
+// offered at the next return, and the next save asks before it overwrites
+// that program's change; Cancel keeps it. Small files and large, whatever
+// the other program does; a file nobody wrote is neither offered nor asked
+// about.
+TEST_F(Suite, AWriteByAnotherProgramRightAfterASaveIsOfferedAndTheNextSaveAsks)
+{
+    using Action = void (*)(const wxString&);
+    const struct
+    {
+        const char* name;
+        bool large;
+        bool locked;    // its folder takes no new file: written in place
+        Action after;   // right after the save put its file in place; null: nothing
+    } cases[] = {
+        {"appended", false, false, AppendOutside},
+        {"overwritten", false, false, OverwriteOutside},
+        {"rewritten with other bytes of its length", false, false, RewriteSameLengthOutside},
+        {"a large file appended", true, false, AppendOutside},
+        {"a large file rewritten with other bytes of its length", true, false, RewriteSameLengthOutside},
+        {"in place, appended", false, true, AppendOutside},
+        {"in place, rewritten with other bytes of its length", false, true, RewriteSameLengthOutside},
+        {"nothing written", false, false, nullptr},
+        {"a large file nothing wrote", true, false, nullptr},
+        {"in place, nothing written", false, true, nullptr},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string old = c.large ? std::string(9 * 1024 * 1024, 'x') + "\n" : std::string("int w1;\n");
+        const wxString path = MakeFile(wxT("u.c"), old);
+        CScintillaView* view = Open(path);
+        ASSERT_NE(nullptr, view);
+        TypeAtEnd(view, wxT("x"));
+        std::optional<qmtest::LockedFolder> lock;
+        if (c.locked)
+        {
+            lock.emplace(wxFileName(path).GetPath());
+            if (!lock->Locked())
+                GTEST_SKIP() << "the file system cannot lock a folder";
+        }
+        std::string theirs;
+        {
+            const AtASavesLastStep step([&] {
+                if (!c.after)
+                    return;
+                c.after(path);
+                theirs = qmtest::ReadFile(path);
+            });
+            // In place only once the user says so.
+            qmtest::MessageBoxRecorder boxes(c.locked ? wxOK : wxCANCEL);
+            EXPECT_TRUE(Save()) << TakePluginsOutput();
+            ASSERT_EQ(c.locked ? 1u : 0u, boxes.Boxes().size());
+        }
+        const bool written = c.after != nullptr;
+        if (!written)
+            theirs = qmtest::ReadFile(path);
+        EXPECT_TRUE(old + "x" != theirs || !written);
+        EXPECT_EQ(written, ChangedOutside(view)) << "offered at the return";
+        std::vector<wxString> changed;
+        m_frame->GetEditorManager()->CheckExternalModification(changed);
+        EXPECT_EQ(written ? 1u : 0u, changed.size()) << "the return's list";
+        TypeAtEnd(view, wxT("y"));
+        {
+            // Cancel at the question about the change; OK to the way out
+            // in place, where the save asks nothing else.
+            qmtest::MessageBoxRecorder boxes(written ? wxCANCEL : wxOK);
+            EXPECT_EQ(!written, Save()) << TakePluginsOutput();
+            ASSERT_EQ(written || c.locked ? 1u : 0u, boxes.Boxes().size());
+            if (written)
+            {
+                EXPECT_TRUE(boxes.Boxes()[0].text.Contains(path + wxT(" changed on disk since it was opened")))
+                    << boxes.Boxes()[0].text;
+            }
+        }
+        if (written)
+        {
+            EXPECT_TRUE(theirs == qmtest::ReadFile(path)) << "the other program's change is kept";
+        }
+        else
+        {
+            EXPECT_TRUE(old + "xy" == qmtest::ReadFile(path)) << "the second save wrote the tab's text";
+        }
+        lock.reset();
+        TakePluginsOutput();
+        qmtest::MessageBoxRecorder discard(wxNO);
+        m_frame->GetEditorManager()->Close();
+    }
+}
+
+// The save's last look fails closed: a judge of the program's that throws
+// (here the box of its question), and a door a script put in the program's
+// place that raises, keep the file as it is and say why, as a failed save
+// does: in a box, in Plugins Output and in the status line. The tab keeps
+// its edit, and no temporary file is left.
+TEST_F(Suite, ACheckThatFailsAtTheSavesLastStepKeepsTheFileAndSaysWhy)
+{
+    const wxString why = wxT("the editor could not check whether the file may be replaced (");
+    const struct
+    {
+        const char* name;
+        bool scriptsDoor;   // else the program's judge throws
+        const wchar_t* reason;
+    } cases[] = {
+        {"a door a script put in the program's place raises", true, L"the check raised: broken"},
+        {"the program's judge throws", false, L"the box could not be shown"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("kept.c"), "int x;\n");
+        const wxString folder = wxFileName(path).GetPath();
+        CScintillaView* view = Open(path);
+        ASSERT_NE(nullptr, view);
+        TypeAtEnd(view, wxT("int mine;\n"));
+        if (c.scriptsDoor)
+        {
+            ASSERT_EQ("", qmtest::RunLua("local registry = debug.getregistry()\n"
+                                         "kept_door = registry['quillmere.may_replace']\n"
+                                         "registry['quillmere.may_replace'] = function() error('broken', 0) end"));
+        }
+        std::string theirs = "int x;\n";
+        std::vector<wxString> boxes;
+        {
+            // The program's judge asks once the file changed while it was
+            // saved; its box fails.
+            const AtASavesFirstStep step([&] {
+                if (c.scriptsDoor)
+                    return;
+                AppendOutside(path);
+                theirs = qmtest::ReadFile(path);
+            });
+            const CScopedTestHook<CMessageBox::Interceptor> hook(
+                &STestHooks::messageBox, [&](const wxString& text, const wxString&, long) {
+                    boxes.push_back(text);
+                    if (!c.scriptsDoor && boxes.size() == 1)
+                        throw std::runtime_error("the box could not be shown");
+                    return static_cast<int>(wxOK);
+                });
+            EXPECT_FALSE(Save());
+        }
+        if (c.scriptsDoor)
+        {
+            ASSERT_EQ("", qmtest::RunLua("debug.getregistry()['quillmere.may_replace'] = kept_door\n"
+                                         "kept_door = nil"));
+        }
+        const wxString said = why + c.reason + wxT("); the file is left as it was");
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_TRUE(boxes.back().Contains(path) && boxes.back().Contains(said)) << boxes.back();
+        EXPECT_TRUE(TakePluginsOutput().Contains(said));
+        EXPECT_TRUE(theirs == qmtest::ReadFile(path)) << "the file is as it was left";
+        EXPECT_TRUE(view->GetModify());
+        EXPECT_EQ(path + wxT(" was not saved."), m_frame->GetStatusBar()->GetStatusText(0));
+        EXPECT_EQ(1u, FilesIn(folder)) << "no temporary file is left";
         qmtest::MessageBoxRecorder discard(wxNO);
         m_frame->GetEditorManager()->Close();
     }

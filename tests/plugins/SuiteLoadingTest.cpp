@@ -714,6 +714,54 @@ TEST_F(SuiteLoading, AReloadMovesTheTabsVersionOnlyWhenItTookTheFile)
     }
 }
 
+// Every completed load of a tab moves its version, whichever door it came
+// through: a plugin that reloads the tab through the suite's load extension
+// itself, or through the control's own LoadFile, leaves the tab holding the
+// version it read. A return then offers nothing, and after an Undo and an
+// edit a save asks nothing: the disk holds what was reloaded.
+TEST_F(SuiteLoading, ALoadAPluginMakesItselfMovesTheTabsVersion)
+{
+    const auto suitesLoad = [](CScintillaView*, const wxString&) {
+        EXPECT_EQ("", qmtest::RunLua("local view = Quillmere.GetMainFrame():GetEditorManager()"
+                                     ":GetCurrentScintillaView()\n"
+                                     "qmcommon_file_load.load(view, view:GetFilePath())"));
+    };
+    const auto ownLoadFile = [](CScintillaView* view, const wxString& path) { EXPECT_TRUE(view->LoadFile(path)); };
+    const struct
+    {
+        const char* name;
+        std::function<void(CScintillaView*, const wxString&)> reload;
+    } doors[] = {
+        {"the suite's load extension called by a plugin", suitesLoad},
+        {"the control's own LoadFile", ownLoadFile},
+    };
+    for (const auto& door : doors)
+    {
+        SCOPED_TRACE(door.name);
+        const wxString path = MakeFile(wxT("plugin.c"), "int first;\n");
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        ASSERT_TRUE(qmtest::WriteFile(path, "int second, third;\n"));
+        ASSERT_TRUE(Offered(m_frame, path));
+        door.reload(view, path);
+        EXPECT_EQ("int second, third;\n", ControlBytes(view));
+        EXPECT_FALSE(Offered(m_frame, path)) << "the return offers the version the tab took";
+        if (view->CanUndo())
+            view->Undo();
+        view->DocumentEnd();
+        view->AddText(wxT("int mine;\n"));
+        const std::string saved = ControlBytes(view);
+        {
+            qmtest::MessageBoxRecorder boxes(wxCANCEL);
+            EXPECT_TRUE(m_frame->GetEditorManager()->Save()) << TakePluginsOutput();
+            EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+        }
+        EXPECT_TRUE(saved == qmtest::ReadFile(path)) << qmtest::ReadFile(path);
+        TakePluginsOutput();
+        m_frame->GetEditorManager()->CloseAll();
+    }
+}
+
 namespace
 {
 // Another program writes the file, its modification time a second after the

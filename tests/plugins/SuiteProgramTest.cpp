@@ -1758,13 +1758,17 @@ namespace
 // before it is put in place, as at its start ("Overwrite"); a load meets
 // it with its own refusal of a file that changed while it was read:
 //
-//                  appended, then   appended,   overwritten, then   overwritten,
-//                  Overwrite        then No     Overwrite           then No
-// save             saved            theirs      saved               theirs
+//                  appended, then   appended,   overwritten, then   overwritten,   appended right
+//                  Overwrite        then No     Overwrite           then No        after it
+// save             saved            theirs      saved               theirs         offered, asked
 //
 // "saved": the tab's text is on disk; "theirs": the file is as the other
 // program left it and the tab keeps its edit, asked about at the quitting
-// (Don't Save). Neither leaves a temporary file.
+// (Don't Save). "offered, asked": the work is held once the save has put
+// its file in place (the hold's stage "placed"), where the other program
+// appends; the save's version is the file it wrote, so the next return
+// offers the change and the next save asks before it overwrites it (Cancel:
+// theirs). None leaves a temporary file.
 enum class EWork
 {
     StartupLoad,
@@ -1799,14 +1803,16 @@ enum class EComes
     AppendedThenOverwrite,
     AppendedThenNo,
     OverwrittenThenOverwrite,
-    OverwrittenThenNo
+    OverwrittenThenNo,
+    AppendedRightAfter
 };
 
 // Another program writing the file: a column of the save's row only.
 bool WritesTheFile(EComes comes)
 {
     return comes == EComes::AppendedThenOverwrite || comes == EComes::AppendedThenNo ||
-           comes == EComes::OverwrittenThenOverwrite || comes == EComes::OverwrittenThenNo;
+           comes == EComes::OverwrittenThenOverwrite || comes == EComes::OverwrittenThenNo ||
+           comes == EComes::AppendedRightAfter;
 }
 
 struct SWorkRow
@@ -1855,6 +1861,7 @@ const SComesColumn kComesColumns[] = {
     {"another program appending to the file, then No", EComes::AppendedThenNo},
     {"another program overwriting the file in place, then Overwrite", EComes::OverwrittenThenOverwrite},
     {"another program overwriting the file in place, then No", EComes::OverwrittenThenNo},
+    {"another program appending to the file right after the save put it in place", EComes::AppendedRightAfter},
 };
 
 // Whether what comes is a request to end.
@@ -2026,12 +2033,16 @@ public:
         m_manager.Activate(wxString::FromUTF8(kProgramTitle.c_str()), m_program->Pid());
     }
 
+    // The stage the work is held at: the row's, or for a change made right
+    // after a save, the save's file put in place.
+    const char* Stage() const { return m_comes == EComes::AppendedRightAfter ? "placed" : m_row.stage; }
+
     // Up to the moment the work is held; where a change outside is to come,
     // with a clean tab for it.
     void HoldTheWork(EComes comes)
     {
         const CScopedVariable holdFile(CTestsOnly::kHoldWork, m_hold);
-        const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxString::FromAscii(m_row.stage));
+        const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxString::FromAscii(Stage()));
         if (m_row.work == EWork::StartupLoad)
         {
             ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
@@ -2214,7 +2225,8 @@ public:
             HandOver(m_handed);
             break;
         case EComes::AppendedThenOverwrite:
-        case EComes::AppendedThenNo: {
+        case EComes::AppendedThenNo:
+        case EComes::AppendedRightAfter: {
             std::ofstream out(AsBytes(m_big), std::ios::binary | std::ios::app);
             out << "/* a line another program appended */\n";
             ASSERT_TRUE(out.flush());
@@ -2233,6 +2245,41 @@ public:
     {
         m_bigText = qmtest::ReadFile(m_big);
         m_bigUnsaved = true;
+    }
+
+    // Another program wrote the file the moment after the save put it in
+    // place: the save's version is the file it wrote, so the user's return
+    // offers the change (Escape keeps the tab's text), and the next save,
+    // after one more key, asks before it overwrites it; Cancel keeps it.
+    void ChangeAfterTheSaveIsOfferedAndAsked()
+    {
+        ComeBack();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        NextBox(m_keys, *m_program, kReloadTitle, "the return offers the change made right after the save");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_keys.Press("Escape");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return !m_keys.DialogHasFocus(kReloadTitle, m_program->Pid()); }));
+        // The keys go back to the large file's tab, its caret still at the
+        // end where the save left it.
+        const std::string big = AsBytes(m_big);
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            const SEditorState state = LastState(m_folder, big);
+            return m_keys.HasFocus("[ big.c", m_program->Pid()) && state.focus && state.caret == state.length;
+        })) << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        const long length = LastState(m_folder, big).length;
+        m_keys.Type("z");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(m_folder, big).length == length + 1; }))
+            << qmtest::ReadFile(m_folder + wxT("/probe.log"));
+        m_keys.Chord("ctrl", "s");
+        NextBox(m_keys, *m_program, kProgramTitle, "the next save asks before it overwrites the change");
+        if (::testing::Test::HasFatalFailure())
+            return;
+        m_keys.Press("Escape");
+        KeepTheirs();
+        ASSERT_TRUE(qmtest::PumpUntil(
+            [&] { return !m_keys.DialogHasFocus(kProgramTitle, m_program->Pid()) || m_program->Ended(); }));
     }
 
     // What a save leaves beside the file it saved: nothing.
@@ -2387,7 +2434,7 @@ private:
     // here on comes after.
     void WaitUntilHeld()
     {
-        const std::string held = std::string("held ") + m_row.stage + " " + AsBytes(m_big);
+        const std::string held = std::string("held ") + Stage() + " " + AsBytes(m_big);
         ASSERT_TRUE(qmtest::PumpUntil([&] { return HoldSays(m_hold, held) || m_program->Ended(); }, kHung))
             << m_program->Errors() << qmtest::ReadFile(m_folder + wxT("/probe.log")) << qmtest::ReadFile(m_hold);
         ASSERT_FALSE(m_program->Ended()) << m_program->Errors();
@@ -2702,6 +2749,20 @@ void Finish(LongWorkCell& cell, EComes comes, KeyInput& keys)
         }
         ASSERT_TRUE(qmtest::PumpUntil(
             [&] { return !keys.DialogHasFocus(kProgramTitle, program.Pid()) || program.Ended(); }));
+        cell.Quit();
+        cell.ExpectEndedWithTheEditSaved();
+        return cell.ExpectNoTemporaryFile();
+    case EComes::AppendedRightAfter:
+        // The save ran to its end before the other program wrote: its text
+        // is what that program appended to.
+    {
+        const std::string theirs = cell.BigText() + "/* a line another program appended */\n";
+        cell.Release();
+        cell.ChangeAfterTheSaveIsOfferedAndAsked();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        EXPECT_TRUE(theirs == qmtest::ReadFile(cell.Big())) << "the other program's line is kept";
+    }
         cell.Quit();
         cell.ExpectEndedWithTheEditSaved();
         return cell.ExpectNoTemporaryFile();
