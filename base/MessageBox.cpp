@@ -22,10 +22,7 @@ namespace
 // Whether a test's log (platform/TestsOnly.h) took the box.
 bool LogForTest(const wxString& text, const wxString& caption)
 {
-    wxString line = caption + wxT("\t") + text;
-    line.Replace(wxT("\\"), wxT("\\\\"));
-    line.Replace(wxT("\n"), wxT("\\n"));
-    return CTestsOnly::LogBox(std::string(line.utf8_str()));
+    return CTestsOnly::LogBox(std::string(caption.utf8_str()), std::string(text.utf8_str()));
 }
 
 bool HasLabels(const CMessageBox::Labels& labels)

@@ -729,7 +729,7 @@ TEST(SuiteProgram, TheUsersFilesLinkedFromADotfilesFolderAreWrittenThroughTheirL
         const std::string held = qmtest::ReadFile(user.home + wxT("/dotfiles/") + wxFileName(c.place).GetFullName());
         EXPECT_NE(std::string::npos, held.find(c.after)) << held;
     }
-    EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+    EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
 }
 
 // Linked files the program keeps aside at start-up (far too large to read,
@@ -922,7 +922,7 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
             std::string errors;
             StartAndEnd(opened, folder, status, errors);
             EXPECT_EQ(0, status) << "the program ran and ended as asked\n" << errors;
-            EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+            EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
             if (scenario.said && start == 1)
             {
                 EXPECT_NE(std::string::npos, errors.find(scenario.said)) << errors;
@@ -961,7 +961,7 @@ TEST(SuiteProgram, ASettingsLinkInALoopIsSaidToBeALoop)
     std::string errors;
     StartAndEnd(opened, folder, status, errors);
     EXPECT_EQ(0, status) << errors;
-    const std::string boxes = qmtest::ReadFile(folder + wxT("/boxes.log"));
+    const std::string boxes = qmtest::BoxesLogged(folder + wxT("/boxes.log"));
     EXPECT_NE(std::string::npos, boxes.find("is a link that leads round in a loop")) << boxes;
     EXPECT_EQ(std::string::npos, boxes.find("does not exist")) << boxes;
     EXPECT_TRUE(IsLink(settings));
@@ -986,12 +986,12 @@ TEST(SuiteProgram, AFileTheSystemMakesUpAsItIsReadOpensWithWhatItGives)
         EXPECT_TRUE(qmtest::PumpUntil(
             [&] {
                 return LastState(folder, path).length > 0 || program.Ended() ||
-                       !qmtest::ReadFile(folder + wxT("/boxes.log")).empty();
+                       !qmtest::BoxesLogged(folder + wxT("/boxes.log")).empty();
             },
             kHung))
             << qmtest::ReadFile(folder + wxT("/probe.log"));
         EXPECT_GT(LastState(folder, path).length, 0) << "the text it gave is in the tab";
-        EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+        EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
         wxKill(program.Pid(), wxSIGTERM);
         EXPECT_EQ(0, program.Wait()) << program.Errors();
     }
@@ -1138,7 +1138,7 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
         << qmtest::ReadFile(folder + wxT("/probe.log"));
     wxKill(program.Pid(), wxSIGTERM);
     ASSERT_TRUE(qmtest::PumpUntil(
-        [&] { return qmtest::ReadFile(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
+        [&] { return qmtest::BoxesLogged(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
         << program.Errors();
     // A key that reaches the editor after the box (the close took the focus
     // from it: a click gives it back): the close was turned down and the main
@@ -1679,8 +1679,8 @@ TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
     keys.Chord("ctrl", "s");
     const std::string reason = "File too large; the file is left as it was";
     EXPECT_TRUE(qmtest::PumpUntil([&] {
-        return qmtest::ReadFile(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
-    })) << qmtest::ReadFile(folder + wxT("/boxes.log")) << program->Errors();
+        return qmtest::BoxesLogged(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
+    })) << qmtest::BoxesLogged(folder + wxT("/boxes.log")) << program->Errors();
     EXPECT_EQ(text, qmtest::ReadFile(path));
     // Still there to type into: the tab and its edit are kept.
     keys.Type("y");
