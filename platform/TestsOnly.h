@@ -21,7 +21,11 @@
 //   program made itself, which begins with kLogMark;
 // - what it starts ends by itself: a hold, and a listing held back, once
 //   kBound has passed; the box log once it holds kLogBound bytes, after
-//   which boxes are shown again.
+//   which boxes are shown again;
+// - it turns no request to end down: a hold ends at a request, a listing
+//   held back holds only its own worker, and the box log takes no box once
+//   a request to end has come (base/MessageBox.cpp asks), so the close's
+//   question is the user's to answer.
 //
 // A file that is none of these is left untouched, and nothing is held.
 class CTestsOnly
