@@ -15,17 +15,21 @@
 #include "base/ProductTitle.h"
 #include "base/TestHooks.h"
 #include "platform/OpenDialogs.h"
+#include "platform/ProcessDeadline.h"
 #include "platform/TestsOnly.h"
 
 namespace
 {
-// Whether a test's log (platform/TestsOnly.h) took the box.
+// Whether a test's log (platform/TestsOnly.h) took the box. The log ends
+// at the first request to end the program: its answer, the default, would
+// turn the request down unseen (the close's question keeps the tab by
+// default), so from there on every box is shown, the close's question for
+// the user to answer and the others backed out of while the request waits.
 bool LogForTest(const wxString& text, const wxString& caption)
 {
-    wxString line = caption + wxT("\t") + text;
-    line.Replace(wxT("\\"), wxT("\\\\"));
-    line.Replace(wxT("\n"), wxT("\\n"));
-    return CTestsOnly::LogBox(std::string(line.utf8_str()));
+    if (CProcessDeadline::Arrivals() != 0)
+        return false;
+    return CTestsOnly::LogBox(std::string(caption.utf8_str()), std::string(text.utf8_str()));
 }
 
 bool HasLabels(const CMessageBox::Labels& labels)

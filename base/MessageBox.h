@@ -11,7 +11,8 @@ class wxWindow;
 // can answer the boxes instead of blocking on them: those in the test's own
 // process through STestHooks::messageBox, those that start the program
 // through its box log (CTestsOnly::kLogBoxes, platform/TestsOnly.h), which
-// answers each box with its default button.
+// answers each box with its default button until a request to end the
+// program comes: from there on the boxes are the user's.
 //
 // The default button is part of the style (wxNO_DEFAULT, wxCANCEL_DEFAULT),
 // so an interceptor sees which answer Enter would give; button texts that say

@@ -17,9 +17,15 @@
 //   its path (a folder on the way that is a link ends the ask as surely as
 //   a link at its end), and is the user's own, with one name: a regular
 //   file for a hold and for the box log, a FIFO for the listings;
+// - it writes into no file the user had: the box log is a file the
+//   program made itself, which begins with kLogMark;
 // - what it starts ends by itself: a hold, and a listing held back, once
 //   kBound has passed; the box log once it holds kLogBound bytes, after
-//   which boxes are shown again.
+//   which boxes are shown again;
+// - it turns no request to end down: a hold ends at a request, a listing
+//   held back holds only its own worker, and the box log takes no box once
+//   a request to end has come (base/MessageBox.cpp asks), so the close's
+//   question is the user's to answer.
 //
 // A file that is none of these is left untouched, and nothing is held.
 class CTestsOnly
@@ -31,10 +37,17 @@ public:
     // A FIFO: each listing the suite starts waits first, on its worker, for
     // a writer of the FIFO to come and go.
     static constexpr const char* kStallListing = "QUILLMERE_TESTS_ONLY_STALL_LISTING";
-    // A file (made when missing): each message box is appended to it
-    // ("caption<TAB>text", line ends and backslashes escaped) and answered
-    // with its default button instead of being shown.
+    // A box log: each message box is appended to it as a line
+    // ("caption<TAB>text", each backslash, line feed and carriage return
+    // written as the two characters \\, \n and \r) and answered with its
+    // default button instead of being shown. A missing file is made, the
+    // user's alone, its first line the mark, and put in place only while
+    // the name still holds nothing: no box log is ever seen without its
+    // mark, and a file that does not begin with it (the user's own, an empty
+    // one) is never written. Later boxes, of the same program or of another
+    // started with the same log, are appended to it.
     static constexpr const char* kLogBoxes = "QUILLMERE_TESTS_ONLY_LOG_BOXES";
+    static constexpr const char* kLogMark = "Message boxes a test's run answered (QUILLMERE_TESTS_ONLY_LOG_BOXES)\n";
 
     static constexpr std::chrono::minutes kBound{5};
     static constexpr long long kLogBound = 1024 * 1024;
@@ -63,7 +76,7 @@ public:
     // without a link.
     static void Stall(const std::string& fifo, std::chrono::milliseconds bound = kBound);
 
-    // Appends the line to the box log; false when no test asked for one, or
-    // its file is not one to write, or it holds kLogBound bytes already.
-    static bool LogBox(const std::string& line);
+    // Appends the box to the box log; false when no test asked for one, or
+    // its file is not a box log, or it holds kLogBound bytes already.
+    static bool LogBox(const std::string& caption, const std::string& text);
 };

@@ -224,7 +224,7 @@ public:
     wxString Errors() const { return wxString(m_raw.c_str(), wxMBConvUTF8(wxMBConvUTF8::MAP_INVALID_UTF8_TO_PUA)); }
     bool Ended() const { return m_ended; }
     long Pid() const { return m_pid; }
-    wxString Boxes() const { return wxString(qmtest::ReadFile(m_folder + wxT("/boxes.log")).c_str(), wxConvUTF8); }
+    wxString Boxes() const { return wxString(qmtest::BoxesLogged(m_folder + wxT("/boxes.log")).c_str(), wxConvUTF8); }
 
     // A box raised after the frame shows, as one from the first use of the
     // interpreter, may come a moment after the title does.
@@ -1022,7 +1022,7 @@ TEST(Startup, NothingIsWrittenIntoTheProgramFolder)
     Program locked(folder, wxEmptyString, launch);
     EXPECT_TRUE(locked.WaitForWindowTitled(wxT("Vantrel Quillmere"))) << locked.Errors();
     EXPECT_EQ(0, locked.Terminate()) << locked.Errors();
-    EXPECT_EQ("", qmtest::ReadFile(logs + wxT("/boxes.log")));
+    EXPECT_EQ("", qmtest::BoxesLogged(logs + wxT("/boxes.log")));
 }
 
 TEST(Startup, ChannelRemovedWhileRunningDoesNotHoldTheExit)
@@ -1858,7 +1858,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
                 return program.Ended() || HasWindowOf(program.Pid(), wxT("\"Vantrel Quillmere\""));
             }) && !program.Ended();
             EXPECT_TRUE(shown) << "the window shows\n"
-                               << program.Errors() << qmtest::ReadFile(logs + wxT("/boxes.log"));
+                               << program.Errors() << qmtest::BoxesLogged(logs + wxT("/boxes.log"));
             if (!shown)
                 break;
             // The first idle turn: the toolkit has shown what it logged.
@@ -1878,7 +1878,7 @@ TEST(Startup, ADataFolderThatTakesNoWritingLeavesTheProgramOnItsDefaultsAndSaysS
                 EXPECT_EQ(0, later.Terminate()) << later.Errors();
             }
             EXPECT_EQ(0, program.Terminate()) << program.Errors();
-            EXPECT_EQ("", qmtest::ReadFile(logs + wxT("/boxes.log")));
+            EXPECT_EQ("", qmtest::BoxesLogged(logs + wxT("/boxes.log")));
             ::unlink(Bytes(logs + wxT("/boxes.log")).c_str());
             const wxString errors = program.Errors();
             if (row.said)

@@ -55,7 +55,7 @@ public:
         setenv(CTestsOnly::kLogBoxes, m_log.fn_str(), 1);
     }
     ~EnterAnswersBoxes() { unsetenv(CTestsOnly::kLogBoxes); }
-    std::string Log() const { return qmtest::ReadFile(m_log); }
+    std::string Log() const { return qmtest::BoxesLogged(m_log); }
 
 private:
     wxString m_log;

@@ -8,8 +8,8 @@
 
 namespace namedfile
 {
-CNamedFile::CNamedFile(const std::string& folder, const std::string& name)
-    : m_folder(folder), m_name(name), m_path(folder + "/real/" + name)
+CNamedFile::CNamedFile(const std::string& folder, const std::string& name, const std::string& bytes)
+    : m_folder(folder), m_name(name), m_path(folder + "/real/" + name), m_bytes(bytes)
 {
 }
 
@@ -50,7 +50,7 @@ void CNamedFile::MakeAfresh() const
 {
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder + "/real");
-    EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(m_path), ""));
+    EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(m_path), m_bytes));
 }
 
 bool CNamedFile::MadeThroughALink() const

@@ -238,6 +238,15 @@ wxRect WaitForWindow(KeyInput& keys, Program& program, const std::string& title)
     return frame;
 }
 
+// Waits until keys reach the program's next box of that title, which comes
+// while the user is at the program.
+void NextBox(KeyInput& keys, Program& program, const std::string& title, const char* what)
+{
+    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.DialogHasFocus(title, program.Pid()) || program.Ended(); }))
+        << what << "\n" << program.Errors();
+    ASSERT_FALSE(program.Ended()) << what << "\n" << program.Errors();
+}
+
 // Lines of the probe's log that begin with the prefix.
 size_t CountLines(const wxString& folder, const std::string& prefix)
 {
@@ -730,7 +739,7 @@ TEST(SuiteProgram, TheUsersFilesLinkedFromADotfilesFolderAreWrittenThroughTheirL
         const std::string held = qmtest::ReadFile(user.home + wxT("/dotfiles/") + wxFileName(c.place).GetFullName());
         EXPECT_NE(std::string::npos, held.find(c.after)) << held;
     }
-    EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+    EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
 }
 
 // Linked files the program keeps aside at start-up (far too large to read,
@@ -923,7 +932,7 @@ TEST(SuiteProgram, DamagedUserFilesFoundAgainAreKeptOnceAndPrivatelyWhileTheProg
             std::string errors;
             StartAndEnd(opened, folder, status, errors);
             EXPECT_EQ(0, status) << "the program ran and ended as asked\n" << errors;
-            EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+            EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
             if (scenario.said && start == 1)
             {
                 EXPECT_NE(std::string::npos, errors.find(scenario.said)) << errors;
@@ -962,7 +971,7 @@ TEST(SuiteProgram, ASettingsLinkInALoopIsSaidToBeALoop)
     std::string errors;
     StartAndEnd(opened, folder, status, errors);
     EXPECT_EQ(0, status) << errors;
-    const std::string boxes = qmtest::ReadFile(folder + wxT("/boxes.log"));
+    const std::string boxes = qmtest::BoxesLogged(folder + wxT("/boxes.log"));
     EXPECT_NE(std::string::npos, boxes.find("is a link that leads round in a loop")) << boxes;
     EXPECT_EQ(std::string::npos, boxes.find("does not exist")) << boxes;
     EXPECT_TRUE(IsLink(settings));
@@ -987,12 +996,12 @@ TEST(SuiteProgram, AFileTheSystemMakesUpAsItIsReadOpensWithWhatItGives)
         EXPECT_TRUE(qmtest::PumpUntil(
             [&] {
                 return LastState(folder, path).length > 0 || program.Ended() ||
-                       !qmtest::ReadFile(folder + wxT("/boxes.log")).empty();
+                       !qmtest::BoxesLogged(folder + wxT("/boxes.log")).empty();
             },
             kHung))
             << qmtest::ReadFile(folder + wxT("/probe.log"));
         EXPECT_GT(LastState(folder, path).length, 0) << "the text it gave is in the tab";
-        EXPECT_EQ("", qmtest::ReadFile(folder + wxT("/boxes.log")));
+        EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log")));
         wxKill(program.Pid(), wxSIGTERM);
         EXPECT_EQ(0, program.Wait()) << program.Errors();
     }
@@ -1119,14 +1128,17 @@ TEST(SuiteProgram, ARequestToTerminateLetsACloseThatGoesOnEndItself)
     EXPECT_EQ(paths.size(), CountLines(folder, "hostile agreed")) << qmtest::ReadFile(folder + wxT("/probe.log"));
 }
 
-// A request to terminate asks about an unsaved edit; the answer that keeps
-// the tab (the box's default) keeps the program running past the grace: a
-// key typed a whole grace after the answer still reaches the editor. The
-// program says on standard error that it goes on.
+// A request to terminate asks about an unsaved edit in a box the user sees,
+// the box log set or not; the user's Cancel keeps the tab and keeps the
+// program running past the grace: a key typed a whole grace after the
+// answer still reaches the editor. The program says on standard error that
+// it goes on.
 TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
 {
     KeyInput keys;
     ASSERT_TRUE(keys.IsOk());
+    const WindowManager manager;
+    ASSERT_TRUE(manager.Running());
     const wxString folder = MakeProgramFolder(false);
     const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/kept.txt");
     ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
@@ -1138,9 +1150,10 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     ASSERT_TRUE(qmtest::PumpUntil([&] { return CountLines(folder, "char ") >= 1; }))
         << qmtest::ReadFile(folder + wxT("/probe.log"));
     wxKill(program.Pid(), wxSIGTERM);
-    ASSERT_TRUE(qmtest::PumpUntil(
-        [&] { return qmtest::ReadFile(folder + wxT("/boxes.log")).find("Unsaved Changes") != std::string::npos; }))
-        << program.Errors();
+    NextBox(keys, program, "Unsaved Changes", "the close asks about the unsaved tab");
+    if (HasFatalFailure())
+        return;
+    keys.Press("Escape");
     // A key that reaches the editor after the box (the close took the focus
     // from it: a click gives it back): the close was turned down and the main
     // loop runs again; a deadline it failed to drop has at most the grace
@@ -1148,6 +1161,9 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
     const std::string kept(path.fn_str());
     const wxRect frame = WaitForWindow(keys, program, "kept.txt");
     ASSERT_FALSE(frame.IsEmpty()) << program.Errors();
+    ASSERT_TRUE(qmtest::PumpUntil(
+        [&] { return keys.IsOnTop(EditorPoint(frame), "kept.txt", program.Pid()) || program.Ended(); }, kHung))
+        << "the box stays over the editor\n" << program.Errors();
     keys.Click(EditorPoint(frame));
     ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, kept).focus || program.Ended(); }, kHung))
         << program.Errors();
@@ -1165,6 +1181,7 @@ TEST(SuiteProgram, AnEditKeptAtARequestToTerminateKeepsTheProgramPastTheGrace)
               program.Errors().find("the user cancelled the close that a request to end asked for; the editor goes on"))
         << program.Errors();
     EXPECT_EQ(std::string::npos, program.Errors().find("plugin")) << program.Errors();
+    EXPECT_EQ("", qmtest::BoxesLogged(folder + wxT("/boxes.log"))) << "the box log answered the close";
 }
 
 // A plugin that keeps a tab open when a request to end closes the program
@@ -1418,15 +1435,6 @@ void ComeBackTo(const WindowManager& manager, KeyInput& keys, Program& program, 
     ASSERT_FALSE(program.Ended()) << program.Errors();
 }
 
-// Waits until keys reach the program's next box of that title, which comes
-// while the user is at the program.
-void NextBox(KeyInput& keys, Program& program, const std::string& title, const char* what)
-{
-    ASSERT_TRUE(qmtest::PumpUntil([&] { return keys.DialogHasFocus(title, program.Pid()) || program.Ended(); }))
-        << what << "\n" << program.Errors();
-    ASSERT_FALSE(program.Ended()) << what << "\n" << program.Errors();
-}
-
 // Whether the program has taken up the signals sent to it: a signal every
 // thread blocks waits in the process's pending set until the program's
 // watcher takes it.
@@ -1573,6 +1581,58 @@ TEST_F(RequestToEnd, SignalsThatComeTogetherUnderTheUsersOwnQuestionAreOneReques
     }
 }
 
+// The box log a test sets answers boxes only until a request to end comes:
+// the user's own close is answered by it (its default, Cancel, keeps the
+// tab and the program), but the question of the close a request asks for is
+// shown, and the user's answer there ends the program, the edit saved or
+// dropped as answered. The log never turns a request down.
+TEST_F(RequestToEnd, TheBoxLogAnswersNoQuestionOfTheCloseARequestAsksFor)
+{
+    const struct
+    {
+        const char* name;
+        const char* answer;  // the button's mnemonic, with Alt
+        const char* onDisk;
+    } cases[] = {
+        {"Save", "s", "kept\nx"},
+        {"Don't Save", "n", "kept\n"},
+    };
+    const wxString folder = MakeProgramFolder(false);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString log = folder + wxT("/boxes.log");
+        ::unlink(std::string(log.fn_str()).c_str());
+        const wxString path = qmtest::MakeTempDir(wxT("files")) + wxT("/unsaved.txt");
+        ASSERT_TRUE(qmtest::WriteFile(path, "kept\n"));
+        Program program(folder, wxT("-f \"") + path + wxT("\""));
+        const std::string bytes(path.fn_str());
+        bool focused = false;
+        FocusTheEnd(keys, program, folder, bytes, "[ unsaved.txt ]", focused);
+        ASSERT_TRUE(focused);
+        keys.Type("x");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return LastState(folder, bytes).length == 6; }))
+            << qmtest::ReadFile(folder + wxT("/probe.log"));
+        keys.Chord("ctrl", "q");
+        ASSERT_TRUE(qmtest::PumpUntil([&] {
+            return qmtest::BoxesLogged(log).find("Unsaved Changes\t") != std::string::npos || program.Ended();
+        })) << "the log answers the user's own close\n" << program.Errors();
+        ASSERT_FALSE(program.Ended()) << "Cancel, the default, keeps the program\n" << program.Errors();
+        wxKill(program.Pid(), wxSIGTERM);
+        NextBox(keys, program, "Unsaved Changes", "the close the request asks for asks the user");
+        if (HasFatalFailure())
+            return;
+        keys.Chord("alt", c.answer);
+        EXPECT_EQ(0, program.Wait()) << program.Errors();
+        EXPECT_EQ(c.onDisk, qmtest::ReadFile(path));
+        const std::string boxes = qmtest::BoxesLogged(log);
+        EXPECT_EQ(boxes.find("Unsaved Changes\t"), boxes.rfind("Unsaved Changes\t"))
+            << "the log answered the close of the request\n" << boxes;
+        EXPECT_EQ(std::string::npos, program.Errors().find("cancelled")) << program.Errors();
+        ExpectACleanEnd(program);
+    }
+}
+
 // In a close that a request to end started, the questions that the user's
 // answers bring (the message of a save that failed, the save's question
 // about a file changed on disk, a plugin's question while the close asks it
@@ -1682,8 +1742,8 @@ TEST(SuiteProgram, ASavePastTheFileSizeLimitFailsAndTheProgramGoesOn)
     keys.Chord("ctrl", "s");
     const std::string reason = "File too large; the file is left as it was";
     EXPECT_TRUE(qmtest::PumpUntil([&] {
-        return qmtest::ReadFile(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
-    })) << qmtest::ReadFile(folder + wxT("/boxes.log")) << program->Errors();
+        return qmtest::BoxesLogged(folder + wxT("/boxes.log")).find(reason) != std::string::npos;
+    })) << qmtest::BoxesLogged(folder + wxT("/boxes.log")) << program->Errors();
     EXPECT_EQ(text, qmtest::ReadFile(path));
     // Still there to type into: the tab and its edit are kept.
     keys.Type("y");

@@ -13,6 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TestsOnly.h"
+
 namespace qmtest
 {
 wxString TestHome()
@@ -52,6 +54,13 @@ std::string ReadFile(const wxString& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string BoxesLogged(const wxString& path)
+{
+    const std::string log = ReadFile(path);
+    const std::string mark = CTestsOnly::kLogMark;
+    return log.compare(0, mark.size(), mark) == 0 ? log.substr(mark.size()) : log;
 }
 
 // The application is reached as a console one: in a group without a display

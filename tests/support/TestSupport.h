@@ -24,6 +24,10 @@ std::string Narrow(const wxString& text);
 // Writes a file (creating its folders); returns false on failure.
 bool WriteFile(const wxString& path, const std::string& bytes);
 std::string ReadFile(const wxString& path);
+// The boxes a program logged at `path` (CTestsOnly::kLogBoxes), one a line,
+// without the mark the log begins with: empty while none was logged. A file
+// without the mark is no box log and is given whole.
+std::string BoxesLogged(const wxString& path);
 
 // How long a test waits for a condition (a window, a line, a worker, a
 // process's end) before it counts the wait as hung: far above what any
