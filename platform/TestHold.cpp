@@ -1,6 +1,5 @@
 #include "platform/TestHold.h"
 
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <thread>
@@ -58,12 +57,22 @@ bool Append(int file, const std::string& line)
     return ::write(file, text.data(), text.size()) == static_cast<ssize_t>(text.size());
 }
 
-// Whether the file begins as a hold's does.
+// Whether the file holds the mark and then `next`: the hold's first line
+// where a hold began, nothing more where one may begin.
+bool HoldsMarkThen(int file, const std::string& next, bool nothingMore)
+{
+    const std::string expected = std::string(CTestsOnly::kHoldMark) + next;
+    std::string start(expected.size() + 1, '\0');
+    const ssize_t got = ::pread(file, &start[0], start.size(), 0);
+    if (got < static_cast<ssize_t>(expected.size()) || (nothingMore && got != static_cast<ssize_t>(expected.size())))
+        return false;
+    return start.compare(0, expected.size(), expected) == 0;
+}
+
+// Whether a hold began in the file.
 bool HoldBegan(int file)
 {
-    char start[5] = {};
-    return ::pread(file, start, sizeof start, 0) == static_cast<ssize_t>(sizeof start) &&
-           std::memcmp(start, "held ", sizeof start) == 0;
+    return HoldsMarkThen(file, "held ", false);
 }
 
 // Whether the file holds the line (a hold's file is small).
@@ -111,15 +120,16 @@ void CTestHold::RequestToEnd()
     ::close(file);
 }
 
-// A file that already says something was made for another hold, or for
-// nothing of ours.
+// A file that says more than the mark was made for another hold, or for
+// nothing of ours; one without it is the user's.
 bool CTestHold::Begins(EStage stage)
 {
     if (m_held || !Asked() || !StageAsked(stage))
         return false;
     struct stat info = {};
     m_file = OpenHoldFile(info);
-    if (m_file >= 0 && (info.st_size != 0 || !Append(m_file, std::string("held ") + StageName(stage) + " " + m_path)))
+    if (m_file >= 0 &&
+        (!HoldsMarkThen(m_file, "", true) || !Append(m_file, std::string("held ") + StageName(stage) + " " + m_path)))
         End();
     if (m_file < 0)
         return false;

@@ -15,8 +15,9 @@
 // - CTestsOnly::kHoldWork names the hold's file, kHoldWorkAt the stage;
 // - only a file the test made for the purpose starts a hold: a regular
 //   file of the user's, with one name, reached without following a link in
-//   any part of its path, and empty (a file that held a work once holds
-//   none again);
+//   any part of its path, holding the mark CTestsOnly::kHoldMark and
+//   nothing more (a file of the user's, empty or not, is never written; a
+//   file that held a work once holds none again);
 // - the work reaching the stage appends "held <stage> <path>" to it and
 //   tells the same step again and again (the program shows it, takes what
 //   comes meanwhile and answers as it would between pieces), until the file

@@ -18,7 +18,8 @@
 //   a link at its end), and is the user's own, with one name: a regular
 //   file for a hold and for the box log, a FIFO for the listings;
 // - it writes into no file the user had: the box log is a file the
-//   program made itself, which begins with kLogMark;
+//   program made itself, which begins with kLogMark; a hold's file is one
+//   the test made, holding kHoldMark alone when the hold begins;
 // - what it starts ends by itself: a hold, and a listing held back, once
 //   kBound has passed; the box log once it holds kLogBound bytes, after
 //   which boxes are shown again;
@@ -31,9 +32,12 @@
 class CTestsOnly
 {
 public:
-    // The file of a hold, and the stage it holds ("read" when unset).
+    // The file of a hold, and the stage it holds ("read" when unset). The
+    // test makes the file holding the mark alone; the program appends its
+    // lines after it.
     static constexpr const char* kHoldWork = "QUILLMERE_TESTS_ONLY_HOLD_WORK";
     static constexpr const char* kHoldWorkAt = "QUILLMERE_TESTS_ONLY_HOLD_WORK_AT";
+    static constexpr const char* kHoldMark = "A work a test's run holds (QUILLMERE_TESTS_ONLY_HOLD_WORK)\n";
     // A FIFO: each listing the suite starts waits first, on its worker, for
     // a writer of the FIFO to come and go.
     static constexpr const char* kStallListing = "QUILLMERE_TESTS_ONLY_STALL_LISTING";

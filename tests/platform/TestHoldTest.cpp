@@ -72,21 +72,27 @@ std::string Bytes(const wxString& path)
 }
 }
 
-// A file that says nothing yet, of the user's, with one name, holds the
-// work; anything else the variable may name (a link to such a file, the
-// file in a folder reached through a link, a second name of it, a file that
-// already holds text, a folder, a pipe) neither holds it nor is written.
+// A file the test made for a hold (the mark alone), of the user's, with one
+// name, holds the work; anything else the variable may name (a link to
+// such a file, the file in a folder reached through a link, a second name
+// of it, a file of the user's, empty or holding text, one that held a work
+// already, a folder, a pipe) neither holds it nor is written.
 TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
 {
-    const namedfile::CNamedFile file(Bytes(qmtest::MakeTempDir(wxT("hold"))), "made.hold");
+    const std::string mark = CTestsOnly::kHoldMark;
+    const namedfile::CNamedFile file(Bytes(qmtest::MakeTempDir(wxT("hold"))), "made.hold", mark);
     const std::string& folder = file.Folder();
+    const auto holding = [&](const std::string& bytes) {
+        return [&file, bytes] {
+            EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file.Path()), bytes));
+            return file.Path();
+        };
+    };
     for (const namedfile::SWay& way : file.Ways({
-             {"a file that holds text already",
-              [&] {
-                  EXPECT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file.Path()), "the user's notes\n"));
-                  return file.Path();
-              },
-              false},
+             {"a file of the user's that holds text", holding("the user's notes\n"), false},
+             {"an empty file of the user's", holding(""), false},
+             {"the mark after the user's text", holding("the user's notes\n" + mark), false},
+             {"a file that held a work already", holding(mark + "held read /work/other.c\n"), false},
              {"a folder", [&] { return folder; }, false},
              {"a pipe",
               [&] {
@@ -107,7 +113,7 @@ TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
         if (way.isTheFile)
         {
             EXPECT_EQ(3, work.told) << "the work was held until the test let it go";
-            EXPECT_EQ("held save /work/file.c\n", work.heldFileSaid);
+            EXPECT_EQ(mark + "held save /work/file.c\n", work.heldFileSaid);
             continue;
         }
         EXPECT_EQ(0, work.told) << "the work was held";
@@ -138,14 +144,14 @@ TEST(TestHold, ARequestToEndEndsAHold)
         for (const int requestFrom : {1, 3})
         {
             SCOPED_TRACE(std::string(stage.stage) + (requestFrom == 1 ? ", the request waiting" : ", held first"));
-            ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file), ""));
+            ASSERT_TRUE(qmtest::MakeHoldFile(wxString::FromUTF8(file)));
             const HoldAsked asked(file, stage.stage);
             SHeldWork work(file);
             work.requestFrom = requestFrom;
             CTestHold("/work/file.c").At(stage.held, work);
             EXPECT_EQ(requestFrom, work.told) << "the hold went on after the request";
             EXPECT_FALSE(work.hadToLetGo);
-            EXPECT_EQ(std::string("held ") + stage.stage + " /work/file.c\nrequest to end\n",
+            EXPECT_EQ(CTestsOnly::kHoldMark + std::string("held ") + stage.stage + " /work/file.c\nrequest to end\n",
                       qmtest::ReadFile(wxString::FromUTF8(file)))
                 << "said once";
         }
@@ -160,14 +166,15 @@ TEST(TestHold, AForgottenHoldEndsAtItsBound)
     for (const char* stage : {"read", "save"})
     {
         SCOPED_TRACE(stage);
-        ASSERT_TRUE(qmtest::WriteFile(wxString::FromUTF8(file), ""));
+        ASSERT_TRUE(qmtest::MakeHoldFile(wxString::FromUTF8(file)));
         const HoldAsked asked(file, stage);
         SHeldWork work(file);
         CTestHold hold("/work/file.c", std::chrono::milliseconds(100));
         hold.At(std::string(stage) == "read" ? CTestHold::EStage::Read : CTestHold::EStage::Save, work);
         EXPECT_FALSE(work.hadToLetGo) << "the hold ran past its bound";
         EXPECT_GT(work.told, 0) << "the work was not held at all";
-        EXPECT_EQ(std::string("held ") + stage + " /work/file.c\n", qmtest::ReadFile(wxString::FromUTF8(file)));
+        EXPECT_EQ(CTestsOnly::kHoldMark + std::string("held ") + stage + " /work/file.c\n",
+                  qmtest::ReadFile(wxString::FromUTF8(file)));
         EXPECT_TRUE(CTestHold::Tell("tab /work/file.c 1 2")) << "the program tells a hold's file";
     }
     EXPECT_LE(std::chrono::milliseconds(CTestsOnly::kBound), std::chrono::minutes(10))

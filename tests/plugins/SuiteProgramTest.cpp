@@ -2105,7 +2105,7 @@ public:
         const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxString::FromAscii(Stage()));
         if (m_row.work == EWork::StartupLoad)
         {
-            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
             m_program = std::make_unique<Program>(m_folder, Argument(m_big), true);
             return WaitUntilHeld();
         }
@@ -2127,7 +2127,7 @@ public:
         }
         if (m_row.work == EWork::HandedOverLoad || m_row.work == EWork::Latin1Again)
         {
-            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
             HandOver(m_big);
             return WaitUntilHeld();
         }
@@ -2150,7 +2150,7 @@ public:
             ASSERT_TRUE(qmtest::PumpUntil(
                 [&] { return LastState(m_folder, AsBytes(m_big)).length == static_cast<long>(m_bigText.size()) + 1; }));
             m_bigText += "y";
-            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
             m_keys.Chord("ctrl", "s");
             return WaitUntilHeld();
         }
@@ -2165,7 +2165,7 @@ public:
         ASSERT_TRUE(qmtest::WriteFile(m_big, m_bigText));
         if (!UndoesOrRedoes())
         {
-            ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+            ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
         }
         m_manager.Activate(wxT("[ big.c"), m_program->Pid());
         NextBox(m_keys, *m_program, kReloadTitle, "the reload question");
@@ -2199,7 +2199,7 @@ public:
         }
         if (::testing::Test::HasFatalFailure())
             return;
-        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
         m_keys.Chord("ctrl", m_row.work == EWork::RedoReload ? "y" : "z");
         WaitUntilHeld();
     }
@@ -2563,7 +2563,7 @@ private:
         ClickIntoTheTextOf(kProgramTitle, shown);
         if (::testing::Test::HasFatalFailure())
             return;
-        ASSERT_TRUE(qmtest::WriteFile(m_hold, ""));
+        ASSERT_TRUE(qmtest::MakeHoldFile(m_hold));
         m_keys.Chord("ctrl+shift", "b");
         WaitUntilHeld();
     }
@@ -2884,7 +2884,7 @@ TEST_F(RequestToEnd, AFileChangedWhileTheClosesSaveRunsIsAskedAboutAndTheCloseWa
         const wxString hold = folder + wxT("/hold");
         std::string text = LargeCText(9);
         ASSERT_TRUE(qmtest::WriteFile(big, text));
-        ASSERT_TRUE(qmtest::WriteFile(hold, ""));
+        ASSERT_TRUE(qmtest::MakeHoldFile(hold));
         const CScopedVariable holdFile(CTestsOnly::kHoldWork, hold);
         const CScopedVariable holdStage(CTestsOnly::kHoldWorkAt, wxT("save"));
         Program program(folder, wxT("-f \"") + big + wxT("\""), true);

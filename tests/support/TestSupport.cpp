@@ -63,6 +63,11 @@ std::string BoxesLogged(const wxString& path)
     return log.compare(0, mark.size(), mark) == 0 ? log.substr(mark.size()) : log;
 }
 
+bool MakeHoldFile(const wxString& path)
+{
+    return WriteFile(path, CTestsOnly::kHoldMark);
+}
+
 // The application is reached as a console one: in a group without a display
 // it is one, and wxTheApp would take it for a GUI application.
 std::chrono::steady_clock::time_point ThreadTime()

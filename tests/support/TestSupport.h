@@ -29,6 +29,10 @@ std::string ReadFile(const wxString& path);
 // without the mark is no box log and is given whole.
 std::string BoxesLogged(const wxString& path);
 
+// Makes `path` a file for a hold (CTestsOnly::kHoldWork): the mark alone,
+// after which the program writes what it holds.
+bool MakeHoldFile(const wxString& path);
+
 // How long a test waits for a condition (a window, a line, a worker, a
 // process's end) before it counts the wait as hung: far above what any
 // machine, however busy, takes for what tests wait on. It only ends a test
