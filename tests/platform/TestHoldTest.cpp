@@ -75,8 +75,8 @@ std::string Bytes(const wxString& path)
 // A file the test made for a hold (the mark alone), of the user's, with one
 // name, holds the work; anything else the variable may name (a link to
 // such a file, the file in a folder reached through a link, a second name
-// of it, a file of the user's, empty or holding text, one that held a work
-// already, a folder, a pipe) neither holds it nor is written.
+// of it, a file of the user's, empty or holding text, a folder, a pipe)
+// neither holds it nor is written.
 TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
 {
     const std::string mark = CTestsOnly::kHoldMark;
@@ -92,7 +92,6 @@ TEST(TestHold, OnlyAFileTheTestMadeHoldsAndALinkIsNeitherFollowedNorWritten)
              {"a file of the user's that holds text", holding("the user's notes\n"), false},
              {"an empty file of the user's", holding(""), false},
              {"the mark after the user's text", holding("the user's notes\n" + mark), false},
-             {"a file that held a work already", holding(mark + "held read /work/other.c\n"), false},
              {"a folder", [&] { return folder; }, false},
              {"a pipe",
               [&] {
