@@ -11,22 +11,22 @@
 #include <wx/log.h>
 #include <wx/weakref.h>
 
+#include "base/IMainFrame.h"
+#include "base/MessageBox.h"
 #include "editor/EditorDropTarget.h"
 #include "editor/EditorManager.h"
 #include "editor/IEditorObserver.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/NavigateManager.h"
+#include "platform/ByteDigest.h"
+#include "platform/LoadStop.h"
 #include "platform/LuaText.h"
 #include "platform/ProcessDeadline.h"
+#include "platform/ReplaceCheck.h"
 #include "platform/wxFlatNotebook.h"
 #include "pluginhost/ExtensionPoints.h"
 #include "pluginhost/FiredPoint.h"
-#include "platform/LoadStop.h"
-#include "platform/ByteDigest.h"
-#include "platform/ReplaceCheck.h"
 #include "pluginhost/LuaErrorLog.h"
-#include "base/IMainFrame.h"
-#include "base/MessageBox.h"
 
 namespace
 {
