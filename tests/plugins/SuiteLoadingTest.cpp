@@ -1172,6 +1172,69 @@ TEST_F(SuiteLoading, InputALoadDidNotTakeIsStillSaidOnceItHasEnded)
     wxRemoveFile(path);
 }
 
+// With a path far longer than the status line, what the line says of a
+// long work and of the keys and clicks it did not take is read whole, while
+// the work runs and once it has ended: every word of the sentence and the
+// file's name, the path losing folders from its start, never cut at the
+// field's end. So for a load and for the undo of its reload.
+TEST_F(SuiteLoading, TheStatusLineSaysWhatAWorkDidNotTakeWholeWithALongPath)
+{
+    wxString folder = qmtest::MakeTempDir();
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        folder += wxString::Format(wxT("/a-folder-named-at-some-length-%d"), depth);
+        ASSERT_TRUE(wxMkdir(folder));
+    }
+    const wxString path = folder + wxT("/big150.c");
+    const std::string text = CText(6 * 1024 * 1024);
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+    CScopedTestHook notice(&STestHooks::noticeShownFor, std::chrono::hours(1));
+    auto* line = dynamic_cast<CStatusLine*>(m_frame->GetStatusBar());
+    ASSERT_NE(nullptr, line);
+    IEditorObserver* observer = m_frame->GetEditorManager()->GetObserver();
+    ASSERT_NE(nullptr, observer);
+    // Each text the line showed with the notice, from a step of the work
+    // the input came in to its end.
+    const auto whileWorking = [&](const std::function<void()>& work) {
+        std::vector<wxString> shown;
+        bool said = false;
+        const StepsSeen steps([&](const SWorkStep& step) {
+            if (step.done == 0 || step.Ends())
+                return;
+            if (!said)
+                observer->OnInputNotTaken(path);
+            said = true;
+            shown.push_back(line->GetStatusText(0));
+        });
+        work();
+        EXPECT_TRUE(said) << "no step of the work was shown";
+        return shown;
+    };
+    const auto readWhole = [&](const wxString& said, const wxString& begins, const wxString& ends) {
+        EXPECT_TRUE(said.StartsWith(begins)) << said;
+        EXPECT_TRUE(said.EndsWith(ends)) << said;
+        EXPECT_TRUE(said.Contains(wxT("/big150.c"))) << said;
+        EXPECT_LE(line->GetTextExtent(said).x, line->MessageRoom()) << said;
+    };
+    CScintillaView* view = nullptr;
+    for (const wxString& said : whileWorking([&] { view = Open(m_frame, path); }))
+        readWhole(said, wxT("Loading "), wxT("% \u2014 keys and clicks are not taken until it ends"));
+    ASSERT_NE(nullptr, view);
+    readWhole(line->GetStatusText(0), wxT("Keys and clicks given while "), wxT(" loaded were not taken."));
+
+    ASSERT_TRUE(qmtest::WriteFile(path, "/* reloaded */\n" + text));
+    m_frame->GetEditorManager()->Reload({path});
+    for (const wxString& said : whileWorking([&] { view->Undo(); }))
+        readWhole(said, wxT("Undoing the reload of "), wxT("% \u2014 keys and clicks are not taken until it ends"));
+    qmtest::PumpPending();
+    readWhole(line->GetStatusText(0), wxT("Keys and clicks given while the reload of "),
+              wxT(" was undone were not taken."));
+    EXPECT_TRUE(text == ControlBytes(view));
+    view->SetSavePoint();
+    m_frame->GetEditorManager()->CloseAll();
+}
+
 // A close that stopped a file's first load and then did not happen (the
 // user's Cancel at the question about another tab) opens the file again,
 // and Plugins Output says so, not that the file could not be opened.
