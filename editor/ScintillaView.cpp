@@ -113,6 +113,25 @@ private:
     CScintillaView& m_view;
 };
 
+// While a load runs, the lines it changes are noted, not told; the load
+// tells them once it has returned. A load inside another of the same view
+// tells its own.
+class CScintillaView::LinesHeard
+{
+public:
+    LinesHeard(CScintillaView& view, bool& changed)
+        : m_view(view), m_outer(std::exchange(view.m_linesChangedInLoad, &changed))
+    {
+    }
+    ~LinesHeard() { m_view.m_linesChangedInLoad = m_outer; }
+    LinesHeard(const LinesHeard&) = delete;
+    LinesHeard& operator=(const LinesHeard&) = delete;
+
+private:
+    CScintillaView& m_view;
+    bool* m_outer;
+};
+
 wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
     EVT_SCI_CHARADDED(wxID_ANY, CScintillaView::OnCharAdded)
     EVT_SCI_MARGINCLICK(wxID_ANY, CScintillaView::OnMarginClick)
@@ -272,7 +291,9 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
             before.text = TextBytes();
     }
     const int linesBefore = GetLineCount();
-    const unsigned long lineChangesBefore = m_lineChanges;
+    // The lines the load changes are told once it has returned (below).
+    bool linesChanged = false;
+    const LinesHeard linesHeard(*this, linesChanged);
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
@@ -312,11 +333,13 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         TakeLoadedVersion(path, began, asked);
     else if (outcome == EFireOutcome::Declined && !stopped)
         KeepTextOverRefused(path, began.valid ? began : asked);
-    // A reload's old text goes unheard (the suite's loader spares the
-    // toolkit converting it for the notice): its lines, which all changed,
-    // are told once now if no notice told them, whatever their count; so is
-    // a first load's line count that changed unheard.
-    if (loaded && m_lineChanges == lineChangesBefore && (reload || GetLineCount() != linesBefore))
+    // Listeners hear the load once it has returned, so that they find the
+    // document as the loader left it: its line ends and encoding (set after
+    // the text went in) are the new text's. A reload's old text goes unheard
+    // (the suite's loader spares the toolkit converting it for the notice):
+    // its lines, which all changed, are told whatever their count; so is a
+    // first load's line count that changed unheard.
+    if (linesChanged || (loaded && (reload || GetLineCount() != linesBefore)))
         LinesChanged();
     // A reload the plugins refused or that was stopped leaves the document
     // as the user had it: its text, whether it is modified, its steps to
@@ -935,13 +958,16 @@ void CScintillaView::OnSavePointChanged(wxScintillaEvent& event)
 
 void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
 {
-    if (event.GetLinesAdded() != 0)
+    if (event.GetLinesAdded() == 0)
+        return;
+    if (m_linesChangedInLoad)
+        *m_linesChangedInLoad = true;
+    else
         LinesChanged();
 }
 
 void CScintillaView::LinesChanged()
 {
-    ++m_lineChanges;
     if (g_firstLineChange)
         g_firstLineChange = false;
     else if (IEditorObserver* observer = Observer())

@@ -875,6 +875,62 @@ TEST_F(SuiteLoading, AReloadAndItsUndoAndRedoAreEachHeardOnceWhateverTheLineCoun
     }
 }
 
+// A line_added listener (a plugin of the fixtures) finds the document as a
+// load, a reload, its undo or its redo leaves it: the line ends and the
+// encoding of the text it hears of, not those of the text before, whether
+// the text went in one piece or in several. Each is heard once.
+TEST_F(SuiteLoading, ALineAddedListenerFindsTheLineEndsAndEncodingOfTheTextItHearsOf)
+{
+    CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_TEST_FIXTURES "/lineends"));
+    const auto ending = [](const std::string& text, const char* end) {
+        std::string ended;
+        for (const char c : text)
+            ended += c == '\n' ? std::string(end) : std::string(1, c);
+        return ended;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string large = CText(3 * 1024 * 1024);
+    const struct
+    {
+        const char* name;
+        std::string before;
+        const char* heardBefore; // "<line-end mode> <encoding>"
+        std::string after;
+        const char* heardAfter;
+    } cases[] = {
+        {"LF and UTF-8 reloaded as CR LF and Latin-1", "one\ntwo\n", "2 UTF-8", "one\r\ntwo\r\ncaf\xE9\r\n",
+         "0 Latin-1"},
+        {"CR LF and Latin-1 reloaded as CR and UTF-8 with a mark", "caf\xE9\r\nau lait\r\n", "0 Latin-1",
+         bom + "one\rtwo\r", "1 UTF-8 BOM"},
+        {"pieces of LF reloaded as pieces of CR LF with a mark", large, "2 UTF-8", bom + ending(large, "\r\n"),
+         "0 UTF-8 BOM"},
+        {"pieces of CR reloaded as pieces of LF", ending(large, "\r"), "1 UTF-8", large, "2 UTF-8"},
+    };
+    const auto heard = [] { return qmtest::TakeLuaList("lineends_heard"); };
+    using Heard = std::vector<std::string>;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("ends.c"), c.before);
+        heard();
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(Heard{c.heardBefore}, heard()) << "the first load";
+        ASSERT_TRUE(qmtest::WriteFile(path, c.after));
+        m_frame->GetEditorManager()->Reload({path});
+        EXPECT_EQ(Heard{c.heardAfter}, heard()) << "the reload";
+        view->Undo();
+        qmtest::PumpPending();
+        EXPECT_EQ(Heard{c.heardBefore}, heard()) << "its undo";
+        view->Redo();
+        qmtest::PumpPending();
+        EXPECT_EQ(Heard{c.heardAfter}, heard()) << "its redo";
+        EXPECT_EQ(wxString(), TakePluginsOutput());
+        view->SetSavePoint();
+        m_frame->GetEditorManager()->CloseAll();
+    }
+}
+
 TEST_F(SuiteLoading, ALargeCFileIsShownStyledAndStyledToItsEndWhenIdle)
 {
     const std::string text = CText(4 * 1024 * 1024);
