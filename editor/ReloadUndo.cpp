@@ -158,11 +158,13 @@ void CReloadUndo::End(int token, bool redo)
 // and what the display asks to paint again (the window uncovered, or
 // resized as scroll bars come and go) is painted from those pixels, or
 // where they cannot be read with the view's background. An undo begun
-// before the last one's view was let go keeps the first pixels.
+// before the last one's view was let go keeps the first pixels, and the
+// place the user was at before the first.
 void CReloadUndo::HoldTheView()
 {
     if (m_viewHeld++ > 0)
         return;
+    m_place.emplace(m_view);
     m_view.HoldRepaints(true);
     const wxSize size = m_view.GetClientSize();
     void* pixels = m_view.IsShownOnScreen()
@@ -186,6 +188,9 @@ void CReloadUndo::LetTheViewGo()
 {
     if (m_viewHeld == 0 || --m_viewHeld > 0)
         return;
+    if (m_place)
+        m_place->PutBack(m_view);
+    m_place.reset();
     m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
     m_shown = wxBitmap();
     m_view.HoldRepaints(false);

@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <wx/bitmap.h>
+
+#include "editor/ViewPlace.h"
 
 class CInputDuringLoad;
 class CScintillaView;
@@ -31,7 +34,10 @@ class wxScintillaEvent;
 //      and listeners hear once that the text changed (a notification of the
 //      whole text inserted, without its text, with the lines added; and
 //      line_added and the Symbol view once, whatever the line count, as for
-//      the reload); from the loop, the view is painted, and a tab the user
+//      the reload); from the loop (the component places the caret at the
+//      end of what it put back once the undo returns), the caret and the
+//      view go back to the place they had as the step began, as after the
+//      reload (editor/ViewPlace.h), the view is painted, and a tab the user
 //      closed meanwhile closes (asking first, as any close does).
 //
 // A step half made (a reload that failed and undid itself) has no first
@@ -70,7 +76,8 @@ private:
     // The length of the text the step comes to.
     std::uint64_t m_coming = 0;
     // What the view showed as the step began, which it paints while held,
-    // once for each step begun and not yet let go.
+    // once for each step begun and not yet let go, and where the user was.
     wxBitmap m_shown;
+    std::optional<CViewPlace> m_place;
     int m_viewHeld = 0;
 };

@@ -18,6 +18,7 @@
 #include "editor/IEditorObserver.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/NavigateManager.h"
+#include "editor/ViewPlace.h"
 #include "platform/ByteDigest.h"
 #include "platform/LoadStop.h"
 #include "platform/LuaText.h"
@@ -294,6 +295,8 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
     // The lines the load changes are told once it has returned (below).
     bool linesChanged = false;
     const LinesHeard linesHeard(*this, linesChanged);
+    // Where the user was in the text a reload replaces.
+    const CViewPlace place(*this);
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
@@ -333,6 +336,9 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         TakeLoadedVersion(path, began, asked);
     else if (outcome == EFireOutcome::Declined && !stopped)
         KeepTextOverRefused(path, began.valid ? began : asked);
+    // The user finds the place they were at in the text replaced.
+    if (reload && (loaded || outcome == EFireOutcome::Failed))
+        place.PutBack(*this);
     // Listeners hear the load once it has returned, so that they find the
     // document as the loader left it: its line ends and encoding (set after
     // the text went in) are the new text's. A reload's old text goes unheard
