@@ -254,11 +254,14 @@ TEST_F(SuiteInput, TheCaretAndTheFirstLineShownStayPastAReloadAndItsUndoAndRedo)
         large += "int value" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }\n";
     // The caret line and the first line shown.
     using Place = std::pair<int, int>;
-    const auto placeOf = [](CScintillaView* view) { return Place(view->GetCurrentLine(), view->GetFirstVisibleLine()); };
+    const auto placeOf = [](CScintillaView* view) {
+        return Place(view->GetCurrentLine(), view->GetFirstVisibleLine());
+    };
     // Where the keys put the caret: its line from the top, the view then
     // scrolled down line by line with the caret still in it.
     const auto placeWithKeys = [&](CScintillaView* view, const Place& place) {
         keys.Chord("ctrl", "Home");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return placeOf(view) == Place(0, 0); }));
         for (int line = 0; line < place.first; ++line)
             keys.Press("Down");
         ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetCurrentLine() == place.first; }));
