@@ -60,6 +60,8 @@ void CReloadUndo::Begin(int token, bool redo)
         return;
     m_running = true;
     m_redo = redo;
+    if (!m_place)
+        m_place.emplace(m_view);
     HoldTheView();
     m_mask = m_view.GetModEventMask();
     m_view.SetModEventMask(wxSTC_MOD_CONTAINER | wxSTC_LASTSTEPINUNDOREDO);
@@ -158,13 +160,11 @@ void CReloadUndo::End(int token, bool redo)
 // and what the display asks to paint again (the window uncovered, or
 // resized as scroll bars come and go) is painted from those pixels, or
 // where they cannot be read with the view's background. An undo begun
-// before the last one's view was let go keeps the first pixels, and the
-// place the user was at before the first.
+// before the last one's view was let go keeps the first pixels.
 void CReloadUndo::HoldTheView()
 {
     if (m_viewHeld++ > 0)
         return;
-    m_place.emplace(m_view);
     m_view.HoldRepaints(true);
     const wxSize size = m_view.GetClientSize();
     void* pixels = m_view.IsShownOnScreen()
@@ -188,12 +188,20 @@ void CReloadUndo::LetTheViewGo()
 {
     if (m_viewHeld == 0 || --m_viewHeld > 0)
         return;
-    if (m_place)
-        m_place->PutBack(m_view);
-    m_place.reset();
+    PutThePlaceBack();
     m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
     m_shown = wxBitmap();
     m_view.HoldRepaints(false);
+}
+
+// An undo begun before the last one's place went back keeps the place the
+// user had before the first.
+void CReloadUndo::PutThePlaceBack()
+{
+    if (m_running || !m_place)
+        return;
+    m_place->PutBack(m_view);
+    m_place.reset();
 }
 
 // A step of the work, which cannot be stopped: the undo has begun to

@@ -34,11 +34,13 @@ class wxScintillaEvent;
 //      and listeners hear once that the text changed (a notification of the
 //      whole text inserted, without its text, with the lines added; and
 //      line_added and the Symbol view once, whatever the line count, as for
-//      the reload); from the loop (the component places the caret at the
-//      end of what it put back once the undo returns), the caret and the
-//      view go back to the place they had as the step began, as after the
-//      reload (editor/ViewPlace.h), the view is painted, and a tab the user
-//      closed meanwhile closes (asking first, as any close does).
+//      the reload); once the component's undo has returned (it places the
+//      caret at the end of what it put back), the caret and the view go
+//      back to the place they had as the step began, as after the reload
+//      (editor/ViewPlace.h): as the key that asked for the undo ends, as a
+//      key or click comes, or else from the loop; from the loop, the view
+//      is painted, and a tab the user closed meanwhile closes (asking
+//      first, as any close does).
 //
 // A step half made (a reload that failed and undid itself) has no first
 // mark: it is heard as any undo is; one with a first mark and no last
@@ -54,6 +56,12 @@ public:
     // Takes the notification of a reload's mark; false for any other.
     bool Hear(const wxScintillaEvent& event);
     bool Running() const { return m_running; }
+    // Once the undo or redo is done, the user's place goes back, if it has
+    // not yet: the view asks before and after each key or click it handles,
+    // so that neither the key that asked for the undo nor one that follows
+    // before the loop puts it back finds the caret where the component's
+    // undo left it.
+    void PutThePlaceBack();
 
 private:
     void Begin(int token, bool redo);
@@ -76,8 +84,9 @@ private:
     // The length of the text the step comes to.
     std::uint64_t m_coming = 0;
     // What the view showed as the step began, which it paints while held,
-    // once for each step begun and not yet let go, and where the user was.
+    // once for each step begun and not yet let go.
     wxBitmap m_shown;
-    std::optional<CViewPlace> m_place;
     int m_viewHeld = 0;
+    // Where the user was as the first step not yet put back began.
+    std::optional<CViewPlace> m_place;
 };

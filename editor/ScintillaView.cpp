@@ -780,10 +780,18 @@ void CScintillaView::LeaveHandler()
     });
 }
 
+// A key or click finds the user's place where the undo or redo of a
+// reload left it; one that asked for the undo puts it back as it ends.
 bool CScintillaView::ProcessEvent(wxEvent& event)
 {
     HandlerScope running(*this);
-    return wxScintilla::ProcessEvent(event);
+    const bool input = dynamic_cast<wxKeyEvent*>(&event) || dynamic_cast<wxMouseEvent*>(&event);
+    if (input)
+        m_reloadUndo.PutThePlaceBack();
+    const bool processed = wxScintilla::ProcessEvent(event);
+    if (input)
+        m_reloadUndo.PutThePlaceBack();
+    return processed;
 }
 
 bool CScintillaView::Destroy()

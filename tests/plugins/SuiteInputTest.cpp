@@ -242,11 +242,12 @@ TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
 
-// The user keeps their place past a reload and past its Undo (Ctrl+Z) and
-// Redo (Ctrl+Y), each of a text of several pieces: the caret stays on its
-// line and the view on the first line it showed, where the text allows (a
-// line beyond a shorter text stands for its last line), instead of the
-// caret going to the text's start or end and the view with it.
+// The user keeps their place past a reload and past its Undo (Ctrl+Z, or a
+// plugin's) and Redo (Ctrl+Y), each of a text of several pieces: the caret
+// stays on its line and the view on the first line it showed, where the
+// text allows (a line beyond a shorter text stands for its last line),
+// instead of the caret going to the text's start or end and the view with
+// it.
 TEST_F(SuiteInput, TheCaretAndTheFirstLineShownStayPastAReloadAndItsUndoAndRedo)
 {
     std::string large;
@@ -315,6 +316,13 @@ TEST_F(SuiteInput, TheCaretAndTheFirstLineShownStayPastAReloadAndItsUndoAndRedo)
         qmtest::PumpPending();
         EXPECT_TRUE(c.after == ControlBytes(view));
         EXPECT_EQ(c.beforeUndo, placeOf(view)) << "after Ctrl+Y";
+
+        // The same for an Undo asked for outside the view's keys, as a
+        // plugin's menu item asks.
+        view->Undo();
+        qmtest::PumpPending();
+        EXPECT_TRUE(large == ControlBytes(view));
+        EXPECT_EQ(c.beforeUndo, placeOf(view)) << "after an Undo a plugin asked for";
         view->SetSavePoint();
         editors->CloseAll();
     }
