@@ -60,6 +60,8 @@ void CReloadUndo::Begin(int token, bool redo)
         return;
     m_running = true;
     m_redo = redo;
+    // An undo begun before the last one's place went back keeps the place
+    // the user had before the first.
     if (!m_place)
         m_place.emplace(m_view);
     HoldTheView();
@@ -194,8 +196,6 @@ void CReloadUndo::LetTheViewGo()
     m_view.HoldRepaints(false);
 }
 
-// An undo begun before the last one's place went back keeps the place the
-// user had before the first.
 void CReloadUndo::PutThePlaceBack()
 {
     if (m_running || !m_place)

@@ -780,8 +780,8 @@ void CScintillaView::LeaveHandler()
     });
 }
 
-// A key or click finds the user's place where the undo or redo of a
-// reload left it; one that asked for the undo puts it back as it ends.
+// A key or click after the undo or redo of a reload finds the user's place
+// put back; the key that asked for the undo puts it back as it ends.
 bool CScintillaView::ProcessEvent(wxEvent& event)
 {
     HandlerScope running(*this);
