@@ -435,7 +435,6 @@ wxFileHistory* CMainFrm::GetSolutionHistory()
 void CMainFrm::InitializeStatusBar()
 {
     auto* statusLine = new CStatusLine(this, 0, wxSTB_SIZEGRIP | wxFULL_REPAINT_ON_RESIZE, wxT("status_line"));
-    statusLine->SetFieldsCount(2);
     SetStatusBar(statusLine);
     SetStatusText(_("Ready!"), 0);
 }

@@ -1,5 +1,8 @@
 #include "app/StatusLine.h"
 
+#include <wx/control.h>
+#include <wx/dcclient.h>
+
 #include "app/PaintPump.h"
 #include "base/TestHooks.h"
 #include "platform/LuaText.h"
@@ -7,6 +10,8 @@
 CStatusLine::CStatusLine(wxWindow* parent, wxWindowID id, long style, const wxString& name)
     : wxStatusBar(parent, id, style, name)
 {
+    SetFieldsCount(2);
+    FitCaretField();
     Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
         ++m_paints;
         event.Skip();
@@ -57,7 +62,44 @@ wxString CStatusLine::NotTakenText(const wxString& loading) const
                             : m_lastWork == SWorkStep::EWork::Redoing
                                 ? _("Keys and clicks given while the reload of %s was redone were not taken.")
                                 : _("Keys and clicks given while %s loaded were not taken.");
-    return wxString::Format(format, CLuaText::ForLabel(loading));
+    return Fitted(CLuaText::ForLabel(loading), [&](const wxString& path) { return wxString::Format(format, path); });
+}
+
+int CStatusLine::MessageRoom() const
+{
+    wxRect field;
+    return GetFieldRect(0, field) ? field.width - 2 * kTextMargin : 0;
+}
+
+// The file's name stays whole: it is what tells the file. Folders go from
+// the path's start, one at a time, "…/" standing for them.
+wxString CStatusLine::Fitted(const wxString& path, const std::function<wxString(const wxString&)>& say) const
+{
+    const int room = MessageRoom();
+    const auto fits = [&](const wxString& text) { return room <= 0 || GetTextExtent(text).x <= room; };
+    wxString text = say(path);
+    for (size_t from = path.find(wxT('/'), 1); !fits(text) && from != wxString::npos;
+         from = path.find(wxT('/'), from + 1))
+        text = say(wxString(L"\u2026") + path.Mid(from));
+    if (fits(text))
+        return text;
+    wxClientDC dc(const_cast<CStatusLine*>(this));
+    dc.SetFont(GetFont());
+    return wxControl::Ellipsize(text, dc, wxELLIPSIZE_END, room);
+}
+
+// Wide enough from the start for the place in a file of millions of lines;
+// the size grip, as wide as the line is high, stands in the last field.
+void CStatusLine::FitCaretField()
+{
+    const wxString text = GetStatusText(1).empty() ? wxString(wxT("Ln 9999999  Col 9999")) : GetStatusText(1);
+    const int grip = HasFlag(wxSTB_SIZEGRIP) ? GetSize().y : 0;
+    const int needed = GetTextExtent(text).x + 2 * kTextMargin + grip;
+    if (needed <= m_caretWidth)
+        return;
+    m_caretWidth = needed;
+    const int widths[] = {-1, m_caretWidth};
+    SetStatusWidths(2, widths);
 }
 
 CStatusLine::MessageListener CStatusLine::s_messageListener = nullptr;
@@ -70,14 +112,14 @@ void CStatusLine::DoUpdateStatusText(int number)
             s_messageListener(GetStatusText(0));
         return wxStatusBar::DoUpdateStatusText(number);
     }
+    FitCaretField();
     wxRect field;
     if (GetFieldRect(number, field))
         RefreshRect(field);
 }
 
-wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
+wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken) const
 {
-    const wxString path = CLuaText::ForLabel(CLuaText::PathToWx(step.path));
     wxString format = _(L"Loading %s\u2026 %d%%");
     if (step.work == SWorkStep::EWork::Saving)
         format = _(L"Saving %s\u2026 %d%%");
@@ -85,8 +127,10 @@ wxString CStatusLine::WorkText(const SWorkStep& step, bool notTaken)
         format = _(L"Undoing the reload of %s\u2026 %d%%");
     else if (step.work == SWorkStep::EWork::Redoing)
         format = _(L"Redoing the reload of %s\u2026 %d%%");
-    const wxString text = wxString::Format(format, path, step.Percent());
-    return notTaken ? text + _(L" \u2014 keys and clicks are not taken until it ends") : text;
+    const wxString notice = notTaken ? _(L" \u2014 keys and clicks are not taken until it ends") : wxString();
+    return Fitted(CLuaText::ForLabel(CLuaText::PathToWx(step.path)), [&](const wxString& path) {
+        return wxString::Format(format, path, step.Percent()) + notice;
+    });
 }
 
 // Said with the progress while the load is shown, and after it ends,

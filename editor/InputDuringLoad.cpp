@@ -10,8 +10,8 @@
 #include "editor/IEditorObserver.h"
 #include "editor/KeyboardShortcutManager.h"
 #include "editor/ScintillaView.h"
-#include "platform/OpenDialogs.h"
 #include "platform/LoadStop.h"
+#include "platform/OpenDialogs.h"
 #include "platform/wxFlatNotebook.h"
 
 CInputDuringLoad* CInputDuringLoad::s_current = nullptr;

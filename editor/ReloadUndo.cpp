@@ -7,7 +7,6 @@
 #include <wx/dcclient.h>
 #include <wx/weakref.h>
 
-#include "base/QuillmereConstants.h"
 #include "editor/EditorManager.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/ScintillaView.h"
@@ -16,10 +15,6 @@
 #include "platform/ToolkitCalls.h"
 #include "platform/WorkProgress.h"
 
-// The file module, which links neither the toolkit nor the program, names
-// the component's message and flag itself.
-static_assert(ReloadMark::kAddUndoAction == qmc::SCI_ADDUNDOACTION, "the message that adds a container action");
-static_assert(ReloadMark::kContainerFlag == wxSTC_MOD_CONTAINER, "the flag of a container action handed back");
 static_assert(ReloadMark::LineEndsCode(wxSTC_EOL_CRLF) && ReloadMark::LineEndsCode(wxSTC_EOL_CR) &&
                   ReloadMark::LineEndsCode(wxSTC_EOL_LF),
               "every line-end mode is carried");
@@ -34,7 +29,7 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
 {
     const int type = event.GetModificationType();
     const int token = event.GetToken();
-    if (!(type & ReloadMark::kContainerFlag) || !ReloadMark::IsMark(token))
+    if (!(type & wxSTC_MOD_CONTAINER) || !ReloadMark::IsMark(token))
     {
         // A step that had a first mark and no last one (a script's own
         // marks) ends with the undo or redo all the same.
@@ -43,7 +38,7 @@ bool CReloadUndo::Hear(const wxScintillaEvent& event)
         return false;
     }
     const bool redo = (type & wxSTC_PERFORMED_REDO) != 0;
-    const ReloadMark::EKind kind = ReloadMark::Kind(token);
+    const ReloadMark::EKind kind = *ReloadMark::Kind(token);
     if (!ReloadMark::IsBound(token))
     {
         if (m_running)
@@ -65,9 +60,13 @@ void CReloadUndo::Begin(int token, bool redo)
         return;
     m_running = true;
     m_redo = redo;
+    // An undo begun before the last one's place went back keeps the place
+    // the user had before the first.
+    if (!m_place)
+        m_place.emplace(m_view);
     HoldTheView();
     m_mask = m_view.GetModEventMask();
-    m_view.SetModEventMask(ReloadMark::kContainerFlag | wxSTC_LASTSTEPINUNDOREDO);
+    m_view.SetModEventMask(wxSTC_MOD_CONTAINER | wxSTC_LASTSTEPINUNDOREDO);
     m_linesBefore = m_view.GetLineCount();
     m_done = 0;
     m_coming = ReloadMark::Bytes(token);
@@ -191,9 +190,18 @@ void CReloadUndo::LetTheViewGo()
 {
     if (m_viewHeld == 0 || --m_viewHeld > 0)
         return;
+    PutThePlaceBack();
     m_view.Unbind(wxEVT_PAINT, &CReloadUndo::PaintHeld, this);
     m_shown = wxBitmap();
     m_view.HoldRepaints(false);
+}
+
+void CReloadUndo::PutThePlaceBack()
+{
+    if (m_running || !m_place)
+        return;
+    m_place->PutBack(m_view);
+    m_place.reset();
 }
 
 // A step of the work, which cannot be stopped: the undo has begun to

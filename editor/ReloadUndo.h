@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <wx/bitmap.h>
+
+#include "editor/ViewPlace.h"
 
 class CInputDuringLoad;
 class CScintillaView;
@@ -31,8 +34,13 @@ class wxScintillaEvent;
 //      and listeners hear once that the text changed (a notification of the
 //      whole text inserted, without its text, with the lines added; and
 //      line_added and the Symbol view once, whatever the line count, as for
-//      the reload); from the loop, the view is painted, and a tab the user
-//      closed meanwhile closes (asking first, as any close does).
+//      the reload); once the component's undo has returned (it places the
+//      caret at the end of what it put back), the caret and the view go
+//      back to the place they had as the step began, as after the reload
+//      (editor/ViewPlace.h): as the key that asked for the undo ends, as a
+//      key or click comes, or else from the loop; from the loop, the view
+//      is painted, and a tab the user closed meanwhile closes (asking
+//      first, as any close does).
 //
 // A step half made (a reload that failed and undid itself) has no first
 // mark: it is heard as any undo is; one with a first mark and no last
@@ -48,6 +56,12 @@ public:
     // Takes the notification of a reload's mark; false for any other.
     bool Hear(const wxScintillaEvent& event);
     bool Running() const { return m_running; }
+    // Once the undo or redo is done, the user's place goes back, if it has
+    // not yet: the view asks before and after each key or click it handles,
+    // so that neither the key that asked for the undo nor one that follows
+    // before the loop puts it back finds the caret where the component's
+    // undo left it.
+    void PutThePlaceBack();
 
 private:
     void Begin(int token, bool redo);
@@ -73,4 +87,6 @@ private:
     // once for each step begun and not yet let go.
     wxBitmap m_shown;
     int m_viewHeld = 0;
+    // Where the user was as the first step not yet put back began.
+    std::optional<CViewPlace> m_place;
 };

@@ -18,6 +18,7 @@
 #include "editor/IEditorObserver.h"
 #include "editor/InputDuringLoad.h"
 #include "editor/NavigateManager.h"
+#include "editor/ViewPlace.h"
 #include "platform/ByteDigest.h"
 #include "platform/LoadStop.h"
 #include "platform/LuaText.h"
@@ -112,6 +113,25 @@ public:
 
 private:
     CScintillaView& m_view;
+};
+
+// While a load runs, the lines it changes are noted, not told; the load
+// tells them once it has returned. A load inside another of the same view
+// tells its own.
+class CScintillaView::LinesHeard
+{
+public:
+    LinesHeard(CScintillaView& view, bool& changed)
+        : m_view(view), m_outer(std::exchange(view.m_linesChangedInLoad, &changed))
+    {
+    }
+    ~LinesHeard() { m_view.m_linesChangedInLoad = m_outer; }
+    LinesHeard(const LinesHeard&) = delete;
+    LinesHeard& operator=(const LinesHeard&) = delete;
+
+private:
+    CScintillaView& m_view;
+    bool* m_outer;
 };
 
 wxBEGIN_EVENT_TABLE(CScintillaView, wxScintilla)
@@ -279,7 +299,11 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
             before.text = TextBytes();
     }
     const int linesBefore = GetLineCount();
-    const unsigned long lineChangesBefore = m_lineChanges;
+    // The lines the load changes are told once it has returned (below).
+    bool linesChanged = false;
+    const LinesHeard linesHeard(*this, linesChanged);
+    // Where the user was in the text a reload replaces.
+    const CViewPlace place(*this);
     bool loaded = false;
     CFiredPoint point(ExtensionPoints::kEditorFileLoad);
     g_loadError.clear();
@@ -320,11 +344,16 @@ bool CScintillaView::LoadThroughPlugins(const wxString& path)
         TakeLoadedVersion(path, began, asked);
     else if (outcome == EFireOutcome::Declined && !stopped)
         KeepTextOverRefused(path, began.valid ? began : asked);
-    // A reload's old text goes unheard (the suite's loader spares the
-    // toolkit converting it for the notice): its lines, which all changed,
-    // are told once now if no notice told them, whatever their count; so is
-    // a first load's line count that changed unheard.
-    if (loaded && m_lineChanges == lineChangesBefore && (reload || GetLineCount() != linesBefore))
+    // The user finds the place they were at in the text replaced.
+    if (reload && (loaded || outcome == EFireOutcome::Failed))
+        place.PutBack(*this);
+    // Listeners hear the load once it has returned, so that they find the
+    // document as the loader left it: its line ends and encoding (set after
+    // the text went in) are the new text's. A reload's old text goes unheard
+    // (the suite's loader spares the toolkit converting it for the notice):
+    // its lines, which all changed, are told whatever their count; so is a
+    // first load's line count that changed unheard.
+    if (linesChanged || (loaded && (reload || GetLineCount() != linesBefore)))
         LinesChanged();
     // A reload the plugins refused or that was stopped leaves the document
     // as the user had it: its text, whether it is modified, its steps to
@@ -780,10 +809,18 @@ void CScintillaView::LeaveHandler()
     });
 }
 
+// A key or click after the undo or redo of a reload finds the user's place
+// put back; the key that asked for the undo puts it back as it ends.
 bool CScintillaView::ProcessEvent(wxEvent& event)
 {
     HandlerScope running(*this);
-    return wxScintilla::ProcessEvent(event);
+    const bool input = dynamic_cast<wxKeyEvent*>(&event) || dynamic_cast<wxMouseEvent*>(&event);
+    if (input)
+        m_reloadUndo.PutThePlaceBack();
+    const bool processed = wxScintilla::ProcessEvent(event);
+    if (input)
+        m_reloadUndo.PutThePlaceBack();
+    return processed;
 }
 
 bool CScintillaView::Destroy()
@@ -964,13 +1001,16 @@ void CScintillaView::OnSavePointChanged(wxScintillaEvent& event)
 
 void CScintillaView::LineAddedHandler(wxScintillaEvent& event)
 {
-    if (event.GetLinesAdded() != 0)
+    if (event.GetLinesAdded() == 0)
+        return;
+    if (m_linesChangedInLoad)
+        *m_linesChangedInLoad = true;
+    else
         LinesChanged();
 }
 
 void CScintillaView::LinesChanged()
 {
-    ++m_lineChanges;
     if (g_firstLineChange)
         g_firstLineChange = false;
     else if (IEditorObserver* observer = Observer())

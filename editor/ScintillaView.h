@@ -187,6 +187,7 @@ private:
     // for the undo and redo of a reload, which hears them, that the whole
     // text did).
     void LinesChanged();
+    class LinesHeard;
     friend class CReloadUndo;
     bool MayReplaceVersion(const SFileStamp& now, const std::optional<SFileStamp>& accepted);
     bool AskToOverwrite(const wxString& changed);
@@ -261,8 +262,9 @@ private:
     mutable CFileVersion m_keptOver;
     CFiredPoint m_charAdded;
     CFiredPoint m_lineAdded;
-    // How many line count changes the view has told.
-    unsigned long m_lineChanges = 0;
+    // Where the load that runs notes that it changed the line count; null
+    // while none runs.
+    bool* m_linesChangedInLoad = nullptr;
     CHotfieldManager m_hotfields;
     CIdleStyler m_idleStyler;
     // The undo or redo of a reload, heard through its marks.

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <optional>
+
+#include "platform/TextEncodings.h"
 
 // The marks a reload leaves in its step of the control's undo history: the
 // editing component's container actions, whose tokens the component hands
@@ -27,19 +30,15 @@
 // user adds ends as the others do.
 //
 // The encodings are the names the suite's file module reads and writes
-// ("UTF-8", "UTF-8 BOM", "Latin-1"); any other name, or none, is not
-// carried, and the side that had it leaves the document's encoding alone.
-// The line ends are the component's modes (0 CR LF, 1 CR, 2 LF); any
-// other is not carried either. The file module (which compiles this in)
-// makes the marks; the editor view reads them.
+// (platform/TextEncodings.h); any other name, or none, is not carried, and
+// the side that had it leaves the document's encoding alone. The line ends
+// are the component's modes (0 CR LF, 1 CR, 2 LF); any other is not carried
+// either. The file module (which compiles this in) makes the marks, as
+// container actions of the component; the editor view reads them. Any other
+// token (0, or a container action of a plugin's) is no mark: it has no kind,
+// carries nothing and counts no bytes, whatever its bits.
 namespace ReloadMark
 {
-// The component's message that adds a mark, and the flag of the
-// notification that hands it back (the editor view checks both against
-// the toolkit's own).
-constexpr int kAddUndoAction = 2560;
-constexpr int kContainerFlag = 0x40000;
-
 enum class EKind
 {
     Start,
@@ -69,17 +68,13 @@ constexpr std::uint64_t kUnit = 1024;
 // The line-end modes carried: 0 to kLineEndModes - 1.
 constexpr int kLineEndModes = 3;
 
-inline const char* const* Names()
-{
-    static const char* const names[] = {"UTF-8", "UTF-8 BOM", "Latin-1", nullptr};
-    return names;
-}
+static_assert(TextEncodings::kCount <= kSideMask, "a side's two bits carry every encoding");
 
 // 1 + the index of a carried name, 0 for any other.
 inline int Code(const char* name)
 {
-    for (int i = 0; name && Names()[i]; ++i)
-        if (std::strcmp(Names()[i], name) == 0)
+    for (int i = 0; name && TextEncodings::kNames[i]; ++i)
+        if (std::strcmp(TextEncodings::kNames[i], name) == 0)
             return i + 1;
     return 0;
 }
@@ -99,7 +94,7 @@ inline int Amount(std::uint64_t bytes, std::uint64_t unit, int mask)
 
 inline int KindBits(EKind kind)
 {
-    return kMagic | static_cast<int>(kind) << kKindShift;
+    return kMagic | (static_cast<int>(kind) << kKindShift);
 }
 
 // Start or End: the encodings and line-end modes before and after the
@@ -108,9 +103,9 @@ inline int KindBits(EKind kind)
 inline int Bound(EKind kind, const char* before, const char* after, int lineEndsBefore, int lineEndsAfter,
                  std::uint64_t leadsTo)
 {
-    return KindBits(kind) | Code(before) << kEncodingBeforeShift | Code(after) << kEncodingAfterShift |
-           LineEndsCode(lineEndsBefore) << kLineEndsBeforeShift | LineEndsCode(lineEndsAfter) << kLineEndsAfterShift |
-           Amount(leadsTo, kBoundUnit, kBoundAmountMask);
+    return KindBits(kind) | (Code(before) << kEncodingBeforeShift) | (Code(after) << kEncodingAfterShift) |
+           (LineEndsCode(lineEndsBefore) << kLineEndsBeforeShift) |
+           (LineEndsCode(lineEndsAfter) << kLineEndsAfterShift) | Amount(leadsTo, kBoundUnit, kBoundAmountMask);
 }
 
 // A piece of `bytes` put in (Piece), or of the old text taken out
@@ -125,34 +120,42 @@ inline bool IsMark(int token)
     return (token & kMagicMask) == kMagic;
 }
 
-inline EKind Kind(int token)
+// A mark's kind; none for any other token.
+inline std::optional<EKind> Kind(int token)
 {
-    return static_cast<EKind>(token >> kKindShift & kKindMask);
+    if (!IsMark(token))
+        return std::nullopt;
+    return static_cast<EKind>((token >> kKindShift) & kKindMask);
 }
 
+// Whether the token is a mark that bounds a step (Start, End).
 inline bool IsBound(int token)
 {
-    return Kind(token) == EKind::Start || Kind(token) == EKind::End;
+    const std::optional<EKind> kind = Kind(token);
+    return kind == EKind::Start || kind == EKind::End;
 }
 
-// The bytes a mark counts: those moved, or the length a bound leads to.
+// The bytes a mark counts: those moved, or the length a bound leads to; 0
+// for any other token.
 inline std::uint64_t Bytes(int token)
 {
+    if (!IsMark(token))
+        return 0;
     return IsBound(token) ? static_cast<std::uint64_t>(token & kBoundAmountMask) * kBoundUnit
                           : static_cast<std::uint64_t>(token & kMovedAmountMask) * kUnit;
 }
 
-// The two bits of one side of a bound; 0 for any other mark.
+// The two bits of one side of a bound; 0 for any other token.
 inline int SideCode(int token, int shift)
 {
-    return IsBound(token) ? token >> shift & kSideMask : 0;
+    return IsBound(token) ? (token >> shift) & kSideMask : 0;
 }
 
 // The encoding one side of a bound names, or null where it carries none.
 inline const char* Side(int token, bool after)
 {
     const int code = SideCode(token, after ? kEncodingAfterShift : kEncodingBeforeShift);
-    return code >= 1 ? Names()[code - 1] : nullptr;
+    return code >= 1 ? TextEncodings::kNames[code - 1] : nullptr;
 }
 
 // The line-end mode one side of a bound carries, or -1 where it carries

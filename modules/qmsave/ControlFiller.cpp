@@ -39,6 +39,7 @@ enum : int
     SCI_GETMODEVENTMASK = 2378,
     SCI_POSITIONBEFORE = 2417,
     SCI_ALLOCATE = 2446,
+    SCI_ADDUNDOACTION = 2560,
     SCI_DELETERANGE = 2645
 };
 
@@ -229,7 +230,7 @@ void CControlFiller::Begin(bool undoable, int startMark)
     Send(undoable ? SCI_BEGINUNDOACTION : SCI_SETUNDOCOLLECTION, 0, 0);
     m_undoChanged = true;
     if (startMark)
-        Send(ReloadMark::kAddUndoAction, startMark, 0);
+        Send(SCI_ADDUNDOACTION, startMark, 0);
     m_mask = Send(SCI_GETMODEVENTMASK, 0, 0);
     Send(SCI_SETMODEVENTMASK, m_mask & SC_MOD_BEFOREDELETE, 0);
 }
@@ -263,7 +264,7 @@ void CControlFiller::ClearInPieces(CProgressReport& progress, std::uint64_t& tol
         if (end > from)
             Send(SCI_DELETERANGE, from, end - from);
         m_cleared = true;
-        Send(ReloadMark::kAddUndoAction,
+        Send(SCI_ADDUNDOACTION,
              ReloadMark::Moved(ReloadMark::EKind::Cleared, static_cast<std::uint64_t>(end - from)), 0);
         progress.Advance(static_cast<std::uint64_t>(end - from));
         told += static_cast<std::uint64_t>(end - from);
@@ -280,7 +281,7 @@ void CControlFiller::End(CTextFileStream& text, const CTextFileStream::SPiece& l
     m_mask = -1;
     Append(last.bytes, last.length);
     if (endMark)
-        Send(ReloadMark::kAddUndoAction, endMark, 0);
+        Send(SCI_ADDUNDOACTION, endMark, 0);
     if (m_undoable)
         Send(SCI_ENDUNDOACTION, 0, 0);
     else
@@ -390,7 +391,7 @@ void CControlFiller::SendStaged(CTextFileStream& text)
     for (std::string& staged : pieces)
     {
         Append(staged.data(), staged.size());
-        Send(ReloadMark::kAddUndoAction, ReloadMark::Moved(ReloadMark::EKind::Piece, staged.size()), 0);
+        Send(SCI_ADDUNDOACTION, ReloadMark::Moved(ReloadMark::EKind::Piece, staged.size()), 0);
         handed += staged.size();
         std::string().swap(staged);
         const std::uint64_t done = filled + (textBytes ? fileBytes * handed / textBytes : 0);

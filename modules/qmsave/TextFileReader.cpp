@@ -1,6 +1,7 @@
 #include "modules/qmsave/TextFileReader.h"
 #include "platform/FileBytes.h"
 #include "platform/FileDescriptor.h"
+#include "platform/TextEncodings.h"
 
 #include <cerrno>
 #include <cstring>
@@ -205,12 +206,12 @@ SResult CTextFileReader::Examine(std::string bytes, std::uint64_t limit)
         return Failure(EFailure::Nul);
     result.eol = FirstLineEnd(bytes.data(), bytes.size());
     if (result.bom)
-        result.encoding = "UTF-8 BOM";
+        result.encoding = TextEncodings::kNames[TextEncodings::Utf8Bom];
     else if (IsUtf8(bytes.data(), bytes.size()))
-        result.encoding = "UTF-8";
+        result.encoding = TextEncodings::kNames[TextEncodings::Utf8];
     else
     {
-        result.encoding = "Latin-1";
+        result.encoding = TextEncodings::kNames[TextEncodings::Latin1];
         const std::size_t high = CountHighBytes(bytes.data(), bytes.size());
         if (bytes.size() + high > limit)
             return Failure(EFailure::Grown);

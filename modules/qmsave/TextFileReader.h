@@ -45,7 +45,7 @@ public:
         int error = 0;
         std::uint64_t size = 0;     // the file's bytes, as found
         std::string text;           // the control's UTF-8, mark taken off
-        const char* encoding = "";  // "UTF-8", "UTF-8 BOM" or "Latin-1"
+        const char* encoding = "";  // one of platform/TextEncodings.h
         bool bom = false;
         int eol = kEolLf;
     };

@@ -8,6 +8,7 @@
 
 #include "platform/FileBytes.h"
 #include "platform/FileVersion.h"
+#include "platform/TextEncodings.h"
 
 namespace
 {
@@ -189,7 +190,10 @@ CTextFileStream::SPiece CTextFileStream::Handout(bool last)
     {
         if (m_crPending)
             m_result.eol = CTextFileReader::kEolCr;
-        m_result.encoding = m_result.bom ? "UTF-8 BOM" : m_utf8 ? "UTF-8" : "Latin-1";
+        const TextEncodings::EName name = m_result.bom ? TextEncodings::Utf8Bom
+                                          : m_utf8     ? TextEncodings::Utf8
+                                                       : TextEncodings::Latin1;
+        m_result.encoding = TextEncodings::kNames[name];
     }
     return piece;
 }

@@ -106,6 +106,7 @@
 #include "modules/rapidxml/LuaGuard.h"
 #include "platform/FileReplace.h"
 #include "platform/TestHold.h"
+#include "platform/TextEncodings.h"
 #include "platform/TextVersionDoor.h"
 
 namespace
@@ -409,12 +410,17 @@ int CollectStep(lua_State* L)
     return 0;
 }
 
+static_assert(static_cast<int>(CControlSaver::EEncoding::Utf8) == TextEncodings::Utf8 &&
+                  static_cast<int>(CControlSaver::EEncoding::Utf8Bom) == TextEncodings::Utf8Bom &&
+                  static_cast<int>(CControlSaver::EEncoding::Latin1) == TextEncodings::Latin1,
+              "the saver's encodings are in the order of their names");
+
 int Save(lua_State* L)
 {
     luaL_checkany(L, 1);
     const char* path = CheckPath(L, 2);
-    const char* const encodings[] = {"UTF-8", "UTF-8 BOM", "Latin-1", nullptr};
-    const auto encoding = static_cast<CControlSaver::EEncoding>(luaL_checkoption(L, 3, nullptr, encodings));
+    const auto encoding =
+        static_cast<CControlSaver::EEncoding>(luaL_checkoption(L, 3, nullptr, TextEncodings::kNames));
     const char* const modes[] = {"replace", "in place", nullptr};
     const bool inPlace = luaL_checkoption(L, 4, "replace", modes) == 1;
     const EReplaceMode mode = inPlace ? EReplaceMode::InPlace : EReplaceMode::Atomic;

@@ -241,3 +241,89 @@ TEST_F(SuiteInput, UndoAndRedoPastAReloadSaveTheBytesTheFileHadThen)
     }
     EXPECT_EQ(wxString(), TakePluginsOutput());
 }
+
+// The user keeps their place past a reload and past its Undo (Ctrl+Z, or a
+// plugin's) and Redo (Ctrl+Y), each of a text of several pieces: the caret
+// stays on its line and the view on the first line it showed, where the
+// text allows (a line beyond a shorter text stands for its last line),
+// instead of the caret going to the text's start or end and the view with
+// it.
+TEST_F(SuiteInput, TheCaretAndTheFirstLineShownStayPastAReloadAndItsUndoAndRedo)
+{
+    std::string large;
+    for (int i = 0; large.size() < 3 * 1024 * 1024; ++i)
+        large += "int value" + std::to_string(i) + "(void) { return " + std::to_string(i) + "; }\n";
+    // The caret line and the first line shown.
+    using Place = std::pair<int, int>;
+    const auto placeOf = [](CScintillaView* view) {
+        return Place(view->GetCurrentLine(), view->GetFirstVisibleLine());
+    };
+    // Where the keys put the caret: its line from the top, the view then
+    // scrolled down line by line with the caret still in it.
+    const auto placeWithKeys = [&](CScintillaView* view, const Place& place) {
+        keys.Chord("ctrl", "Home");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return placeOf(view) == Place(0, 0); }));
+        for (int line = 0; line < place.first; ++line)
+            keys.Press("Down");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetCurrentLine() == place.first; }));
+        qmtest::PumpPending();
+        const int shown = view->GetFirstVisibleLine();
+        ASSERT_LE(shown, place.second);
+        for (int line = shown; line < place.second; ++line)
+            keys.Chord("ctrl", "Down");
+        EXPECT_TRUE(qmtest::PumpUntil([&] { return placeOf(view) == place; }))
+            << placeOf(view).first << ", " << placeOf(view).second;
+    };
+    const struct
+    {
+        const char* name;
+        std::string after;       // the file reloaded
+        Place reloaded;          // where the reload leaves the place the keys gave: (20, 8)
+        Place beforeUndo;        // where the keys put it then
+    } cases[] = {
+        {"a longer text", "/* reloaded */\n" + large, {20, 8}, {26, 10}},
+        {"a text of five lines", "int a;\nint b;\nint c;\nint d;\nint e;\n", {5, 0}, {3, 0}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("place.c"), large);
+        CScintillaView* view = Open(frame, path);
+        ASSERT_NE(nullptr, view);
+        ASSERT_GE(view->LinesOnScreen(), 20) << "the caret must stay in the view as it scrolls";
+        ClickInto(view);
+        placeWithKeys(view, {20, 8});
+        {
+            edittest::ReloadQuestion question({0});
+            edittest::WriteAsAnotherProgram(path, c.after);
+            edittest::ComeBackToFrame(frame);
+            ASSERT_EQ(1, question.shown);
+        }
+        ASSERT_TRUE(c.after == ControlBytes(view));
+        qmtest::PumpPending();
+        EXPECT_EQ(c.reloaded, placeOf(view)) << "after the reload";
+
+        ClickInto(view);
+        placeWithKeys(view, c.beforeUndo);
+        keys.Chord("ctrl", "z");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetLength() == static_cast<int>(large.size()); }));
+        qmtest::PumpPending();
+        EXPECT_TRUE(large == ControlBytes(view));
+        EXPECT_EQ(c.beforeUndo, placeOf(view)) << "after Ctrl+Z";
+
+        keys.Chord("ctrl", "y");
+        ASSERT_TRUE(qmtest::PumpUntil([&] { return view->GetLength() == static_cast<int>(c.after.size()); }));
+        qmtest::PumpPending();
+        EXPECT_TRUE(c.after == ControlBytes(view));
+        EXPECT_EQ(c.beforeUndo, placeOf(view)) << "after Ctrl+Y";
+
+        // The same for an Undo asked for outside the view's keys, as a
+        // plugin's menu item asks.
+        view->Undo();
+        qmtest::PumpPending();
+        EXPECT_TRUE(large == ControlBytes(view));
+        EXPECT_EQ(c.beforeUndo, placeOf(view)) << "after an Undo a plugin asked for";
+        view->SetSavePoint();
+        editors->CloseAll();
+    }
+}

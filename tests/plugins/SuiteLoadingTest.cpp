@@ -923,6 +923,62 @@ TEST_F(SuiteLoading, AReloadAndItsUndoAndRedoAreEachHeardOnceWhateverTheLineCoun
     }
 }
 
+// A line_added listener (a plugin of the fixtures) finds the document as a
+// load, a reload, its undo or its redo leaves it: the line ends and the
+// encoding of the text it hears of, not those of the text before, whether
+// the text went in one piece or in several. Each is heard once.
+TEST_F(SuiteLoading, ALineAddedListenerFindsTheLineEndsAndEncodingOfTheTextItHearsOf)
+{
+    CPluginsRegistry::QueryInstance()->ScanPlugins(wxT(QM_TEST_FIXTURES "/lineends"));
+    const auto ending = [](const std::string& text, const char* end) {
+        std::string ended;
+        for (const char c : text)
+            ended += c == '\n' ? std::string(end) : std::string(1, c);
+        return ended;
+    };
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string large = CText(3 * 1024 * 1024);
+    const struct
+    {
+        const char* name;
+        std::string before;
+        const char* heardBefore; // "<line-end mode> <encoding>"
+        std::string after;
+        const char* heardAfter;
+    } cases[] = {
+        {"LF and UTF-8 reloaded as CR LF and Latin-1", "one\ntwo\n", "2 UTF-8", "one\r\ntwo\r\ncaf\xE9\r\n",
+         "0 Latin-1"},
+        {"CR LF and Latin-1 reloaded as CR and UTF-8 with a mark", "caf\xE9\r\nau lait\r\n", "0 Latin-1",
+         bom + "one\rtwo\r", "1 UTF-8 BOM"},
+        {"pieces of LF reloaded as pieces of CR LF with a mark", large, "2 UTF-8", bom + ending(large, "\r\n"),
+         "0 UTF-8 BOM"},
+        {"pieces of CR reloaded as pieces of LF", ending(large, "\r"), "1 UTF-8", large, "2 UTF-8"},
+    };
+    const auto heard = [] { return qmtest::TakeLuaList("lineends_heard"); };
+    using Heard = std::vector<std::string>;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const wxString path = MakeFile(wxT("ends.c"), c.before);
+        heard();
+        CScintillaView* view = Open(m_frame, path);
+        ASSERT_NE(nullptr, view);
+        EXPECT_EQ(Heard{c.heardBefore}, heard()) << "the first load";
+        ASSERT_TRUE(qmtest::WriteFile(path, c.after));
+        m_frame->GetEditorManager()->Reload({path});
+        EXPECT_EQ(Heard{c.heardAfter}, heard()) << "the reload";
+        view->Undo();
+        qmtest::PumpPending();
+        EXPECT_EQ(Heard{c.heardBefore}, heard()) << "its undo";
+        view->Redo();
+        qmtest::PumpPending();
+        EXPECT_EQ(Heard{c.heardAfter}, heard()) << "its redo";
+        EXPECT_EQ(wxString(), TakePluginsOutput());
+        view->SetSavePoint();
+        m_frame->GetEditorManager()->CloseAll();
+    }
+}
+
 TEST_F(SuiteLoading, ALargeCFileIsShownStyledAndStyledToItsEndWhenIdle)
 {
     const std::string text = CText(4 * 1024 * 1024);
@@ -1218,6 +1274,69 @@ TEST_F(SuiteLoading, InputALoadDidNotTakeIsStillSaidOnceItHasEnded)
         editors->ClosePage(editors->GetIndexByFilePath(path));
     }
     wxRemoveFile(path);
+}
+
+// With a path far longer than the status line, what the line says of a
+// long work and of the keys and clicks it did not take is read whole, while
+// the work runs and once it has ended: every word of the sentence and the
+// file's name, the path losing folders from its start, never cut at the
+// field's end. So for a load and for the undo of its reload.
+TEST_F(SuiteLoading, TheStatusLineSaysWhatAWorkDidNotTakeWholeWithALongPath)
+{
+    wxString folder = qmtest::MakeTempDir();
+    for (int depth = 0; depth < 8; ++depth)
+    {
+        folder += wxString::Format(wxT("/a-folder-named-at-some-length-%d"), depth);
+        ASSERT_TRUE(wxMkdir(folder));
+    }
+    const wxString path = folder + wxT("/big150.c");
+    const std::string text = CText(6 * 1024 * 1024);
+    ASSERT_TRUE(qmtest::WriteFile(path, text));
+    CScopedTestHook delay(&STestHooks::workProgressDelay, std::chrono::milliseconds(0));
+    CScopedTestHook notice(&STestHooks::noticeShownFor, std::chrono::hours(1));
+    auto* line = dynamic_cast<CStatusLine*>(m_frame->GetStatusBar());
+    ASSERT_NE(nullptr, line);
+    IEditorObserver* observer = m_frame->GetEditorManager()->GetObserver();
+    ASSERT_NE(nullptr, observer);
+    // Each text the line showed with the notice, from a step of the work
+    // the input came in to its end.
+    const auto whileWorking = [&](const std::function<void()>& work) {
+        std::vector<wxString> shown;
+        bool said = false;
+        const StepsSeen steps([&](const SWorkStep& step) {
+            if (step.done == 0 || step.Ends())
+                return;
+            if (!said)
+                observer->OnInputNotTaken(path);
+            said = true;
+            shown.push_back(line->GetStatusText(0));
+        });
+        work();
+        EXPECT_TRUE(said) << "no step of the work was shown";
+        return shown;
+    };
+    const auto readWhole = [&](const wxString& said, const wxString& begins, const wxString& ends) {
+        EXPECT_TRUE(said.StartsWith(begins)) << said;
+        EXPECT_TRUE(said.EndsWith(ends)) << said;
+        EXPECT_TRUE(said.Contains(wxT("/big150.c"))) << said;
+        EXPECT_LE(line->GetTextExtent(said).x, line->MessageRoom()) << said;
+    };
+    CScintillaView* view = nullptr;
+    for (const wxString& said : whileWorking([&] { view = Open(m_frame, path); }))
+        readWhole(said, wxT("Loading "), wxT("% \u2014 keys and clicks are not taken until it ends"));
+    ASSERT_NE(nullptr, view);
+    readWhole(line->GetStatusText(0), wxT("Keys and clicks given while "), wxT(" loaded were not taken."));
+
+    ASSERT_TRUE(qmtest::WriteFile(path, "/* reloaded */\n" + text));
+    m_frame->GetEditorManager()->Reload({path});
+    for (const wxString& said : whileWorking([&] { view->Undo(); }))
+        readWhole(said, wxT("Undoing the reload of "), wxT("% \u2014 keys and clicks are not taken until it ends"));
+    qmtest::PumpPending();
+    readWhole(line->GetStatusText(0), wxT("Keys and clicks given while the reload of "),
+              wxT(" was undone were not taken."));
+    EXPECT_TRUE(text == ControlBytes(view));
+    view->SetSavePoint();
+    m_frame->GetEditorManager()->CloseAll();
 }
 
 // A close that stopped a file's first load and then did not happen (the

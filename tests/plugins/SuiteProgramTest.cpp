@@ -2000,14 +2000,18 @@ STabPlace TabPlaceOf(const wxString& hold, const std::string& name)
 }
 
 // Whether the status line said, while the work was held, that input was
-// not taken, naming the work ("Loading", "Undoing the reload of").
+// not taken, naming the work ("Loading", "Undoing the reload of"), in the
+// whole sentence.
 bool StatusSaidNotTaken(const wxString& hold, const std::string& work)
 {
     const std::string said = "\n" + qmtest::ReadFile(hold);
+    const std::string notTaken = " keys and clicks are not taken until it ends";
     for (size_t at = said.find("\nstatus "); at != std::string::npos; at = said.find("\nstatus ", at + 1))
     {
         const std::string line = said.substr(at, said.find('\n', at + 1) - at);
-        if (line.find("not taken") != std::string::npos && line.find("status " + work + " ") != std::string::npos)
+        const bool whole =
+            line.size() > notTaken.size() && line.compare(line.size() - notTaken.size(), notTaken.size(), notTaken) == 0;
+        if (whole && line.find("status " + work + " ") != std::string::npos)
             return true;
     }
     return false;
