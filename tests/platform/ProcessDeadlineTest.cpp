@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sched.h>
@@ -171,7 +172,7 @@ TEST(ProcessDeadline, ADeadlineChargesWhatItsThreadRanAndAWaitOnlyAtTheLongBound
         if (c.step == EStep::Waiting)
             expected = "three graces on\na moment before the long bound\n" + what + " within 60 s" + held +
                        ": the step under way had not come back after 60.0 s, in which the thread ran 0.0 s and "
-                       "waited 0.0 s for a processor; it was at the end sleeping";
+                       "waited 0.0 s for a processor; it was at the end ";
         if (c.step == EStep::LoopOnABusyMachine)
             expected = "run a moment less than a grace\n" + what + " within 1000 ms" + held +
                        ": the step under way ran 1000 ms on a processor without coming back, in 5.0 s that passed, "
@@ -544,4 +545,54 @@ TEST(WorkProgress, EachLoadHearsItsOwnAnswerWhateverLoadsBetween)
     CLoadStop next;
     EXPECT_TRUE(run("/files/next.c", true));
     EXPECT_TRUE(next.Stopped());
+}
+
+// What the deadline's line says of the thread it guards: a thread that
+// waits on a pipe is seen sleeping in read, one that loops running, and
+// only the looping one runs up time on a processor.
+TEST(ThreadTime, TellsWhatAThreadDoesAndWhatItRan)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(0, pipe(pipeEnds));
+    std::atomic<bool> spin{true};
+    std::atomic<pid_t> reader{0};
+    std::atomic<pid_t> spinner{0};
+    // Written before `spinner`, read once it is seen.
+    CThreadTime::SThread spinning;
+    std::thread readThread([&] {
+        reader = CThreadTime::Calling().id;
+        char byte = 0;
+        const ssize_t got = read(pipeEnds[0], &byte, 1);
+        (void)got;
+    });
+    std::thread spinThread([&] {
+        spinning = CThreadTime::Calling();
+        spinner = spinning.id;
+        while (spin.load())
+        {
+        }
+    });
+    const auto bound = std::chrono::steady_clock::now() + qmtest::kHangBound;
+    const auto until = [&](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < bound)
+            std::this_thread::sleep_for(milliseconds(1));
+        return done();
+    };
+    EXPECT_TRUE(until([&] { return reader != 0 && CThreadTime::Doing(reader).rfind("sleeping in read", 0) == 0; }))
+        << CThreadTime::Doing(reader);
+    EXPECT_TRUE(until([&] { return spinner != 0 && CThreadTime::Doing(spinner) == "running"; }))
+        << CThreadTime::Doing(spinner);
+    const auto ranBefore = CThreadTime::Ran(spinning);
+    EXPECT_TRUE(ranBefore.has_value()) << "the system tells no thread's time on a processor";
+    if (ranBefore)
+    {
+        EXPECT_TRUE(until([&] { return *CThreadTime::Ran(spinning) - *ranBefore > milliseconds(10); }))
+            << "the looping thread ran no time";
+    }
+    spin = false;
+    EXPECT_EQ(1, write(pipeEnds[1], "x", 1));
+    readThread.join();
+    spinThread.join();
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
 }
